@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "RunState.h"
+
+int main(int argc, char** argv) { return QuorvaneMain(argc, argv); }

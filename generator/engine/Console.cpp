@@ -1,0 +1,21 @@
+#include "Console.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+void WaitForKey() {
+    std::fflush(stdout);
+    if (!isatty(STDIN_FILENO)) return;
+    termios saved{};
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
+    termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
+    char c = 0;
+    [[maybe_unused]] ssize_t got = read(STDIN_FILENO, &c, 1);
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}

@@ -1,0 +1,6 @@
+// Console helpers: the final wait for one key press.
+#pragma once
+
+// Waits for one key without echo when standard input is a terminal; returns
+// at once otherwise, so batch runs and tests never block.
+void WaitForKey();

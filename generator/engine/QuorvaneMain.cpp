@@ -1,0 +1,27 @@
+#include <cstdio>
+#include <string>
+
+#include "Console.h"
+#include "RunState.h"
+
+int QuorvaneMain(int argc, char** argv) {
+    // File names of any length are taken whole.
+    std::string dataFileName = argc > 1 ? argv[1] : "";
+    std::string outputFileName = argc > 2 ? argv[2] : "qvan_out.sd";
+    int r = InitializeQuorvane(dataFileName);
+    int exitCode = 0;
+    if (r == 0) {
+        std::printf("\nError while initializing...");
+        WaitForKey();
+        exitCode = 1;
+    } else if (r == 1) {
+        std::printf("\nInitialized succesfully!\n");
+        GenerateStructures(outputFileName.c_str());
+        WaitForKey();
+    } else if (r == 2) {
+        WaitForKey();
+    }
+    ReleaseRunState();
+    std::fflush(stdout);
+    return exitCode;
+}

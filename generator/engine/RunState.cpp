@@ -1,0 +1,35 @@
+#include "RunState.h"
+
+#include "Constraint.h"
+#include "Fragment.h"
+#include "Invariant.h"
+
+MyList<int>* plInvariantList = nullptr;
+MyList<int>* plIsomorphismInvList = nullptr;
+
+void ReleaseRunState() {
+    for (Constraint* c : AllConstraints) {
+        if (c->bInitialized) c->Uninitialize();
+        delete c;
+    }
+    AllConstraints.clear();
+    ActiveConstraints.clear();
+    RetroConstraints.clear();
+    ConstraintsToInitialize.clear();
+    if (ppFragments != nullptr) {
+        // Only fragment 0 owns the atoms; the parts must leave them alone.
+        for (int i = 1; i < iNumberOfFragments; ++i) {
+            ppFragments[i]->iBondCount = 0;
+            delete ppFragments[i];
+        }
+        if (iNumberOfFragments > 0) delete ppFragments[0];
+        delete[] ppFragments;
+        ppFragments = nullptr;
+        iNumberOfFragments = 0;
+    }
+    delete plInvariantList;
+    plInvariantList = nullptr;
+    delete plIsomorphismInvList;
+    plIsomorphismInvList = nullptr;
+    FreeDefinedChemSymbols();
+}

@@ -1,0 +1,22 @@
+// Process-wide run state of the generator and its release at exit.
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+#include "MyList.h"
+
+extern std::set<std::vector<bool>> FinalSet;
+extern MyList<int>* plInvariantList;
+extern MyList<int>* plIsomorphismInvList;
+
+// Builds the run from the data file: 0 error, 1 ready to generate, 2 filter
+// run finished. The data file name may be empty; then it is asked for.
+int InitializeQuorvane(std::string& dataFileName);
+// Enumerates the structures and writes them to the output SD file.
+void GenerateStructures(const char* outputFileName);
+// Releases everything the run built, in the fixed order; safe after a set-up
+// that failed half-way and safe to call twice.
+void ReleaseRunState();
+// The program: parses the command line, runs, releases; returns the exit code.
+int QuorvaneMain(int argc, char** argv);

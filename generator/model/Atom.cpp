@@ -1,0 +1,86 @@
+#include "Atom.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ConstrLess.h"
+
+int iNumberOfBonds = 0;
+
+Atom::Atom(int number_, char* symbol, int valence) : number(number_) {
+    iSpState = valence > 4 ? valence - 1 : 3;
+    invariants = new Invariant*[iNumberOfInvariants + 1];
+    // The valence invariant reads the symbol before the type invariant may free it.
+    invariants[6] = valence == 0 ? new Valence(symbol) : new Valence(valence);
+    invariants[5] = new AtomType(symbol);
+    invariants[2] = new Bonds(0);
+    invariants[3] = new Neighbors(0);
+    invariants[1] = new Topology(0);
+    invariants[4] = new Topology(0);
+    invariants[7] = new AtomTagInv(0);
+    invariants[0] = new AtomicInv(0);
+    invariants[8] = new AtomicInv(0);
+    invariants[9] = new Neighbors(0);
+    invariants[10] = new AtomicInv(0);
+    invariants[11] = new AtomicInv(0);
+    int room = invariants[6]->value;
+    bonds = new Bond*[room > 0 ? room : 1];
+}
+
+Atom::~Atom() {
+    for (int i = 0; i < EntryCount(); ++i) delete bonds[i];
+    delete[] bonds;
+    for (int i = 0; i <= iNumberOfInvariants; ++i) delete invariants[i];
+    delete[] invariants;
+    labels.clear();
+    std::vector<Constraint*>().swap(taggingConstraints);
+}
+
+const char* Atom::Symbol() const { return DefinedChemSymbols[Value(5)]; }
+
+bool Atom::IsHydrogen() const { return std::strcmp(Symbol(), "H") == 0; }
+
+void Atom::SortTaggingConstraints() {
+    std::sort(taggingConstraints.begin(), taggingConstraints.end(), ConstrLess());
+}
+
+int Atom::CompTaggingConstraints(Atom* other) {
+    const auto& a = taggingConstraints;
+    const auto& b = other->taggingConstraints;
+    bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), ConstrLess());
+    bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), ConstrLess());
+    return (!less && !greater) ? 1 : 0;
+}
+
+void ConnectAtoms(Atom* a, Atom* b, int order) {
+    BondInfo* info = new BondInfo{iNumberOfBonds, order, a->fragment};
+    a->invariants[2]->NewValue(a->BondSum() + order);
+    a->bonds[a->EntryCount()] = new Bond{a, b, info};
+    a->invariants[3]->NewValue(a->EntryCount() + 1);
+    a->iSpState += 1 - order;
+    b->invariants[2]->NewValue(b->BondSum() + order);
+    b->bonds[b->EntryCount()] = new Bond{b, a, info};
+    b->invariants[3]->NewValue(b->EntryCount() + 1);
+    b->iSpState += 1 - order;
+    iNumberOfBonds += 1;
+}
+
+void DisconnectAtoms(Atom* a, Atom* b) {
+    Bond* ea = a->bonds[a->EntryCount() - 1];
+    Bond* eb = b->bonds[b->EntryCount() - 1];
+    int order = ea->info->order;
+    a->invariants[2]->NewValue(a->BondSum() - order);
+    a->iSpState += order - 1;
+    b->invariants[2]->NewValue(b->BondSum() - order);
+    b->iSpState += order - 1;
+    delete ea->info;
+    delete ea;
+    delete eb;
+    a->invariants[3]->NewValue(a->EntryCount() - 1);
+    b->invariants[3]->NewValue(b->EntryCount() - 1);
+    iNumberOfBonds -= 1;
+}
+
+void TemporaryZero(Atom** first, Atom** last) {
+    for (Atom** p = first; p <= last; ++p) (*p)->invariants[4]->value = 0;
+}

@@ -1,0 +1,72 @@
+// Atoms and bonds of the generator's molecular graph. A bond is one shared
+// BondInfo plus one Bond entry in the bond array of each of its atoms.
+#pragma once
+#include <map>
+#include <vector>
+
+#include "Invariant.h"
+#include "MyList.h"
+
+class Atom;
+class Fragment;
+class Constraint;
+struct NeighBonds;
+class AtomLabel;
+class PossibleBond;
+
+struct BondInfo {
+    int serial;
+    int order;  // 1 single, 2 double, 3 triple; raised in place by the generation
+    Fragment* fragment;
+};
+
+struct Bond {
+    Atom* atom;   // the atom whose array holds this entry
+    Atom* other;  // the atom at the far end
+    BondInfo* info;
+};
+
+class Atom {
+public:
+    // symbol is a heap string (new char[]) whose ownership passes to the
+    // atom-type invariant. valence 0 takes the valence from the symbol.
+    Atom(int number, char* symbol, int valence);
+    ~Atom();
+    Atom(const Atom&) = delete;
+    Atom& operator=(const Atom&) = delete;
+
+    void SortTaggingConstraints();
+    int CompTaggingConstraints(Atom* other);
+
+    int Value(int code) const { return invariants[code]->value; }
+    int Valency() const { return invariants[6]->value; }
+    int BondSum() const { return invariants[2]->value; }
+    int EntryCount() const { return invariants[3]->value; }
+    bool IsSaturated() const { return Valency() == BondSum(); }
+    const char* Symbol() const;
+    bool IsHydrogen() const;
+
+    int iSpState;
+    int number;
+    Bond** bonds;
+    Invariant** invariants;
+    int iExtTopIndex = -1;
+    int* status = nullptr;
+    int iSphereCount = 0;
+    MyList<NeighBonds*>* spheres = nullptr;
+    std::map<int, AtomLabel*> labels;
+    Fragment* inputPart = nullptr;
+    Fragment* fragment = nullptr;
+    int iCanonicalNumber = 0;
+    PossibleBond** candidateRow = nullptr;
+    int position = -1;
+    int iImagePos = 0;
+    int iSearchMark = -2;
+    std::vector<Constraint*> taggingConstraints;
+};
+
+extern int iNumberOfBonds;
+
+void ConnectAtoms(Atom* a, Atom* b, int order);
+void DisconnectAtoms(Atom* a, Atom* b);
+void TemporaryZero(Atom** first, Atom** last);

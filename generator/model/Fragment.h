@@ -1,0 +1,50 @@
+// A fragment is an array of pointers to atoms plus the state of their
+// topology refinement. Fragments never copy atoms: fragment 0 owns them.
+#pragma once
+#include "Atom.h"
+#include "MyList.h"
+
+struct EquiTopology;
+
+class Fragment {
+public:
+    explicit Fragment(int n);
+    explicit Fragment(Fragment**& array);
+    explicit Fragment(Fragment* f);
+    virtual ~Fragment();
+    Fragment(const Fragment&) = delete;
+    Fragment& operator=(const Fragment&) = delete;
+
+    void Disjoint();
+    void GetFrag(int i);
+    void DenoteAtomsToFragment();
+
+    void FreeMemory();
+    void CutNeighBonds();
+    void DeleteExtTopStatus();
+    void ZeroSorted(Atom** first, Atom** last);
+    void PresortAtoms();
+    void EnumerateAtoms();
+
+    int number;
+    int iAtomCount;
+    int iBondCount = 0;
+    int iTiedClasses = 0;
+    MyList<EquiTopology*>* ranges = nullptr;
+    int bNumbered = 0;
+    int bTieBroken = 0;
+    int bRefined = 0;
+    unsigned char bSpheresBuilt = 0;
+    Atom** atoms = nullptr;
+};
+
+Fragment* operator+(Fragment& a, Fragment& b);
+void operator+=(Fragment*& a, Fragment& b);
+void FragSummation(Fragment*& dst, Fragment** first, Fragment** last);
+
+extern Fragment** ppFragments;
+extern int iNumberOfFragments;
+extern int iNumOfActiveAtoms;
+// Range list helpers; the refinement owns their meaning.
+void FreeRangeList(MyList<EquiTopology*>*& list);
+MyList<EquiTopology*>* CopyRangeList(MyList<EquiTopology*>* list);

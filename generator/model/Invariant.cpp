@@ -1,0 +1,90 @@
+#include "Invariant.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "AddElementToArray.h"
+
+int iNumberOfInvariants = 11;
+char** DefinedChemSymbols = nullptr;
+int iNumberOfElements = 0;
+
+int ConstInv::NewValue(int) {
+    std::printf("\n**Error** Can't update constant invariant");
+    return 0;
+}
+
+int ConstInv::UpDate(int, int) {
+    std::printf("\n**Error** Can't update constant invariant using fragment");
+    return 0;
+}
+
+int AtomicInv::UpDate(int, int) {
+    std::printf("\n**Error** Can't update atomic invariant using fragment");
+    return 0;
+}
+
+int Topology::UpDate(int, int) {
+    std::printf("fix topology");
+    return 0;
+}
+
+int Neighbors::UpDate(int, int) {
+    std::printf("fix Neighbors");
+    return 0;
+}
+
+int Bonds::UpDate(int, int) {
+    std::printf("\nfix Bonds");
+    return 0;
+}
+
+int ConstAtomicInv::UpDate(int a, int b) {
+    ConstInv::UpDate(a, b);
+    AtomicInv::UpDate(a, b);
+    return 0;
+}
+
+AtomType::AtomType(char* symbol) {
+    for (int i = 0; i < iNumberOfElements; ++i) {
+        if (std::strcmp(DefinedChemSymbols[i], symbol) == 0) {
+            value = i;
+            delete[] symbol;
+            return;
+        }
+    }
+    AddElementToArray(&DefinedChemSymbols, iNumberOfElements, symbol);
+    value = iNumberOfElements - 1;
+}
+
+int BuiltInValence(const char* symbol) {
+    static const struct {
+        const char* symbol;
+        int valence;
+    } table[] = {{"H", 1}, {"C", 4}, {"N", 3}, {"O", 2}, {"Cl", 1}, {"Br", 1},
+                 {"I", 1}, {"F", 1}, {"X", 1}, {"B", 3}, {"S", 2}};
+    for (const auto& entry : table)
+        if (std::strcmp(entry.symbol, symbol) == 0) return entry.valence;
+    return 0;
+}
+
+Valence::Valence(const char* symbol) {
+    int v = BuiltInValence(symbol);
+    if (v == 0) {
+        auto found = NewElements.find(const_cast<char*>(symbol));
+        if (found == NewElements.end()) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "**Error** Valence of %s is not predefined!\n", symbol);
+            std::exit(1);
+        }
+        v = found->second;
+    }
+    value = v;
+}
+
+void FreeDefinedChemSymbols() {
+    for (int i = 0; i < iNumberOfElements; ++i) delete[] DefinedChemSymbols[i];
+    delete[] DefinedChemSymbols;
+    DefinedChemSymbols = nullptr;
+    iNumberOfElements = 0;
+}

@@ -1,0 +1,101 @@
+// Per-atom invariants: one integer property of an atom behind a small
+// virtual interface. Every atom holds twelve, indexed by invariant code.
+#pragma once
+#include <cstring>
+#include <map>
+
+class Invariant {
+public:
+    Invariant() = default;
+    virtual void OutDate() { upToDate = false; }
+    virtual int NewValue(int v) {
+        value = v;
+        upToDate = true;
+        sorted = false;
+        return 1;
+    }
+    virtual int UpDate(int, int) = 0;
+    virtual int GetValue(int a, int b) {
+        if (!upToDate) UpDate(a, b);
+        return value;
+    }
+    virtual ~Invariant() = default;
+
+    int value = 0;
+    bool upToDate = true;
+    bool sorted = false;
+};
+
+class ConstInv : public virtual Invariant {
+public:
+    int NewValue(int v) override;
+    int UpDate(int, int) override;
+};
+
+class AtomicInv : public virtual Invariant {
+public:
+    explicit AtomicInv(int v = 0) { value = v; }
+    int UpDate(int, int) override;
+};
+
+class GlobalFragmentInv : public virtual Invariant {};
+class LocalFragmentInv : public virtual Invariant {};
+
+class Topology : public GlobalFragmentInv {
+public:
+    explicit Topology(int v = 0) { value = v; }
+    int UpDate(int, int) override;
+};
+
+class Neighbors : public LocalFragmentInv {
+public:
+    explicit Neighbors(int v = 0) { value = v; }
+    int UpDate(int, int) override;
+};
+
+class Bonds : public LocalFragmentInv {
+public:
+    explicit Bonds(int v = 0) { value = v; }
+    int UpDate(int, int) override;
+};
+
+// A constant atomic invariant: refuses new values, both update messages.
+class ConstAtomicInv : public ConstInv, public AtomicInv {
+public:
+    int NewValue(int v) override { return ConstInv::NewValue(v); }
+    int UpDate(int a, int b) override;
+};
+
+class AtomTagInv : public ConstAtomicInv {
+public:
+    explicit AtomTagInv(int v = 0) { value = v; }
+};
+
+// Index of the atom's element in DefinedChemSymbols. Takes over the symbol
+// string: keeps it in the table when the element is new, frees it otherwise.
+class AtomType : public ConstAtomicInv {
+public:
+    explicit AtomType(char* symbol);
+};
+
+// The atom's valence, from the built-in table, then NewElements; a symbol in
+// neither ends the process.
+class Valence : public ConstAtomicInv {
+public:
+    explicit Valence(const char* symbol);
+    explicit Valence(int v) { value = v; }
+};
+
+struct StrComp {
+    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
+};
+
+extern int iNumberOfInvariants;
+extern char** DefinedChemSymbols;
+extern int iNumberOfElements;
+extern std::map<char*, int, StrComp> NewElements;
+
+// The built-in valence of a symbol, or 0 when the table does not hold it.
+int BuiltInValence(const char* symbol);
+// Frees the element table (used at exit and between filter records).
+void FreeDefinedChemSymbols();

@@ -1,0 +1,271 @@
+#include "ZeroFragment.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "AddElementToArray.h"
+#include "Exceptions.h"
+
+int iNumberOfAtoms = 0;
+
+namespace {
+
+// The largest value a three-column field of the format can hold; hydrogen
+// counts and valences beyond it are refused rather than allocated.
+constexpr long kFieldMax = 999;
+
+std::string Format(const char* pattern, int a) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, pattern, a);
+    return buffer;
+}
+
+std::string Format(const char* pattern, int a, int b) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, pattern, a, b);
+    return buffer;
+}
+
+// Reads an integer the way "%d" would from the given columns (1-based start,
+// width): leading blanks, an optional sign, digits. False when no digits.
+bool ColumnInt(const std::string& line, size_t start, size_t width, int& value) {
+    if (line.size() < start) return false;
+    std::string field = line.substr(start - 1, width);
+    const char* p = field.c_str();
+    while (*p == ' ' || *p == '\t') ++p;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(p, &end, 10);
+    if (end == p || errno != 0) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+std::vector<std::string> Tokens(const std::string& line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+bool IsReal(const std::string& token) {
+    char* end = nullptr;
+    std::strtod(token.c_str(), &end);
+    return end != token.c_str() && *end == '\0';
+}
+
+bool IsInt(const std::string& token, long& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(token.c_str(), &end, 10);
+    return end != token.c_str() && *end == '\0' && errno == 0;
+}
+
+char* HeapString(const std::string& text) {
+    char* s = new char[text.size() + 1];
+    std::memcpy(s, text.c_str(), text.size() + 1);
+    return s;
+}
+
+void StripCr(std::string& line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
+}  // namespace
+
+Connection* Connectivity::Add(Atom* first, Atom* second, int order) {
+    Connection* c = new Connection{first, second, order, this, {}};
+    connections.push_front(c);
+    c->position = connections.begin();
+    return c;
+}
+
+ZeroFragment::ZeroFragment(const char* fileName) : Fragment(0) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) throw Invalid_argument("Bad mol-file name");
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        StripCr(line);
+        lines.push_back(line);
+    }
+    Read(lines, false);
+}
+
+ZeroFragment::ZeroFragment(std::list<char*>& recordLines) : Fragment(0) {
+    std::vector<std::string> lines;
+    for (char* l : recordLines) {
+        lines.emplace_back(l != nullptr ? l : "");
+        StripCr(lines.back());
+    }
+    Read(lines, true);
+}
+
+void ZeroFragment::Register() {
+    number = iNumberOfFragments;
+    Fragment* self = this;
+    AddElementToArray(&ppFragments, iNumberOfFragments, self);
+    iBondCount = 0;
+    levels = 0;
+    heavyConnections = new Connectivity;
+    hydrogenConnections = new Connectivity;
+}
+
+void ZeroFragment::Read(const std::vector<std::string>& lines, bool record) {
+    if (record && lines.size() < 5) throw Corrupted_file("Mol-file is too short");
+    if (!record && lines.size() < 3) throw Corrupted_file("Failed while reading comment lines in mol-file");
+    if (record && lines[3].size() < 6) throw Corrupted_file("Failed while reading line 4 in mol-file");
+    int n = 0, m = 0;
+    bool hasCounts = lines.size() > 3;
+    if (!hasCounts || !ColumnInt(lines[3], 1, 3, n))
+        throw Corrupted_file("Failed while reading number of atoms in mol-file");
+    if (n < 1) throw Out_of_range("Bad number of atoms!");
+    if (!ColumnInt(lines[3], 4, 3, m)) throw Corrupted_file("Failed while reading number of bonds in mol-file");
+    if (m < 0) throw Out_of_range("Bad number of bonds!");
+    if (!record && lines.size() == 4) throw Corrupted_file("Failed while reading line 4 in mol-file");
+
+    Register();
+    try {
+        size_t at = 4;
+        // Atom lines: x y z symbol and twelve integers; the 4th integer is the
+        // hydrogen count field, the 6th the valence field.
+        std::vector<int> hydrogens(n, 0);
+        for (int i = 0; i < n; ++i, ++at) {
+            if (at >= lines.size()) throw Corrupted_file("Failed while reading atoms in mol-file");
+            std::vector<std::string> t = Tokens(lines[at]);
+            if (t.size() < 4 || !IsReal(t[0]) || !IsReal(t[1]) || !IsReal(t[2]))
+                throw Corrupted_file("Failed while reading atoms in mol-file");
+            long fields[12] = {0};
+            for (size_t k = 0; k < 12; ++k) {
+                long v = 0;
+                if (4 + k < t.size() && IsInt(t[4 + k], v)) {
+                    fields[k] = v;
+                    continue;
+                }
+                // The record reader takes missing trailing integers as 0.
+                if (!record) throw Corrupted_file("Failed while reading atoms in mol-file");
+                break;
+            }
+            if (t[3].size() > 2) throw Out_of_range(Format("Bad element symbol in atoms' line %d", i));
+            long h = fields[3], v = fields[5];
+            if (h < 0 || h > kFieldMax) throw Out_of_range(Format("Bad hydrogen count in atoms' line %d", i));
+            if (v < 0 || v > kFieldMax) throw Out_of_range(Format("Bad valence in atoms' line %d", i));
+            made.push_back(new Atom(i, HeapString(t[3]), static_cast<int>(v)));
+            hydrogens[i] = h != 0 ? static_cast<int>(h) - 1 : 0;
+        }
+        int H = 0;
+        for (int h : hydrogens) H += h;
+        for (int i = n; i < n + H; ++i) made.push_back(new Atom(i, HeapString("H"), 1));
+        if (H == 0) AddElementToArray(&DefinedChemSymbols, iNumberOfElements, HeapString("H"));
+        iNumberOfAtoms = n;
+
+        for (int b = 0; b < m; ++b, ++at) {
+            int a1 = 0, a2 = 0, order = 0;
+            if (at >= lines.size() || lines[at].size() < 9 || !ColumnInt(lines[at], 1, 3, a1) ||
+                !ColumnInt(lines[at], 4, 3, a2) || !ColumnInt(lines[at], 7, 3, order))
+                throw Corrupted_file("Failed while reading bonds in mol-file");
+            a1 -= 1;
+            a2 -= 1;
+            if (a1 < 0 || a1 >= n || a2 < 0 || a2 >= n || a1 == a2)
+                throw Out_of_range(Format("Bad atom number(s) in bonds' line %d", b));
+            if (order < 1) throw Out_of_range(Format("Bad bond type in bonds' line %d", b));
+            Atom* x = made[a1];
+            Atom* y = made[a2];
+            if (x->Valency() - x->BondSum() < order)
+                throw Out_of_range(Format("Number of bonds has exceeded atom %d valence in bonds' line %d", a1 + 1, b));
+            if (y->Valency() - y->BondSum() < order)
+                throw Out_of_range(Format("Number of bonds has exceeded atom %d valence in bonds' line %d", a2 + 1, b));
+            if (x->IsHydrogen() || y->IsHydrogen()) {
+                ConnectAtoms(x, y, order);
+                hydrogenConnections->Add(x, y, order);
+                iBondCount += order;
+            } else {
+                heavyConnections->Add(x, y, order);
+                levels += order;
+            }
+        }
+
+        int next = n;
+        for (int i = 0; i < n; ++i) {
+            for (int k = 0; k < hydrogens[i]; ++k) {
+                Atom* a = made[i];
+                if (a->IsSaturated()) throw Out_of_range(Format("Number of bonds has exceeded atom %d valence", i + 1));
+                Atom* h = made[next++];
+                ConnectAtoms(a, h, 1);
+                hydrogenConnections->Add(a, h, 1);
+                iBondCount += 1;
+            }
+        }
+
+        iAtomCount = static_cast<int>(made.size());
+        atoms = new Atom*[iAtomCount];
+        for (int i = 0; i < iAtomCount; ++i) atoms[i] = made[i];
+        made.clear();
+        DenoteAtomsToFragment();
+
+        if (record && (at >= lines.size() || lines[at] != "M  END"))
+            throw Corrupted_file("Failed while reading \"M  END\" line in mol-file");
+    } catch (...) {
+        Release();
+        throw;
+    }
+}
+
+// Frees what the fragment made and takes it out of ppFragments again. Bonds
+// to hydrogens are undone newest first so that bond serials stay dense.
+void ZeroFragment::Release() {
+    FreeMemory();
+    if (heavyConnections != nullptr) {
+        for (Connection* c : heavyConnections->connections) delete c;
+        delete heavyConnections;
+        heavyConnections = nullptr;
+    }
+    if (hydrogenConnections != nullptr) {
+        for (Connection* c : hydrogenConnections->connections) {
+            DisconnectAtoms(c->first, c->second);
+            delete c;
+        }
+        delete hydrogenConnections;
+        hydrogenConnections = nullptr;
+    }
+    for (int i = 0; i < iAtomCount; ++i) delete atoms[i];
+    for (Atom* a : made) delete a;
+    made.clear();
+    delete[] atoms;
+    atoms = nullptr;
+    iAtomCount = 0;
+    iBondCount = 0;
+    // Unregister: a failed read leaves ppFragments as it found it.
+    if (number >= 0 && number == iNumberOfFragments - 1 && ppFragments[number] == this) {
+        iNumberOfFragments -= 1;
+        if (iNumberOfFragments == 0) {
+            delete[] ppFragments;
+            ppFragments = nullptr;
+        }
+    }
+}
+
+ZeroFragment::~ZeroFragment() {
+    FreeMemory();
+    if (heavyConnections != nullptr) {
+        for (Connection* c : heavyConnections->connections) delete c;
+        delete heavyConnections;
+    }
+    if (hydrogenConnections != nullptr) {
+        for (Connection* c : hydrogenConnections->connections) {
+            DisconnectAtoms(c->first, c->second);
+            delete c;
+        }
+        delete hydrogenConnections;
+    }
+    for (int i = 0; i < iAtomCount; ++i) delete atoms[i];
+    iBondCount = 0;
+}
