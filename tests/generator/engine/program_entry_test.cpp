@@ -1,0 +1,68 @@
+// Runs the quorvane4 program itself: command line, exit codes, key wait.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct RunResult {
+    int exitCode;
+    std::string output;
+};
+
+// Runs the program in dir with the given arguments and standard input text.
+RunResult RunProgram(const std::string& dir, const std::string& args, const std::string& input) {
+    std::string inputFile = dir + "/stdin.txt";
+    std::ofstream(inputFile) << input;
+    std::string command = "cd '" + dir + "' && '" QV_BINARY "' " + args + " < stdin.txt 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::string TempDir(const char* name) {
+    std::string dir = testing::TempDir() + "entry_" + name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+TEST(ProgramEntryTest, WithoutArgumentsAsksForTheDataFileAndFailsCleanly) {
+    std::string dir = TempDir("noargs");
+    RunResult r = RunProgram(dir, "", "");
+    EXPECT_NE(r.output.find("Enter data file name: [data/quorvane.dat] "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("**Error** Data file 'data/quorvane.dat' cannot be opened."), std::string::npos);
+    EXPECT_NE(r.output.find("\nError while initializing..."), std::string::npos);
+    EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST(ProgramEntryTest, LongFileNamesAreTakenWhole) {
+    std::string dir = TempDir("longname");
+    std::string name(150, 'd');
+    name += ".dat";
+    RunResult r = RunProgram(dir, name, "");
+    EXPECT_NE(r.output.find("**Error** Data file '" + name + "' cannot be opened."), std::string::npos) << r.output;
+    EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST(ProgramEntryTest, SetUpFailureAfterReadingFragmentsReleasesAndFails) {
+    std::string dir = TempDir("halfway");
+    std::ofstream(dir + "/frag.mol") << "f\n\n\n  2  1\n"
+                                        "    0.0 0.0 0.0 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                                        "    0.0 0.0 0.0 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                                        "  1  2  1\n";
+    std::ofstream(dir + "/run.dat") << "Molecular formula: C3H8\nFragments: frag.mol\n";
+    RunResult r = RunProgram(dir, "run.dat out.sd", "");
+    EXPECT_NE(r.output.find("Error while initializing..."), std::string::npos) << r.output;
+    EXPECT_EQ(r.exitCode, 1);
+}
+
+}  // namespace
