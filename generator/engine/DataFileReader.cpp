@@ -1,0 +1,134 @@
+// Reads the data file: each line names a data type and gives its value.
+#include "DataFileReader.h"
+
+#include <cctype>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "ConstraintDataTypes.h"
+#include "DataInteger.h"
+#include "NewElements.h"
+
+namespace {
+
+const char* const kDefaultDataFileName = "data/quorvane.dat";
+
+void AskForDataFileName(std::string& dataFileName) {
+    std::cout << "Enter data file name: [" << kDefaultDataFileName << "] " << std::flush;
+    if (!std::getline(std::cin, dataFileName)) dataFileName.clear();
+    if (!dataFileName.empty() && dataFileName.back() == '\r') dataFileName.pop_back();
+}
+
+// "New element": a symbol of at most four characters, then its valence. A
+// line that does not give both cannot declare anything and is ignored.
+void ReadNewElement(std::istringstream& in, const std::string& dataFileName) {
+    std::string symbol;
+    while (in.peek() != std::char_traits<char>::eof() && !std::isspace(in.peek()) &&
+           symbol.size() < kMaxNewElementSymbolLength)
+        symbol += static_cast<char>(in.get());
+    int valence = 0;
+    bool symbolWhole = in.peek() == std::char_traits<char>::eof() || std::isspace(in.peek());
+    if (symbol.empty() || !symbolWhole || !ReadDataInteger(in, valence)) {
+        std::cerr << "**Warning** Data type 'New element' in file '" << dataFileName
+                  << "' needs a symbol of at most " << kMaxNewElementSymbolLength
+                  << " characters and a valence: ignored.." << std::endl;
+        return;
+    }
+    DeclareNewElement(symbol.c_str(), valence);
+}
+
+// Hands a constraint line to its handler; returns the handler's result.
+int EvaluateConstraintLine(DataTypeRow row, std::istringstream& in, const std::string& name, int* atom) {
+    switch (row) {
+        case kDoubleBonds: return EvaluateDoubleBonds(in);
+        case kTripleBonds: return EvaluateTripleBonds(in);
+        case kAtom: return EvaluateAtom(in);
+        case kProton: return EvaluateProton(in);
+        case kRings: return EvaluateRings(in);
+        case kCycles: return EvaluateCycles(in);
+        case kCSizes: return EvaluateCSizes(in);
+        case kSubstructures: return EvaluateSubstructures(in);
+        case kTopologicalSymmetry: return EvaluateTopologicalSymmetrie(in);
+        case kCycleAtomTag: return EvaluateCycleAtomTag(in, atom);
+        case kBranchAtomTag: return EvaluateBranchAtomTag(in, atom);
+        case kVicinalHydrogenAtomTag: return EvaluateVicinalHydrogenAtomTag(in, atom);
+        case kAlfaBetaUnsaturationAtomTag: return EvaluateAlfaBetaUnsatAtomTag(in, atom);
+        case kInternalUnsaturationAtomTag: return EvaluateInternalUnsatAtomTag(in, atom);
+        case kNeighboringAtomTag: return EvaluateNeighboringAtomTag(in, atom, name);
+        case kFixedBond: return EvaluateFixedBond(in);
+        default: return EvaluateStrain(in, row - kStrain1 + 1);
+    }
+}
+
+}  // namespace
+
+int ReadDataFile(std::string& dataFileName, DataFileSettings& settings) {
+    if (dataFileName.empty()) AskForDataFileName(dataFileName);
+    if (dataFileName.empty()) dataFileName = kDefaultDataFileName;
+
+    // Binary mode: line ends are handled by DataFileLines (LF or CRLF).
+    std::ifstream file;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dataFileName, ec)) file.open(dataFileName, std::ios::binary);
+    if (!file.is_open()) {
+        std::cerr << "**Error** Data file '" << dataFileName << "' cannot be opened." << std::endl;
+        return 0;
+    }
+
+    DataFileLines lines(file);
+    std::string line, name;
+    int taggedAtom = 0;  // the atom-tag handlers read into it; not used here
+    while (lines.Next(line)) {
+        if (line.empty()) continue;
+        std::size_t valueAt = 0;
+        SplitDataLine(line, name, valueAt);
+        if (name.empty()) continue;
+        std::string value = line.substr(valueAt);
+        std::istringstream in(line);
+        in.seekg(static_cast<std::streamoff>(valueAt));
+
+        DataTypeRow row = MatchDataType(name);
+        switch (row) {
+            case kUnknownDataType:
+                std::cerr << "**Warning** Unknown data type '" << name << "' in file '" << dataFileName
+                          << "': ignored.." << std::endl;
+                break;
+            case kMolecularFormula:
+                settings.molecularFormula = value.substr(0, kMaxMolFormulaLength);
+                settings.bMolecularFormula = true;
+                break;
+            case kNewElement:
+                ReadNewElement(in, dataFileName);
+                break;
+            case kEditorInputStructures:
+                settings.filterInputFileName = value;
+                settings.bFilterInputFileName = true;
+                break;
+            case kEditorOutputStructures:
+                settings.filterOutputFileName = value;
+                settings.bFilterOutputFileName = true;
+                break;
+            case kFragments:
+                if (settings.bFragmentsFileName) {
+                    std::cout << "**Warning** Data type '" << name << "' cannot be used twice: ignored.."
+                              << std::endl;
+                } else {
+                    settings.fragmentsFileName = value;
+                    settings.bFragmentsFileName = true;
+                }
+                break;
+            case kNumberOfSingleBondsToAdd:
+                ReadDataInteger(in, settings.iSingleBondCount);
+                // The count is held as the number given plus one.
+                if (settings.iSingleBondCount < INT_MAX) settings.iSingleBondCount += 1;
+                break;
+            default:
+                if (EvaluateConstraintLine(row, in, name, &taggedAtom) == 0) return 0;
+                break;
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,121 @@
+#include "MolFormula.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Exceptions.h"
+#include "Fragment.h"
+#include "Invariant.h"
+
+namespace {
+
+// Longest symbol and longest count run that are used.
+constexpr int kMaxFormulaField = 7;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The first index of the element table that holds symbol, or -1.
+int ElementIndex(const char* symbol) {
+    for (int i = 0; i < iNumberOfElements; ++i)
+        if (std::strcmp(DefinedChemSymbols[i], symbol) == 0) return i;
+    return -1;
+}
+
+// Frees the formula list when GetMaxLevelNumber leaves, also by a throw.
+struct FormulaHolder {
+    std::list<MolFormulaEntry*> entries;
+    ~FormulaHolder() { FreeMolFormula(entries); }
+};
+
+const char* const kNoMatch = "fragments' mol-file do not correspond to MF!";
+
+}  // namespace
+
+MolFormulaEntry::MolFormulaEntry(const char* s, int c) : symbol(new char[std::strlen(s) + 1]), count(c) {
+    std::strcpy(symbol, s);
+}
+
+MolFormulaEntry::~MolFormulaEntry() { delete[] symbol; }
+
+void ParseMolFormula(std::list<MolFormulaEntry*>& formula, const char* text) {
+    const char* p = text;
+    while (*p != '\0') {
+        int n = 0;
+        while (p[n] != '\0' && !IsBlank(p[n]) && !IsDigit(p[n])) ++n;
+        const char* q = p + n;
+        if (n == 0) {
+            // No symbol here (blanks at the start, or a count that follows a
+            // blank): such a count belongs to no element and is skipped.
+            while (*q != '\0' && (IsBlank(*q) || IsDigit(*q))) ++q;
+            p = q;
+            continue;
+        }
+        char symbol[kMaxFormulaField + 1];
+        int kept = n < kMaxFormulaField ? n : kMaxFormulaField;
+        std::memcpy(symbol, p, kept);
+        symbol[kept] = '\0';
+
+        int count = 1;
+        if (*q != ' ' && *q != '\0') {
+            // The run of tabs, blanks and digits at q; its first characters
+            // are read as a decimal number, and the whole run is passed.
+            const char* run = q;
+            while (*q != '\0' && (IsBlank(*q) || IsDigit(*q))) ++q;
+            const char* end = run + (q - run < kMaxFormulaField ? q - run : kMaxFormulaField);
+            const char* d = run;
+            while (d < end && IsBlank(*d)) ++d;
+            count = 0;
+            for (; d < end && IsDigit(*d); ++d) count = count * 10 + (*d - '0');
+        }
+        formula.push_front(new MolFormulaEntry(symbol, count));
+
+        if (*q == '\0') break;
+        while (IsBlank(*q)) ++q;
+        p = q;
+    }
+}
+
+void FreeMolFormula(std::list<MolFormulaEntry*>& formula) {
+    for (MolFormulaEntry* entry : formula) delete entry;
+    formula.clear();
+}
+
+int GetMaxLevelNumber(const char* formulaText) {
+    FormulaHolder formula;
+    ParseMolFormula(formula.entries, formulaText);
+
+    int h = 0;
+    std::vector<long long> need(iNumberOfElements, 0);
+    std::vector<long long> expected(iNumberOfElements, 0);
+    for (MolFormulaEntry* entry : formula.entries) {
+        if (std::strcmp(entry->symbol, "H") == 0) {
+            h = entry->count;
+            continue;
+        }
+        int i = ElementIndex(entry->symbol);
+        if (i < 0) throw Out_of_range(std::string("unknown element type: ") + entry->symbol);
+        need[i] += entry->count;
+        expected[i] = 0;
+    }
+
+    int hydrogen = ElementIndex("H");
+    long long freeValence = 0;
+    Fragment* input = (ppFragments != nullptr && iNumberOfFragments > 0) ? ppFragments[0] : nullptr;
+    for (int a = 0; input != nullptr && a < input->iAtomCount; ++a) {
+        Atom* atom = input->atoms[a];
+        int t = atom->Value(5);
+        if (t == hydrogen) {
+            h -= 1;
+            continue;
+        }
+        need[t] -= 1;
+        if (need[t] < 0) throw Out_of_range(kNoMatch);
+        freeValence += atom->Value(6) - atom->Value(2);
+    }
+    if (need != expected || h < 0) throw Out_of_range(kNoMatch);
+    long long units = freeValence - h;
+    if (units % 2 != 0) throw Out_of_range("given MF corresponds to a radical!");
+    return static_cast<int>(units / 2);
+}

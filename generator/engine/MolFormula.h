@@ -1,0 +1,32 @@
+// Molecular formulas: splitting a formula text into element entries, and the
+// number of bond units a final structure has between non-hydrogen atoms.
+#pragma once
+#include <list>
+
+// One element of a formula: its symbol (a copy the entry owns) and count.
+class MolFormulaEntry {
+public:
+    MolFormulaEntry(const char* symbol, int count);
+    ~MolFormulaEntry();
+    MolFormulaEntry(const MolFormulaEntry&) = delete;
+    MolFormulaEntry& operator=(const MolFormulaEntry&) = delete;
+
+    char* symbol;
+    int count;
+};
+
+// Puts one new entry per element of text at the front of formula, so the
+// list holds the text's elements last element first. A symbol is the run of
+// characters up to the first tab, blank or digit (at most 7 are kept); the
+// digits that follow give its count, 1 when a blank or the end follows.
+void ParseMolFormula(std::list<MolFormulaEntry*>& formula, const char* text);
+
+// Deletes the entries of a formula list and empties it.
+void FreeMolFormula(std::list<MolFormulaEntry*>& formula);
+
+// The number of bond units between non-hydrogen atoms in every final
+// structure of the formula, given the fragment read from the fragments file
+// (ppFragments[0]) and the element table. Throws Out_of_range when the
+// formula names an unknown element, does not match the fragments or
+// describes a radical.
+int GetMaxLevelNumber(const char* formula);
