@@ -1,0 +1,157 @@
+// From the data file to the start of the run: the reader's result decides
+// between the filter and the set-up, and the set-up reads the fragments and
+// checks the formula against them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Fragment.h"
+#include "NewElements.h"
+#include "RunState.h"
+
+namespace {
+
+const std::string kData = std::string(QV_TEST_DATA) + "/engine/";
+const char* const kNotYet = "**Error** The generation is not yet available.\n";
+
+struct InitResult {
+    int result;
+    std::string out;
+    std::string err;
+};
+
+class InitializeQuorvaneTest : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        ReleaseRunState();
+        FreeNewElements();
+    }
+    InitResult Run(const std::string& content) {
+        std::string path = ::testing::TempDir() + "qv_init_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                           std::to_string(getpid()) + "_" + std::to_string(++counter) + ".dat";
+        std::ofstream(path) << content;
+        Reset();
+        InitResult r;
+        std::string name = path;
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        r.result = InitializeQuorvane(name);
+        r.out = ::testing::internal::GetCapturedStdout();
+        r.err = ::testing::internal::GetCapturedStderr();
+        return r;
+    }
+    int counter = 0;
+};
+
+struct SetUpCase {
+    const char* label;
+    std::string content;
+    std::string err;
+};
+
+TEST_F(InitializeQuorvaneTest, SetUpStepsAndTheirMessages) {
+    const std::string c6 = "Fragments: " + kData + "c6.mol\n";
+    const SetUpCase cases[] = {
+        {"empty file", "", "**Error** Fragments' file name is missing.\n"},
+        {"output file alone", "Editor output structures: out.sd\nMolecular formula: C6H6\n",
+         "**Error** Fragments' file name is missing.\n"},
+        {"filter input", "Editor input structures: in.sd\n" + c6,
+         "**Error** Data type 'Editor input structures' is not yet supported.\n"},
+        {"no fragments file", "Molecular formula: C6H6\nFragments: " + kData + "none.mol\n",
+         "**Error** Bad mol-file name '" + kData + "none.mol'\n"},
+        {"short fragments file", "Molecular formula: C6H6\nFragments: " + kData + "short.mol\n",
+         "**Error** Failed while reading comment lines in mol-file '" + kData + "short.mol'\n"},
+        {"no atoms", "Molecular formula: C6H6\nFragments: " + kData + "no_atoms.mol\n",
+         "**Error** Wrong parameters in '" + kData + "no_atoms.mol': Bad number of atoms!\n"},
+        {"formula fits", "Molecular formula: C6H14\n" + c6, kNotYet},
+        {"formula with the input bonds", "Molecular formula: C6H6\nFragments: " + kData + "c6h6.mol\n", kNotYet},
+        {"formula mismatch", "Molecular formula: C7H16\n" + c6,
+         "**Error** while reading molecular formula: fragments' mol-file do not correspond to MF!\n"},
+        {"unknown element", "Molecular formula: CH4\n" + c6,
+         "**Error** while reading molecular formula: unknown element type: CH\n"},
+        {"radical", "Molecular formula: C6H5\n" + c6,
+         "**Error** while reading molecular formula: given MF corresponds to a radical!\n"},
+        {"too many hydrogens", "Molecular formula: C6H26\n" + c6,
+         "**Error** Molecular formula cannot be assembled!\n"},
+        // c2o.mol holds two bonds already; C2H6O needs exactly those two.
+        {"all bonds given", "Molecular formula: C2H6O\nFragments: " + kData + "c2o.mol\n", kNotYet},
+        // c6h6.mol holds nine bond units; C6H8 leaves room for eight only.
+        {"fewer units than the input bonds", "Molecular formula: C6H8\nFragments: " + kData + "c6h6.mol\n",
+         "**Error** Molecular formula cannot be assembled!\n"},
+        {"formula overrides count", "Number of single bonds to add: 3\nMolecular formula: C6H26\n" + c6,
+         "**Error** Molecular formula cannot be assembled!\n"},
+        {"neither formula nor count", c6, "**Error** No way to find out about final molecular formula!\n"},
+        {"count -1", "Number of single bonds to add: -1\n" + c6,
+         "**Error** No way to find out about final molecular formula!\n"},
+        {"count 0", "Number of single bonds to add: 0\n" + c6, kNotYet},
+        // A built-in element keeps its valence: C stays 4, so CH4 is whole.
+        {"new element for C", "New element: C 2\nMolecular formula: C1H4\nFragments: " + kData + "c1.mol\n",
+         kNotYet},
+        {"new element P", "New element: P 3\nMolecular formula: P1H3\nFragments: " + kData + "p1.mol\n", kNotYet},
+        // The later valence counts: PH5 needs P with valence 5.
+        {"new element P, valence 5 last", "N: P 3\nN: P 5\nMolecular formula: P1H5\nFragments: " + kData + "p1.mol\n",
+         kNotYet},
+        {"new element P, valence 3 last", "N: P 5\nN: P 3\nMolecular formula: P1H5\nFragments: " + kData + "p1.mol\n",
+         "**Error** Molecular formula cannot be assembled!\n"},
+    };
+    for (const SetUpCase& c : cases) {
+        InitResult r = Run(c.content);
+        EXPECT_EQ(r.result, 0) << c.label;
+        EXPECT_EQ(r.err, c.err) << c.label;
+        EXPECT_EQ(r.out, "") << c.label;
+    }
+}
+
+TEST_F(InitializeQuorvaneTest, ReadAndSplitFragmentsStayForTheRelease) {
+    InitResult r = Run("Molecular formula: C6H14\nFragments: " + kData + "c6.mol\n");
+    EXPECT_EQ(r.err, kNotYet);
+    // Fragment 0 and one part per carbon.
+    ASSERT_NE(ppFragments, nullptr);
+    EXPECT_EQ(iNumberOfFragments, 7);
+    EXPECT_EQ(ppFragments[0]->iAtomCount, 6);
+}
+
+TEST_F(InitializeQuorvaneTest, FailedFragmentsReadLeavesNoFragment) {
+    InitResult r = Run("Molecular formula: C6H6\nFragments: " + kData + "no_atoms.mol\n");
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(ppFragments, nullptr);
+    EXPECT_EQ(iNumberOfFragments, 0);
+}
+
+TEST_F(InitializeQuorvaneTest, WarningsComeBeforeTheSetUpMessage) {
+    InitResult r = Run("Unknown: 1\nFragments: a.mol\nFragments: b.mol\n");
+    EXPECT_EQ(r.out, "**Warning** Data type 'Fragments' cannot be used twice: ignored..\n");
+    EXPECT_NE(r.err.find("**Warning** Unknown data type 'Unknown' in file '"), std::string::npos);
+    EXPECT_NE(r.err.find("**Error** Bad mol-file name 'a.mol'\n"), std::string::npos);
+}
+
+// The program itself, without arguments and with an empty answer, opens the
+// default data file below its working folder.
+TEST(QuorvaneProgramTest, DefaultDataFileIsOpened) {
+    std::string dir = ::testing::TempDir() + "qv_default_" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/data");
+    std::filesystem::copy_file(kData + "c6.mol", dir + "/data/c6.mol");
+    std::ofstream(dir + "/data/quorvane.dat") << "Molecular formula: C6H14\r\nFragments: data/c6.mol\r\n";
+    std::string command = "cd '" + dir + "' && '" QV_BINARY "' < /dev/null 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    pclose(pipe);
+    EXPECT_NE(output.find("Enter data file name: [data/quorvane.dat] "), std::string::npos) << output;
+    EXPECT_NE(output.find(kNotYet), std::string::npos) << output;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
