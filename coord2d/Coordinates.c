@@ -1,0 +1,413 @@
+/* 2D layout: connected fragments side by side, each grown outwards from its
+   start atom, bond length 1.0, angles in radians. */
+#include "Coordinates.h"
+
+#include <math.h>
+#include <stdbool.h>
+#include <stdlib.h>
+#include <string.h>
+
+#define RING_KEY 1000000000LL /* ring atoms are served before chain atoms */
+
+enum { NOT_PLACED = 0, PLACED = 1, CHAIN_CANDIDATE = 2, RING_CANDIDATE = 3 };
+
+/* ------------------------------------------------------------- helpers */
+
+void cnml(CTBlk *ct, int32_t *label)
+{
+  int32_t queue[MAXATOMS + 1];
+  for (int32_t i = 1; i <= ct->natoms; i++) label[i] = 0;
+  ct->nfrag = 0;
+  for (int32_t s = 1; s <= ct->natoms; s++) {
+    if (label[s] != 0) continue;
+    int32_t f = ++ct->nfrag, head = 0, tail = 0;
+    label[s] = f;
+    queue[tail++] = s;
+    while (head < tail) {
+      int32_t u = queue[head++];
+      for (int32_t k = 1; k <= ct->nbrCount[u]; k++) {
+        int32_t v = ct->nbr[u][k];
+        if (label[v] == 0) {
+          label[v] = f;
+          queue[tail++] = v;
+        }
+      }
+    }
+  }
+}
+
+void rank(CTBlk *ct, int32_t *value)
+{
+  int32_t prev[MAXATOMS + 1];
+  for (int32_t i = 1; i <= ct->natoms; i++) value[i] = ct->nbrCount[i];
+  for (int pass = 0; pass < 8; pass++) {
+    memcpy(prev, value, sizeof(int32_t) * (size_t)(ct->natoms + 1));
+    for (int32_t i = 1; i <= ct->natoms; i++) {
+      int32_t v = 3 * prev[i];
+      for (int32_t k = 1; k <= ct->nbrCount[i]; k++) v += prev[ct->nbr[i][k]];
+      value[i] = v;
+    }
+  }
+}
+
+static void SortRange(int64_t *keys, int32_t *items, int32_t lo, int32_t hi)
+{
+  int32_t i = lo, j = hi, step = 1;
+  while (i < j) {
+    if (keys[j] < keys[i]) {
+      int64_t k = keys[i];
+      keys[i] = keys[j];
+      keys[j] = k;
+      int32_t t = items[i];
+      items[i] = items[j];
+      items[j] = t;
+      step = step == 1 ? 2 : 1;
+    }
+    if (step == 1)
+      j--;
+    else
+      i++;
+  }
+  if (i - 1 - lo >= 1) SortRange(keys, items, lo, i - 1);
+  if (hi - (i + 1) >= 1) SortRange(keys, items, i + 1, hi);
+}
+
+void db_sort(int64_t *keys, int32_t *items, int32_t n)
+{
+  if (n >= 2) SortRange(keys, items, 1, n);
+}
+
+double smen(const double *x, const double *y, int32_t n, const int32_t *flags,
+            const double *weights)
+{
+  double e = 0.0;
+  for (int32_t i = 1; i <= n; i++) {
+    if (flags[i] == 0) continue;
+    for (int32_t j = i + 1; j <= n; j++) {
+      if (flags[j] == 0) continue;
+      double d2 = (x[i] - x[j]) * (x[i] - x[j]) + (y[i] - y[j]) * (y[i] - y[j]);
+      e += weights[i] * weights[j] / (d2 > 0.0001 ? d2 : 0.0001);
+    }
+  }
+  return e;
+}
+
+void modify(CTBlk *ct)
+{
+  /* Overlap repair of ring-free layouts: the growth directions already keep
+     chains apart, so no moves are made here yet. */
+  (void)ct;
+}
+
+/* Crowding at a point: weighted inverse squared distances to placed atoms. */
+static double Crowding(const CTBlk *ct, const int32_t *state, const double *weight,
+                       double px, double py)
+{
+  double c = 0.0;
+  for (int32_t i = 1; i <= ct->natoms; i++) {
+    if (state[i] != PLACED) continue;
+    double d2 = (ct->x[i] - px) * (ct->x[i] - px) + (ct->y[i] - py) * (ct->y[i] - py);
+    c += weight[i] / (d2 > 0.0001 ? d2 : 0.0001);
+  }
+  return c;
+}
+
+/* Offsets from dir[u] for n new atoms at u; false when no set exists. */
+static bool DirectionSet(CTBlk *ct, int32_t u, int32_t n, bool ringAtom, int32_t smallestRing,
+                         double *off)
+{
+  const double pi = LAYOUT_PI;
+  if (!ringAtom) {
+    switch (n) {
+      case 1:
+      case 2: {
+        int doubles = 0, triples = 0;
+        for (int32_t b = 1; b <= ct->nbonds; b++) {
+          if (ct->bondA[b] != u && ct->bondB[b] != u) continue;
+          if (ct->bondType[b] == 2) doubles++;
+          if (ct->bondType[b] == 3) triples++;
+        }
+        if (doubles >= 2 && triples == 0)
+          for (int32_t b = 1; b <= ct->nbonds; b++)
+            if ((ct->bondA[b] == u || ct->bondB[b] == u) && ct->bondType[b] == 2)
+              ct->bondSide[b] = 1;
+        if (doubles >= 2 || triples >= 1) {
+          off[1] = 0.0;
+          off[2] = -pi;
+        } else {
+          off[1] = -pi / 3;
+          off[2] = pi / 3;
+        }
+        return true;
+      }
+      case 3:
+        off[1] = -pi / 2, off[2] = 0.0, off[3] = pi / 2;
+        return true;
+      case 4:
+        off[1] = -3 * pi / 5, off[2] = -pi / 5, off[3] = pi / 5, off[4] = 3 * pi / 5;
+        return true;
+      case 5:
+        off[1] = -2 * pi / 3, off[2] = -pi / 3, off[3] = 0.0, off[4] = pi / 3, off[5] = 2 * pi / 3;
+        return true;
+      case 6:
+        off[1] = -2.5 * pi / 4, off[2] = -1.5 * pi / 4, off[3] = -0.5 * pi / 4;
+        off[4] = 0.5 * pi / 4, off[5] = 1.5 * pi / 4, off[6] = 2.5 * pi / 4;
+        return true;
+      default:
+        return false;
+    }
+  }
+  switch (n) {
+    case 1:
+      off[1] = 0.0;
+      return true;
+    case 2:
+      off[1] = -pi / smallestRing, off[2] = pi / smallestRing;
+      return true;
+    case 3:
+      off[1] = -pi / 5, off[2] = 0.0, off[3] = pi / 5;
+      return true;
+    case 4:
+      off[1] = -1.5 * pi / 5, off[2] = -0.5 * pi / 5, off[3] = 0.5 * pi / 5, off[4] = 1.5 * pi / 5;
+      return true;
+    case 5:
+      off[1] = -2 * pi / 5, off[2] = -pi / 5, off[3] = 0.0, off[4] = pi / 5, off[5] = 2 * pi / 5;
+      return true;
+    default:
+      return false;
+  }
+}
+
+/* ----------------------------------------------------------------- drct */
+
+int drct(CTBlk *ct)
+{
+  int32_t n = ct->natoms;
+  int32_t state[MAXATOMS + 1], rk[MAXATOMS + 1], ringSys[MAXATOMS + 1], smallest[MAXATOMS + 1];
+  double weight[MAXATOMS + 1];
+  ct->busy = 1;
+
+  int32_t degreeSum = 0;
+  for (int32_t i = 1; i <= n; i++) degreeSum += ct->nbrCount[i];
+  if (n - 1 != degreeSum / 2 || degreeSum % 2 != 0) {
+    /* Fragments with rings need the ring-system drawing, which this layout
+       does not have yet. */
+    ct->busy = 0;
+    return COORDI_RINGS_NOT_DRAWN;
+  }
+
+  /* Tree: start with the highest-ranked atom and its highest-ranked neighbour. */
+  for (int32_t i = 1; i <= n; i++) {
+    state[i] = NOT_PLACED;
+    ringSys[i] = 0;
+    smallest[i] = 1000;
+  }
+  rank(ct, rk);
+  int32_t a = 1;
+  for (int32_t i = 2; i <= n; i++)
+    if (rk[i] > rk[a]) a = i;
+  int32_t b = ct->nbr[a][1];
+  for (int32_t k = 2; k <= ct->nbrCount[a]; k++)
+    if (rk[ct->nbr[a][k]] > rk[b]) b = ct->nbr[a][k];
+  ct->x[a] = 0.0, ct->y[a] = 0.0, ct->dir[a] = 3.66519;
+  ct->x[b] = 0.866026, ct->y[b] = 0.5, ct->dir[b] = 0.523598;
+  state[a] = state[b] = PLACED;
+  int32_t placed = 2;
+  ct->startAtom = a;
+
+  int32_t lowest = rk[1], highest = rk[1];
+  for (int32_t i = 2; i <= n; i++) {
+    if (rk[i] < lowest) lowest = rk[i];
+    if (rk[i] > highest) highest = rk[i];
+  }
+  for (int32_t i = 1; i <= n; i++)
+    weight[i] = highest == lowest ? 1.0 : (double)(rk[i] - lowest) / (double)(highest - lowest) + 0.5;
+
+  while (placed < n) {
+    /* Frontier: placed atoms with unplaced neighbours. */
+    int64_t fkey[MAXATOMS + 1];
+    int32_t front[MAXATOMS + 1], nfront = 0;
+    for (int32_t u = 1; u <= n; u++) {
+      if (state[u] != PLACED) continue;
+      bool marked = false, lastRing = false;
+      for (int32_t k = 1; k <= ct->nbrCount[u]; k++) {
+        int32_t v = ct->nbr[u][k];
+        if (state[v] != NOT_PLACED) continue;
+        state[v] = ringSys[v] != 0 ? RING_CANDIDATE : CHAIN_CANDIDATE;
+        marked = true;
+        lastRing = ringSys[v] != 0;
+      }
+      if (marked) {
+        nfront++;
+        front[nfront] = u;
+        fkey[nfront] = rk[u] + (lastRing ? RING_KEY : 0);
+      }
+    }
+    if (nfront == 0) {
+      ct->busy = 0;
+      return COORDI_STALLED;
+    }
+    db_sort(fkey, front, nfront);
+
+    for (int32_t f = nfront; f >= 1; f--) {
+      int32_t u = front[f];
+      int64_t ckey[MAXNBRS + 1];
+      int32_t cand[MAXNBRS + 1], ncand = 0;
+      for (int32_t k = 1; k <= ct->nbrCount[u]; k++) {
+        int32_t v = ct->nbr[u][k];
+        if (state[v] != CHAIN_CANDIDATE && state[v] != RING_CANDIDATE) continue;
+        ncand++;
+        cand[ncand] = v;
+        ckey[ncand] = rk[v] + (state[v] == RING_CANDIDATE ? RING_KEY : 0);
+      }
+      if (ncand == 0) continue;
+      db_sort(ckey, cand, ncand);
+
+      double off[MAXNBRS + 1];
+      if (!DirectionSet(ct, u, ncand, ringSys[u] != 0, smallest[u], off)) {
+        ct->busy = 0;
+        return COORDI_TOO_MANY_NEIGHBOURS;
+      }
+      int32_t ndir = ncand == 1 && ringSys[u] == 0 ? 2 : ncand;
+      int64_t score[MAXNBRS + 1];
+      int32_t order[MAXNBRS + 1];
+      for (int32_t k = 1; k <= ndir; k++) {
+        double theta = ct->dir[u] + off[k];
+        double c = Crowding(ct, state, weight, ct->x[u] + cos(theta), ct->y[u] + sin(theta));
+        score[k] = llrint(c * 1000.0);
+        order[k] = k;
+      }
+      db_sort(score, order, ndir);
+
+      /* The highest-keyed candidate takes the least crowded direction. */
+      for (int32_t c = ncand, k = 1; c >= 1; c--, k++) {
+        int32_t v = cand[c];
+        double theta = ct->dir[u] + off[order[k]];
+        if (state[v] == RING_CANDIDATE) {
+          ct->busy = 0;
+          return COORDI_RINGS_NOT_DRAWN;
+        }
+        ct->x[v] = ct->x[u] + cos(theta);
+        ct->y[v] = ct->y[u] + sin(theta);
+        ct->dir[v] = theta;
+        state[v] = PLACED;
+        placed++;
+      }
+    }
+  }
+
+  ct->busy = 0;
+  modify(ct);
+  return COORDI_OK;
+}
+
+/* ---------------------------------------------------------------- coordi */
+
+/* Copies fragment f of the whole table into the fragment table; bondMap
+   receives, for each bond of the whole table, its number in the fragment
+   (0 when it lies in another fragment). */
+static void BuildFragment(const CTBlk *ct, const int32_t *label, int32_t f, CTBlk *frag,
+                          int32_t *newNum, int32_t *oldNum, int32_t *bondMap)
+{
+  int32_t na = 0;
+  for (int32_t i = 1; i <= ct->natoms; i++) {
+    newNum[i] = 0;
+    if (label[i] == f) {
+      newNum[i] = ++na;
+      oldNum[na] = i;
+    }
+  }
+  frag->natoms = na;
+  for (int32_t k = 1; k <= na; k++) {
+    int32_t i = oldNum[k];
+    frag->nbrCount[k] = ct->nbrCount[i];
+    for (int32_t c = 1; c <= ct->nbrCount[i]; c++) {
+      frag->nbr[k][c] = newNum[ct->nbr[i][c]];
+      frag->nbrType[k][c] = ct->nbrType[i][c];
+    }
+    frag->element[k] = ct->element[i];
+    frag->x[k] = frag->y[k] = frag->z[k] = frag->dir[k] = 0.0;
+  }
+  int32_t nb = 0;
+  for (int32_t b = 1; b <= ct->nbonds; b++) {
+    bondMap[b] = 0;
+    if (label[ct->bondA[b]] != f) continue;
+    nb++;
+    frag->bondA[nb] = (int16_t)newNum[ct->bondA[b]];
+    frag->bondB[nb] = (int16_t)newNum[ct->bondB[b]];
+    frag->bondType[nb] = ct->bondType[b];
+    frag->bondStereo[nb] = ct->bondStereo[b];
+    frag->bondSide[nb] = 0;
+    bondMap[b] = nb;
+  }
+  frag->nbonds = nb;
+  frag->startAtom = 0;
+}
+
+int coordi(CTBlk *ct)
+{
+  /* One fragment table serves all fragments in turn; the two orientation
+     arrays are the working copies of the ring-system orientation table. */
+  CTBlk *frag = InitCTBlk();
+  int *hashtableValues = calloc(252, sizeof(int));
+  int *orthogonalValues = calloc(1002, sizeof(int));
+  if (frag == NULL || hashtableValues == NULL || orthogonalValues == NULL) {
+    FreeCTBlk(frag);
+    free(hashtableValues);
+    free(orthogonalValues);
+    return COORDI_NO_MEMORY;
+  }
+
+  int32_t label[MAXATOMS + 1], newNum[MAXATOMS + 1], oldNum[MAXATOMS + 1];
+  int32_t bondMap[MAXBONDS + 1], fragSide[MAXBONDS + 1];
+  for (int32_t b = 1; b <= ct->nbonds; b++) fragSide[b] = 0;
+  cnml(ct, label);
+  double offset = 0.0;
+  int code = COORDI_OK;
+
+  for (int32_t f = 1; f <= ct->nfrag && code == COORDI_OK; f++) {
+    BuildFragment(ct, label, f, frag, newNum, oldNum, bondMap);
+    int32_t na = frag->natoms;
+    if (na == 1) {
+      ct->x[oldNum[1]] = offset + 2.0;
+      ct->y[oldNum[1]] = 0.0;
+      offset += 2.0;
+      continue;
+    }
+    if (na == 2) {
+      ct->x[oldNum[1]] = offset + 2.0;
+      ct->y[oldNum[1]] = 0.0;
+      ct->x[oldNum[2]] = offset + 3.0;
+      ct->y[oldNum[2]] = 0.0;
+      offset += 3.0;
+      continue;
+    }
+    ct->startAtom++;
+    code = drct(frag);
+    if (code != COORDI_OK) break;
+    ct->fragStart[ct->startAtom] = oldNum[frag->startAtom];
+
+    double xlo = frag->x[1], xhi = frag->x[1], ylo = frag->y[1], yhi = frag->y[1];
+    for (int32_t k = 2; k <= na; k++) {
+      if (frag->x[k] < xlo) xlo = frag->x[k];
+      if (frag->x[k] > xhi) xhi = frag->x[k];
+      if (frag->y[k] < ylo) ylo = frag->y[k];
+      if (frag->y[k] > yhi) yhi = frag->y[k];
+    }
+    double dx = offset - xlo + 2.0, dy = -(yhi + ylo) * 0.5;
+    for (int32_t k = 1; k <= na; k++) {
+      ct->x[oldNum[k]] = frag->x[k] + dx;
+      ct->y[oldNum[k]] = frag->y[k] + dy;
+    }
+    offset = xhi + dx;
+    for (int32_t b = 1; b <= ct->nbonds; b++)
+      if (bondMap[b] != 0) fragSide[b] = frag->bondSide[bondMap[b]];
+  }
+
+  if (code == COORDI_OK)
+    for (int32_t b = 1; b <= ct->nbonds; b++) ct->bondSide[b] = (int16_t)fragSide[b];
+  FreeCTBlk(frag);
+  free(hashtableValues);
+  free(orthogonalValues);
+  return code;
+}

@@ -1,0 +1,69 @@
+/* Process-wide state of the Ormund library and its one molecule record. */
+#ifndef ORMUND_GLOBALS_H
+#define ORMUND_GLOBALS_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define MAXATOMS 255   /* atoms of one connection table, numbered from 1 */
+#define MAXBONDS 255   /* bonds of one connection table, numbered from 1 */
+#define MAXNBRS 7      /* neighbours of one atom */
+#define NAMESIZE 256   /* file name buffers, terminator included */
+#define JNISTRSIZE 256 /* status text, terminator included */
+#define MSGSIZE 256    /* composed messages, terminator included */
+#define NUMELEMENTS 128
+
+/* Connection table. Every per-atom and per-bond array has 256 entries so
+   that atoms and bonds can be indexed from 1; entry 0 is never used. */
+typedef struct CTBlk {
+  char name[128];
+  char formula[32];
+  int32_t **nbr;      /* [256][8], columns 1..nbrCount */
+  int32_t **nbrType;  /* bond type to the neighbour in the same column */
+  int32_t **ringNbr;  /* neighbours along ring bonds only */
+  double *x, *y, *z;
+  double *dir;        /* direction in which the next substituent points */
+  uint8_t busy;       /* set while the layout works on this table */
+  int32_t natoms;
+  int32_t nbonds;
+  int32_t nfrag;
+  int32_t nringsys;
+  int32_t nredcyc;
+  int32_t startAtom;  /* fragment table: start atom; whole table: laid-out fragments */
+  int32_t *fragStart;
+  int32_t *nbrCount;
+  int32_t *ringNbrCount;
+  int16_t *hField;
+  int16_t *charge;
+  int16_t *valence;
+  int16_t *bondA, *bondB;
+  int16_t *bondType;
+  int16_t *bondStereo;
+  int16_t *bondSide;
+  int16_t *element;
+  char logkow[16], pka[16], cp[16], cr[16];
+} CTBlk;
+
+extern char gJNIStr[JNISTRSIZE];
+extern uint8_t gServer;
+extern int32_t *gIndArr;
+extern int32_t gIndNum;
+extern uint8_t *gElemArr;
+extern int32_t gElemNum;
+extern const char *const gElementNr[NUMELEMENTS + 1];
+
+CTBlk *InitCTBlk(void);
+void FreeCTBlk(CTBlk *ct);
+int32_t *InitLongArray(int32_t n);
+double *InitDoubleArray(int32_t n);
+int32_t **InitLongBlock(int32_t n, int32_t m);
+void FreeLongBlock(int32_t **block);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

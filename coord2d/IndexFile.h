@@ -1,0 +1,25 @@
+/* Offset index of an SD file: one big-endian 32-bit offset per entry after the first. */
+#ifndef ORMUND_INDEXFILE_H
+#define ORMUND_INDEXFILE_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum {
+  INDEX_NO_SDFILE = -2,   /* the SD file cannot be opened */
+  INDEX_NO_INDEX = -3,    /* the index cannot be created */
+  INDEX_WRITE_FAILED = -4 /* a slot cannot be written */
+};
+
+int32_t CreateIndex(const char *sdName);
+int64_t ReadOneIndex(FILE *indFile, int32_t entry);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

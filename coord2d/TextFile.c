@@ -1,0 +1,516 @@
+/* Text routines, the SD reader and the SD writer of Ormund. */
+#include "TextFile.h"
+
+#include <ctype.h>
+#include <limits.h>
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+/* ---------------------------------------------------------------- text */
+
+void ConvertDelimiters(char *path)
+{
+  /* Host paths may use Windows separators; this platform uses '/'. */
+  for (char *p = path; *p != '\0'; p++)
+    if (*p == '\\') *p = '/';
+}
+
+bool TerminateStr(char *dest, const char *src, int32_t size)
+{
+  if (size <= 0) return false;
+  for (int32_t i = 0; i < size; i++) {
+    char c = src[i];
+    if (c == '\r' || c == '\n' || c == '\0') {
+      dest[i] = '\0';
+      return true;
+    }
+    dest[i] = c;
+  }
+  dest[size - 1] = '\0';
+  return false;
+}
+
+bool FirstWordStr(char *target, const char *source, int16_t size)
+{
+  if (size <= 0) return false;
+  int16_t i = 0, j = 0;
+  while (i < size && (source[i] == ' ' || source[i] == '\t')) i++;
+  while (i < size) {
+    char c = source[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0') {
+      target[j] = '\0';
+      return true;
+    }
+    target[j++] = c;
+    i++;
+  }
+  target[j < size ? j : size - 1] = '\0';
+  return false;
+}
+
+bool GetStr(const char *prompt, char *answer, const char *label,
+            const char *deflt, int32_t size)
+{
+  if (size <= 0) return false;
+  printf("\n%s\n", prompt);
+  if (deflt[0] != '\0') printf("%s %s   ", label, deflt);
+  printf("> ");
+  fflush(stdout);
+  /* A closed standard input ends the dialogue instead of asking forever;
+     a passing read error gets a few more tries. */
+  int tries = 0;
+  while (fgets(answer, size, stdin) == NULL) {
+    if (feof(stdin) || ++tries > 3) {
+      answer[0] = '\0';
+      return false;
+    }
+    clearerr(stdin);
+    printf("\nPlease try again:   > ");
+    fflush(stdout);
+  }
+  /* The part of an over-long line that did not fit is dropped, so it does
+     not become the answer to the next question. */
+  if (strchr(answer, '\n') == NULL) {
+    int c;
+    while ((c = getchar()) != EOF && c != '\n') {
+    }
+  }
+  TerminateStr(answer, answer, size);
+  if (answer[0] == '\0' && deflt[0] != '\0') TerminateStr(answer, deflt, size);
+  return strcmp(answer, " ") != 0;
+}
+
+/* ------------------------------------------------------- line reading */
+
+/* Reads one line; keeps at most size - 1 characters of it and drops the rest
+   of a longer line, the line end and a trailing carriage return. False when
+   the end of the file came before any character. */
+static bool ReadLine(FILE *fp, char *buf, size_t size)
+{
+  size_t n = 0;
+  int c;
+  bool any = false;
+  while ((c = getc(fp)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    if (n + 1 < size) buf[n++] = (char)c;
+  }
+  if (n > 0 && buf[n - 1] == '\r') n--;
+  buf[n] = '\0';
+  return any;
+}
+
+/* Reads the next run of non-blank characters (at most size - 1 of them are
+   kept) together with the blanks and line ends that follow it. False when
+   no token is left. */
+static bool ReadToken(FILE *fp, char *tok, size_t size)
+{
+  size_t n = 0;
+  int c;
+  while ((c = getc(fp)) != EOF && isspace(c)) {
+  }
+  if (c == EOF) {
+    tok[0] = '\0';
+    return false;
+  }
+  do {
+    if (n + 1 < size) tok[n++] = (char)c;
+  } while ((c = getc(fp)) != EOF && !isspace(c));
+  tok[n] = '\0';
+  while (c != EOF && isspace(c)) c = getc(fp);
+  if (c != EOF) ungetc(c, fp);
+  return true;
+}
+
+/* ------------------------------------------------------ field scanning */
+
+/* Scans a decimal 16-bit integer as "%hd" (width 0) or "%3hd" does; a value
+   outside the 16-bit range is refused rather than wrapped. */
+static bool ScanShort(const char **pp, int width, int16_t *out)
+{
+  const char *s = *pp;
+  while (isspace((unsigned char)*s)) s++;
+  int limit = width > 0 ? width : INT_MAX;
+  int used = 0, digits = 0;
+  bool neg = false;
+  long v = 0;
+  if (used < limit && (*s == '+' || *s == '-')) {
+    neg = (*s == '-');
+    s++;
+    used++;
+  }
+  while (used < limit && isdigit((unsigned char)*s)) {
+    if (v <= 100000) v = v * 10 + (*s - '0');
+    s++;
+    used++;
+    digits++;
+  }
+  if (digits == 0) return false;
+  if (neg) v = -v;
+  if (v < SHRT_MIN || v > SHRT_MAX) return false;
+  *out = (int16_t)v;
+  *pp = s;
+  return true;
+}
+
+static bool ScanDouble(const char **pp, double *out)
+{
+  char *end;
+  double v = strtod(*pp, &end);
+  if (end == *pp) return false;
+  *out = v;
+  *pp = end;
+  return true;
+}
+
+/* Scans a word of at most width characters, as "%3s" does. */
+static bool ScanWord(const char **pp, char *out, int width)
+{
+  const char *s = *pp;
+  while (isspace((unsigned char)*s)) s++;
+  int n = 0;
+  while (n < width && *s != '\0' && !isspace((unsigned char)*s)) out[n++] = *s++;
+  out[n] = '\0';
+  if (n == 0) return false;
+  *pp = s;
+  return true;
+}
+
+/* -------------------------------------------------------------- reader */
+
+int16_t GetElementNr(const char *symbol)
+{
+  for (int16_t i = 1; i <= NUMELEMENTS; i++)
+    if (strcmp(gElementNr[i], symbol) == 0) return i;
+  return 0;
+}
+
+const char *GetElementStr(int16_t number)
+{
+  if (number < 0 || number > NUMELEMENTS) return "";
+  return gElementNr[number];
+}
+
+/* Symbol of an element map record at positions pos and pos + 1; a blank
+   second character means a one-letter symbol. */
+static void MapSymbol(const uint8_t *rec, int pos, char out[3])
+{
+  out[0] = (char)rec[pos];
+  out[1] = rec[pos + 1] == ' ' ? '\0' : (char)rec[pos + 1];
+  out[2] = '\0';
+}
+
+uint8_t GetAtomInfo(char *symbol, CTBlk *ct, int16_t atom)
+{
+  if (gElemArr != NULL) {
+    if (strlen(symbol) > 2) symbol[2] = '\0';
+    for (int32_t r = 0; r < gElemNum; r++) {
+      const uint8_t *rec = gElemArr + (size_t)r * 8;
+      char match[3];
+      MapSymbol(rec, 0, match);
+      if (strcmp(match, symbol) != 0) continue;
+      char repl[3];
+      MapSymbol(rec, 2, repl);
+      strcpy(symbol, repl);
+      if (rec[4] != ' ') {
+        int d = rec[4] - '0';
+        ct->charge[atom] = (int16_t)(rec[5] == '-' ? 4 - d : 4 + d);
+      }
+      if (rec[6] != ' ') ct->valence[atom] = (int16_t)(rec[6] == '0' ? 15 : rec[6] - '0');
+    }
+  }
+  int16_t nr = GetElementNr(symbol);
+  if (nr == 0) return SDF_UNKNOWN_ELEMENT;
+  ct->element[atom] = nr;
+  return SDF_OK;
+}
+
+static bool IsSkippedValueItem(const char *word)
+{
+  return strcmp(word, "<name>") == 0 || strcmp(word, "<COMPOUND_PARENT>") == 0 ||
+         strcmp(word, "<formula>") == 0 || strcmp(word, "<F>") == 0;
+}
+
+void JumpToNextEntry(FILE *fp, CTBlk *ct)
+{
+  (void)ct;
+  if (feof(fp)) return;
+  char tok[SDF_LINESIZE], rest[SDF_LINESIZE], word[SDF_LINESIZE];
+  while (ReadToken(fp, tok, sizeof tok)) {
+    if (strcmp(tok, "$$$$") == 0) return;
+    if (strcmp(tok, ">") == 0) {
+      ReadLine(fp, rest, sizeof rest);
+      FirstWordStr(word, rest, (int16_t)sizeof word);
+      /* The value of these items may read "$$$$"; it is not the entry's end. */
+      if (IsSkippedValueItem(word)) ReadLine(fp, rest, sizeof rest);
+    }
+  }
+}
+
+/* Enters one bond into the neighbour lists of both its atoms, one end after
+   the other, so that a bond from an atom to itself is counted twice. */
+static uint8_t AddNeighbours(CTBlk *ct, int16_t a, int16_t b, int16_t type)
+{
+  if (ct->nbrCount[a] >= MAXNBRS) return SDF_TOO_MANY_NEIGHBOURS;
+  int32_t k = ++ct->nbrCount[a];
+  ct->nbr[a][k] = b;
+  ct->nbrType[a][k] = type;
+  if (ct->nbrCount[b] >= MAXNBRS) return SDF_TOO_MANY_NEIGHBOURS;
+  k = ++ct->nbrCount[b];
+  ct->nbr[b][k] = a;
+  ct->nbrType[b][k] = type;
+  return SDF_OK;
+}
+
+/* Turns the nitro abbreviation "Qq" into N(+) with O(-) and =O. */
+static uint8_t ExpandNitro(CTBlk *ct)
+{
+  for (int32_t i = 1; i <= ct->natoms; i++) {
+    if (ct->element[i] != 123) continue;
+    if (ct->natoms + 2 > MAXATOMS || ct->nbonds + 2 > MAXBONDS) return SDF_TOO_MANY_ATOMS;
+    if (ct->nbrCount[i] + 2 > MAXNBRS) return SDF_TOO_MANY_NEIGHBOURS;
+    ct->element[i] = 7;
+    ct->charge[i] = 3;
+    for (int k = 0; k < 2; k++) {
+      int16_t o = (int16_t)++ct->natoms;
+      int16_t b = (int16_t)++ct->nbonds;
+      ct->element[o] = 8;
+      ct->charge[o] = (int16_t)(k == 0 ? 5 : 0);
+      ct->hField[o] = 0;
+      ct->valence[o] = 0;
+      ct->bondA[b] = (int16_t)i;
+      ct->bondB[b] = o;
+      ct->bondType[b] = (int16_t)(k == 0 ? 1 : 2);
+      ct->bondStereo[b] = 0;
+      ct->bondSide[b] = 0;
+      AddNeighbours(ct, (int16_t)i, o, ct->bondType[b]);
+    }
+  }
+  return SDF_OK;
+}
+
+static uint8_t ReadAtoms(FILE *fp, CTBlk *ct, int32_t mode)
+{
+  char line[SDF_LINESIZE];
+  for (int16_t i = 1; i <= ct->natoms; i++) {
+    ReadLine(fp, line, sizeof line);
+    const char *p = line;
+    double xyz[3];
+    char symbol[4];
+    int16_t v[8];
+    int fields = 0;
+    for (int k = 0; k < 3 && ScanDouble(&p, &xyz[k]); k++) fields++;
+    if (fields == 3 && ScanWord(&p, symbol, 3)) {
+      fields++;
+      for (int k = 0; k < 8 && ScanShort(&p, 0, &v[k]); k++) fields++;
+    }
+    if (fields < 10) return SDF_ATOM_BLOCK;
+    if (mode != 0) {
+      ct->x[i] = xyz[0];
+      ct->y[i] = xyz[1];
+      ct->z[i] = xyz[2];
+    }
+    ct->charge[i] = v[1];
+    ct->hField[i] = v[3];
+    ct->valence[i] = v[5];
+    if (GetAtomInfo(symbol, ct, i) != SDF_OK) return SDF_UNKNOWN_ELEMENT;
+  }
+  return SDF_OK;
+}
+
+static uint8_t ReadBonds(FILE *fp, CTBlk *ct)
+{
+  char line[SDF_LINESIZE];
+  for (int16_t j = 1; j <= ct->nbonds; j++) {
+    ReadLine(fp, line, sizeof line);
+    const char *p = line;
+    static const int widths[5] = {3, 3, 0, 0, 0};
+    int16_t v[5] = {0, 0, 0, 0, 0};
+    int fields = 0;
+    for (int k = 0; k < 5 && ScanShort(&p, widths[k], &v[k]); k++) fields++;
+    if (fields < 4) return SDF_BOND_BLOCK;
+    /* A bond to an atom that the atom block does not hold is refused. */
+    if (v[0] < 1 || v[0] > ct->natoms || v[1] < 1 || v[1] > ct->natoms) return SDF_BOND_BLOCK;
+    ct->bondA[j] = v[0];
+    ct->bondB[j] = v[1];
+    ct->bondType[j] = v[2];
+    ct->bondStereo[j] = v[3];
+    ct->bondSide[j] = fields == 4 ? 0 : v[4];
+    uint8_t code = AddNeighbours(ct, v[0], v[1], v[2]);
+    if (code != SDF_OK) return code;
+  }
+  return SDF_OK;
+}
+
+/* Reads the data items, "M  END" and the closing "$$$$" of an entry. */
+static uint8_t ReadTail(FILE *fp, CTBlk *ct)
+{
+  char tok[SDF_LINESIZE], rest[SDF_LINESIZE], word[SDF_LINESIZE], value[SDF_LINESIZE];
+  bool mEnd = false;
+  for (;;) {
+    bool got = ReadToken(fp, tok, sizeof tok);
+    if (!got || feof(fp))
+      return (mEnd || (got && strcmp(tok, "$$$$") == 0)) ? SDF_OK : SDF_EOF_IN_ENTRY;
+    if (strcmp(tok, "$$$$") == 0) return SDF_OK;
+    if (strcmp(tok, "M") == 0) {
+      ReadLine(fp, rest, sizeof rest);
+      FirstWordStr(word, rest, (int16_t)sizeof word);
+      if (strcmp(word, "END") == 0) mEnd = true;
+    } else if (strcmp(tok, ">") == 0) {
+      ReadLine(fp, rest, sizeof rest);
+      FirstWordStr(word, rest, (int16_t)sizeof word);
+      ReadLine(fp, value, sizeof value);
+      if (strcmp(word, "<name>") == 0 || strcmp(word, "<COMPOUND_PARENT>") == 0)
+        TerminateStr(ct->name, value, (int32_t)sizeof ct->name);
+      else if (strcmp(word, "<formula>") == 0 || strcmp(word, "<F>") == 0)
+        TerminateStr(ct->formula, value, (int32_t)sizeof ct->formula);
+      else if (strcmp(word, "<LOGKOW>") == 0)
+        TerminateStr(ct->logkow, value, (int32_t)sizeof ct->logkow);
+      else if (strcmp(word, "<PKA>") == 0)
+        TerminateStr(ct->pka, value, (int32_t)sizeof ct->pka);
+      else if (strcmp(word, "<CP>") == 0)
+        TerminateStr(ct->cp, value, (int32_t)sizeof ct->cp);
+      else if (strcmp(word, "<CR>") == 0)
+        TerminateStr(ct->cr, value, (int32_t)sizeof ct->cr);
+    }
+  }
+}
+
+uint8_t ReadSDF(FILE *fp, CTBlk *ct, int32_t mode)
+{
+  char line[SDF_LINESIZE], first6[7];
+  char head[3][SDF_LINESIZE] = {"", "", ""};
+  int16_t na = 0, nb = 0;
+  ct->formula[0] = '\0';
+
+  /* The counts line is the first line whose first six characters hold two
+     numbers, atoms above 0; the three lines before it are the header. */
+  for (;;) {
+    if (!ReadLine(fp, line, sizeof line)) return SDF_EOF_BEFORE_ENTRY;
+    TerminateStr(first6, line, 7);
+    const char *p = first6;
+    if (ScanShort(&p, 3, &na) && ScanShort(&p, 3, &nb) && na > 0 && nb >= 0) break;
+    memcpy(head[0], head[1], sizeof head[0]);
+    memcpy(head[1], head[2], sizeof head[1]);
+    memcpy(head[2], line, sizeof head[2]);
+  }
+  if (head[0][0] != '\0') TerminateStr(ct->name, head[0], (int32_t)sizeof ct->name);
+
+  uint8_t code = SDF_OK;
+  if (na > MAXATOMS || nb > MAXBONDS) code = SDF_TOO_MANY_ATOMS;
+  if (code == SDF_OK) {
+    ct->natoms = na;
+    ct->nbonds = nb;
+    code = ReadAtoms(fp, ct, mode);
+  }
+  if (code == SDF_OK) code = ReadBonds(fp, ct);
+  if (code == SDF_OK) code = ExpandNitro(ct);
+  if (code != SDF_OK) {
+    JumpToNextEntry(fp, ct);
+    return code;
+  }
+  return ReadTail(fp, ct);
+}
+
+/* -------------------------------------------------------------- writer */
+
+void DrawingCoordi(CTBlk *ct)
+{
+  int32_t nb = ct->nbonds;
+  if (nb < 2) return;
+  double *x = ct->x, *y = ct->y;
+  double sum = 0.0;
+  for (int32_t b = 1; b <= nb; b++) {
+    int16_t A = ct->bondA[b], B = ct->bondB[b];
+    sum += sqrt((x[B] - x[A]) * (x[B] - x[A]) + (y[B] - y[A]) * (y[B] - y[A]));
+    if (ct->bondType[b] != 2 || ct->bondSide[b] != 0) continue;
+    double cx = 0.0, cy = 0.0;
+    int nA = 0, nB = 0;
+    for (int32_t c = 1; c <= nb; c++) {
+      if (c == b) continue;
+      int16_t ca = ct->bondA[c], cb = ct->bondB[c];
+      if ((cb == B && ca != A) || ca == B) {
+        int16_t other = ca == B ? cb : ca;
+        cx += x[other];
+        cy += y[other];
+        nB++;
+      }
+      if ((ca == A && cb != B) || cb == A) {
+        int16_t other = ca == A ? cb : ca;
+        cx += x[other];
+        cy += y[other];
+        nA++;
+      }
+    }
+    if (nA == 0 || nB == 0) continue;
+    cx /= (double)(nA + nB);
+    cy /= (double)(nA + nB);
+    double cross = (x[B] - x[A]) * (cy - y[A]) - (y[B] - y[A]) * (cx - x[A]);
+    ct->bondSide[b] = (int16_t)(cross == 0.0 ? 1 : cross < 0.0 ? 2 : 3);
+  }
+
+  /* Bond 1 should have a typical length: the host scales the drawing by it. */
+  double mean = sum / (double)nb;
+  double lo = 0.8 * mean, hi = 1.2 * mean, best = 1000000.0;
+  int32_t chosen = 0, closest = 1;
+  for (int32_t b = 1; b <= nb; b++) {
+    int16_t A = ct->bondA[b], B = ct->bondB[b];
+    double len = sqrt((x[B] - x[A]) * (x[B] - x[A]) + (y[B] - y[A]) * (y[B] - y[A]));
+    if (len > lo && len < hi) {
+      chosen = b;
+      break;
+    }
+    if (fabs(len - mean) < best) {
+      best = fabs(len - mean);
+      closest = b;
+    }
+  }
+  if (chosen == 0) chosen = closest;
+  if (chosen == 1) return;
+  int16_t *fields[5] = {ct->bondA, ct->bondB, ct->bondType, ct->bondStereo, ct->bondSide};
+  for (int k = 0; k < 5; k++) {
+    int16_t t = fields[k][1];
+    fields[k][1] = fields[k][chosen];
+    fields[k][chosen] = t;
+  }
+}
+
+static void WriteItem(FILE *fp, const char *label, const char *value)
+{
+  if (value[0] != '\0') fprintf(fp, "> <%s>\n%s\n\n", label, value);
+}
+
+int WriteSDF(CTBlk *ct, FILE *fp, long entry, const char *comment, int32_t mode)
+{
+  if (mode == 2) DrawingCoordi(ct);
+  time_t now = time(NULL);
+  struct tm lt;
+  memset(&lt, 0, sizeof lt);
+  localtime_r(&now, &lt);
+  int year = lt.tm_year;
+  while (year >= 100) year -= 100;
+
+  fprintf(fp, "Entry %ld\n", entry);
+  fprintf(fp, "Qz Ormund   %02hd%02hd%02hd%02hd%02hd", (short)(lt.tm_mon + 1), (short)lt.tm_mday,
+          (short)year, (short)lt.tm_hour, (short)lt.tm_min);
+  fprintf(fp, "2D%2hd%10.5f%12.5f%6hd\n", (short)1, 1.0, 0.0, (short)0);
+  fprintf(fp, "%s\n", comment);
+  fprintf(fp, "%3hd%3hd  0  0  0  0  0  0  0  0  0\n", (short)ct->natoms, (short)ct->nbonds);
+  for (int32_t i = 1; i <= ct->natoms; i++) {
+    fprintf(fp, "%10.4f%10.4f%10.4f %-3s", ct->x[i], ct->y[i], ct->z[i], GetElementStr(ct->element[i]));
+    fprintf(fp, " 0%3hd  0%3hd  0%3hd  0  0\n", ct->charge[i], ct->hField[i], ct->valence[i]);
+  }
+  for (int32_t b = 1; b <= ct->nbonds; b++)
+    fprintf(fp, "%3hd%3hd%3hd%3hd%3hd\n", ct->bondA[b], ct->bondB[b], ct->bondType[b],
+            ct->bondStereo[b], ct->bondSide[b]);
+  WriteItem(fp, "name", ct->name);
+  WriteItem(fp, "formula", ct->formula);
+  WriteItem(fp, "LOGKOW", ct->logkow);
+  WriteItem(fp, "PKA", ct->pka);
+  WriteItem(fp, "CP", ct->cp);
+  WriteItem(fp, "CR", ct->cr);
+  fprintf(fp, "$$$$\n");
+  return 1;
+}
