@@ -1,6 +1,8 @@
 // Connected components, free electrons and the ring set (a minimum cycle
 // basis over bond indices) of a search molecule.
+#include <algorithm>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <vector>
 
