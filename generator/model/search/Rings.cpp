@@ -54,8 +54,8 @@ void SAtom::GetIfMoveableElectrons()
                   << "Error! PiElectrons set to zero." << std::endl;
         c = 0;
     }
-    // c is at most 6 and the bond counts at most 12: the result fits a byte.
-    typeCounts[0] = static_cast<int8_t>(c - typeCounts[2] - 2 * typeCounts[3]);
+    // A large charge can make c exceed a byte: keep the count at the limit.
+    typeCounts[0] = static_cast<int8_t>(std::clamp(c - typeCounts[2] - 2 * typeCounts[3], -128, 127));
 }
 
 void AdjacList::SetNElectrons()

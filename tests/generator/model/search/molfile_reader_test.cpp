@@ -214,3 +214,18 @@ TEST(MolfileReader, OutIsSetToMinusOne)
               1);
     EXPECT_EQ(out, -1);
 }
+
+TEST(MolfileReader, ExtremeButRepresentableCodesAreSearchedSafely)
+{
+    // Charge code -99 reads as charge +103, hydrogen field 127 is the byte's
+    // top: both pass the reader and must not upset the electron counts.
+    MolText ring = MakeMol({{"C", -99, 0}, {"N", 0, 127}, {"C", 0, 0}, {"O", -99, 0}},
+                           {{1, 2, 2}, {2, 3, 1}, {3, 4, 2}, {4, 1, 1}});
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Search(ring, ring), 1);
+    testing::internal::GetCapturedStdout();
+    AdjacList mol(ring.atoms, ring.bonds);
+    EXPECT_EQ(Read(mol, ring), -3);
+    EXPECT_EQ(mol[0].charge, 103);
+    EXPECT_EQ(mol[1].hydrogens, 127);
+}

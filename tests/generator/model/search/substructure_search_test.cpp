@@ -303,3 +303,19 @@ TEST(SubStructureSearch, AgreesWithBruteForceOnRandomMolecules)
     }
     EXPECT_GT(nonZero, 100); // the pieces mostly do occur
 }
+
+TEST(SubStructureSearch, LargestMoleculesAreSearched)
+{
+    // A chain of 255 carbons holds a chain of 8 in 248 places.
+    auto chain = [](int n) {
+        std::string atoms, bonds;
+        for (int i = 1; i <= n; ++i) {
+            atoms += " C";
+            if (i > 1)
+                bonds += " " + std::to_string(i - 1) + "-" + std::to_string(i);
+        }
+        return Mol(atoms, bonds);
+    };
+    EXPECT_EQ(Search(chain(255), chain(8)), 248);
+    EXPECT_EQ(Search(chain(255), chain(255)), 1);
+}
