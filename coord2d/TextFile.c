@@ -126,14 +126,19 @@ static bool ReadToken(FILE *fp, char *tok, size_t size)
 
 /* ------------------------------------------------------ field scanning */
 
-/* Scans a decimal 16-bit integer as "%hd" (width 0) or "%3hd" does; a value
-   outside the 16-bit range is refused rather than wrapped. */
+/* Scans a decimal 16-bit integer as "%hd" does (width 0), or one of at most
+   width characters. Blanks before the number count toward the width, so
+   that fixed columns such as " 99100" read as 99 and 100 (not 991 and 0).
+   A value outside the 16-bit range is refused rather than wrapped. */
 static bool ScanShort(const char **pp, int width, int16_t *out)
 {
   const char *s = *pp;
-  while (isspace((unsigned char)*s)) s++;
   int limit = width > 0 ? width : INT_MAX;
   int used = 0, digits = 0;
+  while (isspace((unsigned char)*s) && (width == 0 || used < limit)) {
+    s++;
+    used++;
+  }
   bool neg = false;
   long v = 0;
   if (used < limit && (*s == '+' || *s == '-')) {

@@ -1,0 +1,327 @@
+// SD reader: counts line, blocks, tail items, element map, nitro groups and
+// the refusal of bad records.
+#include "OrmundTestUtil.h"
+
+#include <cstring>
+
+using namespace ormund_test;
+
+namespace {
+
+const std::string kPropane = MolText("next", Carbons(3), ChainBonds(3));
+
+std::string AtomLine(const std::string &symbol, const std::string &rest = " 0  0  0  0  0  0  0  0  0  0  0  0")
+{
+  char buf[128];
+  snprintf(buf, sizeof buf, "%10.4f%10.4f%10.4f %-3s", 0.0, 0.0, 0.0, symbol.c_str());
+  return buf + rest + "\n";
+}
+
+// Element map records of 8 characters, in force for one test.
+struct ElementMap {
+  std::string text;
+  explicit ElementMap(const std::string &records) : text(records)
+  {
+    gElemArr = reinterpret_cast<uint8_t *>(text.data());
+    gElemNum = (int32_t)(text.size() / 8);
+  }
+  ~ElementMap()
+  {
+    gElemArr = nullptr;
+    gElemNum = 0;
+  }
+};
+
+}  // namespace
+
+TEST(ReadSDF, ReadsHeaderAtomsBondsAndNeighbours)
+{
+  Table t;
+  std::string text = MolText("acetic acid", {{"C"}, {"C"}, {"O"}, {"O", 5}},
+                             {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}});
+  ASSERT_EQ(ReadText(text, t.ct), SDF_OK);
+  EXPECT_STREQ(t->name, "acetic acid");
+  EXPECT_EQ(t->natoms, 4);
+  EXPECT_EQ(t->nbonds, 3);
+  EXPECT_EQ(t->element[3], 8);
+  EXPECT_EQ(t->charge[4], 5);
+  EXPECT_EQ(t->nbrCount[2], 3);
+  // Neighbour lists are symmetric and carry the bond type at both ends.
+  for (int a = 1; a <= t->natoms; a++)
+    for (int k = 1; k <= t->nbrCount[a]; k++) {
+      int b = t->nbr[a][k];
+      bool back = false;
+      for (int m = 1; m <= t->nbrCount[b]; m++)
+        if (t->nbr[b][m] == a && t->nbrType[b][m] == t->nbrType[a][k]) back = true;
+      EXPECT_TRUE(back) << a << "-" << b;
+    }
+}
+
+TEST(ReadSDF, ModeDecidesWhetherCoordinatesAreKept)
+{
+  std::string text = MolText("m", {{"C", 0, 1.5, -2.25, 3.0}, {"O", 0, 0.5, 0.0, -1.0}}, {{1, 2, 1}});
+  Table dropped, kept;
+  ASSERT_EQ(ReadText(text, dropped.ct, 0), SDF_OK);
+  ASSERT_EQ(ReadText(text, kept.ct, 1), SDF_OK);
+  EXPECT_EQ(dropped->x[1], 0.0);
+  EXPECT_EQ(dropped->z[1], 0.0);
+  EXPECT_DOUBLE_EQ(kept->x[1], 1.5);
+  EXPECT_DOUBLE_EQ(kept->y[1], -2.25);
+  EXPECT_DOUBLE_EQ(kept->z[2], -1.0);
+}
+
+TEST(ReadSDF, CountsLineFirstGivesEmptyHeader)
+{
+  std::string text = "  1  0  0  0  0  0  0  0  0  0999 V2000\n" + AtomLine("C") + "M  END\n$$$$\n";
+  Table t;
+  ASSERT_EQ(ReadText(text, t.ct), SDF_OK);
+  EXPECT_STREQ(t->name, "");
+  EXPECT_EQ(t->natoms, 1);
+}
+
+TEST(ReadSDF, TailItemsAndNameItemReplacesHeader)
+{
+  std::string tail =
+      "M  END\n> <name>\nbutane\n\n>  <formula>\nC4H10\n\n> <LOGKOW>\n2.89\n\n> <PKA>\n50\n\n"
+      "> <CP>\ncp value\n\n> <CR>\ncr value\n\n> <OTHER>\n$$$$ is just data here\n\n$$$$\n";
+  Table t;
+  ASSERT_EQ(ReadText(MolText("header name", Carbons(4), ChainBonds(4), tail), t.ct), SDF_OK);
+  EXPECT_STREQ(t->name, "butane");
+  EXPECT_STREQ(t->formula, "C4H10");
+  EXPECT_STREQ(t->logkow, "2.89");
+  EXPECT_STREQ(t->pka, "50");
+  EXPECT_STREQ(t->cp, "cp value");
+  EXPECT_STREQ(t->cr, "cr value");
+}
+
+TEST(ReadSDF, ItemValuesAreCutToTheirFields)
+{
+  std::string longValue(300, 'x');
+  std::string tail = "> <name>\n" + longValue + "\n\n> <F>\n" + longValue + "\n\n> <CP>\n" + longValue + "\n\n$$$$\n";
+  Table t;
+  ASSERT_EQ(ReadText(MolText(std::string(400, 'n'), Carbons(2), ChainBonds(2), tail), t.ct), SDF_OK);
+  EXPECT_EQ(strlen(t->name), 127u);
+  EXPECT_EQ(strlen(t->formula), 31u);
+  EXPECT_EQ(strlen(t->cp), 15u);
+}
+
+TEST(ReadSDF, EntryEndsWithMEndOrSeparator)
+{
+  Table a, b, c;
+  EXPECT_EQ(ReadText(MolText("m", Carbons(2), ChainBonds(2), "M  END\n"), a.ct), SDF_OK);
+  EXPECT_EQ(ReadText(MolText("m", Carbons(2), ChainBonds(2), "$$$$"), b.ct), SDF_OK);
+  EXPECT_EQ(ReadText(MolText("m", Carbons(2), ChainBonds(2), "> <name>\nx\n\n"), c.ct), SDF_EOF_IN_ENTRY);
+}
+
+TEST(ReadSDF, EndOfFileBeforeAnEntry)
+{
+  Table t;
+  EXPECT_EQ(ReadText("", t.ct), SDF_EOF_BEFORE_ENTRY);
+  EXPECT_EQ(ReadText("just\nsome\ntext\n", t.ct), SDF_EOF_BEFORE_ENTRY);
+}
+
+TEST(ReadSDF, ConsecutiveEntriesAndEmptyFirstLine)
+{
+  // The blank first line of the second entry is eaten with the separator,
+  // so its name holder stays empty.
+  std::string text = MolText("first", Carbons(2), ChainBonds(2)) + MolText("", Carbons(3), ChainBonds(3)) +
+                     MolText("   third", Carbons(1), {});
+  FILE *fp = tmpfile();
+  fwrite(text.data(), 1, text.size(), fp);
+  rewind(fp);
+  Table a, b, c, d;
+  EXPECT_EQ(ReadSDF(fp, a.ct, 0), SDF_OK);
+  EXPECT_EQ(ReadSDF(fp, b.ct, 0), SDF_OK);
+  EXPECT_EQ(ReadSDF(fp, c.ct, 0), SDF_OK);
+  EXPECT_EQ(ReadSDF(fp, d.ct, 0), SDF_EOF_BEFORE_ENTRY);
+  fclose(fp);
+  EXPECT_STREQ(a->name, "first");
+  EXPECT_EQ(b->natoms, 3);
+  EXPECT_STREQ(b->name, "");
+  EXPECT_STREQ(c->name, "third");
+}
+
+TEST(ReadSDF, CrLfFileReadsLikeLf)
+{
+  std::string lf = ReadFile(DataPath("benzene.sdf"));
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  Table a, b;
+  ASSERT_EQ(ReadText(lf, a.ct, 1), SDF_OK);
+  ASSERT_EQ(ReadText(crlf, b.ct, 1), SDF_OK);
+  EXPECT_STREQ(b->name, "benzene");
+  EXPECT_STREQ(b->formula, "C6H6");
+  EXPECT_EQ(a->natoms, b->natoms);
+  for (int i = 1; i <= a->natoms; i++) EXPECT_EQ(a->x[i], b->x[i]);
+  for (int j = 1; j <= a->nbonds; j++) EXPECT_EQ(a->bondSide[j], b->bondSide[j]);
+}
+
+TEST(ReadSDF, CapacityOf255AtomsIsAccepted)
+{
+  std::vector<AtomSpec> atoms = Carbons(255);
+  atoms[254].symbol = "Br";
+  Table t;
+  ASSERT_EQ(ReadText(MolText("big", atoms, ChainBonds(255)), t.ct), SDF_OK);
+  EXPECT_EQ(t->natoms, 255);
+  EXPECT_EQ(t->element[255], 35);
+}
+
+// Each bad record gives its code and leaves the file at the next entry.
+TEST(ReadSDF, BadRecordsAreRefusedAndSkipped)
+{
+  std::vector<BondSpec> eightBonds;
+  for (int i = 2; i <= 9; i++) eightBonds.push_back({1, i, 1});
+  std::vector<AtomSpec> nearlyFull = Carbons(254);
+  nearlyFull[253].symbol = "Qq";
+  std::vector<AtomSpec> crowdedNitro = Carbons(7);
+  crowdedNitro[0].symbol = "Qq";
+  std::vector<BondSpec> sixBonds;
+  for (int i = 2; i <= 7; i++) sixBonds.push_back({1, i, 1});
+  const std::string counts2 = "  2  1  0  0  0  0  0  0  0  0999 V2000\n";
+  const std::string counts1 = "  1  0  0  0  0  0  0  0  0  0999 V2000\n";
+
+  struct Case {
+    const char *what;
+    std::string entry;
+    uint8_t code;
+  } cases[] = {
+      {"256 atoms", MolText("m", Carbons(256), {}), SDF_TOO_MANY_ATOMS},
+      {"256 bonds", "m\n\n\n  2256\n" + AtomLine("C") + AtomLine("C") + "M  END\n$$$$\n", SDF_TOO_MANY_ATOMS},
+      {"8 neighbours", MolText("m", Carbons(9), eightBonds), SDF_TOO_MANY_NEIGHBOURS},
+      {"7 neighbours and a self bond", MolText("m", Carbons(7), [&] {
+         auto b = sixBonds;
+         b.push_back({1, 1, 1});
+         return b;
+       }()), SDF_TOO_MANY_NEIGHBOURS},
+      {"symbol CL", MolText("m", {{"CL"}}, {}), SDF_UNKNOWN_ELEMENT},
+      {"three-letter symbol", MolText("m", {{"Cla"}}, {}), SDF_UNKNOWN_ELEMENT},
+      {"atom line of 6 fields", "m\n\n\n" + counts1 + AtomLine("C", " 0  0") + "$$$$\n", SDF_ATOM_BLOCK},
+      {"coordinate not a number", "m\n\n\n" + counts1 + "    0.0000      abc    0.0000 C   0  0  0  0  0  0  0  0\n$$$$\n",
+       SDF_ATOM_BLOCK},
+      {"charge beyond 16 bits", "m\n\n\n" + counts1 + AtomLine("C", " 0 99999  0  0  0  0  0  0") + "$$$$\n",
+       SDF_ATOM_BLOCK},
+      {"empty atom line", "m\n\n\n" + counts1 + "\n$$$$\n", SDF_ATOM_BLOCK},
+      {"bond line of 3 fields", "m\n\n\n" + counts2 + AtomLine("C") + AtomLine("C") + "  1  2  1\n$$$$\n",
+       SDF_BOND_BLOCK},
+      {"bond to atom 3 of 2", "m\n\n\n" + counts2 + AtomLine("C") + AtomLine("C") + "  1  3  1  0\n$$$$\n",
+       SDF_BOND_BLOCK},
+      {"bond to atom 0", "m\n\n\n" + counts2 + AtomLine("C") + AtomLine("C") + "  0  2  1  0\n$$$$\n",
+       SDF_BOND_BLOCK},
+      {"bond to a negative atom", "m\n\n\n" + counts2 + AtomLine("C") + AtomLine("C") + " -1  2  1  0\n$$$$\n",
+       SDF_BOND_BLOCK},
+      {"nitro beyond 255 atoms", MolText("m", nearlyFull, {}), SDF_TOO_MANY_ATOMS},
+      {"nitro beyond 7 neighbours", MolText("m", crowdedNitro, sixBonds), SDF_TOO_MANY_NEIGHBOURS},
+      {"long lines", "m\n\n\n" + counts1 + std::string(300, ' ') + AtomLine("C") + "$$$$\n", SDF_ATOM_BLOCK},
+  };
+  for (const auto &c : cases) {
+    std::string text = c.entry + kPropane;
+    FILE *fp = tmpfile();
+    fwrite(text.data(), 1, text.size(), fp);
+    rewind(fp);
+    Table bad, next;
+    EXPECT_EQ(ReadSDF(fp, bad.ct, 0), c.code) << c.what;
+    EXPECT_EQ(ReadSDF(fp, next.ct, 0), SDF_OK) << c.what;
+    EXPECT_STREQ(next->name, "next") << c.what;
+    fclose(fp);
+  }
+}
+
+TEST(ReadSDF, AtomBlockCutShortByTheEndOfFile)
+{
+  Table t;
+  EXPECT_EQ(ReadText("m\n\n\n  2  1\n" + AtomLine("C"), t.ct), SDF_ATOM_BLOCK);
+  EXPECT_EQ(ReadText("m\n\n\n  2  1\n" + AtomLine("C") + AtomLine("C"), t.ct), SDF_BOND_BLOCK);
+}
+
+TEST(ReadSDF, ThreeDigitAtomNumbersInFixedColumns)
+{
+  // " 99100" holds the atoms 99 and 100; a 2-digit count before a 3-digit one likewise.
+  std::vector<BondSpec> bonds = ChainBonds(120);
+  Table t;
+  ASSERT_EQ(ReadText(MolText("m", Carbons(120), bonds), t.ct), SDF_OK);
+  EXPECT_EQ(t->bondA[99], 99);
+  EXPECT_EQ(t->bondB[99], 100);
+  Table u;
+  std::string text = "m\n\n\n  2100\n";
+  EXPECT_EQ(ReadText(text, u.ct), SDF_ATOM_BLOCK) << "2 atoms and 100 bonds, not 210 atoms";
+}
+
+TEST(ReadSDF, SkippingABadEntryPassesOverNameValuesReadingSeparator)
+{
+  std::string bad = MolText("m", {{"Xx"}}, {}, "> <name>\n$$$$\n\n$$$$\n");
+  std::string text = bad + kPropane;
+  FILE *fp = tmpfile();
+  fwrite(text.data(), 1, text.size(), fp);
+  rewind(fp);
+  Table a, b;
+  EXPECT_EQ(ReadSDF(fp, a.ct, 0), SDF_UNKNOWN_ELEMENT);
+  EXPECT_EQ(ReadSDF(fp, b.ct, 0), SDF_OK);
+  EXPECT_STREQ(b->name, "next");
+  fclose(fp);
+}
+
+TEST(ReadSDF, NitroAbbreviationBecomesChargedGroup)
+{
+  Table t;
+  ASSERT_EQ(ReadText(MolText("nitromethane", {{"C"}, {"Qq"}}, {{1, 2, 1}}), t.ct), SDF_OK);
+  ASSERT_EQ(t->natoms, 4);
+  ASSERT_EQ(t->nbonds, 3);
+  EXPECT_EQ(t->element[2], 7);
+  EXPECT_EQ(t->charge[2], 3);
+  EXPECT_EQ(t->element[3], 8);
+  EXPECT_EQ(t->charge[3], 5);
+  EXPECT_EQ(t->element[4], 8);
+  EXPECT_EQ(t->charge[4], 0);
+  EXPECT_EQ(t->bondType[2], 1);
+  EXPECT_EQ(t->bondType[3], 2);
+  EXPECT_EQ(t->nbrCount[2], 3);
+  EXPECT_EQ(t->nbr[3][1], 2);
+  EXPECT_EQ(t->nbr[4][1], 2);
+}
+
+TEST(GetAtomInfo, ElementMapRecords)
+{
+  struct Case {
+    const char *what;
+    std::string map;
+    std::string symbol;
+    int element, charge, valence;
+  } cases[] = {
+      {"records chain", "D H     H O     ", "D", 8, 0, 0},
+      {"charge digit with minus", "NaNa1-  ", "Na", 11, 3, 0},
+      {"charge digit with plus", "NaNa1+  ", "Na", 11, 5, 0},
+      {"valence digit 0", "NaNa  0 ", "Na", 11, 0, 15},
+      {"valence digit 4", "C C   4 ", "C", 6, 0, 4},
+      {"three letters cut to two", "ClBr    ", "Cla", 35, 0, 0},
+      {"no match keeps the atom", "N O     ", "C", 6, 0, 0},
+  };
+  for (const auto &c : cases) {
+    ElementMap map(c.map);
+    Table t;
+    char symbol[4];
+    snprintf(symbol, sizeof symbol, "%s", c.symbol.c_str());
+    EXPECT_EQ(GetAtomInfo(symbol, t.ct, 1), SDF_OK) << c.what;
+    EXPECT_EQ(t->element[1], c.element) << c.what;
+    EXPECT_EQ(t->charge[1], c.charge) << c.what;
+    EXPECT_EQ(t->valence[1], c.valence) << c.what;
+  }
+  Table t;
+  char symbol[4] = "Cla";
+  EXPECT_EQ(GetAtomInfo(symbol, t.ct, 1), SDF_UNKNOWN_ELEMENT) << "without a map the symbol is looked up whole";
+}
+
+TEST(ElementTable, NumbersAndSymbols)
+{
+  EXPECT_EQ(GetElementNr("H"), 1);
+  EXPECT_EQ(GetElementNr("Lr"), 103);
+  EXPECT_EQ(GetElementNr("Ku"), 104);
+  EXPECT_EQ(GetElementNr("Qa"), 107);
+  EXPECT_EQ(GetElementNr("Qq"), 123);
+  EXPECT_EQ(GetElementNr("Qs"), 125);
+  EXPECT_EQ(GetElementNr("T"), 128);
+  EXPECT_EQ(GetElementNr(" "), 0);
+  EXPECT_EQ(GetElementNr("cl"), 0);
+  for (int16_t n = 1; n <= 128; n++) EXPECT_EQ(GetElementNr(GetElementStr(n)), n);
+  EXPECT_STREQ(GetElementStr(129), "");
+  EXPECT_STREQ(GetElementStr(-1), "");
+}
