@@ -37,6 +37,9 @@ public:
 
     void SortTaggingConstraints();
     int CompTaggingConstraints(Atom* other);
+    // The atom's neighbour sphere at level iExtendedTopology, built from the
+    // one below when missing; the result is its bond count (0: none).
+    int GetNextNeighBonds(Bond**& bonds, Invariant*& count);
 
     int Value(int code) const { return invariants[code]->value; }
     int Valency() const { return invariants[6]->value; }

@@ -1,6 +1,8 @@
 // A fragment is an array of pointers to atoms plus the state of their
 // topology refinement. Fragments never copy atoms: fragment 0 owns them.
 #pragma once
+#include <vector>
+
 #include "Atom.h"
 #include "MyList.h"
 
@@ -25,6 +27,22 @@ public:
     void ZeroSorted(Atom** first, Atom** last);
     void PresortAtoms();
     void EnumerateAtoms();
+
+    // Topology classes: refines the atoms into classes by the given invariant
+    // codes (code 1: neighbour spheres); start is the first range position.
+    int SetTopology(MyList<int>* codes, int start);
+    void InitiateNeighBonds();
+    void SetExtTopStatus();
+    int TopologyUpdate(Atom** first, Atom** last, Atom** end, int code, int (*eq)(Atom*, Atom*));
+    bool GetNewEquiTopologies(int& pos);
+
+    // Canonical numbering of a refined fragment.
+    void UniqueNumbering();
+    // The bit-string structure code of a canonically numbered fragment;
+    // owned by the caller, null when it would have no bits.
+    std::vector<bool>* ToBinaryFormat();
+    // Splits the classes of diastereotopic methyl groups.
+    void GetMagneticEquivalence();
 
     int number;
     int iAtomCount;

@@ -26,3 +26,15 @@ int LocValue(Atom* a) {
 int Less_Loc(Atom* a, Atom* b) { return LocValue(a) < LocValue(b); }
 int Greater_Loc(Atom* a, Atom* b) { return LocValue(a) > LocValue(b); }
 int Equal_Loc(Atom* a, Atom* b) { return LocValue(a) == LocValue(b); }
+
+int Less_Frwd(Bond* x, Bond* y) {
+    return Less_Loc(x->other, y->other) || (Equal_Loc(x->other, y->other) && x->info->order < y->info->order);
+}
+int Greater_Frwd(Bond* x, Bond* y) {
+    return Greater_Loc(x->other, y->other) || (Equal_Loc(x->other, y->other) && x->info->order > y->info->order);
+}
+int Equal_Frwd(Bond* x, Bond* y) { return Equal_Loc(x->other, y->other) && x->info->order == y->info->order; }
+
+int Less_Term(Bond* x, Bond* y) { return Less_Loc(x->other, y->other); }
+int Greater_Term(Bond* x, Bond* y) { return Greater_Loc(x->other, y->other); }
+int Equal_Term(Bond* x, Bond* y) { return Equal_Loc(x->other, y->other); }

@@ -33,6 +33,21 @@ extern int (*BondComp_Gt)(Bond*, Bond*);
 extern int (*BondComp_Ls)(Bond*, Bond*);
 extern int (*BondComp_Eq)(Bond*, Bond*);
 
+// Atom predicates on the value of code iCurrentInvariant (code 9: the bond
+// count of the atom's first neighbour sphere).
 int Less_Loc(Atom* a, Atom* b);
 int Greater_Loc(Atom* a, Atom* b);
 int Equal_Loc(Atom* a, Atom* b);
+
+// Atom predicates on the neighbour spheres at level iExtendedTopology.
+int Less(Atom* a, Atom* b);
+int Equal(Atom* a, Atom* b);
+
+// Bond predicates on the far atoms of two bond entries. The _Frwd family also
+// compares bond orders; the _Term family ignores them (resonance mode).
+int Less_Frwd(Bond* x, Bond* y);
+int Greater_Frwd(Bond* x, Bond* y);
+int Equal_Frwd(Bond* x, Bond* y);
+int Less_Term(Bond* x, Bond* y);
+int Greater_Term(Bond* x, Bond* y);
+int Equal_Term(Bond* x, Bond* y);

@@ -1,0 +1,169 @@
+// Neighbour spheres of atoms and the comparison of atoms by them. Sphere k of
+// an atom holds the bonds that lead from the atoms at distance k - 1 to atoms
+// at distance k - 1 or k; spheres are built lazily, one level at a time.
+#include <algorithm>
+#include <vector>
+
+#include "Fragment.h"
+#include "Topology.h"
+
+namespace {
+
+// True when the atom takes part in the refinement whose status is set: its
+// extended-topology index names its own slot. Atoms outside the refined
+// fragment may carry stale arrays of another size, so they are never indexed.
+bool HasStatus(Atom* a) { return a->status != nullptr && a->iExtTopIndex >= 0; }
+
+void SortSphere(Bond** bonds, Invariant* count) {
+    if (count->sorted) return;
+    std::stable_sort(bonds, bonds + count->value, [](Bond* x, Bond* y) { return BondComp_Ls(x, y) != 0; });
+    count->sorted = true;
+}
+
+}  // namespace
+
+void Fragment::InitiateNeighBonds() {
+    // Atoms that already hold spheres keep them; the others get their first
+    // sphere (another view of the same atoms may have dropped theirs).
+    for (int i = 0; i < iAtomCount; ++i) {
+        Atom* a = atoms[i];
+        if (a->iSphereCount != 0 && a->spheres != nullptr) continue;
+        if (a->spheres != nullptr) {
+            for (MyList<NeighBonds*>* node = a->spheres; node != nullptr; node = node->Next()) delete node->Value();
+            delete a->spheres;
+        }
+        a->spheres = new MyList<NeighBonds*>(nullptr);
+        std::vector<Bond*> taken;
+        int orders = 0, highest = 0;
+        for (int e = 0; e < a->EntryCount(); ++e) {
+            Bond* entry = a->bonds[e];
+            // Bonds to hydrogen atoms stay with fragment 0 and are left out.
+            if (entry->info->fragment != a->fragment) continue;
+            taken.push_back(entry);
+            orders += entry->info->order;
+            highest = std::max(highest, entry->info->order);
+        }
+        if (iResonance != 0) {
+            a->invariants[10]->value = a->Valency() - orders;
+            a->invariants[11]->value = highest;
+        }
+        Bond** array = new Bond*[taken.size()];
+        std::copy(taken.begin(), taken.end(), array);
+        a->spheres->add(new NeighBonds(new Neighbors(static_cast<int>(taken.size())), array));
+        a->iSphereCount = 1;
+    }
+    bSpheresBuilt = 1;
+}
+
+void Fragment::SetExtTopStatus() {
+    const int n = iAtomCount;
+    // Fresh arrays of this fragment's size: an array left by another view of
+    // the same atoms may be shorter.
+    for (int i = 0; i < n; ++i) {
+        Atom* a = atoms[i];
+        delete[] a->status;
+        a->status = new int[n];
+        std::fill(a->status, a->status + n, -2);
+        a->iExtTopIndex = i;
+    }
+    for (int i = 0; i < n; ++i) {
+        Atom* a = atoms[i];
+        a->status[i] = -1;
+        for (int e = 0; e < a->EntryCount(); ++e) {
+            Bond* entry = a->bonds[e];
+            if (entry->info->fragment != a->fragment) continue;
+            Atom* far = entry->other;
+            if (HasStatus(far) && far->iExtTopIndex < n && atoms[far->iExtTopIndex] == far) far->status[i] = 1;
+        }
+        a->invariants[1]->value = 0;
+        a->invariants[4]->value = 0;
+    }
+}
+
+int Atom::GetNextNeighBonds(Bond**& out, Invariant*& count) {
+    const int e = iExtendedTopology;
+    out = nullptr;
+    count = nullptr;
+    if (spheres == nullptr || iSphereCount == 0) return 0;
+    if (iSphereCount > e - 1) {
+        NeighBonds* sphere = spheres->get(e);
+        out = sphere->bonds;
+        count = sphere->count;
+        return count->value;
+    }
+    if (iSphereCount < e - 1) return 0;  // the spheres ended earlier
+    if (!HasStatus(this)) return 0;
+    const int r = iExtTopIndex;
+
+    NeighBonds* last = spheres->get(e - 1);
+    std::vector<Bond*> taken;
+    for (int i = 0; i < last->count->value; ++i) {
+        Atom* t = last->bonds[i]->other;
+        if (!HasStatus(t) || t->status[r] != e - 1) continue;  // expanded already
+        if (t->spheres != nullptr && t->iSphereCount > 0) {
+            NeighBonds* first = t->spheres->get(1);
+            for (int j = 0; j < first->count->value; ++j) {
+                Bond* y = first->bonds[j];
+                Atom* u = y->other;
+                if (!HasStatus(u)) continue;
+                if (u->status[r] == -2) {
+                    taken.push_back(y);
+                    u->status[r] = e;
+                } else if (u->status[r] >= e - 2) {
+                    taken.push_back(y);
+                }
+            }
+        }
+        t->status[r] = e - 2;
+    }
+    if (taken.empty()) return 0;
+    Bond** array = new Bond*[taken.size()];
+    std::copy(taken.begin(), taken.end(), array);
+    NeighBonds* sphere = new NeighBonds(new Neighbors(static_cast<int>(taken.size())), array);
+    spheres->add(sphere, e);
+    iSphereCount += 1;
+    out = sphere->bonds;
+    count = sphere->count;
+    return count->value;
+}
+
+// An atom with a sphere at the current level sorts before one without; with
+// spheres, fewer bonds first; with equal counts, the sorted bond lists are
+// compared position by position.
+int Less(Atom* a, Atom* b) {
+    if (a == b) return 0;
+    Bond** A;
+    Bond** B;
+    Invariant* ia;
+    Invariant* ib;
+    int ca = a->GetNextNeighBonds(A, ia);
+    int cb = b->GetNextNeighBonds(B, ib);
+    if (ca == 0 && cb == 0) return 0;
+    iFragBoundaryReached = 0;
+    if (ca == 0) return 0;
+    if (cb == 0) return 1;
+    if (ca != cb) return ca < cb;
+    SortSphere(A, ia);
+    SortSphere(B, ib);
+    for (int i = 0; i < ca; ++i)
+        if (!BondComp_Eq(A[i], B[i])) return BondComp_Ls(A[i], B[i]);
+    return 0;
+}
+
+int Equal(Atom* a, Atom* b) {
+    if (a == b) return 1;
+    Bond** A;
+    Bond** B;
+    Invariant* ia;
+    Invariant* ib;
+    int ca = a->GetNextNeighBonds(A, ia);
+    int cb = b->GetNextNeighBonds(B, ib);
+    if (ca == 0 && cb == 0) return 1;
+    iFragBoundaryReached = 0;
+    if (ca == 0 || cb == 0 || ca != cb) return 0;
+    SortSphere(A, ia);
+    SortSphere(B, ib);
+    for (int i = 0; i < ca; ++i)
+        if (!BondComp_Eq(A[i], B[i])) return 0;
+    return 1;
+}

@@ -1,0 +1,97 @@
+#include "SDWriter.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Fragment.h"
+
+namespace {
+
+constexpr int kLineBuffer = 80;
+
+std::string Format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* pattern, ...) {
+    char buffer[kLineBuffer];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(buffer, sizeof buffer, pattern, args);
+    va_end(args);
+    return buffer;
+}
+
+// The counts, atom and bond lines of the record, without line ends.
+std::vector<std::string> RecordBody() {
+    std::vector<Atom*> heavy;
+    Fragment* input = (ppFragments != nullptr && iNumberOfFragments > 0) ? ppFragments[0] : nullptr;
+    if (input != nullptr)
+        for (int i = 0; i < input->iAtomCount; ++i)
+            if (!input->atoms[i]->IsHydrogen()) heavy.push_back(input->atoms[i]);
+
+    // Atom number (input position) to output number, hydrogens skipped.
+    std::map<int, int> output;
+    for (size_t i = 0; i < heavy.size(); ++i) output[heavy[i]->number] = static_cast<int>(i) + 1;
+
+    std::vector<std::string> bonds;
+    for (Atom* a : heavy) {
+        const int from = output[a->number];
+        for (int e = 0; e < a->EntryCount(); ++e) {
+            Bond* entry = a->bonds[e];
+            auto to = output.find(entry->other->number);
+            // Each bond once, from the earlier atom.
+            if (to == output.end() || to->second <= from) continue;
+            bonds.push_back(Format("%3d%3d%3d%3d%3d%3d%3d", from, to->second, entry->info->order, 0, 0, 0, 0));
+        }
+    }
+
+    std::vector<std::string> body;
+    body.push_back(Format("%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d V2000", static_cast<int>(heavy.size()),
+                          static_cast<int>(bonds.size()), 0, 0, 0, 0, 0, 0, 0, 0, 1));
+    for (Atom* a : heavy)
+        body.push_back(Format("%10.4f%10.4f%10.4f %-3s%2d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d", 0.0, 0.0, 0.0,
+                              a->Symbol(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    body.insert(body.end(), bonds.begin(), bonds.end());
+    return body;
+}
+
+char* Buffer(const std::string& text) {
+    char* line = new char[kLineBuffer];
+    std::snprintf(line, kLineBuffer, "%s", text.c_str());
+    return line;
+}
+
+}  // namespace
+
+void AppendCurrentFragToSDFile(char* fileName) {
+    std::vector<std::string> body = RecordBody();
+    std::FILE* file = fileName != nullptr ? std::fopen(fileName, "a") : nullptr;
+    if (file == nullptr) {
+        std::printf("\n**Error** Output file cannot be opened!");
+        return;
+    }
+    std::fputs("\nQuorvane Output File\n", file);
+    for (const std::string& line : body) {
+        std::fputc('\n', file);
+        std::fputs(line.c_str(), file);
+    }
+    std::fputs("\nM  END\n", file);
+    std::fputs("\n$$$$\n", file);
+    std::fclose(file);
+}
+
+void WriteCurrentFragToMemory(char**& lines, int& count) {
+    std::vector<std::string> body = RecordBody();
+    std::vector<std::string> all;
+    all.push_back("\n");
+    all.push_back("Quorvane Output File\n");
+    all.push_back("\n");
+    for (const std::string& line : body) all.push_back(line + "\n");
+    all.push_back("M  END\n");
+    all.push_back("\n$$$$\n");
+    count = static_cast<int>(all.size());
+    lines = new char*[all.size()];
+    for (size_t i = 0; i < all.size(); ++i) lines[i] = Buffer(all[i]);
+}

@@ -1,0 +1,11 @@
+// Writers of the current structure as one MDL V2000 SD record: the atoms of
+// fragment 0 in input order with their current bonds, hydrogen atoms left
+// out, every coordinate zero.
+#pragma once
+
+// Appends the record to the named file; prints an error and writes nothing
+// when the file cannot be opened.
+void AppendCurrentFragToSDFile(char* fileName);
+// Builds the same record as separate text lines, each in its own new buffer;
+// the caller owns the array and every buffer. The counts line is element 3.
+void WriteCurrentFragToMemory(char**& lines, int& count);
