@@ -2,12 +2,17 @@
 
 #include "Constraint.h"
 #include "Fragment.h"
+#include "GenTree.h"
+#include "ManagingConstrContainer.h"
 #include "Invariant.h"
 
+int iMaxLevelNumber = 0;
 MyList<int>* plInvariantList = nullptr;
 MyList<int>* plIsomorphismInvList = nullptr;
 
 void ReleaseRunState() {
+    delete QuorvaningTree;
+    QuorvaningTree = nullptr;
     for (Constraint* c : AllConstraints) {
         if (c->bInitialized) c->Uninitialize();
         delete c;
@@ -16,6 +21,8 @@ void ReleaseRunState() {
     ActiveConstraints.clear();
     RetroConstraints.clear();
     ConstraintsToInitialize.clear();
+    delete ManagingConstraints;
+    ManagingConstraints = nullptr;
     if (ppFragments != nullptr) {
         // Only fragment 0 owns the atoms; the parts must leave them alone.
         for (int i = 1; i < iNumberOfFragments; ++i) {

@@ -7,6 +7,7 @@
 #include "MyList.h"
 
 extern std::set<std::vector<bool>> FinalSet;
+extern int iMaxLevelNumber;
 extern MyList<int>* plInvariantList;
 extern MyList<int>* plIsomorphismInvList;
 

@@ -1,0 +1,89 @@
+// Constraints on the bonds of the growing structure as a whole: double and
+// triple bond counts, ring count, connectedness, and bonds fixed by input.
+#pragma once
+#include <vector>
+
+#include "ConstraintBases.h"
+
+// Holds the NumberOfDoubleBonds instances; asks them to update whenever a
+// step makes or unmakes a double bond.
+class DoubleBonds : public MultipleConstraint {
+public:
+    DoubleBonds() { type = 4; }
+    ~DoubleBonds() override;
+    void Initialize() override { bInitialized = true; }
+    void Uninitialize() override { bInitialized = false; }
+    int Check(Atom* a, Atom* b, int o, int k) override;
+    int Update(Atom*, Atom*, int, int) override { return 1; }
+    void Reset(Atom*, Atom*, int, int) override {}
+    void Trigger(GenTreeLevel* level) override;
+
+    static DoubleBonds* GlobalPtr;
+};
+
+class NumberOfDoubleBonds : public MinMaxCurrent {
+public:
+    NumberOfDoubleBonds(int min, int max);
+    void Initialize() override;
+    void Uninitialize() override;
+    int Check(Atom*, Atom*, int, int) override { return 1; }
+    int Update(Atom* a, Atom* b, int o, int k) override;
+    void Reset(Atom* a, Atom* b, int o, int k) override;
+    int RetroCheck() override { return MinMaxCurrent::RetroCheck(); }
+
+private:
+    // The regime each accepted Update used, so Reset undoes exactly that.
+    std::vector<bool> prospective;
+};
+
+class TripleBonds : public MinMaxCurrent {
+public:
+    TripleBonds(int min, int max);
+    ~TripleBonds() override;
+    void Initialize() override;
+    void Uninitialize() override;
+    int Check(Atom* a, Atom* b, int o, int k) override;
+    int Update(Atom* a, Atom* b, int o, int k) override;
+    void Reset(Atom*, Atom*, int, int) override { iCurrent -= 1; }
+    int RetroCheck() override { return MinMaxCurrent::RetroCheck(); }
+
+    static TripleBonds* GlobalPtr;
+};
+
+class Rings : public MinMaxCurrent {
+public:
+    Rings(int min, int max) : MinMaxCurrent(min, max) { type = 6; }
+    void Initialize() override;
+    void Uninitialize() override;
+    int Check(Atom* a, Atom* b, int o, int k) override;
+    int Update(Atom* a, Atom* b, int o, int k) override;
+    void Reset(Atom*, Atom*, int, int) override { iCurrent -= 1; }
+    int RetroCheck() override { return MIN <= iCurrent ? 1 : 0; }
+};
+
+class SingleFinalFragment : public SingleConstraint {
+public:
+    SingleFinalFragment() { type = 31; }
+    void Initialize() override;
+    void Uninitialize() override;
+    int Check(Atom* a, Atom* b, int o, int k) override;
+    int Update(Atom*, Atom*, int, int) override;
+    void Reset(Atom*, Atom*, int, int) override { iFragmentsLeft += 1; }
+    int RetroCheck() override { return 0; }
+
+    int iFragmentsLeft = 0;
+};
+
+class FixedBond : public SingleConstraint {
+public:
+    FixedBond(int first, int second) : iFirstAtom(first), iSecondAtom(second) { type = 36; }
+    void Initialize() override;
+    void Uninitialize() override { bInitialized = false; }
+    int Check(Atom*, Atom*, int, int) override { return 1; }
+    int Update(Atom*, Atom*, int, int) override { return 1; }
+    void Reset(Atom*, Atom*, int, int) override {}
+    int RetroCheck() override { return 1; }
+
+    int iFirstAtom;
+    int iSecondAtom;
+};

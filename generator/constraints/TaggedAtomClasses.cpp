@@ -1,0 +1,72 @@
+#include "TaggedAtomClasses.h"
+
+#include <typeinfo>
+#include <vector>
+
+#include "Constraint.h"
+#include "ConstraintClassName.h"
+#include "Fragment.h"
+#include "RunState.h"
+#include "Topology.h"
+
+void CreateInvariantList() {
+    if (plInvariantList == nullptr) {
+        std::vector<Atom*> tagged;
+        for (Constraint* c : ConstraintsToInitialize) {
+            if (!c->IsAtomTag() || ConstraintClassName(c) == "InternUnsats") continue;
+            Atom* x = c->WhatTaggedAtom();
+            if (x == nullptr) continue;
+            x->taggingConstraints.push_back(c);
+            bool listed = false;
+            for (Atom* t : tagged) listed = listed || t == x;
+            if (!listed) tagged.push_back(x);
+        }
+        if (!tagged.empty()) {
+            for (Atom* x : tagged) x->SortTaggingConstraints();
+            tagged[0]->invariants[7]->value = 1;
+            int n = 1;
+            for (size_t i = 1; i < tagged.size(); ++i) {
+                Atom* x = tagged[i];
+                bool found = false;
+                for (size_t j = 0; j < i && !found; ++j) {
+                    if (x->CompTaggingConstraints(tagged[j])) {
+                        x->invariants[7]->value = tagged[j]->Value(7);
+                        found = true;
+                    }
+                }
+                if (!found) x->invariants[7]->value = ++n;
+            }
+        }
+        // Starting classes by element, explicit hydrogens, tag class, valence.
+        auto* codes = new MyList<int>(5);
+        codes->add(6);
+        codes->add(7);
+        codes->add(8);
+        Fragment* copy = new Fragment(ppFragments[0]);
+        copy->SetTopology(codes, 1);
+        int saved = copy->iBondCount;
+        copy->iBondCount = 0;
+        copy->FreeMemory();
+        copy->iBondCount = saved;
+        delete codes;
+        Fragment* input = ppFragments[0];
+        for (int i = 0; i < input->iAtomCount; ++i) {
+            Atom* a = input->atoms[i];
+            a->invariants[0]->value = a->Value(1);
+            a->invariants[1]->value = 0;
+        }
+        copy->iBondCount = 0;
+        delete copy;
+        plInvariantList = new MyList<int>(0);
+        plInvariantList->add(4);
+        plInvariantList->add(1);
+        plInvariantList->add(3);
+        if (iResonance != 0) plInvariantList->add(2);
+    }
+    if (plIsomorphismInvList == nullptr) {
+        plIsomorphismInvList = new MyList<int>(5);
+        plIsomorphismInvList->add(4);
+        plIsomorphismInvList->add(1);
+        plIsomorphismInvList->add(9);
+    }
+}

@@ -1,0 +1,252 @@
+#include "GenTree.h"
+
+#include <iostream>
+
+#include "Atom.h"
+#include "Constraint.h"
+#include "Exceptions.h"
+#include "Fragment.h"
+#include "ManagingConstrContainer.h"
+#include "PossibleBond.h"
+#include "RunState.h"
+#include "ZeroFragment.h"
+
+GenTree* QuorvaningTree = nullptr;
+
+GenTree::GenTree()
+    : iNumberOfLevels(iMaxLevelNumber),
+      LevelStack{0},
+      iFirstFreeLevel(static_cast<ZeroFragment*>(ppFragments[0])->levels),
+      iBondUnitsLeft(iMaxLevelNumber - 1) {
+    pWorkFragment = new Fragment(0);
+    FragSummation(pWorkFragment, ppFragments + 1, ppFragments + iNumberOfFragments);
+    pWorkFragment->PresortAtoms();
+    int n = pWorkFragment->iAtomCount;
+    for (int i = 0; i < n; ++i) pWorkFragment->atoms[i]->position = i;
+    pCanonFragment = new Fragment(pWorkFragment);
+
+    ppLevels = new GenTreeLevel*[iNumberOfLevels + 1];
+    for (int i = 0; i <= iNumberOfLevels; ++i) {
+        ppLevels[i] = new GenTreeLevel(i);
+        ppLevels[i]->bCheckDuplicates = i > iFirstFreeLevel;
+    }
+
+    int serial = 0;
+    for (int i = 0; i < n; ++i) {
+        Atom* ai = pWorkFragment->atoms[i];
+        ai->candidateRow = new PossibleBond*[n];
+        for (int j = 0; j < i; ++j) ai->candidateRow[j] = new PossibleBond(ai, pWorkFragment->atoms[j], serial++);
+    }
+    for (int i = 0; i < n; ++i) {
+        PossibleBond** row = pWorkFragment->atoms[i]->candidateRow;
+        row[i] = nullptr;
+        for (int j = i + 1; j < n; ++j) row[j] = pWorkFragment->atoms[j]->candidateRow[i];
+    }
+    bConstructed = true;
+}
+
+PossibleBond* GenTree::Candidate(int pos1, int pos2) const {
+    return pWorkFragment->atoms[pos1]->candidateRow[pos2];
+}
+
+void GenTree::ClearStatusPointers(int level) {
+    int n = pWorkFragment->iAtomCount;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < i; ++j) pWorkFragment->atoms[i]->candidateRow[j]->ppStatus[level] = nullptr;
+}
+
+void GenTree::UndoInputPath() {
+    while (LevelStack.size() > 1) {
+        ppLevels[CurrentLevel()]->Clean();
+        LevelStack.pop_front();
+        BondToBranch();
+        ppLevels[CurrentLevel()]->ResetControllingConstraints();
+    }
+}
+
+int GenTree::Initialize() {
+    ZeroFragment* input = static_cast<ZeroFragment*>(ppFragments[0]);
+    auto& heavy = input->heavyConnections->connections;
+    // The list holds the newest connection first: walk it from the back.
+    for (auto it = heavy.rbegin(); it != heavy.rend(); ++it) {
+        Connection* c = *it;
+        int L = CurrentLevel();
+        GenTreeLevel* lv = ppLevels[L];
+        lv->iAtomPos1 = c->first->position;
+        lv->iAtomPos2 = c->second->position;
+        lv->iOrderBefore = 0;
+        lv->iOrderStep = c->order;
+        Constraint* failed = nullptr;
+        int r = 0;
+        // The same pair twice, or a pair beyond the levels, cannot be applied.
+        if (L + c->order <= iNumberOfLevels && Candidate(lv->iAtomPos1, lv->iAtomPos2)->iOrder == 0)
+            r = lv->CheckControllingConstraints(failed);
+        if (r != 1) {
+            UndoInputPath();
+            std::cerr << "**Error** Fragments are not compatible with given constraints!" << std::endl;
+            std::cout << "Constraint " << (failed != nullptr ? ConstraintClassName(failed) : std::string("Saturation"))
+                      << " did not allow to create initial fragments." << std::endl;
+            return 0;
+        }
+        BranchToBond();
+        LevelStack.push_front(L + c->order);
+    }
+    bInputApplied = true;
+    for (Constraint* c : ConstraintsToInitialize) {
+        if (c->bInitialized) continue;
+        try {
+            c->Initialize();
+        } catch (Out_of_range& e) {
+            std::cerr << "**Error** Cannot initialize constraint: " << e.what() << std::endl;
+            return 0;
+        }
+    }
+    SetPossibleBonds();
+    ppLevels[CurrentLevel()]->Preprocess();
+    return 1;
+}
+
+int GenTree::CreateLevel() {
+    int L = CurrentLevel();
+    GenTreeLevel* lv = ppLevels[L];
+    if (iBondUnitsLeft == 0 || lv->iCapacity < iBondUnitsLeft) return 0;
+    for (;;) {
+        Constraint* m = ManagingConstraints->WhatCurrentManager();
+        if (m == nullptr || !m->SuggestNewBond()) return 0;
+        PossibleBond* pb = Candidate(lv->iAtomPos1, lv->iAtomPos2);
+        if (pb == nullptr || pb->ppStatus[L] == nullptr || pb->bExcluded || pb->ppStatus[L]->bTried) continue;
+        Constraint* failed = nullptr;
+        int r = lv->CheckControllingConstraints(failed);
+        if (r == -1) {
+            lv->iCapacity -= 1;
+        } else if (r == 0) {
+            pb->ppStatus[L]->bTried = 1;
+            lv->iCapacity -= pb->ppStatus[L]->iMultiplicity;
+        }
+        m->AcceptNewBond(r == 1 ? 1 : 0);
+        if (r == 1) break;
+    }
+    BranchToBond();
+    LevelStack.push_front(L + 1);
+    if (L + 1 != iNumberOfLevels - 1) {
+        if (SetPossibleBonds() == 0) return 0;
+        ppLevels[L + 1]->Preprocess();
+    }
+    return 1;
+}
+
+void GenTree::EleminateLevel() {
+    int L = CurrentLevel();
+    ppLevels[L]->Clean();
+    ManagingConstraints->Reset();
+    LevelStack.pop_front();
+    int below = CurrentLevel();
+    GenTreeLevel* lv = ppLevels[below];
+    PossibleBond* pb = Candidate(lv->iAtomPos1, lv->iAtomPos2);
+    if (pb->ppStatus[below] != nullptr) {
+        pb->ppStatus[below]->bTried = 1;
+        lv->iCapacity -= pb->ppStatus[below]->iMultiplicity;
+    }
+    BondToBranch();
+    lv->ResetControllingConstraints();
+}
+
+void GenTree::BranchToBond() {
+    GenTreeLevel* lv = ppLevels[CurrentLevel()];
+    PossibleBond* pb = Candidate(lv->iAtomPos1, lv->iAtomPos2);
+    Atom* a = pWorkFragment->atoms[lv->iAtomPos1];
+    Atom* b = pWorkFragment->atoms[lv->iAtomPos2];
+    int k = lv->iOrderStep;
+    int o = pb->iOrder;
+    iBondUnitsLeft -= k;
+    pb->iOrder += k;
+    if (o == 0) {
+        ConnectAtoms(a, b, k);
+        Fragment* Fa = a->fragment;
+        Fragment* Fb = b->fragment;
+        if (Fa != Fb) {
+            lv->pMergedFragment1 = Fa;
+            lv->pMergedFragment2 = Fb;
+            Fragment* joined = Fa;
+            joined += *Fb;
+            joined->DenoteAtomsToFragment();
+        }
+        pCanonFragment->iBondCount += 1;
+        a->fragment->iBondCount += 1;
+    } else {
+        for (int e = 0; e < a->EntryCount(); ++e) {
+            if (a->bonds[e]->other != b) continue;
+            a->bonds[e]->info->order += k;
+            break;
+        }
+        a->invariants[2]->NewValue(a->BondSum() + k);
+        b->invariants[2]->NewValue(b->BondSum() + k);
+        a->iSpState -= k;
+        b->iSpState -= k;
+    }
+}
+
+void GenTree::BondToBranch() {
+    GenTreeLevel* lv = ppLevels[CurrentLevel()];
+    PossibleBond* pb = Candidate(lv->iAtomPos1, lv->iAtomPos2);
+    Atom* a = pWorkFragment->atoms[lv->iAtomPos1];
+    Atom* b = pWorkFragment->atoms[lv->iAtomPos2];
+    int k = lv->iOrderStep;
+    int o = pb->iOrder;
+    iBondUnitsLeft += k;
+    pb->iOrder -= k;
+    if (k == o) {
+        DisconnectAtoms(a, b);
+        if (lv->pMergedFragment1 == nullptr) {
+            a->fragment->iBondCount -= 1;
+        } else {
+            Fragment* joined = a->fragment;
+            lv->pMergedFragment1->DenoteAtomsToFragment();
+            lv->pMergedFragment2->DenoteAtomsToFragment();
+            lv->pMergedFragment1 = lv->pMergedFragment2 = nullptr;
+            joined->iBondCount = 0;
+            delete joined;
+        }
+        pCanonFragment->iBondCount -= 1;
+    } else {
+        for (int e = 0; e < a->EntryCount(); ++e) {
+            if (a->bonds[e]->other != b) continue;
+            a->bonds[e]->info->order -= k;
+            break;
+        }
+        a->invariants[2]->NewValue(a->BondSum() - k);
+        b->invariants[2]->NewValue(b->BondSum() - k);
+        a->iSpState += k;
+        b->iSpState += k;
+    }
+}
+
+GenTree::~GenTree() {
+    UndoInputPath();
+    for (int i = 0; i <= iNumberOfLevels; ++i) delete ppLevels[i];
+    delete[] ppLevels;
+    ppLevels = nullptr;
+    int n = pWorkFragment->iAtomCount;
+    for (int i = 0; i < n; ++i) {
+        Atom* ai = pWorkFragment->atoms[i];
+        for (int j = 0; j < i; ++j) {
+            delete ai->candidateRow[j];
+            ai->candidateRow[j] = nullptr;
+            pWorkFragment->atoms[j]->candidateRow[i] = nullptr;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        delete[] pWorkFragment->atoms[i]->candidateRow;
+        pWorkFragment->atoms[i]->candidateRow = nullptr;
+    }
+    for (Fragment* f : {pCanonFragment, pWorkFragment}) {
+        int saved = f->iBondCount;
+        f->iBondCount = 0;
+        f->FreeMemory();
+        f->iBondCount = saved;
+    }
+    pWorkFragment->iBondCount = 0;
+    delete pWorkFragment;
+    pCanonFragment->iBondCount = 0;
+    delete pCanonFragment;
+}

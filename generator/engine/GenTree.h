@@ -1,0 +1,46 @@
+// The depth-first search over bond decisions: the working structure, one
+// candidate bond per atom pair, the stack of levels on the current path.
+#pragma once
+#include <list>
+#include <string>
+
+#include "ConstraintClassName.h"
+#include "GenTreeLevel.h"
+
+class Fragment;
+class PossibleBond;
+
+class GenTree {
+public:
+    GenTree();
+    ~GenTree();
+    GenTree(const GenTree&) = delete;
+    GenTree& operator=(const GenTree&) = delete;
+
+    int Initialize();
+    int CreateLevel();
+    void EleminateLevel();
+    void BranchToBond();
+    void BondToBranch();
+    int SetPossibleBonds();
+
+    int CurrentLevel() const { return LevelStack.front(); }
+    PossibleBond* Candidate(int pos1, int pos2) const;
+    // Clears every candidate's status pointer for the given level.
+    void ClearStatusPointers(int level);
+
+    int iNumberOfLevels;
+    std::list<int> LevelStack;
+    int iFirstFreeLevel;
+    int iBondUnitsLeft;
+    bool bConstructed = false;
+    bool bInputApplied = false;
+    Fragment* pWorkFragment = nullptr;
+    GenTreeLevel** ppLevels = nullptr;
+    Fragment* pCanonFragment = nullptr;
+
+private:
+    void UndoInputPath();
+};
+
+extern GenTree* QuorvaningTree;

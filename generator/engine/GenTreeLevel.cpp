@@ -1,0 +1,87 @@
+#include "GenTreeLevel.h"
+
+#include "Atom.h"
+#include "Constraint.h"
+#include "Fragment.h"
+#include "GenTree.h"
+#include "PossibleBond.h"
+
+GenTreeLevel::~GenTreeLevel() {
+    // The tree deletes its levels before its candidate bonds, so only the
+    // records need freeing here.
+    for (GenStatus* s : StatusRecords) delete s;
+}
+
+int GenTreeLevel::CheckControllingConstraints(Constraint*& failed) {
+    Fragment* work = QuorvaningTree->pWorkFragment;
+    Atom* a = work->atoms[iAtomPos1];
+    Atom* b = work->atoms[iAtomPos2];
+    if (a->Valency() - a->BondSum() == 0 || b->Valency() - b->BondSum() == 0) return 0;
+
+    for (Constraint* c : ActiveConstraints) {
+        int r = c->Check(a, b, iOrderBefore, iOrderStep);
+        if (r == 1) continue;
+        if (r == 2) {
+            c->Trigger(this);
+            continue;
+        }
+        while (!ScheduledConstraints.empty()) {
+            ScheduledConstraints.front()->UnTrigger();
+            ScheduledConstraints.pop_front();
+        }
+        failed = c;
+        return r;
+    }
+
+    for (auto e = ScheduledConstraints.begin(); e != ScheduledConstraints.end();) {
+        // A constraint scheduled twice is updated once; its second entry is
+        // dropped so that it is also reset only once.
+        if (!(*e)->bTriggered) {
+            e = ScheduledConstraints.erase(e);
+            continue;
+        }
+        int v = (*e)->Update(a, b, iOrderBefore, iOrderStep);
+        (*e)->UnTrigger();
+        if (v == 1) {
+            ++e;
+            continue;
+        }
+        // Undo the failed update and every update before it, newest first.
+        for (auto back = e;; --back) {
+            (*back)->Reset(a, b, iOrderBefore, iOrderStep);
+            if (back == ScheduledConstraints.begin()) break;
+        }
+        failed = *e;
+        while (!ScheduledConstraints.empty()) {
+            ScheduledConstraints.front()->UnTrigger();
+            ScheduledConstraints.pop_front();
+        }
+        return v;
+    }
+    return 1;
+}
+
+void GenTreeLevel::ResetControllingConstraints() {
+    Fragment* work = QuorvaningTree->pWorkFragment;
+    Atom* a = work->atoms[iAtomPos1];
+    Atom* b = work->atoms[iAtomPos2];
+    while (!ScheduledConstraints.empty()) {
+        ScheduledConstraints.front()->Reset(a, b, iOrderBefore, iOrderStep);
+        ScheduledConstraints.pop_front();
+    }
+}
+
+void GenTreeLevel::Clean() {
+    for (GenStatus* s : StatusRecords) delete s;
+    StatusRecords.clear();
+    if (iLevelNumber > 0 && QuorvaningTree != nullptr) QuorvaningTree->ClearStatusPointers(iLevelNumber);
+    pMergedFragment1 = pMergedFragment2 = nullptr;
+    iCapacity = 0;
+    iOrderBefore = 0;
+    iAtomPos1 = iAtomPos2 = 0;
+}
+
+void GenTreeLevel::GetNumOfBonds() {
+    for (GenStatus* s : StatusRecords)
+        if (s->bTried == 0) iCapacity += s->iMultiplicity;
+}

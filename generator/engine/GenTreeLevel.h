@@ -1,0 +1,38 @@
+// One level of the depth-first generation: the decision of one bond unit.
+#pragma once
+#include <deque>
+#include <list>
+#include <set>
+#include <vector>
+
+class Constraint;
+class Fragment;
+struct GenStatus;
+
+class GenTreeLevel {
+public:
+    explicit GenTreeLevel(int number) : iLevelNumber(number) {}
+    ~GenTreeLevel();
+    GenTreeLevel(const GenTreeLevel&) = delete;
+    GenTreeLevel& operator=(const GenTreeLevel&) = delete;
+
+    void ScheduleForUpdate(Constraint* c) { ScheduledConstraints.push_front(c); }
+    int CheckControllingConstraints(Constraint*& failed);
+    void ResetControllingConstraints();
+    void Clean();
+    void Preprocess() { GetNumOfBonds(); }
+    void GetNumOfBonds();
+
+    int iLevelNumber;
+    std::deque<GenStatus*> StatusRecords;
+    Fragment* pMergedFragment1 = nullptr;
+    Fragment* pMergedFragment2 = nullptr;
+    bool bCheckDuplicates = false;
+    int iAtomPos1 = 0;
+    int iAtomPos2 = 0;
+    int iOrderBefore = 0;
+    int iCapacity = 0;
+    int iOrderStep = 0;
+    std::list<Constraint*> ScheduledConstraints;
+    std::set<std::vector<bool>> MetCodes;
+};

@@ -1,0 +1,189 @@
+// Prepares a level's candidate bonds: prunes a partial structure met before
+// at this depth, joins candidates that are equivalent under a symmetry of the
+// partial structure into classes, and gives each class one status record.
+#include <list>
+#include <memory>
+
+#include "Atom.h"
+#include "Fragment.h"
+#include "GenTree.h"
+#include "Managers.h"
+#include "PossibleBond.h"
+#include "RunState.h"
+#include "Topology.h"
+
+namespace {
+
+// Frees the refinement state of a fragment that shares its atoms.
+void FreeSharedMemory(Fragment* f) {
+    int saved = f->iBondCount;
+    f->iBondCount = 0;
+    f->FreeMemory();
+    f->iBondCount = saved;
+}
+
+void SwapImages(Atom* x, Atom* y) { std::swap(x->iImagePos, y->iImagePos); }
+
+// One trial: maps f onto p and extends the mapping breadth-first over the
+// neighbourhoods; then joins the candidate bonds that the mapping relates.
+void RunTrial(GenTree& tree, Atom* f, Atom* p) {
+    Atom** work = tree.pWorkFragment->atoms;
+    std::list<Atom*> queue, visited;
+    std::list<PossibleBond*> swaps;
+
+    SwapImages(f, p);
+    swaps.push_front(tree.Candidate(f->position, p->position));
+    p->iSearchMark = -1;
+    queue.push_back(p);
+    visited.push_back(p);
+    if (tree.Candidate(f->position, p->position)->iOrder != 0) {
+        f->iSearchMark = p->position;
+        queue.push_back(f);
+        visited.push_back(f);
+    }
+
+    while (!queue.empty()) {
+        Atom* x = queue.front();
+        Atom* img = work[x->iImagePos];
+        bool stop = false;
+        for (int ei = 0; ei < img->EntryCount() && !stop; ++ei) {
+            Bond* ep = img->bonds[ei];
+            Atom* yp = ep->other;
+            if (yp->position == -1) continue;
+            Atom* a = yp;
+            while (a->iImagePos != yp->position) a = work[a->iImagePos];
+            if (a->iSearchMark == -1) continue;
+            Atom* swapCandidate = nullptr;
+            bool matched = false;
+            for (int e = 0; e < x->EntryCount(); ++e) {
+                Bond* ex = x->bonds[e];
+                Atom* y = ex->other;
+                if (y->position == -1) continue;
+                if (swapCandidate == nullptr && y->iSearchMark == a->iSearchMark && y->iSearchMark != -1 &&
+                    EqualPB(ep, ex)) {
+                    bool found = false;
+                    for (int ej = ei + 1; ej < img->EntryCount(); ++ej) {
+                        Bond* epp = img->bonds[ej];
+                        if (epp->other->position == y->iImagePos && EqualPB(ex, epp)) {
+                            found = true;
+                            break;
+                        }
+                    }
+                    if (found) {
+                        if (y->iSearchMark == -2) {
+                            y->iSearchMark = x->position;
+                            visited.push_back(y);
+                        }
+                    } else {
+                        swapCandidate = y;
+                    }
+                }
+                if (yp->position == y->iImagePos && EqualPB(ep, ex)) {
+                    if (y->iSearchMark == -2) {
+                        y->iSearchMark = x->position;
+                        visited.push_back(y);
+                    }
+                    matched = true;
+                    break;
+                }
+            }
+            if (matched) continue;
+            if (swapCandidate == nullptr) {
+                stop = true;
+                continue;
+            }
+            Atom* c = swapCandidate;
+            SwapImages(c, a);
+            swaps.push_front(tree.Candidate(c->position, a->position));
+            c->iSearchMark = x->position;
+            queue.push_back(c);
+            visited.push_back(c);
+        }
+        queue.pop_front();
+    }
+
+    Fragment* canon = tree.pCanonFragment;
+    Atom* fImage = work[f->iImagePos];
+    for (int i = 0; i < canon->iAtomCount; ++i) {
+        Atom* k = canon->atoms[i];
+        if (k == f) continue;
+        Atom* kImage = work[k->iImagePos];
+        PossibleBond* mapped = fImage != kImage ? tree.Candidate(fImage->position, kImage->position) : nullptr;
+        PossibleBond* original = tree.Candidate(f->position, k->position);
+        if (mapped != nullptr) mapped->Equalize(original);
+    }
+
+    for (Atom* v : visited) v->iSearchMark = -2;
+    for (PossibleBond* pb : swaps) SwapImages(pb->pAtom1, pb->pAtom2);
+}
+
+}  // namespace
+
+int GenTree::SetPossibleBonds() {
+    int L = CurrentLevel();
+    GenTreeLevel* lv = ppLevels[L];
+    pCanonFragment->SetTopology(plInvariantList, 1);
+    if (lv->bCheckDuplicates) {
+        pCanonFragment->UniqueNumbering();
+        std::unique_ptr<std::vector<bool>> code(pCanonFragment->ToBinaryFormat());
+        bool isNew = code == nullptr || lv->MetCodes.insert(*code).second;
+        if (!isNew) {
+            FreeSharedMemory(pCanonFragment);
+            return 0;
+        }
+    }
+    iCurrentInvariant = 1;
+    int n = pWorkFragment->iAtomCount;
+    for (int i = 0; i < n; ++i) pWorkFragment->atoms[i]->iImagePos = i;
+
+    MyList<EquiTopology*>* classes = CopyRangeList(pCanonFragment->ranges);
+    if (classes != nullptr) {
+        for (MyList<EquiTopology*>* node = classes->Next(); node != nullptr; node = node->Next()) {
+            EquiTopology* range = node->Value();
+            Atom* f = pCanonFragment->atoms[range->first];
+            for (int q = range->first + 1; q < range->last; ++q) RunTrial(*this, f, pCanonFragment->atoms[q]);
+        }
+    }
+
+    int P = LevelStack.size() > 1 ? *std::next(LevelStack.begin()) : L;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < i; ++j) {
+            PossibleBond* pb = Candidate(i, j);
+            GenStatus* t = pb->AssignToTopolBond(L);
+            if (t != nullptr) lv->StatusRecords.push_back(t);
+            if (P >= iFirstFreeLevel && pb->ppStatus[P] != nullptr && pb->ppStatus[P]->bTried)
+                pb->ppStatus[L]->bTried = 1;
+        }
+    }
+
+    DefaultManagConstr* manager = DefaultManagConstr::GetGlobalPtr();
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < i; ++j) {
+            PossibleBond* pb = Candidate(i, j);
+            if (!pb->bExcluded && !pb->ppStatus[L]->bTried) {
+                Atom* a = pb->pAtom1;
+                Atom* b = pb->pAtom2;
+                int m = std::min(a->Valency() - a->BondSum(), b->Valency() - b->BondSum());
+                if (m == 0) {
+                    pb->ppStatus[L]->bTried = 1;
+                } else {
+                    pb->ppStatus[L]->iMultiplicity += m;
+                    if (manager != nullptr) manager->AddNewBond(pb);
+                }
+            }
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < i; ++j) {
+            TopolBondLead& lead = Candidate(i, j)->Lead;
+            lead.DropChain();
+            lead.pNext = nullptr;
+            lead.pStatus = nullptr;
+            lead.bOwnsNext = false;
+        }
+    }
+
+    FreeRangeList(classes);
+    FreeSharedMemory(pCanonFragment);
+    return 1;
+}

@@ -1,0 +1,81 @@
+#include "Specifiers.h"
+
+#include <iostream>
+#include <sstream>
+
+#include "Constraint.h"
+#include "DataInteger.h"
+
+bool ReadSpecifierItem(std::istream& in, std::string& item) {
+    item.clear();
+    bool readAny = false;
+    int c;
+    while (item.size() < 19 && (c = in.get()) != EOF) {
+        readAny = true;
+        if (c == ',') return true;
+        item.push_back(static_cast<char>(c));
+    }
+    return readAny;
+}
+
+void SplitSpecifier(const std::string& item, int width, std::string& key, std::string& rest) {
+    size_t at = item.find_first_not_of(" \t\r\n\v\f");
+    if (at == std::string::npos) at = item.size();
+    key.clear();
+    while (at < item.size() && item[at] != ':' && static_cast<int>(key.size()) < width - 1) key.push_back(item[at++]);
+    if (at < item.size() && item[at] == ':') ++at;
+    rest = item.substr(at);
+}
+
+int ReadSpecifiers(std::istream& in, const std::string& type, int keyWidth, const std::vector<SpecifierKey>& keys,
+                   bool required, const int* minValue, const int* maxValue) {
+    std::string item, key, rest;
+    while (ReadSpecifierItem(in, item)) {
+        SplitSpecifier(item, keyWidth, key, rest);
+        const SpecifierKey* match = nullptr;
+        for (const SpecifierKey& k : keys) {
+            for (const std::string& name : k.names)
+                if (name == key) match = &k;
+            if (match != nullptr) break;
+        }
+        if (match == nullptr) {
+            std::cerr << "**Error** Unknown specifier '" << key << "' in '" << type << "'!" << std::endl;
+            return 0;
+        }
+        std::istringstream number(rest);
+        ReadDataInteger(number, *match->value);
+        if (*match->value < match->minimum) {
+            std::cerr << "**Error** Invalid value of " << match->messageName << " in '" << type << "'!" << std::endl;
+            return 0;
+        }
+    }
+    if (required && *minValue == -1 && *maxValue == -1) {
+        std::cerr << "**Error** MIN and/or MAX are required in '" << type << "'!" << std::endl;
+        return 0;
+    }
+    return 1;
+}
+
+std::vector<SpecifierKey> MinMaxKeys(int& min, int& max) {
+    return {{{"min", "MIN"}, &min, 0, "MIN"}, {{"max", "MAX"}, &max, 0, "MAX"}};
+}
+
+int ReadTaggedAtom(std::istream& in, const std::string& type, int* atom) {
+    int number = -100;
+    ReadDataInteger(in, number);
+    if (number == -100) {
+        std::cerr << "**Error** No tagged atom number in '" << type << "'." << std::endl;
+        return 0;
+    }
+    *atom = number - 1;
+    in >> std::ws;
+    return 1;
+}
+
+void ReportConstructorFailure(const std::string& type, const char* text) {
+    std::cerr << "**Error** In '" << type << "' " << text;
+}
+
+void FileAtFront(Constraint* c, std::initializer_list<std::list<Constraint*>*> lists) {
+    for (auto* list : lists) list->push_front(c);
+}
