@@ -1,18 +1,26 @@
-# Runs the console program in interactive mode: one input and output file
-# from the prompts, then 'q'. Checks the prompts, the summary and the output.
+# Runs the console program in interactive mode: a missing input file (asked
+# again), two runs with input and output names from the prompts, then 'q'.
+# Checks the prompts, the per-entry reports, the summaries and the output.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(WRITE ${WORK}/answers.txt "${DATA}/trees.sdf\n${WORK}/out.sdf\nq\n")
+# Second file: a bad entry and a ring are reported, and the run goes on.
+file(WRITE ${WORK}/answers.txt
+     "${WORK}/missing.sdf\n${DATA}/trees.sdf\n${WORK}/out.sdf\n${DATA}/mixed.sdf\n${WORK}/mixed_out.sdf\nq\n")
 execute_process(COMMAND ${PROGRAM} INPUT_FILE ${WORK}/answers.txt
                 OUTPUT_VARIABLE out RESULT_VARIABLE rc WORKING_DIRECTORY ${WORK})
 message(STATUS "${out}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "exit code ${rc}")
 endif()
-foreach(expected "Enter the name of the input file ('q' to quit)"
+string(ASCII 7 bell)
+foreach(expected "${bell}\nCan't open input file!\n${WORK}/missing.sdf\n"
+                 "Enter the name of the input file ('q' to quit)"
                  "Default is: Demo_CT.sdf   > "
                  "Enter the name of the output file (overwrites)"
                  "Entries in file:      8\nEntries calculated or rewritten:      8"
+                 "Can't read SDF entry no:      2\nUnknown atomic element(s) in molecule"
+                 "Can't calculate 2D coordinates of entry no:      3\nIn 2D calculation. Code: 11"
+                 "Entries in file:      4\nEntries calculated or rewritten:      2"
                  "Ormund terminated")
   string(FIND "${out}" "${expected}" pos)
   if(pos LESS 0)
@@ -24,6 +32,13 @@ string(REGEX MATCHALL "\\$\\$\\$\\$\n" ends "${sd}")
 list(LENGTH ends n)
 if(NOT n EQUAL 8)
   message(FATAL_ERROR "expected 8 entries written, got ${n}")
+endif()
+
+file(READ ${WORK}/mixed_out.sdf sd)
+string(REGEX MATCHALL "\\$\\$\\$\\$\n" ends "${sd}")
+list(LENGTH ends n)
+if(NOT n EQUAL 2)
+  message(FATAL_ERROR "expected 2 entries written from mixed.sdf, got ${n}")
 endif()
 
 # End of standard input at a prompt ends the program with code 1, no hang.

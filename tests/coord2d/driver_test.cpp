@@ -1,0 +1,280 @@
+// Run driver in server mode, its status text and its message tables.
+#include "OrmundTestUtil.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+using namespace ormund_test;
+
+namespace {
+
+const char *kDone = "Calculation of 2D coordinates terminated";
+
+void PresetStatus() { snprintf(gJNIStr, sizeof gJNIStr, "%s", kDone); }
+
+std::vector<std::string> Names(const std::string &sd)
+{
+  std::vector<std::string> lines = Lines(ReadFile(sd)), names;
+  for (size_t i = 0; i + 1 < lines.size(); i++)
+    if (lines[i] == "> <name>") names.push_back(lines[i + 1]);
+  return names;
+}
+
+std::vector<std::string> Headers(const std::string &sd)
+{
+  std::vector<std::string> out;
+  for (const auto &l : Lines(ReadFile(sd)))
+    if (l.rfind("Entry ", 0) == 0) out.push_back(l);
+  return out;
+}
+
+// Entry list of the host, in force for one test.
+struct EntryList {
+  std::vector<int32_t> entries;
+  explicit EntryList(std::vector<int32_t> e) : entries(std::move(e))
+  {
+    gIndArr = entries.data();
+    gIndNum = (int32_t)entries.size();
+  }
+  ~EntryList()
+  {
+    gIndArr = nullptr;
+    gIndNum = 0;
+  }
+};
+
+const std::vector<std::string> kTreeNames = {"propane", "ethanol",        "acetic acid", "neopentane",
+                                             "allene",  "hexane", "sodium acetate", "acetonitrile"};
+
+}  // namespace
+
+class Driver : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    PresetStatus();
+    trees = dir.File("trees.sdf");
+    WriteFile(trees, ReadFile(DataPath("trees.sdf")));
+    out = dir.File("out.sdf");
+  }
+  ScratchDir dir;
+  std::string trees, out;
+};
+
+TEST_F(Driver, WholeFileLaidOut)
+{
+  EXPECT_EQ(RunMain({trees, out}), 0);
+  EXPECT_STREQ(gJNIStr, kDone);
+  EXPECT_EQ(Names(out), kTreeNames);
+  EXPECT_EQ(Headers(out).front(), "Entry 1");
+  EXPECT_EQ(Headers(out).back(), "Entry 8");
+  EXPECT_EQ(gServer, 1);
+}
+
+TEST_F(Driver, FirstAndLastThroughTheIndex)
+{
+  ASSERT_EQ(CreateIndex(trees.c_str()), 8);
+  EXPECT_EQ(RunMain({trees, out, "3", "4", "0"}), 0);
+  EXPECT_STREQ(gJNIStr, kDone);
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"acetic acid", "neopentane"}));
+  EXPECT_EQ(Headers(out), (std::vector<std::string>{"Entry 1", "Entry 2"})) << "headers count the run's entries";
+}
+
+TEST_F(Driver, EntryListVisitsEntriesInItsOrder)
+{
+  ASSERT_EQ(CreateIndex(trees.c_str()), 8);
+  EntryList list({7, 2});
+  EXPECT_EQ(RunMain({trees, out, "1", "2", "0"}), 0);
+  EXPECT_STREQ(gJNIStr, kDone);
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"sodium acetate", "ethanol"}));
+  EXPECT_EQ(Headers(out), (std::vector<std::string>{"Entry 1", "Entry 2"}));
+
+  // Positions outside the list are not visited.
+  std::string out2 = dir.File("out2.sdf");
+  EXPECT_EQ(RunMain({trees, out2, "0", "100000", "0"}), 0);
+  EXPECT_EQ(Names(out2), (std::vector<std::string>{"sodium acetate", "ethanol"}));
+}
+
+TEST_F(Driver, EntryListBeyondTheIndex)
+{
+  ASSERT_EQ(CreateIndex(trees.c_str()), 8);
+  EntryList list({2, 10});
+  RunMain({trees, out, "1", "2", "0"});
+  EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Can't read from index file!\n" + trees + ".ind");
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"ethanol"})) << "entries before the failure stay";
+}
+
+TEST_F(Driver, SetUpFailures)
+{
+  std::string missing = dir.File("missing.sdf");
+  EXPECT_EQ(RunMain({missing, out}), 13);
+  EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Can't open input file!\n" + missing);
+
+  std::string badOut = dir.File("no/such/folder/out.sdf");
+  EXPECT_EQ(RunMain({trees, badOut}), 14);
+  EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Can't open output file!\n" + badOut);
+
+  EXPECT_EQ(RunMain({trees, out, "2", "3", "0"}), 15);
+  EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Can't open index file!\n" + trees + ".ind");
+
+  ASSERT_EQ(CreateIndex(trees.c_str()), 8);
+  EXPECT_EQ(RunMain({trees, out, "12", "13", "0"}), 16);
+  EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Can't read from index file!\n" + trees + ".ind");
+
+  // A name that does not fit the name buffer is refused, not cut.
+  std::string longName = dir.Path() + "/" + std::string(300, 'n');
+  EXPECT_EQ(RunMain({longName, out}), 13);
+  EXPECT_EQ(std::string(gJNIStr).rfind("Error in Ormund: Can't open input file!\n", 0), 0u);
+  EXPECT_EQ(RunMain({trees, longName}), 14);
+  // Input name fits but its index name does not.
+  std::string longInput = dir.Path() + "/" + std::string(252 - dir.Path().size(), 'i');
+  WriteFile(longInput, ReadFile(trees));
+  EXPECT_EQ(RunMain({longInput, out, "2", "2", "0"}), 15);
+}
+
+TEST_F(Driver, InputThatCannotBePositioned)
+{
+  // A pipe cannot seek: the index is found but the input cannot be moved.
+  std::string fifo = dir.File("pipe.sdf");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int keepOpen = open(fifo.c_str(), O_RDWR | O_NONBLOCK);  // so that opening it for reading does not block
+  ASSERT_GE(keepOpen, 0);
+  WriteFile(fifo + ".ind", std::string("\0\0\0\x10", 4));
+  EXPECT_EQ(RunMain({fifo, out, "2", "2", "0"}), 17);
+  EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Can't position input file!\n" + fifo);
+  close(keepOpen);
+}
+
+TEST_F(Driver, EmptyInputAndNormalEnd)
+{
+  std::string empty = dir.File("empty.sdf");
+  WriteFile(empty, "");
+  EXPECT_EQ(RunMain({empty, out}), SDF_EOF_BEFORE_ENTRY);
+  EXPECT_STREQ(gJNIStr, "Error in Ormund: Unexpected eof at begin of molecule");
+  EXPECT_EQ(ReadFile(out), "");
+
+  PresetStatus();
+  std::string single = dir.File("single.sdf");
+  WriteFile(single, MolText("one", Carbons(3), ChainBonds(3), "M  END\n"));
+  EXPECT_EQ(RunMain({single, out}), 0) << "running out of entries after some is the normal end";
+  EXPECT_STREQ(gJNIStr, kDone);
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"one"}));
+}
+
+TEST_F(Driver, BadEntryEndsTheRunKeepingEarlierEntries)
+{
+  std::string mixed = DataPath("mixed.sdf");
+  EXPECT_EQ(RunMain({mixed, out}), SDF_UNKNOWN_ELEMENT);
+  EXPECT_STREQ(gJNIStr, "Error in Ormund: Unknown atomic element(s) in molecule");
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"propane"}));
+}
+
+TEST_F(Driver, LayoutFailureIsWrittenWithItsMessage)
+{
+  std::string ring = dir.File("ring.sdf");
+  WriteFile(ring, ReadFile(DataPath("benzene.sdf")) + ReadFile(trees));
+  EXPECT_EQ(RunMain({ring, out, "1", "2", "0"}), 0);
+  EXPECT_STREQ(gJNIStr, kDone) << "a layout failure does not change the status text";
+  std::vector<std::string> lines = Lines(ReadFile(out));
+  ASSERT_GT(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Entry 1");
+  EXPECT_EQ(lines[2], "In 2D calculation. Code: 11");
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"benzene", "propane"}));
+}
+
+TEST_F(Driver, RewriteModesKeepCoordinates)
+{
+  std::string in = dir.File("in.sdf");
+  WriteFile(in, MolText("zz", {{"C", 0, 0, 0, 1.5}, {"C", 0, 1, 0, -2.0}}, {{1, 2, 1}}) +
+                    ReadFile(DataPath("benzene.sdf")));
+  EXPECT_EQ(RunMain({in, out, "1", "2", "1"}), 0);
+  std::string text = ReadFile(out);
+  EXPECT_NE(text.find("    0.0000    0.0000    1.5000 C "), std::string::npos) << text;
+  EXPECT_NE(text.find("    1.0000    0.0000   -2.0000 C "), std::string::npos);
+  EXPECT_NE(text.find("  1  2  2  0  0\n"), std::string::npos) << "mode 1 leaves the side codes";
+
+  std::string out2 = dir.File("out2.sdf");
+  EXPECT_EQ(RunMain({in, out2, "1", "2", "2"}), 0);
+  std::string drawn = ReadFile(out2);
+  EXPECT_EQ(drawn.find("  1  2  2  0  0\n"), std::string::npos) << "mode 2 sets the drawing codes";
+
+  // Laid out (mode 0): z is always 0.
+  std::string out3 = dir.File("out3.sdf");
+  RunMain({in, out3, "1", "1", "0"});
+  EXPECT_EQ(ReadFile(out3).find("1.5000 C"), std::string::npos);
+}
+
+TEST(ShowDialog, ServerModeStatusText)
+{
+  gServer = 1;
+  struct Case {
+    int16_t kind;
+    const char *text, *detail;
+    long a, b;
+    const char *status;
+  } cases[] = {
+      {DIALOG_ERROR, "Can't open input file!", "in.sdf", 0, 0, "Error in Ormund: Can't open input file!\nin.sdf"},
+      {DIALOG_ERROR, "plain", "", 0, 0, "Error in Ormund: plain"},
+      {DIALOG_INFO, "", "Calculating", 0, 0, "Error in Ormund: \nCalculating"},
+      {DIALOG_REPORT, "Layout", "detail", 42, 0, "Error in Ormund: Layout reports and error !\ndetail   42"},
+      {DIALOG_NUMBER, "Can't read SDF entry no: ", "why", 3, 0, "Error in Ormund: Can't read SDF entry no:      3\nwhy"},
+      {DIALOG_SUMMARY, "\nEntries in file: ", "Entries calculated or rewritten: ", 10, 9,
+       "Error in Ormund: \nEntries in file:     10\nEntries calculated or rewritten:      9"},
+      {99, "t", "d", 0, 0, "Error in Ormund: Unknown dialog type: t\nd"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(ShowDialog(c.kind, c.text, c.detail, c.a, c.b), 1);
+    EXPECT_STREQ(gJNIStr, c.status);
+  }
+  // The last message wins; long texts are cut to the buffer.
+  ShowDialog(DIALOG_ERROR, "first", "", 0, 0);
+  ShowDialog(DIALOG_ERROR, "second", "", 0, 0);
+  EXPECT_STREQ(gJNIStr, "Error in Ormund: second");
+  std::string longText(1000, 'x');
+  ShowDialog(DIALOG_ERROR, longText.c_str(), longText.c_str(), 0, 0);
+  EXPECT_EQ(strlen(gJNIStr), 255u);
+}
+
+TEST(ShowDialog, ConsoleOutput)
+{
+  uint8_t saved = gServer;
+  gServer = 0;
+  testing::internal::CaptureStdout();
+  ShowDialog(DIALOG_ERROR, "Can't open output file!", "x.sdf", 0, 0);
+  ShowDialog(DIALOG_INFO, "Ormund terminated", "", 0, 0);
+  std::string out = testing::internal::GetCapturedStdout();
+  gServer = saved;
+  EXPECT_EQ(out, "\a\nCan't open output file!\nx.sdf\n\n\nOrmund terminated\n\n");
+}
+
+TEST(Messages, ReaderAndLayoutTables)
+{
+  struct Case {
+    uint8_t code;
+    const char *reader, *layout;
+  } cases[] = {
+      {1, "Not enough memory to read SD-file", "Not enough memory to calculate coordinates"},
+      {2, "Number of atoms or bonds exceeds 255", "Can't simplify complex ring system"},
+      {3, "Number of neighbour atoms exceeds 7", "Number of cycles exceeds 199"},
+      {4, "Unknown atomic element(s) in molecule", "Number of ring bonds exceeds 95"},
+      {5, "Reading SD-file. Code: 5", "Too complex ring system (>47)"},
+      {6, "Reading SD-file. Code: 6", "Number of reduced cycles exceeds 111"},
+      {7, "Can't read floating value in SD-file", "Number of attached cycles exceeds 15"},
+      {8, "Atom block of molecule is incomplete or empty", "Number of spanning cycles exceeds 23"},
+      {9, "Bond block of molecule is incomplete or empty", "Too much cycle information (>1999)"},
+      {10, "Can't prune protons of molecule", "Too complex ring system (overflow)"},
+      {11, "Unexpected eof at end of molecule", "In 2D calculation. Code: 11"},
+      {12, "Unexpected eof at begin of molecule", "In 2D calculation. Code: 12"},
+      {13, "Reading SD-file. Code: 13", "Number of neighbour atoms exceeds 7"},
+      {255, "Reading SD-file. Code: 255", "In 2D calculation. Code: 255"},
+  };
+  for (const auto &c : cases) {
+    char buf[MSGSIZE];
+    GetSDFErrStr(c.code, buf, sizeof buf);
+    EXPECT_STREQ(buf, c.reader);
+    GetCoordiErrStr(c.code, buf, sizeof buf);
+    EXPECT_STREQ(buf, c.layout);
+  }
+}
