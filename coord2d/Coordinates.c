@@ -94,8 +94,9 @@ double smen(const double *x, const double *y, int32_t n, const int32_t *flags,
 
 void modify(CTBlk *ct)
 {
-  /* Overlap repair of ring-free layouts: the growth directions already keep
-     chains apart, so no moves are made here yet. */
+  /* Overlap repair (moving branches apart where non-bonded atoms clash) is
+     not part of this layout yet: a fragment stays as it was grown, and a
+     crowded branch point can leave two atoms on the same spot. */
   (void)ct;
 }
 
