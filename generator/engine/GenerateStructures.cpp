@@ -1,4 +1,108 @@
-// Stand-in for the generation run until the generation engine exists.
-#include "RunState.h"
+// The generation run: drives the tree depth-first, judges every complete
+// structure, writes each new constitution once, prints progress and totals.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
 
-void GenerateStructures(const char*) {}
+#include "Constraint.h"
+#include "Fragment.h"
+#include "GenTree.h"
+#include "RunState.h"
+#include "FinalStructureChecks.h"
+#include "Topology.h"
+
+long StrGenerationStart = 0;
+long StrGenerationEnd = 0;
+
+namespace {
+// Milliseconds of a monotonic clock: 1000 ticks a second.
+long ClockTicks() {
+    using namespace std::chrono;
+    return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Canonical code of the complete structure, or null when the symmetry
+// constraint rejects it. Leaves the refinement state for FreeMemory.
+std::unique_ptr<std::vector<bool>> FinalCode(Fragment* canon, MyList<int>* codes) {
+    int savedResonance = iResonance;
+    iResonance = 1;
+    canon->SetTopology(codes, 1);
+    canon->GetMagneticEquivalence();
+    if (!AcceptSymmetry(canon)) {
+        iResonance = savedResonance;
+        return nullptr;
+    }
+    canon->UniqueNumbering();
+    iResonance = savedResonance;
+    return std::unique_ptr<std::vector<bool>>(canon->ToBinaryFormat());
+}
+
+void FreeShared(Fragment* f) {
+    int saved = f->iBondCount;
+    f->iBondCount = 0;
+    f->FreeMemory();
+    f->iBondCount = saved;
+}
+}  // namespace
+
+void GenerateStructures(const char* outputFileName) {
+    { std::ofstream empty(outputFileName, std::ios::trunc); }
+    MyList<int> codes(5);
+    for (int c : {4, 1, 9, 10, 11}) codes.add(c);
+    long structures = 0, isomers = 0;
+    std::cout << "\rStructure " << 0 << std::flush;
+    StrGenerationStart = ClockTicks();
+    long lastProgress = StrGenerationStart;
+    GenTree* tree = QuorvaningTree;
+    bool allFixed = tree->iFirstFreeLevel + 1 == tree->iNumberOfLevels;
+
+    for (;;) {
+        while (tree->CreateLevel() != 0) {
+        }
+        int L = tree->CurrentLevel();
+        if (L == tree->iFirstFreeLevel && !allFixed) break;
+        Fragment* work = tree->pWorkFragment;
+        if (tree->iBondUnitsLeft == 0 && work->atoms[0]->fragment->iAtomCount == iNumOfActiveAtoms) {
+            isomers += 1;
+            bool accepted = true;
+            for (Constraint* c : RetroConstraints) {
+                if (c->RetroCheck() == 0) {
+                    accepted = false;
+                    break;
+                }
+            }
+            Fragment* canon = tree->pCanonFragment;
+            if (accepted) {
+                std::unique_ptr<std::vector<bool>> code = FinalCode(canon, &codes);
+                if (code != nullptr && FinalSet.insert(*code).second) {
+                    if (!WriteAcceptedStructure(outputFileName, structures)) {
+                        FreeShared(canon);
+                        return;
+                    }
+                }
+            }
+            FreeShared(canon);
+            long now = ClockTicks();
+            if (now - lastProgress >= 200) {
+                std::cout << "\rStructure: " << structures << ", isomer: " << isomers << std::flush;
+                lastProgress = ClockTicks();
+            }
+        }
+        if (allFixed) break;
+        tree->EleminateLevel();
+    }
+    std::cout << "\rNumber of structures: " << structures << ", isomers: " << isomers;
+    StrGenerationEnd = ClockTicks();
+    std::cout << "\nTotal computation time: " << 0.001 * static_cast<double>(StrGenerationEnd - StrGenerationStart)
+              << " sec.";
+    if (!FinalSet.empty() && outputFileName[0] == '\0') {
+        std::cout << "\nSave final structures? [y] " << std::flush;
+        std::string answer;
+        std::getline(std::cin, answer);
+    }
+    std::cout << "\nPress any key.." << std::flush;
+    FinalSet.clear();
+}

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Console.h"
+#include "NewElements.h"
 #include "RunState.h"
 
 int QuorvaneMain(int argc, char** argv) {
@@ -22,6 +23,7 @@ int QuorvaneMain(int argc, char** argv) {
         WaitForKey();
     }
     ReleaseRunState();
+    FreeNewElements();
     std::fflush(stdout);
     return exitCode;
 }

@@ -1,13 +1,27 @@
-// First steps of the generation set-up: the start fragments are read and
-// split and the formula is checked against them. The generation itself
-// cannot start yet, so the set-up ends with an error after these checks.
+// The generation set-up: reads and splits the start fragments, counts the
+// levels, makes the constraints and managers every run has, builds the
+// generation tree and lets it apply the input bonds.
 #include "RunSetup.h"
 
 #include <iostream>
 
+#include "BondCountConstraints.h"
 #include "Exceptions.h"
+#include "GenTree.h"
+#include "ManagingConstrContainer.h"
+#include "Managers.h"
 #include "MolFormula.h"
+#include "RunState.h"
+#include "StructureCode.h"
+#include "TaggedAtomClasses.h"
 #include "ZeroFragment.h"
+
+namespace {
+// Files a new constraint at the front of the lists the run set-up names.
+void FileFront(Constraint* c, std::initializer_list<std::list<Constraint*>*> lists) {
+    for (auto* list : lists) list->push_front(c);
+}
+}  // namespace
 
 int SetUpGenerationRun(const DataFileSettings& settings) {
     if (!settings.bFragmentsFileName) {
@@ -31,13 +45,16 @@ int SetUpGenerationRun(const DataFileSettings& settings) {
         return 0;
     }
     input->Disjoint();
+    pBitOffsets = new BitOffsets(input);
+    for (int i = 1; i < iNumberOfFragments; ++i) ppFragments[i]->DenoteAtomsToFragment();
+    for (int i = 0; i < input->iAtomCount; ++i) input->atoms[i]->inputPart = input->atoms[i]->fragment;
 
     // Levels: the input's own bond units, then those still to be placed.
-    int levels = input->levels;
+    iMaxLevelNumber = input->levels;
     int toAdd = 0;
     if (settings.bMolecularFormula) {
         try {
-            toAdd = GetMaxLevelNumber(settings.molecularFormula.c_str()) + 1 - levels;
+            toAdd = GetMaxLevelNumber(settings.molecularFormula.c_str()) + 1 - iMaxLevelNumber;
         } catch (Out_of_range& e) {
             std::cerr << "**Error** while reading molecular formula: " << e.what() << std::endl;
             return 0;
@@ -52,8 +69,35 @@ int SetUpGenerationRun(const DataFileSettings& settings) {
             std::cerr << "**Error** No way to find out about final molecular formula!" << std::endl;
             return 0;
         }
+        // A count below -1 would leave fewer levels than the input's bonds.
+        if (toAdd < 0) {
+            std::cerr << "**Error** Number of single bonds to add cannot be negative!" << std::endl;
+            return 0;
+        }
     }
+    iMaxLevelNumber += toAdd;
 
-    std::cerr << "**Error** The generation is not yet available." << std::endl;
-    return 0;
+    ManagingConstraints = new ManagingConstrContainer;
+    FileFront(new SingleFinalFragment, {&ConstraintsToInitialize, &ActiveConstraints, &AllConstraints});
+    auto* manager = new DefaultManagConstr(1);
+    ConstraintsToInitialize.push_front(manager);
+    ManagingConstraints->SetDefaultManager(manager);
+    AllConstraints.push_front(manager);
+    auto* bonding = new BondingFragment(1);
+    ConstraintsToInitialize.push_front(bonding);
+    if (bonding->IsManaging()) ManagingConstraints->Push(bonding);
+    AllConstraints.push_front(bonding);
+
+    QuorvaningTree = new GenTree;
+    for (Constraint* c : ConstraintsToInitialize) {
+        if (c->bInitialized) continue;
+        try {
+            c->Initialize();
+        } catch (Out_of_range& e) {
+            std::cerr << "**Error** Cannot initialize constraint: " << e.what() << std::endl;
+            return 0;
+        }
+    }
+    CreateInvariantList();
+    return QuorvaningTree->Initialize();
 }

@@ -5,6 +5,7 @@
 #include "GenTree.h"
 #include "ManagingConstrContainer.h"
 #include "Invariant.h"
+#include "StructureCode.h"
 
 int iMaxLevelNumber = 0;
 MyList<int>* plInvariantList = nullptr;
@@ -38,5 +39,7 @@ void ReleaseRunState() {
     plInvariantList = nullptr;
     delete plIsomorphismInvList;
     plIsomorphismInvList = nullptr;
+    delete pBitOffsets;
+    pBitOffsets = nullptr;
     FreeDefinedChemSymbols();
 }

@@ -8,13 +8,13 @@
 
 #include "Fragment.h"
 #include "Invariant.h"
+#include "NewElements.h"
 #include "RunState.h"
 #include "ZeroFragment.h"
 
 inline void ResetRunState() {
     ReleaseRunState();
-    for (auto& entry : NewElements) delete[] entry.first;
-    NewElements.clear();
+    FreeNewElements();
     iNumberOfBonds = 0;
     iNumOfActiveAtoms = 0;
     iNumberOfAtoms = 0;

@@ -19,11 +19,8 @@ TEST(ConstraintStubTest, EveryConstraintRowIsRecognisedAndRefused) {
         const char* line;
         const char* type;
     } cases[] = {
-        {"Double bonds: MIN: 1", "Double bonds"},
-        {"T: MAX: 0", "Triple bonds"},
         {"Atom: C, H: 3, MIN: 1", "Atom"},
         {"Proton: hetero, MIN: 1", "Proton"},
-        {"Rings: MAX: 1", "Rings"},
         {"C: MIN: 1", "Cycles"},
         {"Cycle: MIN: 1", "Cycles"},
         {"CSizes: MINSIZE: 5", "CSizes"},
@@ -35,7 +32,6 @@ TEST(ConstraintStubTest, EveryConstraintRowIsRecognisedAndRefused) {
         {"Alfa-beta unsaturation atom tag: 1, MIN: 1", "Alfa-beta unsaturation atom tag"},
         {"Internal unsaturation atom tag: 7", "Internal unsaturation atom tag"},
         {"Nei: 5, (C N), B: 2, MIN: 1", "Neighboring atom tag"},
-        {"Fixed bond: 1 2", "Fixed bond"},
         {"Strain: x", "Strain 1"},
         {"Strain 2", "Strain 2"},
         {"Strain 3:", "Strain 3"},

@@ -17,7 +17,8 @@
 namespace {
 
 const std::string kData = std::string(QV_TEST_DATA) + "/engine/";
-const char* const kNotYet = "**Error** The generation is not yet available.\n";
+// A set-up that succeeds reports nothing and returns 1.
+const char* const kReady = "";
 
 struct InitResult {
     int result;
@@ -71,8 +72,8 @@ TEST_F(InitializeQuorvaneTest, SetUpStepsAndTheirMessages) {
          "**Error** Failed while reading comment lines in mol-file '" + kData + "short.mol'\n"},
         {"no atoms", "Molecular formula: C6H6\nFragments: " + kData + "no_atoms.mol\n",
          "**Error** Wrong parameters in '" + kData + "no_atoms.mol': Bad number of atoms!\n"},
-        {"formula fits", "Molecular formula: C6H14\n" + c6, kNotYet},
-        {"formula with the input bonds", "Molecular formula: C6H6\nFragments: " + kData + "c6h6.mol\n", kNotYet},
+        {"formula fits", "Molecular formula: C6H14\n" + c6, kReady},
+        {"formula with the input bonds", "Molecular formula: C6H6\nFragments: " + kData + "c6h6.mol\n", kReady},
         {"formula mismatch", "Molecular formula: C7H16\n" + c6,
          "**Error** while reading molecular formula: fragments' mol-file do not correspond to MF!\n"},
         {"unknown element", "Molecular formula: CH4\n" + c6,
@@ -82,7 +83,7 @@ TEST_F(InitializeQuorvaneTest, SetUpStepsAndTheirMessages) {
         {"too many hydrogens", "Molecular formula: C6H26\n" + c6,
          "**Error** Molecular formula cannot be assembled!\n"},
         // c2o.mol holds two bonds already; C2H6O needs exactly those two.
-        {"all bonds given", "Molecular formula: C2H6O\nFragments: " + kData + "c2o.mol\n", kNotYet},
+        {"all bonds given", "Molecular formula: C2H6O\nFragments: " + kData + "c2o.mol\n", kReady},
         // c6h6.mol holds nine bond units; C6H8 leaves room for eight only.
         {"fewer units than the input bonds", "Molecular formula: C6H8\nFragments: " + kData + "c6h6.mol\n",
          "**Error** Molecular formula cannot be assembled!\n"},
@@ -91,20 +92,20 @@ TEST_F(InitializeQuorvaneTest, SetUpStepsAndTheirMessages) {
         {"neither formula nor count", c6, "**Error** No way to find out about final molecular formula!\n"},
         {"count -1", "Number of single bonds to add: -1\n" + c6,
          "**Error** No way to find out about final molecular formula!\n"},
-        {"count 0", "Number of single bonds to add: 0\n" + c6, kNotYet},
+        {"count 0", "Number of single bonds to add: 0\n" + c6, kReady},
         // A built-in element keeps its valence: C stays 4, so CH4 is whole.
         {"new element for C", "New element: C 2\nMolecular formula: C1H4\nFragments: " + kData + "c1.mol\n",
-         kNotYet},
-        {"new element P", "New element: P 3\nMolecular formula: P1H3\nFragments: " + kData + "p1.mol\n", kNotYet},
+         kReady},
+        {"new element P", "New element: P 3\nMolecular formula: P1H3\nFragments: " + kData + "p1.mol\n", kReady},
         // The later valence counts: PH5 needs P with valence 5.
         {"new element P, valence 5 last", "N: P 3\nN: P 5\nMolecular formula: P1H5\nFragments: " + kData + "p1.mol\n",
-         kNotYet},
+         kReady},
         {"new element P, valence 3 last", "N: P 5\nN: P 3\nMolecular formula: P1H5\nFragments: " + kData + "p1.mol\n",
          "**Error** Molecular formula cannot be assembled!\n"},
     };
     for (const SetUpCase& c : cases) {
         InitResult r = Run(c.content);
-        EXPECT_EQ(r.result, 0) << c.label;
+        EXPECT_EQ(r.result, c.err.empty() ? 1 : 0) << c.label;
         EXPECT_EQ(r.err, c.err) << c.label;
         EXPECT_EQ(r.out, "") << c.label;
     }
@@ -112,7 +113,8 @@ TEST_F(InitializeQuorvaneTest, SetUpStepsAndTheirMessages) {
 
 TEST_F(InitializeQuorvaneTest, ReadAndSplitFragmentsStayForTheRelease) {
     InitResult r = Run("Molecular formula: C6H14\nFragments: " + kData + "c6.mol\n");
-    EXPECT_EQ(r.err, kNotYet);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.err, "");
     // Fragment 0 and one part per carbon.
     ASSERT_NE(ppFragments, nullptr);
     EXPECT_EQ(iNumberOfFragments, 7);
@@ -150,7 +152,7 @@ TEST(QuorvaneProgramTest, DefaultDataFileIsOpened) {
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
     pclose(pipe);
     EXPECT_NE(output.find("Enter data file name: [data/quorvane.dat] "), std::string::npos) << output;
-    EXPECT_NE(output.find(kNotYet), std::string::npos) << output;
+    EXPECT_NE(output.find("Number of structures: 5, isomers: 5"), std::string::npos) << output;
     std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,74 @@
+// Data-file rows of the bond-count constraints: "Double bonds",
+// "Triple bonds", "Rings" and "Fixed bond".
+#include <iostream>
+
+#include "BondCountConstraints.h"
+#include "ConstraintDataTypes.h"
+#include "DataInteger.h"
+#include "Exceptions.h"
+#include "Specifiers.h"
+
+namespace {
+// Reads the MIN/MAX specifiers of a line that requires one of them.
+int ReadMinMax(std::istringstream& line, const char* type, int& min, int& max) {
+    return ReadSpecifiers(line, type, 5, MinMaxKeys(min, max), true, &min, &max);
+}
+}  // namespace
+
+int EvaluateDoubleBonds(std::istringstream& line) {
+    int min = -1, max = -1;
+    if (!ReadMinMax(line, "Double bonds", min, max)) return 0;
+    NumberOfDoubleBonds* instance;
+    try {
+        instance = new NumberOfDoubleBonds(min, max);
+    } catch (Out_of_range& e) {
+        ReportConstructorFailure("Double bonds", e.what());
+        return 0;
+    }
+    FileAtFront(instance, {&ConstraintsToInitialize, &AllConstraints});
+    bool created = DoubleBonds::GlobalPtr == nullptr;
+    if (created) DoubleBonds::GlobalPtr = new DoubleBonds;
+    DoubleBonds::GlobalPtr->AddNewInstance(instance, true, true);
+    if (created)
+        FileAtFront(DoubleBonds::GlobalPtr,
+                    {&ActiveConstraints, &RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
+    return 1;
+}
+
+int EvaluateTripleBonds(std::istringstream& line) {
+    int min = -1, max = -1;
+    if (!ReadMinMax(line, "Triple bonds", min, max)) return 0;
+    try {
+        auto* c = new TripleBonds(min, max);
+        FileAtFront(c, {&ActiveConstraints, &RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
+    } catch (Out_of_range& e) {
+        ReportConstructorFailure("Triple bonds", e.what());
+        return 0;
+    }
+    return 1;
+}
+
+int EvaluateRings(std::istringstream& line) {
+    int min = -1, max = -1;
+    if (!ReadMinMax(line, "Rings", min, max)) return 0;
+    try {
+        auto* c = new Rings(min, max);
+        FileAtFront(c, {&ActiveConstraints, &RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
+    } catch (Out_of_range& e) {
+        ReportConstructorFailure("Rings", e.what());
+        return 0;
+    }
+    return 1;
+}
+
+int EvaluateFixedBond(std::istringstream& line) {
+    int a = -100, b = -100;
+    ReadDataInteger(line, a);
+    ReadDataInteger(line, b);
+    if (a == -100 || b == -100) {
+        std::cerr << "**Error** No tagged atom number in 'Fixed bond'." << std::endl;
+        return 0;
+    }
+    FileAtFront(new FixedBond(a - 1, b - 1), {&ConstraintsToInitialize, &AllConstraints});
+    return 1;
+}
