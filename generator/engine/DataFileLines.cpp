@@ -5,20 +5,11 @@
 #include "DataFileReader.h"
 
 bool DataFileLines::Next(std::string& line) {
-    if (pendingAt >= pending.size()) {
-        // std::getline fails only when no character at all can be read, so
-        // the last line of the file needs no line end.
-        if (!std::getline(in, pending)) return false;
-        if (!pending.empty() && pending.back() == '\r') pending.pop_back();
-        pendingAt = 0;
-        if (pending.empty()) {
-            line.clear();
-            return true;
-        }
-    }
-    std::size_t n = std::min(kMaxDataLineLength, pending.size() - pendingAt);
-    line.assign(pending, pendingAt, n);
-    pendingAt += n;
+    // std::getline fails only when no character at all can be read, so the
+    // last line of the file needs no line end. A line is taken whole,
+    // whatever its length: a cut would hand its rest on as a line of its own.
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
 

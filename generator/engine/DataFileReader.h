@@ -6,9 +6,6 @@
 
 #include "RunSetup.h"
 
-// Longest line the reader takes at once; a longer line is cut and its rest
-// is read as the next line.
-constexpr std::size_t kMaxDataLineLength = 254;
 // Longest data-type name; a longer name keeps its first characters.
 constexpr std::size_t kMaxDataTypeNameLength = 79;
 // Longest molecular formula text.
@@ -17,7 +14,7 @@ constexpr std::size_t kMaxMolFormulaLength = 49;
 constexpr std::size_t kMaxNewElementSymbolLength = 4;
 
 // Hands out the lines of a data file: LF or CRLF line ends, the last line
-// needs none, and lines longer than kMaxDataLineLength come in pieces.
+// needs none, and every line comes whole, however long it is.
 class DataFileLines {
 public:
     explicit DataFileLines(std::istream& in) : in(in) {}
@@ -26,8 +23,6 @@ public:
 
 private:
     std::istream& in;
-    std::string pending;      // the physical line being handed out in pieces
-    std::size_t pendingAt = 0;
 };
 
 // Splits a line into its data-type name (the text before the first colon, at

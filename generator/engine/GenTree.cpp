@@ -79,13 +79,21 @@ int GenTree::Initialize() {
         Constraint* failed = nullptr;
         int r = 0;
         // The same pair twice, or a pair beyond the levels, cannot be applied.
-        if (L + c->order <= iNumberOfLevels && Candidate(lv->iAtomPos1, lv->iAtomPos2)->iOrder == 0)
-            r = lv->CheckControllingConstraints(failed);
+        bool repeated = Candidate(lv->iAtomPos1, lv->iAtomPos2)->iOrder != 0;
+        if (L + c->order <= iNumberOfLevels && !repeated) r = lv->CheckControllingConstraints(failed);
         if (r != 1) {
             UndoInputPath();
             std::cerr << "**Error** Fragments are not compatible with given constraints!" << std::endl;
-            std::cout << "Constraint " << (failed != nullptr ? ConstraintClassName(failed) : std::string("Saturation"))
-                      << " did not allow to create initial fragments." << std::endl;
+            // Only a constraint's refusal has a constraint to name; the
+            // saturation test refuses without one.
+            if (failed != nullptr)
+                std::cout << "Constraint " << ConstraintClassName(failed) << " did not allow to create initial fragments."
+                          << std::endl;
+            else if (repeated)
+                std::cout << "Two bonds of the fragments file join the same two atoms: cannot create initial fragments."
+                          << std::endl;
+            else
+                std::cout << "The valence of an atom did not allow to create initial fragments." << std::endl;
             return 0;
         }
         BranchToBond();

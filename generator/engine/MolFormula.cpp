@@ -30,6 +30,7 @@ struct FormulaHolder {
 };
 
 const char* const kNoMatch = "fragments' mol-file do not correspond to MF!";
+const char* const kNumberForSymbol = "bad molecular formula: a number stands where an element symbol is expected";
 
 }  // namespace
 
@@ -39,19 +40,17 @@ MolFormulaEntry::MolFormulaEntry(const char* s, int c) : symbol(new char[std::st
 
 MolFormulaEntry::~MolFormulaEntry() { delete[] symbol; }
 
-void ParseMolFormula(std::list<MolFormulaEntry*>& formula, const char* text) {
+bool ParseMolFormula(std::list<MolFormulaEntry*>& formula, const char* text) {
     const char* p = text;
+    while (IsBlank(*p)) ++p;
     while (*p != '\0') {
+        // A count where a symbol is expected (at the start, or after a blank
+        // that follows a symbol) belongs to no element: stop splitting, so
+        // that such a text can neither hang the loop nor pass unnoticed.
+        if (IsDigit(*p)) return false;
         int n = 0;
         while (p[n] != '\0' && !IsBlank(p[n]) && !IsDigit(p[n])) ++n;
         const char* q = p + n;
-        if (n == 0) {
-            // No symbol here (blanks at the start, or a count that follows a
-            // blank): such a count belongs to no element and is skipped.
-            while (*q != '\0' && (IsBlank(*q) || IsDigit(*q))) ++q;
-            p = q;
-            continue;
-        }
         char symbol[kMaxFormulaField + 1];
         int kept = n < kMaxFormulaField ? n : kMaxFormulaField;
         std::memcpy(symbol, p, kept);
@@ -71,10 +70,10 @@ void ParseMolFormula(std::list<MolFormulaEntry*>& formula, const char* text) {
         }
         formula.push_front(new MolFormulaEntry(symbol, count));
 
-        if (*q == '\0') break;
         while (IsBlank(*q)) ++q;
         p = q;
     }
+    return true;
 }
 
 void FreeMolFormula(std::list<MolFormulaEntry*>& formula) {
@@ -84,7 +83,7 @@ void FreeMolFormula(std::list<MolFormulaEntry*>& formula) {
 
 int GetMaxLevelNumber(const char* formulaText) {
     FormulaHolder formula;
-    ParseMolFormula(formula.entries, formulaText);
+    if (!ParseMolFormula(formula.entries, formulaText)) throw Out_of_range(kNumberForSymbol);
 
     int h = 0;
     std::vector<long long> need(iNumberOfElements, 0);

@@ -19,7 +19,9 @@ public:
 // list holds the text's elements last element first. A symbol is the run of
 // characters up to the first tab, blank or digit (at most 7 are kept); the
 // digits that follow give its count, 1 when a blank or the end follows.
-void ParseMolFormula(std::list<MolFormulaEntry*>& formula, const char* text);
+// Returns false, with the elements before it already in the list, when a
+// number stands where a symbol is expected ("6C", "C 6H6"); true otherwise.
+bool ParseMolFormula(std::list<MolFormulaEntry*>& formula, const char* text);
 
 // Deletes the entries of a formula list and empties it.
 void FreeMolFormula(std::list<MolFormulaEntry*>& formula);
@@ -27,6 +29,6 @@ void FreeMolFormula(std::list<MolFormulaEntry*>& formula);
 // The number of bond units between non-hydrogen atoms in every final
 // structure of the formula, given the fragment read from the fragments file
 // (ppFragments[0]) and the element table. Throws Out_of_range when the
-// formula names an unknown element, does not match the fragments or
-// describes a radical.
+// formula cannot be split, names an unknown element, does not match the
+// fragments or describes a radical.
 int GetMaxLevelNumber(const char* formula);

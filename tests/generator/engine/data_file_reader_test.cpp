@@ -119,7 +119,7 @@ TEST(DataTypeMatchTest, EveryFullNameSelectsItsOwnRow) {
     }
 }
 
-TEST(DataFileLinesTest, SplitsLineEndsAndLongLines) {
+TEST(DataFileLinesTest, SplitsLineEndsAndKeepsLongLinesWhole) {
     std::string longLine = std::string(254, 'a') + std::string(46, 'b');
     std::string exact(254, 'c');
     std::string twice(508, 'd');
@@ -128,8 +128,7 @@ TEST(DataFileLinesTest, SplitsLineEndsAndLongLines) {
     std::vector<std::string> got;
     std::string line;
     while (lines.Next(line)) got.push_back(line);
-    std::vector<std::string> expected = {"one", "two", "", "", std::string(254, 'a'), std::string(46, 'b'),
-                                         exact, std::string(254, 'd'), std::string(254, 'd'), "last"};
+    std::vector<std::string> expected = {"one", "two", "", "", longLine, exact, twice, "last"};
     EXPECT_EQ(got, expected);
 }
 
@@ -274,17 +273,31 @@ TEST_F(DataFileReaderTest, UnknownAndEmptyNames) {
     EXPECT_EQ(r.settings.fragmentsFileName, "frag.mol");
 }
 
-TEST_F(DataFileReaderTest, LongLineIsReadAsTwoLines) {
-    // 254 characters of a formula line (cut at 49), then a line of its own.
+TEST_F(DataFileReaderTest, LongLineIsReadWhole) {
+    // What stands after the 254th character belongs to the same line: it is
+    // not read as a "Fragments" line of its own.
     std::string first = "Molecular formula: C6H14";
     first += std::string(254 - first.size(), ' ');
     std::string line = first + "Fragments: frag.mol" + std::string(300 - 254 - 19, ' ');
     ASSERT_EQ(line.size(), 300u);
     ReadResult r = Read(line + "\n");
     EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.settings.molecularFormula, ("C6H14" + std::string(44, ' ')));
-    EXPECT_EQ(r.settings.fragmentsFileName, "frag.mol" + std::string(27, ' '));
+    EXPECT_FALSE(r.settings.bFragmentsFileName);
+
+    // A long value is kept whole, and the next line is read as usual.
+    std::string name = std::string(290, 'f') + ".mol";
+    r = Read("Fragments: " + name + "\nNumber of single bonds to add: 2\n");
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.settings.fragmentsFileName, name);
+    EXPECT_EQ(r.settings.iSingleBondCount, 3);
+
+    // A long unknown name is quoted once, with its first 79 characters.
+    r = Read(std::string(600, 'Q') + "\n");
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.err, UnknownWarning(std::string(79, 'Q'), r.path));
 }
 
 TEST_F(DataFileReaderTest, NewElementDeclaresSymbolsWithValences) {

@@ -93,6 +93,17 @@ TEST_F(InitializeQuorvaneTest, SetUpStepsAndTheirMessages) {
         {"count -1", "Number of single bonds to add: -1\n" + c6,
          "**Error** No way to find out about final molecular formula!\n"},
         {"count 0", "Number of single bonds to add: 0\n" + c6, kReady},
+        // Fewer levels than the input's own bonds cannot be held.
+        {"count -2", "Number of single bonds to add: -2\n" + c6,
+         "**Error** Number of single bonds to add cannot be negative!\n"},
+        {"count -2 with input bonds", "Number of single bonds to add: -2\nFragments: " + kData + "c6h6.mol\n",
+         "**Error** Number of single bonds to add cannot be negative!\n"},
+        {"formula beginning with a number", "Molecular formula: 6C\n" + c6,
+         "**Error** while reading molecular formula: bad molecular formula: a number stands where an element "
+         "symbol is expected\n"},
+        {"number after a blank", "Molecular formula: C 6H6\n" + c6,
+         "**Error** while reading molecular formula: bad molecular formula: a number stands where an element "
+         "symbol is expected\n"},
         // A built-in element keeps its valence: C stays 4, so CH4 is whole.
         {"new element for C", "New element: C 2\nMolecular formula: C1H4\nFragments: " + kData + "c1.mol\n",
          kReady},

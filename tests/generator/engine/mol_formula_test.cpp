@@ -19,8 +19,9 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, int>>;
 
-Entries Parse(const char* text, std::list<MolFormulaEntry*>& list) {
-    ParseMolFormula(list, text);
+Entries Parse(const char* text, std::list<MolFormulaEntry*>& list, bool* whole = nullptr) {
+    bool split = ParseMolFormula(list, text);
+    if (whole != nullptr) *whole = split;
     Entries out;
     for (MolFormulaEntry* e : list) out.emplace_back(e->symbol, e->count);
     return out;
@@ -45,18 +46,40 @@ TEST(MolFormulaTest, SplitsFormulaTextsLastElementFirst) {
         {"Abcdefghij3", {{"Abcdefg", 3}}},
         {"C123456789H2", {{"H", 2}, {"C", 1234567}}},
         {"Cl2 Br", {{"Br", 1}, {"Cl", 2}}},
-        // A count where a symbol is expected belongs to no element; the
-        // splitter passes it and ends.
-        {"C 6", {{"C", 1}}},
-        {"6", {}},
-        {"6C6H6", {{"H", 6}, {"C", 6}}},
-        {"C 6 H6", {{"H", 6}, {"C", 1}}},
+        {" \tC2 \t H4 ", {{"H", 4}, {"C", 2}}},
     };
     for (const auto& c : cases) {
         std::list<MolFormulaEntry*> list;
-        EXPECT_EQ(Parse(c.text, list), c.expected) << '"' << c.text << '"';
+        bool whole = false;
+        EXPECT_EQ(Parse(c.text, list, &whole), c.expected) << '"' << c.text << '"';
+        EXPECT_TRUE(whole) << '"' << c.text << '"';
         FreeMolFormula(list);
         EXPECT_TRUE(list.empty());
+    }
+}
+
+// A number where a symbol is expected stops the split: the elements before
+// it stay in the list and the caller learns that the text was not whole.
+TEST(MolFormulaTest, NumberWhereASymbolIsExpectedStopsTheSplit) {
+    const struct {
+        const char* text;
+        Entries before;  // the entries made before the number
+    } cases[] = {
+        {"6", {}},
+        {"6C", {}},
+        {" 6C6H6", {}},
+        {"\t6C", {}},
+        {"C 6", {{"C", 1}}},
+        {"C 6H6", {{"C", 1}}},
+        {"C \t6H6", {{"C", 1}}},
+        {"C6 H 2", {{"H", 1}, {"C", 6}}},
+    };
+    for (const auto& c : cases) {
+        std::list<MolFormulaEntry*> list;
+        bool whole = true;
+        EXPECT_EQ(Parse(c.text, list, &whole), c.before) << '"' << c.text << '"';
+        EXPECT_FALSE(whole) << '"' << c.text << '"';
+        FreeMolFormula(list);
     }
 }
 
@@ -101,6 +124,7 @@ struct LevelCase {
 TEST_F(MaxLevelNumberTest, CountsBondUnitsOrNamesTheMismatch) {
     const char* noMatch = "fragments' mol-file do not correspond to MF!";
     const char* radical = "given MF corresponds to a radical!";
+    const char* numberForSymbol = "bad molecular formula: a number stands where an element symbol is expected";
     const LevelCase cases[] = {
         // Six bare carbons: S = 24, h = 6.
         {"c6.mol", "C6H6", 9, ""},
@@ -109,7 +133,6 @@ TEST_F(MaxLevelNumberTest, CountsBondUnitsOrNamesTheMismatch) {
         {"c6.mol", "C6H14", 5, ""},
         {"c6.mol", "H14C6", 5, ""},
         {"c6.mol", "C\t6H6", 9, ""},
-        {"c6.mol", "6C6H6", 9, ""},
         // More hydrogens than free valences: a negative even result.
         {"c6.mol", "C6H26", -1, ""},
         {"c2o.mol", "O1 C2 H6", 2, ""},
@@ -123,7 +146,11 @@ TEST_F(MaxLevelNumberTest, CountsBondUnitsOrNamesTheMismatch) {
         {"c6.mol", "C3H8 C3H6", 8, ""},
         {"c6h6.mol", "C6H5", 0, noMatch},
         {"c2o.mol", "C2H6", 0, noMatch},
-        {"c6.mol", "C 6 H6", 0, noMatch},
+        // A number where a symbol is expected is refused before anything
+        // else is looked at.
+        {"c6.mol", "C 6H6", 0, numberForSymbol},
+        {"c6.mol", "6C", 0, numberForSymbol},
+        {"c6.mol", "Zz1 C 6", 0, numberForSymbol},
         {"c6.mol", "CH4", 0, "unknown element type: CH"},
         {"c2o.mol", "C2H5OH", 0, "unknown element type: OH"},
         {"c6.mol", "Xx2 C6H6 Yy1", 0, "unknown element type: Yy"},
