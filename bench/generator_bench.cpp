@@ -21,12 +21,6 @@ extern char** environ;
 
 namespace {
 
-struct Panel {
-    const char* formula;
-    std::map<std::string, int> heavy;  // element -> count, in input order
-    const char* constraints;           // extra data-file lines
-};
-
 std::string Molfile(const std::vector<std::pair<std::string, int>>& heavy) {
     int n = 0;
     for (auto& e : heavy) n += e.second;
@@ -81,13 +75,18 @@ Result Run(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The data file needs a count or a blank after every element symbol.
     struct Case {
         const char* formula;
         std::vector<std::pair<std::string, int>> heavy;
+        const char* dataFormula;
     };
     std::vector<Case> panel = {
-        {"C10H16", {{"C", 10}}},       {"C7H8", {{"C", 7}}},         {"C6H13NO", {{"C", 6}, {"N", 1}, {"O", 1}}},
-        {"C8H10", {{"C", 8}}},         {"C8H8O2", {{"C", 8}, {"O", 2}}},
+        {"C10H16", {{"C", 10}}, "C10H16"},
+        {"C7H8", {{"C", 7}}, "C7H8"},
+        {"C6H13NO", {{"C", 6}, {"N", 1}, {"O", 1}}, "C6H13N1O1"},
+        {"C8H10", {{"C", 8}}, "C8H10"},
+        {"C8H8O2", {{"C", 8}, {"O", 2}}, "C8H8O2"},
     };
     // "quick" runs the small part of the panel only.
     bool quick = argc > 1 && std::string(argv[1]) == "quick";
@@ -98,7 +97,7 @@ int main(int argc, char** argv) {
         std::string dir = root + "/" + c.formula;
         std::filesystem::create_directories(dir);
         std::ofstream(dir + "/frag.mol") << Molfile(c.heavy);
-        std::ofstream(dir + "/run.dat") << "Molecular formula: " << c.formula << "\nFragments: " << dir << "/frag.mol\n";
+        std::ofstream(dir + "/run.dat") << "Molecular formula: " << c.dataFormula << "\nFragments: " << dir << "/frag.mol\n";
         Result r = Run(dir);
         std::printf("%-10s %12ld %10.2f %14.0f %12.1f\n", c.formula, r.structures, r.seconds,
                     r.seconds > 0 ? r.structures / r.seconds : 0.0, r.peakKiB / 1024.0);

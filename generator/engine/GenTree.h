@@ -44,3 +44,8 @@ private:
 };
 
 extern GenTree* QuorvaningTree;
+
+// For tests: when set, SetPossibleBonds puts every candidate bond in a class
+// of its own and prunes no partial structure, so the search is a plain
+// enumeration deduplicated only by the final structure code.
+extern bool bPlainEnumeration;

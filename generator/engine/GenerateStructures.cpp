@@ -50,8 +50,13 @@ void FreeShared(Fragment* f) {
 
 void GenerateStructures(const char* outputFileName) {
     { std::ofstream empty(outputFileName, std::ios::trunc); }
+    // Codes 5, 10, 9, 1, 4: element, free valence, neighbour count and the
+    // spheres. The highest bond order (code 11) is left out: the structure
+    // code does not hold bond orders, so numbering by it would give two bond
+    // placements that the code treats as one different numberings and let
+    // both be written.
     MyList<int> codes(5);
-    for (int c : {4, 1, 9, 10, 11}) codes.add(c);
+    for (int c : {4, 1, 9, 10}) codes.add(c);
     long structures = 0, isomers = 0;
     std::cout << "\rStructure " << 0 << std::flush;
     StrGenerationStart = ClockTicks();

@@ -119,11 +119,13 @@ void RunTrial(GenTree& tree, Atom* f, Atom* p) {
 
 }  // namespace
 
+bool bPlainEnumeration = false;
+
 int GenTree::SetPossibleBonds() {
     int L = CurrentLevel();
     GenTreeLevel* lv = ppLevels[L];
     pCanonFragment->SetTopology(plInvariantList, 1);
-    if (lv->bCheckDuplicates) {
+    if (lv->bCheckDuplicates && !bPlainEnumeration) {
         pCanonFragment->UniqueNumbering();
         std::unique_ptr<std::vector<bool>> code(pCanonFragment->ToBinaryFormat());
         bool isNew = code == nullptr || lv->MetCodes.insert(*code).second;
@@ -137,7 +139,7 @@ int GenTree::SetPossibleBonds() {
     for (int i = 0; i < n; ++i) pWorkFragment->atoms[i]->iImagePos = i;
 
     MyList<EquiTopology*>* classes = CopyRangeList(pCanonFragment->ranges);
-    if (classes != nullptr) {
+    if (classes != nullptr && !bPlainEnumeration) {
         for (MyList<EquiTopology*>* node = classes->Next(); node != nullptr; node = node->Next()) {
             EquiTopology* range = node->Value();
             Atom* f = pCanonFragment->atoms[range->first];

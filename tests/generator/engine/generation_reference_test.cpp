@@ -1,0 +1,137 @@
+// The generator's output against a brute-force reference: every structure
+// class of the formula is written exactly once.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "../StructureCheck.h"
+
+namespace {
+
+struct GenerationCase {
+    const char* name;
+    std::vector<std::string> heavy;                 // the fragments file's atoms, in order
+    int hydrogens;                                  // hydrogens of the formula
+    std::vector<std::tuple<int, int, int>> bonds;   // bonds of the fragments file, 0-based
+    std::string formula;                            // data-file formula ("" = use singleBonds)
+    int singleBonds = -1;                           // "Number of single bonds to add"
+};
+
+std::string FragmentsFile(const GenerationCase& c) {
+    std::ostringstream out;
+    char line[100];
+    out << c.name << "\n  test\n\n";
+    std::snprintf(line, sizeof line, "%3zu%3zu  0  0  0  0  0  0  0  0999 V2000\n", c.heavy.size(), c.bonds.size());
+    out << line;
+    for (const auto& e : c.heavy) {
+        std::snprintf(line, sizeof line, "    0.0000    0.0000    0.0000 %-3s 0  0  0  0  0  0  0  0  0  0  0  0\n",
+                      e.c_str());
+        out << line;
+    }
+    for (auto [a, b, o] : c.bonds) {
+        std::snprintf(line, sizeof line, "%3d%3d%3d  0\n", a + 1, b + 1, o);
+        out << line;
+    }
+    out << "M  END\n";
+    return out.str();
+}
+
+struct RunOutput {
+    std::string console;
+    std::vector<reference::Molecule> records;
+};
+
+RunOutput Generate(const GenerationCase& c, const std::string& extraLines = "") {
+    std::string dir = testing::TempDir() + "qv_reference_" + std::to_string(getpid()) + "_" + c.name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/frag.mol") << FragmentsFile(c);
+    std::ofstream data(dir + "/run.dat");
+    if (!c.formula.empty()) data << "Molecular formula: " << c.formula << "\n";
+    if (c.singleBonds >= 0) data << "Number of single bonds to add: " << c.singleBonds << "\n";
+    data << "Fragments: frag.mol\n" << extraLines;
+    data.close();
+    std::string command = "cd '" + dir + "' && '" QV_BINARY "' run.dat out.sd < /dev/null 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    RunOutput r;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.console.append(buffer, n);
+    pclose(pipe);
+    r.records = reference::ReadSD(dir + "/out.sd");
+    std::filesystem::remove_all(dir);
+    return r;
+}
+
+long Reported(const std::string& console) {
+    std::smatch m;
+    if (std::regex_search(console, m, std::regex("Number of structures: (\\d+)"))) return std::stol(m[1]);
+    return -1;
+}
+
+void ExpectEveryClassOnce(const GenerationCase& c) {
+    SCOPED_TRACE(c.name);
+    RunOutput out = Generate(c);
+    std::set<std::string> written;
+    for (const auto& mol : out.records) {
+        std::string form = reference::CanonicalForm(mol);
+        EXPECT_TRUE(written.insert(form).second) << "written twice: " << form;
+    }
+    std::set<std::string> expected = reference::Enumerate(c.heavy, c.hydrogens, c.bonds);
+    EXPECT_EQ(written, expected) << out.console;
+    EXPECT_EQ(Reported(out.console), static_cast<long>(out.records.size())) << out.console;
+}
+
+const std::vector<std::string> C(int n) { return std::vector<std::string>(n, "C"); }
+
+TEST(GenerationReferenceTest, EveryClassOfTheFormulaIsWrittenOnce) {
+    const GenerationCase cases[] = {
+        {"C4H10", C(4), 10, {}, "C4H10"},
+        {"C6H14", C(6), 14, {}, "C6H14"},
+        {"C7H16", C(7), 16, {}, "C7H16"},
+        {"C3H4", C(3), 4, {}, "C3H4"},
+        {"C4H6", C(4), 6, {}, "C4H6"},
+        {"C4H8", C(4), 8, {}, "C4H8"},
+        {"C5H8", C(5), 8, {}, "C5H8"},
+        {"C6H12", C(6), 12, {}, "C6H12"},
+        {"C5H6", C(5), 6, {}, "C5H6"},
+        {"C5H4", C(5), 4, {}, "C5H4"},
+        {"C6H6", C(6), 6, {}, "C6H6"},
+        {"C6H8", C(6), 8, {}, "C6H8"},
+        {"C3H6O", {"C", "C", "C", "O"}, 6, {}, "C3H6O1"},
+        {"C2H7N", {"C", "C", "N"}, 7, {}, "C2H7N1"},
+        {"C3H5N", {"C", "C", "C", "N"}, 5, {}, "C3H5N1"},
+        {"C2H4O2", {"C", "C", "O", "O"}, 4, {}, "C2H4O2"},
+        {"C4H4S", {"C", "C", "C", "C", "S"}, 4, {}, "C4H4S1"},
+        {"C3H7Cl", {"C", "C", "C", "Cl"}, 7, {}, "C3H7Cl1"},
+        {"C3H3NO", {"C", "C", "C", "N", "O"}, 3, {}, "C3H3N1O1"},
+        // Start fragments that fix some bonds.
+        {"C5H10 with C=C", C(5), 10, {{0, 1, 2}}, "C5H10"},
+        {"C6H12 with a chain", C(6), 12, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}}, "C6H12"},
+        {"C4H8O with C-O", {"C", "C", "C", "C", "O"}, 8, {{0, 4, 1}}, "C4H8O1"},
+    };
+    for (const auto& c : cases) ExpectEveryClassOnce(c);
+}
+
+TEST(GenerationReferenceTest, SingleBondsToAddGiveTheSameAsTheFormula) {
+    GenerationCase byCount{"C6 by count", C(6), 14, {}, "", 5};
+    ExpectEveryClassOnce(byCount);
+}
+
+TEST(GenerationReferenceTest, FragmentsFixingEveryBondGiveOneStructure) {
+    GenerationCase fixed{"fixed", C(4), 6, {{0, 1, 2}, {1, 2, 1}, {2, 3, 2}}, "C4H6"};
+    RunOutput out = Generate(fixed);
+    ASSERT_EQ(out.records.size(), 1u) << out.console;
+    EXPECT_NE(out.console.find("Number of structures: 1, isomers: 1"), std::string::npos) << out.console;
+}
+
+TEST(GenerationReferenceTest, LiteratureCountsOfAlkanes) {
+    EXPECT_EQ(Generate({"C7H16 count", C(7), 16, {}, "C7H16"}).records.size(), 9u);
+    EXPECT_EQ(Generate({"C8H18 count", C(8), 18, {}, "C8H18"}).records.size(), 18u);
+}
+
+}  // namespace

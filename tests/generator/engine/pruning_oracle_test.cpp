@@ -1,0 +1,92 @@
+// The pruned search against a plain one: with every candidate bond in a
+// class of its own and no partial structure pruned, deduplicated only by the
+// final structure code, the generator must find the same structures. A
+// pruning that loses a structure is the worst fault the program can have.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "../ModelState.h"
+#include "../StructureCheck.h"
+#include "GenTree.h"
+
+namespace {
+
+struct OracleCase {
+    const char* name;
+    std::vector<std::string> heavy;
+    std::vector<std::tuple<int, int, int>> bonds;
+    const char* formula;
+};
+
+struct Found {
+    std::set<std::string> forms;
+    long isomers = -1;  // complete structures reached
+};
+
+Found Enumerated(const OracleCase& c, const std::string& dir, bool plain) {
+    ResetRunState();
+    std::ofstream frag(dir + "/frag.mol");
+    char line[100];
+    frag << "oracle\n  test\n\n";
+    std::snprintf(line, sizeof line, "%3zu%3zu  0  0  0  0  0  0  0  0999 V2000\n", c.heavy.size(), c.bonds.size());
+    frag << line;
+    for (const auto& e : c.heavy) {
+        std::snprintf(line, sizeof line, "    0.0000    0.0000    0.0000 %-3s 0  0  0  0  0  0  0  0  0  0  0  0\n",
+                      e.c_str());
+        frag << line;
+    }
+    for (auto [a, b, o] : c.bonds) {
+        std::snprintf(line, sizeof line, "%3d%3d%3d  0\n", a + 1, b + 1, o);
+        frag << line;
+    }
+    frag << "M  END\n";
+    frag.close();
+    std::ofstream(dir + "/run.dat") << "Molecular formula: " << c.formula << "\nFragments: " << dir << "/frag.mol\n";
+    std::string data = dir + "/run.dat", out = dir + (plain ? "/plain.sd" : "/pruned.sd");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    bPlainEnumeration = plain;
+    int ready = InitializeQuorvane(data);
+    if (ready == 1) GenerateStructures(out.c_str());
+    bPlainEnumeration = false;
+    std::string console = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ready, 1) << console;
+    ResetRunState();
+    Found found;
+    for (const auto& mol : reference::ReadSD(out)) found.forms.insert(reference::CanonicalForm(mol));
+    std::smatch m;
+    if (std::regex_search(console, m, std::regex("isomers: (\\d+)"))) found.isomers = std::stol(m[1]);
+    return found;
+}
+
+TEST(PruningOracleTest, PrunedSearchFindsWhatThePlainSearchFinds) {
+    const OracleCase cases[] = {
+        {"C6H14", {"C", "C", "C", "C", "C", "C"}, {}, "C6H14"},
+        {"C5H8", {"C", "C", "C", "C", "C"}, {}, "C5H8"},
+        {"C4H4", {"C", "C", "C", "C"}, {}, "C4H4"},
+        {"C6H10", {"C", "C", "C", "C", "C", "C"}, {}, "C6H10"},
+        {"C3H4O", {"C", "C", "C", "O"}, {}, "C3H4O1"},
+        {"C3H5NO", {"C", "C", "C", "N", "O"}, {}, "C3H5N1O1"},
+        {"C2H3Cl", {"C", "C", "Cl"}, {}, "C2H3Cl1"},
+        {"C6H12 with ring bonds", {"C", "C", "C", "C", "C", "C"}, {{0, 1, 1}, {1, 2, 1}, {0, 2, 1}}, "C6H12"},
+        {"C5H6 with C#C", {"C", "C", "C", "C", "C"}, {{3, 4, 3}}, "C5H6"},
+    };
+    std::string dir = testing::TempDir() + "qv_oracle_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Found plain = Enumerated(c, dir, true);
+        Found pruned = Enumerated(c, dir, false);
+        EXPECT_FALSE(plain.forms.empty());
+        EXPECT_EQ(pruned.forms, plain.forms);
+        // The plain search really is unpruned: it reaches more structures.
+        EXPECT_GT(plain.isomers, pruned.isomers);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
