@@ -103,11 +103,10 @@ void GenerateStructures(const char* outputFileName) {
     StrGenerationEnd = ClockTicks();
     std::cout << "\nTotal computation time: " << 0.001 * static_cast<double>(StrGenerationEnd - StrGenerationStart)
               << " sec.";
-    if (!FinalSet.empty() && outputFileName[0] == '\0') {
-        std::cout << "\nSave final structures? [y] " << std::flush;
-        std::string answer;
-        std::getline(std::cin, answer);
-    }
+    // Without an output file name no record could be written: say so
+    // instead of offering to save.
+    if (!FinalSet.empty() && outputFileName[0] == '\0')
+        std::cout << "\nNo output file name was given: the structures were not saved.";
     std::cout << "\nPress any key.." << std::flush;
     FinalSet.clear();
 }

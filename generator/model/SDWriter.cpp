@@ -65,12 +65,12 @@ char* Buffer(const std::string& text) {
 
 }  // namespace
 
-void AppendCurrentFragToSDFile(char* fileName) {
+bool AppendCurrentFragToSDFile(char* fileName) {
     std::vector<std::string> body = RecordBody();
     std::FILE* file = fileName != nullptr ? std::fopen(fileName, "a") : nullptr;
     if (file == nullptr) {
         std::printf("\n**Error** Output file cannot be opened!");
-        return;
+        return false;
     }
     std::fputs("\nQuorvane Output File\n", file);
     for (const std::string& line : body) {
@@ -79,7 +79,9 @@ void AppendCurrentFragToSDFile(char* fileName) {
     }
     std::fputs("\nM  END\n", file);
     std::fputs("\n$$$$\n", file);
-    std::fclose(file);
+    // A record that did not reach the disk is not counted as written.
+    bool written = !std::ferror(file);
+    return std::fclose(file) == 0 && written;
 }
 
 void WriteCurrentFragToMemory(char**& lines, int& count) {
