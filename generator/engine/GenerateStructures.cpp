@@ -11,6 +11,7 @@
 #include "Fragment.h"
 #include "GenTree.h"
 #include "RunState.h"
+#include "SDWriter.h"
 #include "FinalStructureChecks.h"
 #include "Topology.h"
 
@@ -49,6 +50,7 @@ void FreeShared(Fragment* f) {
 }  // namespace
 
 void GenerateStructures(const char* outputFileName) {
+    CloseSDOutput();
     { std::ofstream empty(outputFileName, std::ios::trunc); }
     // Codes 5, 10, 9, 1, 4: element, free valence, neighbour count and the
     // spheres. The highest bond order (code 11) is left out: the structure
@@ -85,6 +87,7 @@ void GenerateStructures(const char* outputFileName) {
                 if (code != nullptr && FinalSet.insert(*code).second) {
                     if (!WriteAcceptedStructure(outputFileName, structures)) {
                         FreeShared(canon);
+                        CloseSDOutput();
                         return;
                     }
                 }
@@ -99,6 +102,7 @@ void GenerateStructures(const char* outputFileName) {
         if (allFixed) break;
         tree->EleminateLevel();
     }
+    CloseSDOutput();
     std::cout << "\rNumber of structures: " << structures << ", isomers: " << isomers;
     StrGenerationEnd = ClockTicks();
     std::cout << "\nTotal computation time: " << 0.001 * static_cast<double>(StrGenerationEnd - StrGenerationStart)

@@ -5,6 +5,7 @@
 #include "GenTree.h"
 #include "ManagingConstrContainer.h"
 #include "Invariant.h"
+#include "SDWriter.h"
 #include "StructureCode.h"
 
 int iMaxLevelNumber = 0;
@@ -12,6 +13,7 @@ MyList<int>* plInvariantList = nullptr;
 MyList<int>* plIsomorphismInvList = nullptr;
 
 void ReleaseRunState() {
+    CloseSDOutput();
     delete QuorvaningTree;
     QuorvaningTree = nullptr;
     for (Constraint* c : AllConstraints) {

@@ -31,8 +31,8 @@ std::vector<std::string> RecordBody() {
         for (int i = 0; i < input->iAtomCount; ++i)
             if (!input->atoms[i]->IsHydrogen()) heavy.push_back(input->atoms[i]);
 
-    // Atom number (input position) to output number, hydrogens skipped.
-    std::map<int, int> output;
+    // Atom number (input position) to output number, hydrogens skipped (0).
+    std::vector<int> output(input != nullptr ? input->iAtomCount : 0, 0);
     for (size_t i = 0; i < heavy.size(); ++i) output[heavy[i]->number] = static_cast<int>(i) + 1;
 
     std::vector<std::string> bonds;
@@ -40,19 +40,22 @@ std::vector<std::string> RecordBody() {
         const int from = output[a->number];
         for (int e = 0; e < a->EntryCount(); ++e) {
             Bond* entry = a->bonds[e];
-            auto to = output.find(entry->other->number);
+            int other = entry->other->number;
+            int to = other >= 0 && other < static_cast<int>(output.size()) ? output[other] : 0;
             // Each bond once, from the earlier atom.
-            if (to == output.end() || to->second <= from) continue;
-            bonds.push_back(Format("%3d%3d%3d%3d%3d%3d%3d", from, to->second, entry->info->order, 0, 0, 0, 0));
+            if (to <= from) continue;
+            bonds.push_back(Format("%3d%3d%3d%3d%3d%3d%3d", from, to, entry->info->order, 0, 0, 0, 0));
         }
     }
 
     std::vector<std::string> body;
     body.push_back(Format("%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d V2000", static_cast<int>(heavy.size()),
                           static_cast<int>(bonds.size()), 0, 0, 0, 0, 0, 0, 0, 0, 1));
-    for (Atom* a : heavy)
-        body.push_back(Format("%10.4f%10.4f%10.4f %-3s%2d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d", 0.0, 0.0, 0.0,
-                              a->Symbol(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    // Every coordinate and every atom field but the symbol is zero: the
+    // constant parts of an atom line are formatted once.
+    static const std::string coordinates = Format("%10.4f%10.4f%10.4f ", 0.0, 0.0, 0.0);
+    static const std::string fields = Format("%2d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    for (Atom* a : heavy) body.push_back(coordinates + Format("%-3s", a->Symbol()) + fields);
     body.insert(body.end(), bonds.begin(), bonds.end());
     return body;
 }
@@ -65,13 +68,31 @@ char* Buffer(const std::string& text) {
 
 }  // namespace
 
+namespace {
+// The output file stays open between records of one run instead of being
+// reopened for every record; CloseSDOutput ends it.
+std::FILE* outputFile = nullptr;
+std::string outputName;
+}  // namespace
+
+void CloseSDOutput() {
+    if (outputFile != nullptr) std::fclose(outputFile);
+    outputFile = nullptr;
+    outputName.clear();
+}
+
 bool AppendCurrentFragToSDFile(char* fileName) {
     std::vector<std::string> body = RecordBody();
-    std::FILE* file = fileName != nullptr ? std::fopen(fileName, "a") : nullptr;
-    if (file == nullptr) {
-        std::printf("\n**Error** Output file cannot be opened!");
-        return false;
+    if (fileName == nullptr || outputFile == nullptr || outputName != fileName) {
+        CloseSDOutput();
+        outputFile = fileName != nullptr ? std::fopen(fileName, "a") : nullptr;
+        if (outputFile == nullptr) {
+            std::printf("\n**Error** Output file cannot be opened!");
+            return false;
+        }
+        outputName = fileName;
     }
+    std::FILE* file = outputFile;
     std::fputs("\nQuorvane Output File\n", file);
     for (const std::string& line : body) {
         std::fputc('\n', file);
@@ -79,9 +100,8 @@ bool AppendCurrentFragToSDFile(char* fileName) {
     }
     std::fputs("\nM  END\n", file);
     std::fputs("\n$$$$\n", file);
-    // A record that did not reach the disk is not counted as written.
-    bool written = !std::ferror(file);
-    return std::fclose(file) == 0 && written;
+    // A record that could not be written is not counted.
+    return !std::ferror(file);
 }
 
 void WriteCurrentFragToMemory(char**& lines, int& count) {

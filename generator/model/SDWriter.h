@@ -6,6 +6,9 @@
 // Appends the record to the named file; prints an error and writes nothing
 // when the file cannot be opened. True when the record was written.
 bool AppendCurrentFragToSDFile(char* fileName);
+// Closes the output file that AppendCurrentFragToSDFile keeps open between
+// the records of a run.
+void CloseSDOutput();
 // Builds the same record as separate text lines, each in its own new buffer;
 // the caller owns the array and every buffer. The counts line is element 3.
 void WriteCurrentFragToMemory(char**& lines, int& count);
