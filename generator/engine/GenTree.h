@@ -23,6 +23,7 @@ public:
     void BranchToBond();
     void BondToBranch();
     int SetPossibleBonds();
+    bool BuildEditorStructure(std::list<char*>& lines);
 
     int CurrentLevel() const { return LevelStack.front(); }
     PossibleBond* Candidate(int pos1, int pos2) const;
@@ -39,7 +40,7 @@ public:
     GenTreeLevel** ppLevels = nullptr;
     Fragment* pCanonFragment = nullptr;
 
-private:
+    // Takes back every bond laid in since level 0.
     void UndoInputPath();
 };
 

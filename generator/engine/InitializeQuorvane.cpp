@@ -5,14 +5,11 @@
 #include "DataFileReader.h"
 #include "RunSetup.h"
 #include "RunState.h"
+#include "SDFilter.h"
 
 int InitializeQuorvane(std::string& dataFileName) {
     DataFileSettings settings;
     if (ReadDataFile(dataFileName, settings) == 0) return 0;
-    if (settings.bFilterInputFileName) {
-        // The filter of SD files cannot run yet; refuse rather than generate.
-        std::cerr << "**Error** Data type 'Editor input structures' is not yet supported." << std::endl;
-        return 0;
-    }
+    if (settings.bFilterInputFileName) return RunFilter(settings);
     return SetUpGenerationRun(settings);
 }

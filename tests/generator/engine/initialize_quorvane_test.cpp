@@ -65,7 +65,7 @@ TEST_F(InitializeQuorvaneTest, SetUpStepsAndTheirMessages) {
         {"output file alone", "Editor output structures: out.sd\nMolecular formula: C6H6\n",
          "**Error** Fragments' file name is missing.\n"},
         {"filter input", "Editor input structures: in.sd\n" + c6,
-         "**Error** Data type 'Editor input structures' is not yet supported.\n"},
+         "**Error** Cannot input fragments if editor input file is defined!\n"},
         {"no fragments file", "Molecular formula: C6H6\nFragments: " + kData + "none.mol\n",
          "**Error** Bad mol-file name '" + kData + "none.mol'\n"},
         {"short fragments file", "Molecular formula: C6H6\nFragments: " + kData + "short.mol\n",

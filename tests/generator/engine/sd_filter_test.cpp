@@ -1,0 +1,183 @@
+// The SD filter: records pass through the same constraints as generated
+// structures; the filter and the generator agree.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "../StructureCheck.h"
+
+namespace {
+
+std::string TempDir(const std::string& name) {
+    std::string dir = testing::TempDir() + "qv_filter_" + std::to_string(getpid()) + "_" + name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string RunIn(const std::string& dir, const std::string& data) {
+    std::ofstream(dir + "/run.dat") << data;
+    std::string command = "cd '" + dir + "' && '" QV_BINARY "' run.dat gen.sd < /dev/null 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    pclose(pipe);
+    return output;
+}
+
+std::string Carbons(int n) {
+    std::ostringstream out;
+    char line[100];
+    out << "c\n  t\n\n";
+    std::snprintf(line, sizeof line, "%3d  0  0  0  0  0  0  0  0  0999 V2000\n", n);
+    out << line;
+    for (int i = 0; i < n; ++i) out << "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n";
+    out << "M  END\n";
+    return out.str();
+}
+
+std::multiset<std::string> Forms(const std::string& path) {
+    std::multiset<std::string> forms;
+    for (const auto& mol : reference::ReadSD(path)) forms.insert(reference::CanonicalForm(mol));
+    return forms;
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Filtering the unconstrained output gives what the constrained generation gives.
+TEST(SDFilterTest, FilterAgreesWithConstrainedGeneration) {
+    const struct {
+        const char* name;
+        int carbons;
+        const char* formula;
+        const char* constraint;
+    } cases[] = {
+        {"rings max 0", 6, "C6H12", "Rings: MAX: 0\n"},
+        {"rings min 1", 6, "C6H10", "Rings: MIN: 1\n"},
+        {"double bonds", 5, "C5H8", "Double bonds: MIN: 1, MAX: 1\n"},
+        {"triple bonds", 5, "C5H6", "Triple bonds: MIN: 1\n"},
+        {"double and triple", 5, "C5H6", "Triple bonds: MAX: 0\nDouble bonds: MAX: 1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = TempDir("agree");
+        std::ofstream(dir + "/frag.mol") << Carbons(c.carbons);
+        std::string head = std::string("Molecular formula: ") + c.formula + "\nFragments: frag.mol\n";
+        RunIn(dir, head);
+        std::filesystem::rename(dir + "/gen.sd", dir + "/all.sd");
+        std::string constrained = RunIn(dir, head + c.constraint);
+        std::string filtered = RunIn(dir, std::string("Editor input structures: all.sd\nEditor output structures: f.sd\n") +
+                                              c.constraint);
+        EXPECT_NE(filtered.find("Editor has passed"), std::string::npos) << filtered;
+        auto expected = Forms(dir + "/gen.sd");
+        EXPECT_FALSE(expected.empty()) << constrained;
+        EXPECT_EQ(Forms(dir + "/f.sd"), expected) << filtered;
+        std::filesystem::remove_all(dir);
+    }
+}
+
+const char* kToolkitRecords =
+    "ethanol\n  OtherKit  2D\n\n"
+    "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+    "   -0.8660   -0.5000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.8660   -0.5000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "  1  2  1  0  0  0  0\n"
+    "  2  3  1  0  0  0  0\n"
+    "M  END\n"
+    ">  <NAME>\nethanol\n\n$$$$\n"
+    "acetate\n  OtherKit  2D\n\n"
+    "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+    "   -0.8660   -0.5000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.8660   -0.5000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.0000    1.0000    0.0000 O   0  5  0  0  0  0  0  0  0  0  0  0\n"
+    "  1  2  1  0  0  0  0\n"
+    "  2  3  2  0  0  0  0\n"
+    "  2  4  1  0  0  0  0\n"
+    "M  CHG  1   4  -1\n"
+    "M  END\n"
+    "$$$$\n"
+    "ethene, a long title line that runs well past the seventy-nine characters of the old field\n"
+    "  OtherKit  2D\n\n"
+    "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+    "   -0.5000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.5000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "  1  2  2  0  0  0  0\n"
+    "M  END\n"
+    "$$$$\n";
+
+TEST(SDFilterTest, OtherToolkitsRecordsUnreadableOnesSkippedLongLinesKept) {
+    std::string dir = TempDir("toolkit");
+    std::ofstream(dir + "/in.sd") << kToolkitRecords;
+    std::string out = RunIn(dir, "Editor input structures: in.sd\nEditor output structures: out.sd\n");
+    // The record with a charge line cannot be read by the generator's
+    // reader: it is reported by its number and skipped.
+    EXPECT_NE(out.find("**Error** Record 2 skipped: Failed while reading \"M  END\" line in mol-file"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("3 structures read."), std::string::npos) << out;
+    EXPECT_NE(out.find("Editor has passed 2 out of 3 structures."), std::string::npos) << out;
+    std::string written = Slurp(dir + "/out.sd");
+    // Data items are dropped; records end with M  END, an empty line, $$$$.
+    EXPECT_EQ(written.find("<NAME>"), std::string::npos);
+    EXPECT_NE(written.find("M  END\n\n$$$$\n"), std::string::npos);
+    EXPECT_NE(written.find("ethene, a long title line that runs well past the seventy-nine characters of the old field\n"),
+              std::string::npos);
+    EXPECT_EQ(reference::ReadSD(dir + "/out.sd").size(), 2u);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SDFilterTest, RefusalsAndFileErrors) {
+    std::string dir = TempDir("refusals");
+    std::ofstream(dir + "/in.sd") << kToolkitRecords;
+    const struct {
+        std::string data;
+        std::string message;
+    } cases[] = {
+        {"Editor input structures: in.sd\nFragments: f.mol\n",
+         "**Error** Cannot input fragments if editor input file is defined!"},
+        {"Molecular formula: C2H6\nEditor input structures: in.sd\n",
+         "**Error** Cannot input molecular formula if editor input file is defined!"},
+        {"Editor input structures: in.sd\nNumber of single bonds to add: 2\n",
+         "**Error** Cannot input number of single bonds to add if editor input file is defined!"},
+        {"Editor input structures: none.sd\n", "**Error** Bad input sd-file name 'none.sd'"},
+        {"Editor input structures: in.sd\nEditor output structures: no/such/dir/out.sd\n",
+         "**Error** Bad output sd-file name 'in.sd'"},
+        {"Editor input structures: in.sd\nEditor output structures: ./in.sd\n",
+         "**Error** Output sd-file is the input sd-file 'in.sd'"},
+    };
+    for (const auto& c : cases) {
+        std::string out = RunIn(dir, c.data);
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.data << "\n" << out;
+        EXPECT_NE(out.find("Error while initializing..."), std::string::npos) << out;
+    }
+    // The input named as output is left untouched.
+    EXPECT_EQ(Slurp(dir + "/in.sd"), kToolkitRecords);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SDFilterTest, DefaultOutputAndEmptyInput) {
+    std::string dir = TempDir("default");
+    std::ofstream(dir + "/in.sd") << "no records here\n";
+    std::string out = RunIn(dir, "Editor input structures: in.sd\n");
+    EXPECT_NE(out.find("0 structures read."), std::string::npos) << out;
+    EXPECT_NE(out.find("Editor has passed 0 out of 0 structures."), std::string::npos) << out;
+    EXPECT_EQ(out.find("Saving.."), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/edit_out.sd"));
+    EXPECT_EQ(std::filesystem::file_size(dir + "/edit_out.sd"), 0u);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
