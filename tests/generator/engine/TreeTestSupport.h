@@ -152,6 +152,19 @@ private:
     }
 };
 
+// Detaches every recorder from the test's locals before the run state is
+// released: the tree's destructor still resets the input levels.
+inline void DropHooks() {
+    for (Constraint* c : AllConstraints) {
+        if (auto* r = dynamic_cast<Recorder*>(c)) {
+            r->checkHook = nullptr;
+            r->updateHook = nullptr;
+            r->resetHook = nullptr;
+            r->log = nullptr;
+        }
+    }
+}
+
 // Only the names of the recorded calls, in order.
 inline std::vector<std::string> Names(const std::vector<Call>& log) {
     std::vector<std::string> names;
