@@ -1,12 +1,116 @@
-// Data-file rows of the ring, hybridisation and strain constraints (not built yet: each
-// reports its data type as not yet supported and rejects the line).
+// Data-file rows of the ring constraints ("Cycles", "CSizes", "Cycle atom
+// tag") and of the strain rules ("Strain 1" to "Strain 7").
+#include <iostream>
+
 #include "ConstraintDataTypes.h"
+#include "Cycles.h"
+#include "DataInteger.h"
+#include "Exceptions.h"
+#include "Hybridization.h"
+#include "Specifiers.h"
+#include "Strain.h"
 
-#include "NotYetSupported.h"
+namespace {
 
-int EvaluateCycles(std::istringstream&) { return NotYetSupported("Cycles"); }
-int EvaluateCSizes(std::istringstream&) { return NotYetSupported("CSizes"); }
-int EvaluateCycleAtomTag(std::istringstream&, int*) { return NotYetSupported("Cycle atom tag"); }
-int EvaluateStrain(std::istringstream&, int strainNumber) {
-    return NotYetSupported("Strain " + std::to_string(strainNumber));
+// Adds an instance to the one Cycles of the run, making and filing the
+// container on first use.
+void AddToCycles(Constraint* instance, bool retro) {
+    bool created = Cycles::GlobalPtr == nullptr;
+    if (created) new Cycles;  // the constructor sets Cycles::GlobalPtr
+    Cycles::GlobalPtr->AddNewInstance(instance, true, retro);
+    if (created)
+        FileAtFront(Cycles::GlobalPtr, {&ActiveConstraints, &RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
+}
+
+// The size keys of "CSizes" and "Cycle atom tag", after min/MIN and max/MAX.
+std::vector<SpecifierKey> SizeKeys(int& min, int& max, int& minSize, int& maxSize) {
+    std::vector<SpecifierKey> keys = MinMaxKeys(min, max);
+    keys.push_back({{"maxsize", "MAXSIZE"}, &maxSize, 3, "MAXSIZE"});
+    keys.push_back({{"minsize", "MINSIZE"}, &minSize, 3, "MINSIZE"});
+    return keys;
+}
+
+template <class Hybrid>
+void AddToHybridization(Constraint* strain) {
+    bool created = Hybrid::GlobalPtr == nullptr;
+    if (created) new Hybrid;  // the constructor sets Hybrid::GlobalPtr
+    Hybrid::GlobalPtr->AddNewInstance(strain, true, false);
+    if (created) FileAtFront(Hybrid::GlobalPtr, {&ActiveConstraints, &ConstraintsToInitialize, &AllConstraints});
+}
+
+}  // namespace
+
+int EvaluateCycles(std::istringstream& line) {
+    int min = -1, max = -1;
+    if (!ReadSpecifiers(line, "Cycles", 5, MinMaxKeys(min, max), true, &min, &max)) return 0;
+    NumberOfCycles* instance;
+    try {
+        instance = new NumberOfCycles(min, max);
+    } catch (Out_of_range& e) {
+        ReportConstructorFailure("Cycles", e.what());
+        return 0;
+    }
+    FileAtFront(instance, {&AllConstraints});
+    AddToCycles(instance, true);
+    return 1;
+}
+
+int EvaluateCSizes(std::istringstream& line) {
+    int min = -1, max = -1, minSize = -1, maxSize = -1;
+    if (!ReadSpecifiers(line, "CSizes", 10, SizeKeys(min, max, minSize, maxSize), true, &min, &max)) return 0;
+    CycleSizes* instance;
+    try {
+        instance = new CycleSizes(min, max, minSize, maxSize);
+    } catch (Out_of_range& e) {
+        ReportConstructorFailure("CSizes", e.what());
+        return 0;
+    }
+    FileAtFront(instance, {&AllConstraints});
+    AddToCycles(instance, true);
+    return 1;
+}
+
+int EvaluateCycleAtomTag(std::istringstream& line, int* atom) {
+    if (!ReadTaggedAtom(line, "Cycle atom tag", atom)) return 0;
+    int min = -1, max = -1, minSize = -1, maxSize = -1;
+    if (!ReadSpecifiers(line, "Cycle atom tag", 10, SizeKeys(min, max, minSize, maxSize), false, &min, &max))
+        return 0;
+    CycleAtomTag* instance;
+    try {
+        instance = new CycleAtomTag(*atom, min, max, minSize, maxSize);
+    } catch (Out_of_range& e) {
+        ReportConstructorFailure("Cycle atom tag", e.what());
+        return 0;
+    }
+    AddToCycles(instance, true);
+    FileAtFront(instance, {&AllConstraints});
+    return 1;
+}
+
+int EvaluateStrain(std::istringstream& line, int strainNumber) {
+    Constraint* strain = nullptr;
+    switch (strainNumber) {
+        case 1: strain = new Strain1; break;
+        case 2: strain = new Strain2; break;
+        case 3: strain = new Strain3; break;
+        case 4: strain = new Strain4; break;
+        case 5: strain = new Strain5; break;
+        case 6: strain = new Strain6; break;
+        default: {
+            int n = 4;
+            ReadDataInteger(line, n);
+            strain = new Strain7(4, 7, Strain7PartnerLimit(n));
+            break;
+        }
+    }
+    FileAtFront(strain, {&AllConstraints});
+    // Rules 3, 5, 6 and 7 are also judged on the finished structure, since
+    // their sp2 atoms may still change after a bond showed the arrangement.
+    bool finished = strainNumber == 3 || strainNumber >= 5;
+    AddToCycles(strain, finished);
+    if (strainNumber == 4)
+        AddToHybridization<Sp1_Hybridization>(strain);
+    else if (strainNumber != 1 && strainNumber != 2)
+        AddToHybridization<Sp2_Hybridization>(strain);
+    return 1;
 }

@@ -21,24 +21,13 @@ TEST(ConstraintStubTest, EveryConstraintRowIsRecognisedAndRefused) {
     } cases[] = {
         {"Atom: C, H: 3, MIN: 1", "Atom"},
         {"Proton: hetero, MIN: 1", "Proton"},
-        {"C: MIN: 1", "Cycles"},
-        {"Cycle: MIN: 1", "Cycles"},
-        {"CSizes: MINSIZE: 5", "CSizes"},
         {"Substructures: q.mol MIN: 1", "Substructures"},
         {"Topological symmetry: MIN: 2", "Topological symmetry"},
-        {"Cycle : 3", "Cycle atom tag"},
         {"Branch atom tag: 4, F: C6H5, MIN: 1", "Branch atom tag"},
         {"Vicinal hydrogen atom tag: 1, MIN: 1", "Vicinal hydrogen atom tag"},
         {"Alfa-beta unsaturation atom tag: 1, MIN: 1", "Alfa-beta unsaturation atom tag"},
         {"Internal unsaturation atom tag: 7", "Internal unsaturation atom tag"},
         {"Nei: 5, (C N), B: 2, MIN: 1", "Neighboring atom tag"},
-        {"Strain: x", "Strain 1"},
-        {"Strain 2", "Strain 2"},
-        {"Strain 3:", "Strain 3"},
-        {"Strain 4:", "Strain 4"},
-        {"Strain 5:", "Strain 5"},
-        {"Strain 6:", "Strain 6"},
-        {"Strain 7: 5", "Strain 7"},
     };
     int counter = 0;
     for (const auto& c : cases) {

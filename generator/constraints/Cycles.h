@@ -1,0 +1,113 @@
+// The ring constraints: Cycles follows the rings of the growing structure;
+// its instances limit how many rings there are (NumberOfCycles), how many
+// have a size within a range (CycleSizes) and how many of a size range pass
+// through one atom (CycleAtomTag). Every cycle of the structure counts, not
+// only a smallest set.
+#pragma once
+#include <list>
+#include <vector>
+
+#include "ConstraintBases.h"
+#include "RingPerception.h"
+
+class Cycles : public MultipleConstraint {
+public:
+    Cycles();
+    ~Cycles() override;
+    void Initialize() override;
+    void Uninitialize() override;
+    int Check(Atom* a, Atom* b, int o, int k) override;
+    int Update(Atom* a, Atom* b, int o, int k) override;
+    void Reset(Atom* a, Atom* b, int o, int k) override;
+
+    int AllCyclesUpdate(Atom* a, Atom* b, int o, int k);
+    void AllCyclesReset(Atom* a, Atom* b, int o, int k);
+    int CyclesBySizesUpdate(Atom* a, Atom* b, int o, int k);
+    void CyclesBySizesReset(Atom* a, Atom* b, int o, int k);
+    // Rings of the given size closed by the most recent ring-closing bond.
+    int HowmanyNewCyclesOfSize(int size);
+    // Whether an instance of the given type was added.
+    bool Present(constr_type t) { return TypesPresent[t]; }
+    bool StrainPresent();
+
+    int iRingCount = 0;
+    std::list<RingSystem*> RingSystems;
+    long iNextSearchNumber = 0;
+    std::list<CycleGroup*> Groups;
+    int iLargestRingSize = 0;
+    std::vector<int> SizeCounters;  // empty unless CycleSizes or a strain rule is present
+    static constexpr int kListedSizes = 12;
+    std::list<Cycle*> BySize[kListedSizes];
+    std::list<int> TaggedAtoms;
+    // Indexed by atom number of fragment 0 (hydrogens included); null or
+    // empty for atoms that no CycleAtomTag watches.
+    std::vector<BondSet*> AtomBondSets;
+    std::vector<std::vector<int>> AtomRingCounters;
+    bool bUpdateAll = true;
+    bool bResetAll = true;
+
+    static Cycles* GlobalPtr;
+
+private:
+    void ReleaseState();
+    void Step(Atom* a, Atom* b, bool bySizes);
+    void Undo();
+};
+
+// "Cycles": how many rings.
+class NumberOfCycles : public MinMaxCurrent {
+public:
+    NumberOfCycles(int min, int max) : MinMaxCurrent(min, max) { type = 17; }
+    void Initialize() override { bInitialized = true; }
+    void Uninitialize() override;
+    int Check(Atom*, Atom*, int, int) override { return 1; }
+    int Update(Atom*, Atom*, int, int) override;
+    void Reset(Atom*, Atom*, int, int) override {}
+    int RetroCheck() override;
+};
+
+// "CSizes": how many rings of MINSIZE to MAXSIZE bonds.
+class CycleSizes : public MinMax {
+public:
+    CycleSizes(int min, int max, int minSize, int maxSize);
+    void Initialize() override;
+    void Uninitialize() override { bInitialized = false; }
+    int Check(Atom*, Atom*, int, int) override { return 1; }
+    int Update(Atom*, Atom*, int, int) override;
+    void Reset(Atom*, Atom*, int, int) override {}
+    int RetroCheck() override;
+    bool CheckMax() override;
+    int Sum() const;
+
+    int MINSIZE;
+    int MAXSIZE;
+
+private:
+    // The sizes as written; a size not written is defaulted afresh by every
+    // Initialize, since the largest ring size depends on the structure.
+    int iGivenMinSize;
+    int iGivenMaxSize;
+};
+
+// "Cycle atom tag": how many rings of MINSIZE to MAXSIZE bonds pass through
+// the tagged atom.
+class CycleAtomTag : public MinMax, public AtomTag {
+public:
+    CycleAtomTag(int atom, int min, int max, int minSize, int maxSize);
+    void Initialize() override;
+    void Uninitialize() override { bInitialized = false; }
+    int Check(Atom*, Atom*, int, int) override { return 1; }
+    int Update(Atom*, Atom*, int, int) override;
+    void Reset(Atom*, Atom*, int, int) override {}
+    int RetroCheck() override;
+    bool CheckMax() override;
+    bool Less(CycleAtomTag* other) const;
+    int Sum() const;
+
+    int MINSIZE;
+    int MAXSIZE;
+
+private:
+    int iGivenMinSize;
+    int iGivenMaxSize;
+};

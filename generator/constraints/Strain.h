@@ -1,0 +1,80 @@
+// The strain rules "Strain 1" to "Strain 7": forbidden small-ring
+// arrangements. They are instances of Cycles and, where they look at sp or
+// sp2 atoms, of Sp1_Hybridization or Sp2_Hybridization, and judge the rings
+// and bond sets in their Update after the owners have updated them.
+//
+// Rules 1, 2 and 4 only grow true as bonds are added, so a bond that shows
+// the arrangement is refused for good. Rules 3, 5, 6 and 7 depend on sp2
+// atoms, and an sp2 atom that is not yet saturated may still become sp; such
+// an arrangement refuses the bond only once it can no longer change, and the
+// complete structure is judged by RetroCheck. So the structures kept are
+// exactly those that obey the rule when finished, whatever the order in which
+// their bonds were tried.
+#pragma once
+#include "ConstraintBases.h"
+
+class StrainRule : public SingleConstraint {
+public:
+    explicit StrainRule(constr_type t) { type = t; }
+    void Initialize() override { bInitialized = true; }
+    void Uninitialize() override { bInitialized = false; }
+    int Check(Atom*, Atom*, int, int) override { return 1; }
+    void Reset(Atom*, Atom*, int, int) override {}
+    int RetroCheck() override { return 0; }
+    bool CheckMax() override { return true; }
+};
+
+class Strain1 : public StrainRule {
+public:
+    Strain1() : StrainRule(24) {}
+    int Update(Atom* a, Atom* b, int o, int k) override;
+};
+
+class Strain2 : public StrainRule {
+public:
+    Strain2() : StrainRule(25) {}
+    int Update(Atom* a, Atom* b, int o, int k) override;
+};
+
+class Strain3 : public StrainRule {
+public:
+    Strain3() : StrainRule(26) {}
+    int Update(Atom* a, Atom* b, int o, int k) override;
+    int RetroCheck() override;
+};
+
+class Strain4 : public StrainRule {
+public:
+    Strain4() : StrainRule(27) {}
+    int Update(Atom* a, Atom* b, int o, int k) override;
+};
+
+class Strain5 : public StrainRule {
+public:
+    Strain5() : StrainRule(28) {}
+    int Update(Atom* a, Atom* b, int o, int k) override;
+    int RetroCheck() override;
+};
+
+class Strain6 : public StrainRule {
+public:
+    Strain6() : StrainRule(29) {}
+    int Update(Atom* a, Atom* b, int o, int k) override;
+    int RetroCheck() override;
+};
+
+class Strain7 : public StrainRule {
+public:
+    // n is the number written after "Strain 7" (4 when absent).
+    Strain7(int firstSize, int lastSize, int partnerLimit);
+    int Update(Atom* a, Atom* b, int o, int k) override;
+    int RetroCheck() override;
+
+    int iFirstSize;
+    int iLastSize;
+    int iPartnerLimit;
+};
+
+// The partner limit of "Strain 7" for the written number n: n + 3, kept
+// within the range of int.
+int Strain7PartnerLimit(int n);
