@@ -1,8 +1,57 @@
-// Data-file rows of the substructure and symmetry constraints (not built yet: each
-// reports its data type as not yet supported and rejects the line).
+// Data-file rows of the substructure and symmetry constraints:
+// "Substructures" and "Topological symmetry".
+#include <string>
+
 #include "ConstraintDataTypes.h"
+#include "Exceptions.h"
+#include "Specifiers.h"
+#include "Substructures.h"
+#include "Symmetry.h"
 
-#include "NotYetSupported.h"
+namespace {
+// The query file name: the characters up to the first blank, which is
+// consumed. The name is taken whole, however long.
+std::string ReadFileName(std::istringstream& line) {
+    std::string name;
+    int c;
+    while ((c = line.get()) != EOF && c != ' ' && c != '\t') name.push_back(static_cast<char>(c));
+    return name;
+}
+}  // namespace
 
-int EvaluateSubstructures(std::istringstream&) { return NotYetSupported("Substructures"); }
-int EvaluateTopologicalSymmetrie(std::istringstream&) { return NotYetSupported("Topological symmetry"); }
+int EvaluateSubstructures(std::istringstream& line) {
+    const char* type = "Substructures";
+    std::string file = ReadFileName(line);
+    line >> std::ws;
+    int min = -1, max = -1;
+    if (!ReadSpecifiers(line, type, 5, MinMaxKeys(min, max), true, &min, &max)) return 0;
+    SubstrInstance* instance;
+    try {
+        instance = new SubstrInstance(file.c_str(), min, max);
+    } catch (Out_of_range& e) {
+        ReportConstructorFailure(type, e.what());
+        return 0;
+    }
+    FileAtFront(instance, {&AllConstraints});
+    bool created = Substructures::GlobalPtr == nullptr;
+    if (created) Substructures::GlobalPtr = new Substructures;
+    Substructures::GlobalPtr->AddNewInstance(instance, true, true);
+    if (created) FileAtFront(Substructures::GlobalPtr, {&ConstraintsToInitialize, &AllConstraints});
+    return 1;
+}
+
+int EvaluateTopologicalSymmetrie(std::istringstream& line) {
+    const char* type = "Topological symmetry";
+    int min = -1, max = -1;
+    if (!ReadSpecifiers(line, type, 5, MinMaxKeys(min, max), true, &min, &max)) return 0;
+    Symmetry* symmetry;
+    try {
+        symmetry = new Symmetry(min, max);
+    } catch (Out_of_range& e) {
+        ReportConstructorFailure(type, e.what());
+        return 0;
+    }
+    Symmetry::GlobalPtr = symmetry;
+    FileAtFront(symmetry, {&ConstraintsToInitialize, &AllConstraints});
+    return 1;
+}

@@ -1,6 +1,26 @@
-// The symmetry and substructure checks of a filter record; the symmetry and
-// substructure constraints fill them in.
-#include "SDFilter.h"
+// The symmetry and substructure checks of a filter record.
+#include <vector>
 
-bool EditorSymmetryCheck(Fragment*) { return true; }
-bool EditorSubstructureCheck(std::list<char*>&) { return true; }
+#include "Fragment.h"
+#include "RunState.h"
+#include "SDFilter.h"
+#include "Substructures.h"
+#include "Symmetry.h"
+
+bool EditorSymmetryCheck(Fragment* canon) {
+    Symmetry* symmetry = Symmetry::GlobalPtr;
+    if (symmetry == nullptr) return true;
+    canon->SetTopology(plIsomorphismInvList, 1);
+    canon->GetMagneticEquivalence();
+    const bool ok = symmetry->RetroCheckSymmetryValue(canon) != 0;
+    canon->FreeMemory();
+    return ok;
+}
+
+bool EditorSubstructureCheck(std::list<char*>& lines) {
+    Substructures* substructures = Substructures::GlobalPtr;
+    if (substructures == nullptr) return true;
+    // The record's own line texts, in order.
+    std::vector<char*> array(lines.begin(), lines.end());
+    return substructures->RetroCheckStrings(array.data(), static_cast<int>(array.size())) != 0;
+}

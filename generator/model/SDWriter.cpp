@@ -100,8 +100,10 @@ bool AppendCurrentFragToSDFile(char* fileName) {
     }
     std::fputs("\nM  END\n", file);
     std::fputs("\n$$$$\n", file);
-    // A record that could not be written is not counted.
-    return !std::ferror(file);
+    // Each record reaches the file before the next structure is searched,
+    // so an interrupted run keeps what it wrote; one that could not be
+    // written is not counted.
+    return std::fflush(file) == 0 && !std::ferror(file);
 }
 
 void WriteCurrentFragToMemory(char**& lines, int& count) {

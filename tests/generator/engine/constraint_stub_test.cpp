@@ -21,8 +21,6 @@ TEST(ConstraintStubTest, EveryConstraintRowIsRecognisedAndRefused) {
     } cases[] = {
         {"Atom: C, H: 3, MIN: 1", "Atom"},
         {"Proton: hetero, MIN: 1", "Proton"},
-        {"Substructures: q.mol MIN: 1", "Substructures"},
-        {"Topological symmetry: MIN: 2", "Topological symmetry"},
         {"Branch atom tag: 4, F: C6H5, MIN: 1", "Branch atom tag"},
         {"Vicinal hydrogen atom tag: 1, MIN: 1", "Vicinal hydrogen atom tag"},
         {"Alfa-beta unsaturation atom tag: 1, MIN: 1", "Alfa-beta unsaturation atom tag"},

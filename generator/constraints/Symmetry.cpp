@@ -1,0 +1,41 @@
+#include "Symmetry.h"
+
+#include <cstring>
+
+#include "Exceptions.h"
+#include "Fragment.h"
+#include "Invariant.h"
+
+Symmetry* Symmetry::GlobalPtr = nullptr;
+
+Symmetry::~Symmetry() {
+    if (GlobalPtr == this) GlobalPtr = nullptr;
+}
+
+void Symmetry::Initialize() {
+    iCarbonCode = -1;
+    for (int i = 0; i < iNumberOfElements; ++i)
+        if (std::strcmp(DefinedChemSymbols[i], "C") == 0) {
+            iCarbonCode = i;
+            break;
+        }
+    if (iCarbonCode == -1) throw Out_of_range(" no carbon atoms to use 'Topological symmetry' ");
+    bInitialized = true;
+}
+
+int Symmetry::RetroCheckSymmetryValue(Fragment* f) {
+    // The atoms of one element stand together, and class numbers rise by
+    // one from class to class: the carbon classes are the class numbers
+    // between the first and the last carbon.
+    int first = -1, last = -1;
+    for (int i = 0; i < f->iAtomCount; ++i) {
+        if (f->atoms[i]->Value(5) != iCarbonCode) {
+            if (first != -1) break;
+            continue;
+        }
+        if (first == -1) first = i;
+        last = i;
+    }
+    iCurrent = first == -1 ? 0 : f->atoms[last]->Value(1) - f->atoms[first]->Value(1) + 1;
+    return MinMaxCurrent::RetroCheck();
+}
