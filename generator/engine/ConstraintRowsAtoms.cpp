@@ -1,21 +1,299 @@
-// Data-file rows of the atom, proton, hydrogen and neighbour constraints (not built yet: each
-// reports its data type as not yet supported and rejects the line).
+// Data-file rows of the atom, proton, hydrogen, branch and neighbour
+// constraints: "Atom", "Proton", "Branch atom tag", "Vicinal hydrogen atom
+// tag", "Alfa-beta unsaturation atom tag", "Internal unsaturation atom tag"
+// and "Neighboring atom tag", and the word splitter the last one uses.
+#include <cctype>
+#include <cstring>
+#include <iostream>
+#include <list>
+#include <sstream>
+#include <string>
+
+#include "AtomConstraints.h"
+#include "BranchTag.h"
 #include "ConstraintDataTypes.h"
+#include "DataInteger.h"
+#include "Exceptions.h"
+#include "MolFormula.h"
+#include "Neighboring.h"
+#include "ProtonConstraints.h"
+#include "Specifiers.h"
+#include "UnsaturationTags.h"
 
-#include "NotYetSupported.h"
+// Puts the words of text at the front of list (so the last word stands first)
+// and returns a copy of the list. Each word is a new char[10] holding at most
+// 9 characters; a longer word goes on as the next word. The caller owns the
+// words.
+std::list<char*> operator<<(std::list<char*>& list, char* text) {
+    std::istringstream in(text != nullptr ? text : "");
+    for (;;) {
+        char* word = new char[10];
+        int n = 0;
+        in >> std::ws;
+        int c;
+        while (n < 9 && (c = in.peek()) != EOF) {
+            in.get();
+            if (c == ' ') break;
+            word[n++] = static_cast<char>(c);
+        }
+        word[n] = '\0';
+        if (n == 0) {
+            delete[] word;
+            break;
+        }
+        list.push_front(word);
+    }
+    return list;
+}
 
-int EvaluateAtom(std::istringstream&) { return NotYetSupported("Atom"); }
-int EvaluateProton(std::istringstream&) { return NotYetSupported("Proton"); }
-int EvaluateBranchAtomTag(std::istringstream&, int*) { return NotYetSupported("Branch atom tag"); }
-int EvaluateVicinalHydrogenAtomTag(std::istringstream&, int*) {
-    return NotYetSupported("Vicinal hydrogen atom tag");
+namespace {
+
+const std::list<std::list<Constraint*>*> kActiveLists = {&ActiveConstraints, &RetroConstraints,
+                                                         &ConstraintsToInitialize, &AllConstraints};
+
+void FileInto(Constraint* c, const std::list<std::list<Constraint*>*>& lists) {
+    for (auto* list : lists) list->push_front(c);
 }
-int EvaluateAlfaBetaUnsatAtomTag(std::istringstream&, int*) {
-    return NotYetSupported("Alfa-beta unsaturation atom tag");
+
+// Reads one word: the characters up to the next white space, at most max
+// (no limit when max is 0).
+std::string ReadWord(std::istream& in, size_t max) {
+    std::string word;
+    int c;
+    while ((max == 0 || word.size() < max) && (c = in.peek()) != EOF && !std::isspace(c)) {
+        in.get();
+        word.push_back(static_cast<char>(c));
+    }
+    return word;
 }
-int EvaluateInternalUnsatAtomTag(std::istringstream&, int*) {
-    return NotYetSupported("Internal unsaturation atom tag");
+
+bool IsLeadingPart(const std::string& word, const std::string& name) {
+    return !word.empty() && word.size() <= name.size() && name.compare(0, word.size(), word) == 0;
 }
-int EvaluateNeighboringAtomTag(std::istringstream&, int*, const std::string&) {
-    return NotYetSupported("Neighboring atom tag");
+
+// Frees the words of a splitter list.
+void FreeWords(std::list<char*>& words) {
+    for (char* w : words) delete[] w;
+    words.clear();
+}
+
+}  // namespace
+
+int EvaluateAtom(std::istringstream& line) {
+    const char* type = "Atom";
+    // The symbol word holds at most 7 characters; the rest of a longer word
+    // starts the first item.
+    std::string symbol = ReadWord(line, 7);
+    if (symbol.empty()) {
+        std::cerr << "**Error** No atom symbol in 'Atom'." << std::endl;
+        return 0;
+    }
+    line >> std::ws;
+    int h = -1, sp = -1, min = -1, max = -1;
+    std::vector<SpecifierKey> keys = {{{"H"}, &h, 0, "'H'"}, {{"SP"}, &sp, 0, "'SP'"}};
+    for (const SpecifierKey& k : MinMaxKeys(min, max)) keys.push_back(k);
+    if (!ReadSpecifiers(line, type, 5, keys, true, &min, &max)) return 0;
+    try {
+        if (h == 0 && sp == -1 && max != -1) {
+            FileInto(new AtomConstrH0(symbol, min, max), kActiveLists);
+        } else if (symbol == "C" && h == 3 && sp == -1 && min != -1) {
+            FileInto(new AtomConstrHmax(symbol, min, max), kActiveLists);
+        } else {
+            FileInto(new AtomConstr(symbol, h, sp, min, max), {&RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
+        }
+    } catch (Out_of_range& e) {
+        ReportConstructorFailure(type, e.what());
+        return 0;
+    }
+    return 1;
+}
+
+int EvaluateProton(std::istringstream& line) {
+    std::string word = ReadWord(line, 0);
+    if (word.empty()) {
+        std::cerr << "**Error** No atom symbol in 'Proton'." << std::endl;
+        return 0;
+    }
+    std::string display;
+    int kind = 0;
+    if (IsLeadingPart(word, "cyclopropyl")) {
+        kind = 1;
+        display = "Proton cyclopropyl";
+    } else if (IsLeadingPart(word, "vinyl-aromatic")) {
+        kind = 2;
+        display = "Proton vinyl-aromatic";
+    } else if (IsLeadingPart(word, "hetero")) {
+        kind = 3;
+        display = "Proton hetero";
+    } else {
+        std::cerr << "**Error** Unknown type '" << word << "' in 'Proton' constraint!" << std::endl;
+        return 0;
+    }
+    line >> std::ws;
+    int min = -1, max = -1;
+    if (!ReadSpecifiers(line, display, 5, MinMaxKeys(min, max), true, &min, &max)) return 0;
+    Constraint* c = nullptr;
+    try {
+        if (kind == 1)
+            c = new Cyclopropyl(min, max);
+        else if (kind == 2)
+            c = new VinylAromatic(min, max);
+        else
+            c = new Hetero(min, max);
+    } catch (Out_of_range& e) {
+        std::cerr << "**Error** In '" << display << "': " << e.what();
+        return 0;
+    }
+    FileInto(c, {&RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
+    return 1;
+}
+
+int EvaluateBranchAtomTag(std::istringstream& line, int* atom) {
+    const char* type = "Branch atom tag";
+    if (!ReadTaggedAtom(line, type, atom)) return 0;
+    std::list<MolFormulaEntry*> formula;
+    int min = -1, max = -1;
+    std::string item, key, rest;
+    auto fail = [&]() {
+        FreeMolFormula(formula);
+        return 0;
+    };
+    while (ReadSpecifierItem(line, item)) {
+        SplitSpecifier(item, 20, key, rest);
+        if (IsLeadingPart(key, "formula") || IsLeadingPart(key, "FORMULA") || key.empty()) {
+            if (rest.find_first_not_of(" \t\r\n") == std::string::npos) {
+                std::cerr << "**Error** No formula in 'Branch atom tag'" << std::endl;
+                return fail();
+            }
+            ParseMolFormula(formula, rest.c_str());
+            continue;
+        }
+        int* value = nullptr;
+        const char* name = nullptr;
+        if (key == "min" || key == "MIN") {
+            value = &min;
+            name = "MIN";
+        } else if (key == "max" || key == "MAX") {
+            value = &max;
+            name = "MAX";
+        } else {
+            std::cerr << "**Error** Unknown specifier '" << key << "' in '" << type << "'!" << std::endl;
+            return fail();
+        }
+        std::istringstream number(rest);
+        ReadDataInteger(number, *value);
+        if (*value < 0) {
+            std::cerr << "**Error** Invalid value of " << name << " in '" << type << "'!" << std::endl;
+            return fail();
+        }
+    }
+    if (min == -1 && max == -1) {
+        std::cerr << "**Error** MIN and/or MAX are required in '" << type << "'!" << std::endl;
+        return fail();
+    }
+    BranchTag* c;
+    try {
+        c = new BranchTag(formula, *atom, min, max);
+    } catch (Out_of_range& e) {
+        ReportConstructorFailure(type, e.what());
+        return fail();
+    }
+    FileInto(c, kActiveLists);
+    return 1;
+}
+
+int EvaluateVicinalHydrogenAtomTag(std::istringstream& line, int* atom) {
+    const char* type = "Vicinal hydrogen atom tag";
+    if (!ReadTaggedAtom(line, type, atom)) return 0;
+    int min = -1, max = -1;
+    if (!ReadSpecifiers(line, type, 5, MinMaxKeys(min, max), true, &min, &max)) return 0;
+    try {
+        FileInto(new VH_Tag(*atom, min, max), {&RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
+    } catch (Out_of_range& e) {
+        ReportConstructorFailure(type, e.what());
+        return 0;
+    }
+    return 1;
+}
+
+int EvaluateAlfaBetaUnsatAtomTag(std::istringstream& line, int* atom) {
+    const char* type = "Alfa-beta unsaturation atom tag";
+    if (!ReadTaggedAtom(line, type, atom)) return 0;
+    int min = -1, max = -1;
+    if (!ReadSpecifiers(line, type, 5, MinMaxKeys(min, max), true, &min, &max)) return 0;
+    try {
+        FileInto(new AlfaBeta(*atom, min, max), kActiveLists);
+    } catch (Out_of_range& e) {
+        ReportConstructorFailure(type, e.what());
+        return 0;
+    }
+    return 1;
+}
+
+int EvaluateInternalUnsatAtomTag(std::istringstream& line, int* atom) {
+    if (!ReadTaggedAtom(line, "Internal unsaturation atom tag", atom)) return 0;
+    FileInto(new InternUnsats(*atom), {&ConstraintsToInitialize, &AllConstraints});
+    return 1;
+}
+
+int EvaluateNeighboringAtomTag(std::istringstream& line, int* atom, const std::string& name) {
+    const char* type = "Neighboring atom tag";
+    if (!ReadTaggedAtom(line, type, atom)) return 0;
+    int b = -1, h = -1, sp = -1, min = -1, max = -1;
+    bool hydrogenForm = false;
+    std::list<char*> words;
+    std::string item, key, rest;
+    while (ReadSpecifierItem(line, item)) {
+        size_t at = item.find_first_not_of(" \t\r\n\v\f");
+        if (at != std::string::npos && item[at] == '(') {
+            size_t start = item.find_first_not_of(" \t\r\n\v\f", at + 1);
+            std::string text;
+            if (start != std::string::npos) {
+                size_t end = item.find(')', start);
+                text = item.substr(start, (end == std::string::npos ? item.size() : end) - start).substr(0, 24);
+            }
+            if (!text.empty() && text[0] == 'H') {
+                hydrogenForm = true;
+            } else {
+                words << text.data();
+            }
+            continue;
+        }
+        SplitSpecifier(item, 5, key, rest);
+        int* value = nullptr;
+        if (key == "B" || key == "b")
+            value = &b;
+        else if (key == "H" || key == "h")
+            value = &h;
+        else if (key == "SP" || key == "sp")
+            value = &sp;
+        else if (key == "MIN" || key == "min")
+            value = &min;
+        else if (key == "MAX" || key == "max")
+            value = &max;
+        if (value == nullptr) {
+            std::cerr << "**Error** Unknown data type '" << name << "' in neighboring atom tag." << std::endl;
+            FreeWords(words);
+            return 0;
+        }
+        std::istringstream number(rest);
+        ReadDataInteger(number, *value);
+    }
+    Constraint* c = nullptr;
+    try {
+        if (hydrogenForm) {
+            c = new NumberOfHydrogens(*atom, min, max);
+        } else {
+            std::list<std::string> symbols;
+            for (char* w : words) symbols.emplace_back(w);
+            c = new Neighboring(*atom, b, symbols, h, sp, min, max);
+        }
+    } catch (Out_of_range& e) {
+        ReportConstructorFailure(type, e.what());
+        FreeWords(words);
+        return 0;
+    }
+    FreeWords(words);
+    FileInto(c, {&RetroConstraints, &ActiveConstraints, &ConstraintsToInitialize, &AllConstraints});
+    return 1;
 }

@@ -1,0 +1,128 @@
+#include "AtomConstraints.h"
+
+#include <cstring>
+#include <iostream>
+
+#include "AtomTagSetUp.h"
+#include "Exceptions.h"
+#include "Fragment.h"
+#include "GenTree.h"
+#include "Invariant.h"
+
+namespace {
+// The element index of the symbol; hydrogen is not an atom these kinds count.
+int LookUpElement(const std::string& symbol, const char* message) {
+    if (symbol != "H")
+        for (int i = 0; i < iNumberOfElements; ++i)
+            if (symbol == DefinedChemSymbols[i]) return i;
+    throw Out_of_range(std::string(message) + symbol);
+}
+
+const char* const kUnknown = "unknown element type in 'Atom constraints': ";
+}  // namespace
+
+AtomConstr::AtomConstr(const std::string& s, int h, int sp, int min, int max)
+    : MinMaxCurrent(min, max), symbol(s), H(h), SP(sp) {
+    type = 10;
+}
+
+void AtomConstr::Initialize() {
+    iElement = LookUpElement(symbol, kUnknown);
+    bInitialized = true;
+}
+
+int AtomConstr::RetroCheck() {
+    Fragment* f = ppFragments[0];
+    int n = 0;
+    for (int i = 0; i < f->iAtomCount; ++i) {
+        Atom* x = f->atoms[i];
+        if (x->Value(5) != iElement) continue;
+        if (H != -1 && FinalHydrogens(x) != H) continue;
+        if (SP != -1 && x->iSpState != SP) continue;
+        n += 1;
+    }
+    return (MIN <= n && (MAX == -1 || n <= MAX)) ? 1 : 0;
+}
+
+AtomConstrH0::AtomConstrH0(const std::string& s, int min, int max)
+    : MinMaxCurrent(min, max), symbol(s) {
+    type = 11;
+    if (max == -1) std::cout << "\nWrong choice of AtomConstrH0!";
+}
+
+void AtomConstrH0::Initialize() {
+    iElement = LookUpElement(symbol, kUnknown);
+    Fragment* f = ppFragments[0];
+    for (int i = 0; i < f->iAtomCount; ++i)
+        if (f->atoms[i]->Value(5) == iElement && FinalHydrogens(f->atoms[i]) == 0) iCurrent += 1;
+    bInitialized = true;
+}
+
+void AtomConstrH0::Uninitialize() {
+    iCurrent = 0;
+    bInitialized = false;
+}
+
+// The step uses up the last free valence of an atom of the element that has
+// no hydrogen atom of the input.
+bool AtomConstrH0::Turns(Atom* x, int k) const {
+    return x->Value(5) == iElement && x->Value(8) == 0 && x->Valency() - x->BondSum() == k;
+}
+
+int AtomConstrH0::Check(Atom* a, Atom* b, int, int k) { return (Turns(a, k) || Turns(b, k)) ? 2 : 1; }
+
+int AtomConstrH0::Update(Atom* a, Atom* b, int, int k) {
+    if (Turns(a, k)) iCurrent += 1;
+    if (Turns(b, k)) iCurrent += 1;
+    // Made without a MAX the kind has no limit to enforce while growing.
+    return (MAX == -1 || iCurrent <= MAX) ? 1 : 0;
+}
+
+void AtomConstrH0::Reset(Atom* a, Atom* b, int, int k) {
+    if (Turns(a, k)) iCurrent -= 1;
+    if (Turns(b, k)) iCurrent -= 1;
+}
+
+AtomConstrHmax::AtomConstrHmax(const std::string& s, int min, int max)
+    : MinMaxCurrent(min, max), symbol(s) {
+    type = 12;
+    if (min == -1) std::cout << "\nWrong choice of AtomConstrHmax!";
+}
+
+void AtomConstrHmax::Initialize() {
+    iElement = LookUpElement(symbol, "unknown element type in 'Atom constraint': ");
+    Fragment* f = ppFragments[0];
+    for (int i = 0; i < f->iAtomCount; ++i) {
+        Atom* x = f->atoms[i];
+        if (x->Value(5) == iElement && FinalHydrogens(x) >= x->Valency() - 1) iCurrent += 1;
+    }
+    bInitialized = true;
+}
+
+void AtomConstrHmax::Uninitialize() {
+    iCurrent = 0;
+    bInitialized = false;
+}
+
+// The step takes a counted atom out of the class.
+bool AtomConstrHmax::Leaves(Atom* x, int k) const {
+    const int h = FinalHydrogens(x), v = x->Valency();
+    return x->Value(5) == iElement && h >= v - 1 && h - k < v - 1;
+}
+
+int AtomConstrHmax::Check(Atom* a, Atom* b, int, int k) {
+    // Each bond unit left takes at most one counted atom out at each end.
+    if (MAX != -1 && QuorvaningTree != nullptr && 2 * QuorvaningTree->iBondUnitsLeft < iCurrent - MAX) return 0;
+    return (Leaves(a, k) || Leaves(b, k)) ? 2 : 1;
+}
+
+int AtomConstrHmax::Update(Atom* a, Atom* b, int, int k) {
+    if (Leaves(a, k)) iCurrent -= 1;
+    if (Leaves(b, k)) iCurrent -= 1;
+    return MIN <= iCurrent ? 1 : 0;
+}
+
+void AtomConstrHmax::Reset(Atom* a, Atom* b, int, int k) {
+    if (Leaves(a, k)) iCurrent += 1;
+    if (Leaves(b, k)) iCurrent += 1;
+}
