@@ -38,10 +38,12 @@ int Search(int targetAtoms, int targetBonds, const char* const* targetLines, int
     }
     if (target.NumberOfAtoms() < query.NumberOfAtoms() || query.NumberOfAtoms() == 0)
         return 0;
-    // The target's ring count needs its true number of components: a
-    // record of several molecules would otherwise seem to hold fewer rings
-    // (even fewer than none) and refuse queries it contains.
+    // Ring counts need the true number of components: a molecule of
+    // several parts would otherwise seem to hold fewer rings (even fewer
+    // than none), so that a target would refuse queries it contains and a
+    // query would lose the aromaticity of its rings.
     target.CountComponents();
+    query.CountComponents();
     if (target.RingCount() < query.RingCount())
         return 0;
     PrepareBonds(query);

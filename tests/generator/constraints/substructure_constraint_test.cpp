@@ -201,6 +201,17 @@ TEST_F(SubstructureConstraintTest, AbsentInstancesAreListedOnceHoweverOftenIniti
     EXPECT_EQ(container->CandidateLines, nullptr);
 }
 
+TEST_F(SubstructureConstraintTest, QueryOfTwoComponentsKeepsItsAromaticRing) {
+    // Benzene (drawn Kekule) and, apart from it, one C-C bond: the ring must
+    // still be perceived as aromatic to match the ring of ethylbenzene, and
+    // the C-C bond then fits only the ethyl bond away from the ring.
+    Substructures* container = MakeContainer({{"benzene_and_ethane.mol", 1, -1}});
+    auto* query = dynamic_cast<SubstrInstance*>(container->RetroList.front());
+    EXPECT_EQ(Record(kQueries + "ethylbenzene.mol").Check(container), 1);
+    EXPECT_EQ(query->iCurrent, 1);
+    EXPECT_EQ(Record(kTargets + "toluene.mol").Check(container), 0);
+}
+
 TEST_F(SubstructureConstraintTest, QueryFileReading) {
     const std::string dir = ::testing::TempDir() + "qv_substr_read_" + std::to_string(getpid());
     const std::string ring = "ring\n  q\n\n  3  3  0  0  0  0  0  0  0  0999 V2000\n"
