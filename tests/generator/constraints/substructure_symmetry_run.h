@@ -223,6 +223,34 @@ inline int CarbonOrbits(const Mol& m) {
     return static_cast<int>(classes.size());
 }
 
+// Geminal methyl groups on a carbon double bonded to a carbon whose two
+// other substituents differ stand one cis, one trans to the larger one:
+// they are not equivalent although the constitution exchanges them. Each
+// such pair is one class more than the automorphisms give.
+inline int DiastereotopicMethylPairs(const Mol& m) {
+    auto matrix = m.Matrix();
+    std::vector<int> orbit = AtomOrbits(m);
+    auto isMethyl = [&](int a) { return m.symbols[a] == "C" && m.Hydrogens(a) == 3; };
+    int pairs = 0;
+    for (int b = 0; b < m.Size(); ++b) {
+        if (m.symbols[b] != "C") continue;
+        std::vector<int> methyls;
+        int d = -1;
+        for (int n = 0; n < m.Size(); ++n) {
+            if (matrix[b][n] == 1 && isMethyl(n)) methyls.push_back(n);
+            if (matrix[b][n] == 2 && m.symbols[n] == "C") d = n;
+        }
+        if (methyls.size() != 2 || d == -1) continue;
+        // The other two substituents of d as orbits, a hydrogen as -1.
+        std::vector<int> others;
+        for (int n = 0; n < m.Size(); ++n)
+            if (n != b && matrix[d][n]) others.push_back(orbit[n]);
+        while (others.size() < 2) others.push_back(-1);
+        if (others[0] != others[1]) ++pairs;
+    }
+    return pairs;
+}
+
 // A directory of its own for one test (tests run in parallel processes).
 inline std::string TestDir(const std::string& name) {
     std::string dir = testing::TempDir() + "qv_substr_sym_" + std::to_string(getpid()) + "_" + name;

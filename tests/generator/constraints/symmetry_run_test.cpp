@@ -30,34 +30,6 @@ std::set<std::string> Forms(const std::vector<Mol>& mols) {
     return forms;
 }
 
-// Geminal methyl groups on a carbon double bonded to a carbon whose two
-// other substituents differ stand one cis, one trans to the larger one:
-// they are not equivalent although the constitution exchanges them. Each
-// such pair is one class more than the automorphisms give.
-int DiastereotopicMethylPairs(const Mol& m) {
-    auto matrix = m.Matrix();
-    std::vector<int> orbit = AtomOrbits(m);
-    auto isMethyl = [&](int a) { return m.symbols[a] == "C" && m.Hydrogens(a) == 3; };
-    int pairs = 0;
-    for (int b = 0; b < m.Size(); ++b) {
-        if (m.symbols[b] != "C") continue;
-        std::vector<int> methyls;
-        int d = -1;
-        for (int n = 0; n < m.Size(); ++n) {
-            if (matrix[b][n] == 1 && isMethyl(n)) methyls.push_back(n);
-            if (matrix[b][n] == 2 && m.symbols[n] == "C") d = n;
-        }
-        if (methyls.size() != 2 || d == -1) continue;
-        // The other two substituents of d as orbits, a hydrogen as -1.
-        std::vector<int> others;
-        for (int n = 0; n < m.Size(); ++n)
-            if (n != b && matrix[d][n]) others.push_back(orbit[n]);
-        while (others.size() < 2) others.push_back(-1);
-        if (others[0] != others[1]) ++pairs;
-    }
-    return pairs;
-}
-
 TEST(SymmetryRunTest, ConstrainedRunKeepsExactlyTheStructuresWithinTheLimits) {
     const std::map<std::string, Formula> formulas = {
         {"C6H14", {"C6H14", {"C", "C", "C", "C", "C", "C"}}},
