@@ -165,3 +165,10 @@ void FixedBond::Initialize() {
     a->candidateRow[b->position]->bExcluded = true;
     bInitialized = true;
 }
+
+bool FixedBond::Less(FixedBond* other) const {
+    auto pair = [](const FixedBond* f) {
+        return std::make_pair(std::min(f->iFirstAtom, f->iSecondAtom), std::max(f->iFirstAtom, f->iSecondAtom));
+    };
+    return pair(this) < pair(other);
+}

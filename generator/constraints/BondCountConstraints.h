@@ -1,6 +1,8 @@
 // Constraints on the bonds of the growing structure as a whole: double and
 // triple bond counts, ring count, connectedness, and bonds fixed by input.
 #pragma once
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "ConstraintBases.h"
@@ -83,6 +85,9 @@ public:
     int Update(Atom*, Atom*, int, int) override { return 1; }
     void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override { return 1; }
+    // Orders fixed bonds by their atom pair, so that the atoms of different
+    // fixed bonds get different tag classes.
+    bool Less(FixedBond* other) const;
 
     int iFirstAtom;
     int iSecondAtom;

@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "BondCountConstraints.h"
 #include "BranchTag.h"
 #include "Constraint.h"
 #include "ConstraintClassName.h"
@@ -32,5 +33,6 @@ bool ConstrLess::operator()(Constraint* a, Constraint* b) const {
     if (!known) less = KindLess<VH_Tag>(a, b, known);
     if (!known) less = KindLess<BranchTag>(a, b, known);
     if (!known) less = KindLess<CycleAtomTag>(a, b, known);
+    if (!known) less = KindLess<FixedBond>(a, b, known);
     return known && less;
 }

@@ -3,6 +3,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "BondCountConstraints.h"
 #include "Constraint.h"
 #include "ConstraintClassName.h"
 #include "Fragment.h"
@@ -20,6 +21,21 @@ void CreateInvariantList() {
             bool listed = false;
             for (Atom* t : tagged) listed = listed || t == x;
             if (!listed) tagged.push_back(x);
+        }
+        // The two atoms of a fixed bond are tagged as well: the search may not
+        // take another pair for the fixed one when it prunes by symmetry.
+        Fragment* zero = ppFragments[0];
+        for (Constraint* c : ConstraintsToInitialize) {
+            auto* fixed = dynamic_cast<FixedBond*>(c);
+            if (fixed == nullptr) continue;
+            for (int number : {fixed->iFirstAtom, fixed->iSecondAtom}) {
+                if (number < 0 || number >= zero->iAtomCount || zero->atoms[number]->IsHydrogen()) continue;
+                Atom* x = zero->atoms[number];
+                x->taggingConstraints.push_back(c);
+                bool listed = false;
+                for (Atom* t : tagged) listed = listed || t == x;
+                if (!listed) tagged.push_back(x);
+            }
         }
         if (!tagged.empty()) {
             for (Atom* x : tagged) x->SortTaggingConstraints();

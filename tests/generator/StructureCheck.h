@@ -123,7 +123,8 @@ inline std::string CanonicalForm(const Molecule& mol, bool withOrders = false) {
 // required getting at least its order. Returns the set of canonical forms.
 inline std::set<std::string> Enumerate(const std::vector<std::string>& elements, int hydrogens,
                                        const std::vector<std::tuple<int, int, int>>& required = {},
-                                       bool withOrders = false) {
+                                       bool withOrders = false,
+                                       const std::function<bool(const Molecule&)>& keep = nullptr) {
     int n = static_cast<int>(elements.size());
     int valenceSum = 0;
     std::vector<int> room(n);
@@ -156,7 +157,7 @@ inline std::set<std::string> Enumerate(const std::vector<std::string>& elements,
                 }
             for (int a = 0; a < n; ++a)
                 if (find(a) != find(0)) return;
-            forms.insert(CanonicalForm(mol, withOrders));
+            if (!keep || keep(mol)) forms.insert(CanonicalForm(mol, withOrders));
             return;
         }
         auto [a, b] = pairs[i];

@@ -1,0 +1,143 @@
+// The bond-count constraints end to end: a constrained run writes exactly
+// the structure classes whose members have the property, computed here on
+// every structure of a brute-force enumeration.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../StructureCheck.h"
+
+namespace {
+
+using reference::Molecule;
+
+int CountOrder(const Molecule& m, int order) {
+    int n = 0;
+    for (auto [a, b, o] : m.bonds) n += o == order;
+    return n;
+}
+
+int RingCount(const Molecule& m) { return static_cast<int>(m.bonds.size()) - static_cast<int>(m.elements.size()) + 1; }
+
+bool Bonded(const Molecule& m, int x, int y) {
+    for (auto [a, b, o] : m.bonds)
+        if ((a == x && b == y) || (a == y && b == x)) return true;
+    return false;
+}
+
+struct Case {
+    const char* name;
+    int carbons;
+    int hydrogens;
+    std::string constraint;
+    std::function<bool(const Molecule&)> property;
+    std::vector<std::tuple<int, int, int>> inputBonds = {};
+};
+
+std::set<std::string> Generated(const Case& c) {
+    std::string dir = testing::TempDir() + "qv_bondcount_" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream frag(dir + "/frag.mol");
+    char line[100];
+    frag << "f\n  t\n\n";
+    std::snprintf(line, sizeof line, "%3d%3zu  0  0  0  0  0  0  0  0999 V2000\n", c.carbons, c.inputBonds.size());
+    frag << line;
+    for (int i = 0; i < c.carbons; ++i) frag << "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n";
+    for (auto [a, b, o] : c.inputBonds) {
+        std::snprintf(line, sizeof line, "%3d%3d%3d  0\n", a + 1, b + 1, o);
+        frag << line;
+    }
+    frag << "M  END\n";
+    frag.close();
+    std::ofstream(dir + "/run.dat") << "Molecular formula: C" << c.carbons << "H" << c.hydrogens
+                                     << "\nFragments: frag.mol\n"
+                                     << c.constraint;
+    std::string command = "cd '" + dir + "' && '" QV_BINARY "' run.dat out.sd > /dev/null 2>&1 < /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << c.name;
+    std::set<std::string> forms;
+    for (const auto& m : reference::ReadSD(dir + "/out.sd"))
+        EXPECT_TRUE(forms.insert(reference::CanonicalForm(m)).second) << c.name << ": written twice";
+    std::filesystem::remove_all(dir);
+    return forms;
+}
+
+TEST(BondCountConstraintTest, ConstrainedRunsWriteExactlyTheClassesWithTheProperty) {
+    const Case cases[] = {
+        {"rings max 0", 6, 12, "Rings: MAX: 0\n", [](const Molecule& m) { return RingCount(m) == 0; }},
+        {"rings min 1 max 1", 6, 10, "Rings: MIN: 1, MAX: 1\n", [](const Molecule& m) { return RingCount(m) == 1; }},
+        {"rings min 2", 5, 6, "Rings: MIN: 2\n", [](const Molecule& m) { return RingCount(m) >= 2; }},
+        {"triple bonds max 0", 5, 6, "Triple bonds: MAX: 0\n", [](const Molecule& m) { return CountOrder(m, 3) == 0; }},
+        {"triple bonds min 1", 5, 6, "Triple bonds: MIN: 1\n", [](const Molecule& m) { return CountOrder(m, 3) >= 1; }},
+        {"double bonds exactly 1", 5, 8, "Double bonds: MIN: 1, MAX: 1\n",
+         [](const Molecule& m) { return CountOrder(m, 2) == 1; }},
+        {"double bonds max 1, no triple bonds", 5, 6, "Triple bonds: MAX: 0\nDouble bonds: MAX: 1\n",
+         [](const Molecule& m) { return CountOrder(m, 3) == 0 && CountOrder(m, 2) <= 1; }},
+        {"double bonds min 2", 5, 6, "Double bonds: MIN: 2\n", [](const Molecule& m) { return CountOrder(m, 2) >= 2; }},
+        {"two double-bond lines", 6, 8, "Double bonds: MIN: 1\nDouble bonds: MAX: 1\n",
+         [](const Molecule& m) { return CountOrder(m, 2) == 1; }},
+        // The input's single bond between atoms 1 and 2 is never raised.
+        {"fixed bond keeps its order", 4, 6, "Fixed bond: 1 2\n",
+         [](const Molecule& m) {
+             for (auto [a, b, o] : m.bonds)
+                 if ((a == 0 && b == 1) || (a == 1 && b == 0)) return o == 1;
+             return false;
+         },
+         {{0, 1, 1}}},
+        {"two fixed bonds", 5, 6, "Fixed bond: 1 2\nFixed bond: 3 4\n",
+         [](const Molecule& m) {
+             int single = 0;
+             for (auto [a, b, o] : m.bonds)
+                 if (((a == 0 && b == 1) || (a == 1 && b == 0) || (a == 2 && b == 3) || (a == 3 && b == 2)) && o == 1)
+                     ++single;
+             return single == 2;
+         },
+         {{0, 1, 1}, {2, 3, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> heavy(c.carbons, "C");
+        std::set<std::string> expected = reference::Enumerate(heavy, c.hydrogens, c.inputBonds, false, c.property);
+        std::set<std::string> got = Generated(c);
+        EXPECT_EQ(got, expected);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BondCountConstraintTest, FixedBondAtomsAreCheckedAtSetUp) {
+    const struct {
+        const char* line;
+        const char* fragments;  // atom lines: two carbons, the second with three hydrogens counted
+    } cases[] = {{"Fixed bond: 1 9\n", ""}, {"Fixed bond: 0 1\n", ""}, {"Fixed bond: 1 3\n", ""}, {"Fixed bond: 2 2\n", ""}};
+    for (const auto& c : cases) {
+        std::string dir = testing::TempDir() + "qv_fixed_" + std::to_string(getpid());
+        std::filesystem::create_directories(dir);
+        // Atom 3 is a hydrogen atom given as an atom line.
+        std::ofstream(dir + "/frag.mol") << "f\n  t\n\n  3  1  0  0  0  0  0  0  0  0999 V2000\n"
+                                            "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                                            "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                                            "    0.0000    0.0000    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                                            "  2  3  1  0\n"
+                                            "M  END\n";
+        std::ofstream(dir + "/run.dat") << "Molecular formula: C2H6\nFragments: frag.mol\n" << c.line;
+        std::string command = "cd '" + dir + "' && '" QV_BINARY "' run.dat out.sd 2>&1 < /dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string out;
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        int status = pclose(pipe);
+        EXPECT_NE(out.find("**Error** Cannot initialize constraint: fixed bond atom number out of range!"),
+                  std::string::npos)
+            << c.line << out;
+        EXPECT_NE(status, 0);
+        std::filesystem::remove_all(dir);
+    }
+}
+
+}  // namespace
