@@ -95,6 +95,8 @@ void GenerateStructures(const char* outputFileName) {
             FreeShared(canon);
             long now = ClockTicks();
             if (now - lastProgress >= 200) {
+                // Records reach the file at least as often as progress is shown.
+                FlushSDOutput();
                 std::cout << "\rStructure: " << structures << ", isomer: " << isomers << std::flush;
                 lastProgress = ClockTicks();
             }

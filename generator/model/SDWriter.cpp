@@ -81,6 +81,10 @@ void CloseSDOutput() {
     outputName.clear();
 }
 
+void FlushSDOutput() {
+    if (outputFile != nullptr) std::fflush(outputFile);
+}
+
 bool AppendCurrentFragToSDFile(char* fileName) {
     std::vector<std::string> body = RecordBody();
     if (fileName == nullptr || outputFile == nullptr || outputName != fileName) {
@@ -100,10 +104,8 @@ bool AppendCurrentFragToSDFile(char* fileName) {
     }
     std::fputs("\nM  END\n", file);
     std::fputs("\n$$$$\n", file);
-    // Each record reaches the file before the next structure is searched,
-    // so an interrupted run keeps what it wrote; one that could not be
-    // written is not counted.
-    return std::fflush(file) == 0 && !std::ferror(file);
+    // A record that could not be written is not counted.
+    return !std::ferror(file);
 }
 
 void WriteCurrentFragToMemory(char**& lines, int& count) {

@@ -9,6 +9,8 @@ bool AppendCurrentFragToSDFile(char* fileName);
 // Closes the output file that AppendCurrentFragToSDFile keeps open between
 // the records of a run.
 void CloseSDOutput();
+// Writes out what the open output file holds in its buffer.
+void FlushSDOutput();
 // Builds the same record as separate text lines, each in its own new buffer;
 // the caller owns the array and every buffer. The counts line is element 3.
 void WriteCurrentFragToMemory(char**& lines, int& count);

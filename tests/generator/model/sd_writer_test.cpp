@@ -60,10 +60,12 @@ TEST(SDWriter, AppendsOneRecordWithoutHydrogens) {
     InputFragment input(m->fragment);
     const std::string name = TempName("append");
     std::remove(name.c_str());
-    AppendCurrentFragToSDFile(const_cast<char*>(name.c_str()));
+    EXPECT_TRUE(AppendCurrentFragToSDFile(const_cast<char*>(name.c_str())));
+    FlushSDOutput();
     EXPECT_EQ(ReadFile(name), kSampleRecord);
     // A second call appends a second, identical record.
-    AppendCurrentFragToSDFile(const_cast<char*>(name.c_str()));
+    EXPECT_TRUE(AppendCurrentFragToSDFile(const_cast<char*>(name.c_str())));
+    CloseSDOutput();
     EXPECT_EQ(ReadFile(name), std::string(kSampleRecord) + kSampleRecord);
     std::remove(name.c_str());
 }
@@ -157,7 +159,7 @@ TEST(SDWriter, UnopenableFileIsReported) {
     InputFragment input(m->fragment);
     std::string name = ::testing::TempDir() + "no_such_dir_qv/out.sd";
     ::testing::internal::CaptureStdout();
-    AppendCurrentFragToSDFile(name.data());
+    EXPECT_FALSE(AppendCurrentFragToSDFile(name.data()));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\n**Error** Output file cannot be opened!");
 }
 
