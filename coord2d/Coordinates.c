@@ -36,19 +36,7 @@ void cnml(CTBlk *ct, int32_t *label)
   }
 }
 
-void rank(CTBlk *ct, int32_t *value)
-{
-  int32_t prev[MAXATOMS + 1];
-  for (int32_t i = 1; i <= ct->natoms; i++) value[i] = ct->nbrCount[i];
-  for (int pass = 0; pass < 8; pass++) {
-    memcpy(prev, value, sizeof(int32_t) * (size_t)(ct->natoms + 1));
-    for (int32_t i = 1; i <= ct->natoms; i++) {
-      int32_t v = 3 * prev[i];
-      for (int32_t k = 1; k <= ct->nbrCount[i]; k++) v += prev[ct->nbr[i][k]];
-      value[i] = v;
-    }
-  }
-}
+void rank(CTBlk *ct, int32_t *value) { rankGraph(ct->natoms, ct->nbr, ct->nbrCount, value); }
 
 static void SortRange(int64_t *keys, int32_t *items, int32_t lo, int32_t hi)
 {
@@ -90,14 +78,6 @@ double smen(const double *x, const double *y, int32_t n, const int32_t *flags,
     }
   }
   return e;
-}
-
-void modify(CTBlk *ct)
-{
-  /* Overlap repair (moving branches apart where non-bonded atoms clash) is
-     not part of this layout yet: a fragment stays as it was grown, and a
-     crowded branch point can leave two atoms on the same spot. */
-  (void)ct;
 }
 
 /* Crowding at a point: weighted inverse squared distances to placed atoms. */
@@ -181,29 +161,120 @@ static bool DirectionSet(CTBlk *ct, int32_t u, int32_t n, bool ringAtom, int32_t
 
 /* ----------------------------------------------------------------- drct */
 
-int drct(CTBlk *ct)
+typedef struct Growth {
+  int32_t state[MAXATOMS + 1];
+  int32_t smallest[MAXATOMS + 1]; /* shortest reduced cycle through the atom, 1000 when none */
+  double weight[MAXATOMS + 1];
+  int32_t placed;
+} Growth;
+
+/* Score of the placed atoms for the choice between a ring system and its
+   mirror image. Only placed atoms count: atoms still waiting hold no
+   position of this layout yet. */
+static double PlacedEnergy(const CTBlk *ct, const Growth *g)
+{
+  int32_t flags[MAXATOMS + 1];
+  for (int32_t i = 1; i <= ct->natoms; i++) flags[i] = g->state[i] == PLACED;
+  return smen(ct->x, ct->y, ct->natoms, flags, g->weight);
+}
+
+/* Attaches the ring system of the ring atom v, reached from u in direction
+   theta, so that v lands on the point p. */
+static void AttachRingSystem(CTBlk *ct, Rings *r, Growth *g, int32_t v, double theta, double px, double py)
+{
+  const double pi = LAYOUT_PI;
+  int32_t R = r->ringSys[v], s = g->smallest[v];
+  double T = theta, vdir = theta + pi + 2.0 * pi / s;
+
+  if (ct->nbrCount[v] - ct->ringNbrCount[v] == 2) {
+    int32_t w = 0;
+    for (int32_t k = 1; k <= ct->nbrCount[v] && w == 0; k++) {
+      int32_t c = ct->nbr[v][k];
+      if (g->state[c] != PLACED && r->ringSys[c] != R) w = c;
+    }
+    if (w != 0) {
+      /* The other chain neighbour goes to the less crowded of two spots. */
+      double a1 = theta + pi - 2.0 * pi / s, a2 = theta + pi + 2.0 * pi / s;
+      double c1 = Crowding(ct, g->state, g->weight, px + cos(a1), py + sin(a1));
+      double c2 = Crowding(ct, g->state, g->weight, px + cos(a2), py + sin(a2));
+      double spot = c2 <= c1 ? a2 : a1;
+      if (r->ringSys[w] == 0) {
+        ct->x[w] = px + cos(spot), ct->y[w] = py + sin(spot), ct->dir[w] = spot;
+        g->state[w] = PLACED;
+        g->placed++;
+      } else {
+        ct->ringNbr[v][++ct->ringNbrCount[v]] = 0;
+        vdir = spot;
+      }
+      T = (spot + theta + pi) / 2.0 + pi;
+    }
+  }
+
+  for (int32_t i = 1; i <= ct->natoms; i++)
+    if (r->ringSys[i] == R && g->state[i] != PLACED) {
+      g->state[i] = PLACED;
+      g->placed++;
+    }
+  turn(ct, r->ringSys, v, pi + T - ct->dir[v]);
+  smtran(ct, r->ringSys, v, px, py);
+  double scoreA = PlacedEnergy(ct, g);
+  double sx[MAXATOMS + 1], sy[MAXATOMS + 1], sd[MAXATOMS + 1];
+  size_t bytes = sizeof(double) * (size_t)(ct->natoms + 1);
+  memcpy(sx, ct->x, bytes), memcpy(sy, ct->y, bytes), memcpy(sd, ct->dir, bytes);
+  flip(ct, r->ringSys, R);
+  turn(ct, r->ringSys, v, pi + T - ct->dir[v]);
+  smtran(ct, r->ringSys, v, px, py);
+  double scoreB = PlacedEnergy(ct, g);
+  if (scoreA < scoreB) memcpy(ct->x, sx, bytes), memcpy(ct->y, sy, bytes), memcpy(ct->dir, sd, bytes);
+  ct->dir[v] = vdir;
+}
+
+/* Rings: perception, drawing, and the start ring system placed and oriented. */
+static int StartWithRings(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues,
+                          const int *orthogonalValues)
+{
+  int code = drstup(ct, r);
+  if (code == COORDI_OK) code = drsm(ct, r);
+  if (code != COORDI_OK) return code;
+
+  int32_t n = ct->natoms;
+  for (int32_t i = 1; i <= n; i++) g->smallest[i] = 1000;
+  for (int32_t c = 1; c <= ct->nredcyc; c++) {
+    int32_t s = r->redStart[c], len = r->store[s];
+    for (int32_t m = 1; m <= len; m++)
+      if (len < g->smallest[r->store[s + m]]) g->smallest[r->store[s + m]] = len;
+  }
+  int64_t rankSum[MAXRINGSYS + 1] = {0};
+  for (int32_t i = 1; i <= n; i++)
+    if (r->ringSys[i] != 0) rankSum[r->ringSys[i]] += r->fullRank[i];
+  int32_t first = 1;
+  for (int32_t s = 2; s <= ct->nringsys; s++)
+    if (r->code[s] > r->code[first] || (r->code[s] == r->code[first] && rankSum[s] > rankSum[first])) first = s;
+  OrientRingSystem(ct, r->ringSys, first, r->code[first], hashtableValues, orthogonalValues);
+
+  for (int32_t i = 1; i <= n; i++) {
+    g->state[i] = NOT_PLACED;
+    if (r->ringSys[i] != first) continue;
+    g->state[i] = PLACED;
+    g->placed++;
+    ct->startAtom = i;
+  }
+  return COORDI_OK;
+}
+
+/* Tree: the highest-ranked atom and its highest-ranked neighbour. */
+static void StartTree(CTBlk *ct, Rings *r, Growth *g)
 {
   int32_t n = ct->natoms;
-  int32_t state[MAXATOMS + 1], rk[MAXATOMS + 1], ringSys[MAXATOMS + 1], smallest[MAXATOMS + 1];
-  double weight[MAXATOMS + 1];
-  ct->busy = 1;
-
-  int32_t degreeSum = 0;
-  for (int32_t i = 1; i <= n; i++) degreeSum += ct->nbrCount[i];
-  if (n - 1 != degreeSum / 2 || degreeSum % 2 != 0) {
-    /* Fragments with rings need the ring-system drawing, which this layout
-       does not have yet. */
-    ct->busy = 0;
-    return COORDI_RINGS_NOT_DRAWN;
-  }
-
-  /* Tree: start with the highest-ranked atom and its highest-ranked neighbour. */
   for (int32_t i = 1; i <= n; i++) {
-    state[i] = NOT_PLACED;
-    ringSys[i] = 0;
-    smallest[i] = 1000;
+    g->state[i] = NOT_PLACED;
+    g->smallest[i] = 1000;
+    r->ringSys[i] = 0;
+    ct->ringNbrCount[i] = 0;
   }
-  rank(ct, rk);
+  ct->nringsys = ct->nredcyc = 0;
+  rank(ct, r->fullRank);
+  const int32_t *rk = r->fullRank;
   int32_t a = 1;
   for (int32_t i = 2; i <= n; i++)
     if (rk[i] > rk[a]) a = i;
@@ -212,31 +283,29 @@ int drct(CTBlk *ct)
     if (rk[ct->nbr[a][k]] > rk[b]) b = ct->nbr[a][k];
   ct->x[a] = 0.0, ct->y[a] = 0.0, ct->dir[a] = 3.66519;
   ct->x[b] = 0.866026, ct->y[b] = 0.5, ct->dir[b] = 0.523598;
-  state[a] = state[b] = PLACED;
-  int32_t placed = 2;
+  g->state[a] = g->state[b] = PLACED;
+  g->placed = 2;
   ct->startAtom = a;
+}
 
-  int32_t lowest = rk[1], highest = rk[1];
-  for (int32_t i = 2; i <= n; i++) {
-    if (rk[i] < lowest) lowest = rk[i];
-    if (rk[i] > highest) highest = rk[i];
-  }
-  for (int32_t i = 1; i <= n; i++)
-    weight[i] = highest == lowest ? 1.0 : (double)(rk[i] - lowest) / (double)(highest - lowest) + 0.5;
-
-  while (placed < n) {
+/* Grows the fragment outwards from the placed atoms, pass by pass. */
+static int Grow(CTBlk *ct, Rings *r, Growth *g)
+{
+  int32_t n = ct->natoms;
+  const int32_t *rk = r->fullRank;
+  while (g->placed < n) {
     /* Frontier: placed atoms with unplaced neighbours. */
     int64_t fkey[MAXATOMS + 1];
     int32_t front[MAXATOMS + 1], nfront = 0;
     for (int32_t u = 1; u <= n; u++) {
-      if (state[u] != PLACED) continue;
+      if (g->state[u] != PLACED) continue;
       bool marked = false, lastRing = false;
       for (int32_t k = 1; k <= ct->nbrCount[u]; k++) {
         int32_t v = ct->nbr[u][k];
-        if (state[v] != NOT_PLACED) continue;
-        state[v] = ringSys[v] != 0 ? RING_CANDIDATE : CHAIN_CANDIDATE;
+        if (g->state[v] != NOT_PLACED) continue;
+        g->state[v] = r->ringSys[v] != 0 ? RING_CANDIDATE : CHAIN_CANDIDATE;
         marked = true;
-        lastRing = ringSys[v] != 0;
+        lastRing = r->ringSys[v] != 0;
       }
       if (marked) {
         nfront++;
@@ -244,10 +313,7 @@ int drct(CTBlk *ct)
         fkey[nfront] = rk[u] + (lastRing ? RING_KEY : 0);
       }
     }
-    if (nfront == 0) {
-      ct->busy = 0;
-      return COORDI_STALLED;
-    }
+    if (nfront == 0) return COORDI_STALLED;
     db_sort(fkey, front, nfront);
 
     for (int32_t f = nfront; f >= 1; f--) {
@@ -256,25 +322,22 @@ int drct(CTBlk *ct)
       int32_t cand[MAXNBRS + 1], ncand = 0;
       for (int32_t k = 1; k <= ct->nbrCount[u]; k++) {
         int32_t v = ct->nbr[u][k];
-        if (state[v] != CHAIN_CANDIDATE && state[v] != RING_CANDIDATE) continue;
+        if (g->state[v] != CHAIN_CANDIDATE && g->state[v] != RING_CANDIDATE) continue;
         ncand++;
         cand[ncand] = v;
-        ckey[ncand] = rk[v] + (state[v] == RING_CANDIDATE ? RING_KEY : 0);
+        ckey[ncand] = rk[v] + (g->state[v] == RING_CANDIDATE ? RING_KEY : 0);
       }
       if (ncand == 0) continue;
       db_sort(ckey, cand, ncand);
 
       double off[MAXNBRS + 1];
-      if (!DirectionSet(ct, u, ncand, ringSys[u] != 0, smallest[u], off)) {
-        ct->busy = 0;
-        return COORDI_TOO_MANY_NEIGHBOURS;
-      }
-      int32_t ndir = ncand == 1 && ringSys[u] == 0 ? 2 : ncand;
+      if (!DirectionSet(ct, u, ncand, r->ringSys[u] != 0, g->smallest[u], off)) return COORDI_TOO_MANY_NEIGHBOURS;
+      int32_t ndir = ncand == 1 && r->ringSys[u] == 0 ? 2 : ncand;
       int64_t score[MAXNBRS + 1];
       int32_t order[MAXNBRS + 1];
       for (int32_t k = 1; k <= ndir; k++) {
         double theta = ct->dir[u] + off[k];
-        double c = Crowding(ct, state, weight, ct->x[u] + cos(theta), ct->y[u] + sin(theta));
+        double c = Crowding(ct, g->state, g->weight, ct->x[u] + cos(theta), ct->y[u] + sin(theta));
         score[k] = llrint(c * 1000.0);
         order[k] = k;
       }
@@ -283,23 +346,66 @@ int drct(CTBlk *ct)
       /* The highest-keyed candidate takes the least crowded direction. */
       for (int32_t c = ncand, k = 1; c >= 1; c--, k++) {
         int32_t v = cand[c];
+        if (g->state[v] == PLACED) continue; /* placed with its ring system meanwhile */
         double theta = ct->dir[u] + off[order[k]];
-        if (state[v] == RING_CANDIDATE) {
-          ct->busy = 0;
-          return COORDI_RINGS_NOT_DRAWN;
+        double px = ct->x[u] + cos(theta), py = ct->y[u] + sin(theta);
+        if (g->state[v] == RING_CANDIDATE) {
+          AttachRingSystem(ct, r, g, v, theta, px, py);
+          continue;
         }
-        ct->x[v] = ct->x[u] + cos(theta);
-        ct->y[v] = ct->y[u] + sin(theta);
-        ct->dir[v] = theta;
-        state[v] = PLACED;
-        placed++;
+        ct->x[v] = px, ct->y[v] = py, ct->dir[v] = theta;
+        g->state[v] = PLACED;
+        g->placed++;
       }
     }
   }
-
-  ct->busy = 0;
-  modify(ct);
   return COORDI_OK;
+}
+
+/* Lays out one connected fragment of three or more atoms with the given
+   working copies of the orientation table. */
+static int LayOutFragment(CTBlk *ct, const int *hashtableValues, const int *orthogonalValues)
+{
+  int32_t n = ct->natoms;
+  Rings *r = calloc(1, sizeof(Rings));
+  Growth *g = calloc(1, sizeof(Growth));
+  if (r == NULL || g == NULL) {
+    free(r);
+    free(g);
+    return COORDI_NO_MEMORY;
+  }
+  ct->busy = 1;
+  int32_t degreeSum = 0;
+  for (int32_t i = 1; i <= n; i++) degreeSum += ct->nbrCount[i];
+  int code = COORDI_OK;
+  if (n - 1 == degreeSum / 2 && degreeSum % 2 == 0)
+    StartTree(ct, r, g);
+  else
+    code = StartWithRings(ct, r, g, hashtableValues, orthogonalValues);
+
+  if (code == COORDI_OK) {
+    int32_t lowest = r->fullRank[1], highest = r->fullRank[1];
+    for (int32_t i = 2; i <= n; i++) {
+      if (r->fullRank[i] < lowest) lowest = r->fullRank[i];
+      if (r->fullRank[i] > highest) highest = r->fullRank[i];
+    }
+    for (int32_t i = 1; i <= n; i++)
+      g->weight[i] = highest == lowest ? 1.0 : (double)(r->fullRank[i] - lowest) / (double)(highest - lowest) + 0.5;
+    code = Grow(ct, r, g);
+  }
+  ct->busy = 0;
+  if (code == COORDI_OK) modify(ct);
+  free(r);
+  free(g);
+  return code;
+}
+
+int drct(CTBlk *ct)
+{
+  int hashtableValues[HASHTABLESIZE], orthogonalValues[ORTHOGONALSIZE];
+  InitHashtable(hashtableValues);
+  InitOrthogonal(orthogonalValues);
+  return LayOutFragment(ct, hashtableValues, orthogonalValues);
 }
 
 /* ---------------------------------------------------------------- coordi */
@@ -327,7 +433,10 @@ static void BuildFragment(const CTBlk *ct, const int32_t *label, int32_t f, CTBl
       frag->nbrType[k][c] = ct->nbrType[i][c];
     }
     frag->element[k] = ct->element[i];
+    /* Nothing of the previous fragment may reach this one's layout. */
     frag->x[k] = frag->y[k] = frag->z[k] = frag->dir[k] = 0.0;
+    frag->ringNbrCount[k] = 0;
+    for (int32_t c = 1; c <= MAXNBRS; c++) frag->ringNbr[k][c] = 0;
   }
   int32_t nb = 0;
   for (int32_t b = 1; b <= ct->nbonds; b++) {
@@ -343,6 +452,7 @@ static void BuildFragment(const CTBlk *ct, const int32_t *label, int32_t f, CTBl
   }
   frag->nbonds = nb;
   frag->startAtom = 0;
+  frag->nringsys = frag->nredcyc = 0;
 }
 
 int coordi(CTBlk *ct)
@@ -350,8 +460,8 @@ int coordi(CTBlk *ct)
   /* One fragment table serves all fragments in turn; the two orientation
      arrays are the working copies of the ring-system orientation table. */
   CTBlk *frag = InitCTBlk();
-  int *hashtableValues = calloc(252, sizeof(int));
-  int *orthogonalValues = calloc(1002, sizeof(int));
+  int *hashtableValues = calloc(HASHTABLESIZE, sizeof(int));
+  int *orthogonalValues = calloc(ORTHOGONALSIZE, sizeof(int));
   if (frag == NULL || hashtableValues == NULL || orthogonalValues == NULL) {
     FreeCTBlk(frag);
     free(hashtableValues);
@@ -384,7 +494,9 @@ int coordi(CTBlk *ct)
       continue;
     }
     ct->startAtom++;
-    code = drct(frag);
+    InitHashtable(hashtableValues);
+    InitOrthogonal(orthogonalValues);
+    code = LayOutFragment(frag, hashtableValues, orthogonalValues);
     if (code != COORDI_OK) break;
     ct->fragStart[ct->startAtom] = oldNum[frag->startAtom];
 

@@ -55,6 +55,17 @@ extern uint8_t *gElemArr;
 extern int32_t gElemNum;
 extern const char *const gElementNr[NUMELEMENTS + 1];
 
+/* Preferred orientations of ring systems, keyed by their topological code:
+   251 hash chains (chain of a code: code mod 251 + 1) over 4-int records
+   of code, mirror flag, rotation in degrees and next record (0 ends). */
+#define HASHTABLESIZE 252
+#define ORTHOGONALSIZE 1002
+#define HASHCHAINS 251
+extern const int hashtableMaster[HASHTABLESIZE];
+extern const int orthogonalMaster[ORTHOGONALSIZE];
+void InitHashtable(int *values);
+void InitOrthogonal(int *values);
+
 CTBlk *InitCTBlk(void);
 void FreeCTBlk(CTBlk *ct);
 int32_t *InitLongArray(int32_t n);

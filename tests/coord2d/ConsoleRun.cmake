@@ -19,7 +19,7 @@ foreach(expected "${bell}\nCan't open input file!\n${WORK}/missing.sdf\n"
                  "Enter the name of the output file (overwrites)"
                  "Entries in file:      8\nEntries calculated or rewritten:      8"
                  "Can't read SDF entry no:      2\nUnknown atomic element(s) in molecule"
-                 "Can't calculate 2D coordinates of entry no:      3\nIn 2D calculation. Code: 11"
+                 "Can't calculate 2D coordinates of entry no:      3\nCan't simplify complex ring system"
                  "Entries in file:      4\nEntries calculated or rewritten:      2"
                  "Ormund terminated")
   string(FIND "${out}" "${expected}" pos)

@@ -174,14 +174,14 @@ TEST_F(Driver, BadEntryEndsTheRunKeepingEarlierEntries)
 TEST_F(Driver, LayoutFailureIsWrittenWithItsMessage)
 {
   std::string ring = dir.File("ring.sdf");
-  WriteFile(ring, ReadFile(DataPath("benzene.sdf")) + ReadFile(trees));
+  WriteFile(ring, ReadFile(DataPath("cubane.sdf")) + ReadFile(trees));
   EXPECT_EQ(RunMain({ring, out, "1", "2", "0"}), 0);
   EXPECT_STREQ(gJNIStr, kDone) << "a layout failure does not change the status text";
   std::vector<std::string> lines = Lines(ReadFile(out));
   ASSERT_GT(lines.size(), 3u);
   EXPECT_EQ(lines[0], "Entry 1");
-  EXPECT_EQ(lines[2], "In 2D calculation. Code: 11");
-  EXPECT_EQ(Names(out), (std::vector<std::string>{"benzene", "propane"}));
+  EXPECT_EQ(lines[2], "Can't simplify complex ring system");
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"cubane", "propane"}));
 }
 
 TEST_F(Driver, RewriteModesKeepCoordinates)

@@ -142,20 +142,10 @@ TEST(Layout, IdenticalFragmentsSideBySide)
   EXPECT_EQ(t->fragStart[2], 5);
 }
 
-TEST(Layout, RingFragmentsAreNotDrawnYet)
-{
-  Table t;
-  // A propane fragment, then cyclopropane: the chain keeps its place.
-  Load(t, Carbons(6), {{1, 2, 1}, {2, 3, 1}, {4, 5, 1}, {5, 6, 1}, {6, 4, 1}});
-  EXPECT_EQ(coordi(t.ct), COORDI_RINGS_NOT_DRAWN);
-  EXPECT_NEAR(Dist(t.ct, 1, 2), 1.0, 1e-6);
-  EXPECT_NEAR(Dist(t.ct, 2, 3), 1.0, 1e-6);
-}
-
-// Every bond 1.0 long, z = 0, fragments in the order of their lowest atom,
+// Every bond 1.0 long (or stretched by the repair), z = 0, fragments in the order of their lowest atom,
 // each 2.0 right of the one before and centred on y = 0. Checked on random
-// ring-free molecules. (Large random trees can fold back onto themselves:
-// clashes are left to the overlap repair, so they are not checked here.)
+// ring-free molecules. (Large random trees can fold back onto themselves;
+// the overlap repair then moves branches apart.)
 TEST(Layout, RandomTreesAndFragments)
 {
   std::mt19937 rng(20240611);
@@ -179,8 +169,12 @@ TEST(Layout, RandomTreesAndFragments)
     Load(t, Carbons(natoms), bonds);
     ASSERT_EQ(coordi(t.ct), 0) << "trial " << trial;
     ASSERT_EQ(CheckCoordi(t.ct), 0) << "trial " << trial;
-    for (int b = 1; b <= t->nbonds; b++)
-      EXPECT_NEAR(Dist(t.ct, t->bondA[b], t->bondB[b]), 1.0, 1e-5) << "trial " << trial << " bond " << b;
+    // A bond is 1.0 long unless the overlap repair stretched it, by 1.18 each time.
+    for (int b = 1; b <= t->nbonds; b++) {
+      double stretched = (Dist(t.ct, t->bondA[b], t->bondB[b]) - 1.0) / 1.18;
+      EXPECT_NEAR(stretched, std::round(stretched), 1e-5) << "trial " << trial << " bond " << b;
+      EXPECT_GT(stretched, -1e-5) << "trial " << trial << " bond " << b;
+    }
     for (int i = 1; i <= natoms; i++) EXPECT_EQ(t->z[i], 0.0);
     std::vector<int> label = Fragments(t.ct);
     int count = *std::max_element(label.begin(), label.end());

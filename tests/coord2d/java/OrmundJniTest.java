@@ -164,9 +164,10 @@ public class OrmundJniTest {
 
         // A layout failure is written with its message and leaves the status alone.
         Path ring = work.resolve("ring.sdf");
-        checkEquals(DONE, display.JNIOrmund(benzene.toString(), ring.toString(), 1, 1, 0, null, null),
+        Path cubane = data.resolve("cubane.sdf");
+        checkEquals(DONE, display.JNIOrmund(cubane.toString(), ring.toString(), 1, 1, 0, null, null),
                     "layout failure keeps the status text");
-        check(read(ring).startsWith("Entry 1\n") && read(ring).contains("\nIn 2D calculation. Code: 11\n"),
+        check(read(ring).startsWith("Entry 1\n") && read(ring).contains("\nCan't simplify complex ring system\n"),
               "layout message as comment line");
 
         // Status text stays valid UTF-8 for file names that are not ASCII.
