@@ -48,6 +48,7 @@ struct Mol {
 struct Input {
     std::vector<std::string> el;
     std::vector<std::vector<int>> bonds;  // {a, b, order}
+    std::vector<int> hydrogens;           // hydrogen atoms written for each atom
 };
 
 inline std::string MolText(const Input& in) {
@@ -56,9 +57,10 @@ inline std::string MolText(const Input& in) {
     char line[128];
     std::snprintf(line, sizeof line, "%3zu%3zu  0  0  0  0  0  0  0  0999 V2000\n", in.el.size(), in.bonds.size());
     s << line;
-    for (const std::string& e : in.el) {
-        std::snprintf(line, sizeof line, "    0.0000    0.0000    0.0000 %-3s 0  0  0  0  0  0  0  0  0  0  0  0\n",
-                      e.c_str());
+    for (size_t i = 0; i < in.el.size(); ++i) {
+        const int h = i < in.hydrogens.size() && in.hydrogens[i] > 0 ? in.hydrogens[i] + 1 : 0;
+        std::snprintf(line, sizeof line, "    0.0000    0.0000    0.0000 %-3s 0  0  0%3d  0  0  0  0  0  0  0  0\n",
+                      in.el[i].c_str(), h);
         s << line;
     }
     for (const auto& b : in.bonds) {
@@ -134,6 +136,8 @@ inline bool SomePlacementHas(const Input& in, const Mol& m, const Property& has)
     ForEachMap(in.el, m, [&](const std::vector<int>& p) {
         for (const auto& b : in.bonds)
             if (m.ord[p[b[0]]][p[b[1]]] < b[2]) return false;
+        for (size_t i = 0; i < in.hydrogens.size(); ++i)
+            if (m.H(p[i]) < in.hydrogens[i]) return false;
         found = has(m, p);
         return found;
     });

@@ -192,6 +192,13 @@ TEST(AtomConstraintsRunTest, BranchAtomTag) {
                   [](const Mol& m, const std::vector<int>& at) { return Branches(m, at[0], Counts{{"C", 1}}, 3) == 0; });
     ExpectExactly("hydroxy", "C4H10O", c4o, "Branch atom tag: 1 F: O1H1, MIN: 1",
                   [](const Mol& m, const std::vector<int>& at) { return Branches(m, at[0], Counts{{"O", 1}}, 1) >= 1; });
+    // Hydrogen atoms of the input on t are branches of their own that never
+    // count; on a branch atom they count as its hydrogens.
+    Input withH = c5;
+    withH.hydrogens = {1, 3, 0, 0, 0};
+    ExpectExactly("explicit_h", "C5H12", withH, "Branch atom tag: 1 F: C1H3, MIN: 2",
+                  [](const Mol& m, const std::vector<int>& at) { return Branches(m, at[0], Counts{{"C", 1}}, 3) >= 2; },
+                  1);
     // Two tagged atoms that differ only in their branch formulas must not be
     // taken as interchangeable by the search.
     ExpectExactly("twotags", "C6H14", c6, "Branch atom tag: 1 F: C1H3, MIN: 2\nBranch atom tag: 2 F: C2H5, MIN: 1",
