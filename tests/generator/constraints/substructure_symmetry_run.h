@@ -295,6 +295,10 @@ inline RunResult RunQuorvane(const std::string& dir, const std::string& data, co
     int status = pclose(pipe);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.sd = ReadFile(dir + "/" + out);
+    // Under the sanitizers a report in the program fails the test, whatever
+    // exit code the test expects.
+    if (r.output.find("Sanitizer") != std::string::npos || r.output.find("runtime error:") != std::string::npos)
+        ADD_FAILURE() << "sanitizer report from quorvane4:\n" << r.output;
     return r;
 }
 
