@@ -183,9 +183,9 @@ inline std::string AtomsMolfile(const std::vector<std::string>& symbols) {
 
 // Runs quorvane4 on the data lines (a "Fragments: frag.mol" line is added)
 // in a fresh directory; returns the structures written, and the program's
-// output in log.
+// output in log. The run must end with exit code 0 when expectSuccess.
 inline std::vector<Mol> RunGenerator(const std::string& tag, const std::string& dataLines, const std::string& molfile,
-                            std::string* log = nullptr) {
+                            std::string* log = nullptr, bool expectSuccess = true) {
     static int counter = 0;
     std::string dir = ::testing::TempDir() + "qv_rings_" + std::to_string(getpid()) + "_" + tag + "_" +
                       std::to_string(++counter);
@@ -194,13 +194,10 @@ inline std::vector<Mol> RunGenerator(const std::string& tag, const std::string& 
     std::ofstream(dir + "/run.dat") << dataLines << "Fragments: frag.mol\n";
     std::string command = "cd '" + dir + "' && '" QV_BINARY "' run.dat out.sd < /dev/null > log.txt 2>&1";
     int rc = std::system(command.c_str());
-    EXPECT_EQ(rc, 0) << tag;
-    if (log != nullptr) {
-        std::ifstream in(dir + "/log.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        *log = ss.str();
-    }
+    std::stringstream output;
+    output << std::ifstream(dir + "/log.txt").rdbuf();
+    if (expectSuccess) EXPECT_EQ(rc, 0) << tag << ": " << output.str();
+    if (log != nullptr) *log = output.str();
     std::vector<Mol> mols = ReadSD(dir + "/out.sd");
     std::filesystem::remove_all(dir);
     return mols;
