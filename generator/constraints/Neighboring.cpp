@@ -89,8 +89,16 @@ void Neighboring::Initialize() {
             iExcluded += 1;
         }
     }
-    if (MAX != -1 && iFixed > MAX) throw Out_of_range("Neighboring atom tag cannot be satisfied: max is exceeded");
-    if (MIN != -1 && Reachable() < MIN) throw Out_of_range("Neighboring atom tag cannot be satisfied: min is unreachable");
+    const char* failure = nullptr;
+    if (MAX != -1 && iFixed > MAX)
+        failure = "Neighboring atom tag cannot be satisfied: max is exceeded";
+    else if (MIN != -1 && Reachable() < MIN)
+        failure = "Neighboring atom tag cannot be satisfied: min is unreachable";
+    if (failure != nullptr) {
+        // The constraint stays uninitialised, so nothing would free its labels.
+        Uninitialize();
+        throw Out_of_range(failure);
+    }
     bInitialized = true;
 }
 
