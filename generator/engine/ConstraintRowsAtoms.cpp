@@ -165,7 +165,11 @@ int EvaluateBranchAtomTag(std::istringstream& line, int* atom) {
                 std::cerr << "**Error** No formula in 'Branch atom tag'" << std::endl;
                 return fail();
             }
-            ParseMolFormula(formula, rest.c_str());
+            if (!ParseMolFormula(formula, rest.c_str())) {
+                // A number where an element symbol belongs: refuse the line.
+                std::cerr << "**Error** Bad formula '" << rest << "' in 'Branch atom tag'!" << std::endl;
+                return fail();
+            }
             continue;
         }
         int* value = nullptr;

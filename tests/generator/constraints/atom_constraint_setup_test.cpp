@@ -170,6 +170,7 @@ TEST_F(AtomConstraintSetUpTest, RowMessages) {
         {"Proton: vinyl MIN: x", "**Error** Invalid value of MIN in 'Proton vinyl-aromatic'!\n"},
         {"Proton: h MIN: 2, MAX: 1", "**Error** In 'Proton hetero': MIN is greater then MAX!"},
         {"Branch atom tag: 4 FORMULA:, MIN: 1", "**Error** No formula in 'Branch atom tag'\n"},
+        {"Branch atom tag: 4 F: C 6H5, MIN: 1", "**Error** Bad formula ' C 6H5' in 'Branch atom tag'!\n"},
         {"Branch atom tag: 4 F: C2H5", "**Error** MIN and/or MAX are required in 'Branch atom tag'!\n"},
         {"Branch atom tag: 4 Form: C2H5, MIN: 1", "**Error** Unknown specifier 'Form' in 'Branch atom tag'!\n"},
         {"Branch atom tag: x F: C2H5, MIN: 1", "**Error** No tagged atom number in 'Branch atom tag'.\n"},
