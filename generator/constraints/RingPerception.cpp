@@ -176,9 +176,11 @@ void CycleGroup::GetNewCycleSizes() {
     for (int s = 3; s <= SizeLimit(); ++s) owner->SizeCounters[s] += NewSizes[s];
 }
 
+// The undos take the same amounts off, over the sizes the update covered.
 void CycleGroup::GetOldCycleSizes() {
     if (NewSizes.empty()) return;
-    for (int s = 3; s <= SizeLimit(); ++s) owner->SizeCounters[s] -= NewSizes[s];
+    int last = std::min(static_cast<int>(NewSizes.size()) - 1, owner->iLargestRingSize);
+    for (int s = 3; s <= last; ++s) owner->SizeCounters[s] -= NewSizes[s];
     NewSizes.clear();
 }
 
@@ -219,8 +221,10 @@ void CycleGroup::GetNewAtomCycleSizes() {
 
 void CycleGroup::GetOldAtomCycleSizes() {
     if (NewAtomSizes.empty()) return;
-    for (int k : owner->TaggedAtoms)
-        for (int s = 3; s <= SizeLimit(); ++s) owner->AtomRingCounters[k][s] -= NewAtomSizes[k][s];
+    for (int k : owner->TaggedAtoms) {
+        int last = std::min(static_cast<int>(NewAtomSizes[k].size()) - 1, owner->iLargestRingSize);
+        for (int s = 3; s <= last; ++s) owner->AtomRingCounters[k][s] -= NewAtomSizes[k][s];
+    }
     NewAtomSizes.clear();
 }
 

@@ -162,7 +162,19 @@ TEST_F(RingPerceptionTest, FusedAndSpiroRings) {
     EXPECT_EQ(cycles->iRingCount, 3);
     EXPECT_EQ(cycles->SizeCounters[6], 2);
     EXPECT_EQ(cycles->SizeCounters[10], 1);
-    EXPECT_TRUE(cycles->BySize[10].empty() || cycles->BySize[10].size() == 1);
+    EXPECT_EQ(cycles->BySize[10].size(), 1u);
+    EXPECT_EQ(cycles->BySize[6].size(), 2u);
+    for (auto p : {std::pair{9, 1}, {8, 9}, {7, 8}, {6, 7}, {0, 6}}) {
+        DisconnectAtoms(At(p.first), At(p.second));
+        cycles->Reset(At(p.first), At(p.second), 0, 1);
+    }
+    EXPECT_EQ(cycles->iRingCount, 1);
+    EXPECT_EQ(cycles->SizeCounters[10], 0);
+    EXPECT_TRUE(cycles->BySize[10].empty());
+    for (int i = 5; i >= 0; --i) {
+        DisconnectAtoms(At(i), At((i + 1) % 6));
+        cycles->Reset(At(i), At((i + 1) % 6), 0, 1);
+    }
     ResetRunState();
     Build(5, true);
     for (auto p : {std::pair{0, 1}, {1, 2}, {2, 0}, {0, 3}, {3, 4}, {4, 0}}) bond(p.first, p.second);
