@@ -23,7 +23,7 @@ enum {
   COORDI_TOO_MANY_ATTACHED = 7,    /* more than 15 cycles on one reference cycle */
   COORDI_TOO_MANY_SPANNING = 8,    /* a drawing order needing a 24th reference */
   COORDI_TOO_MUCH_CYCLE_INFO = 9,  /* cycle store beyond 1999 words */
-  COORDI_OVERFLOW = 10,            /* coordinates out of range, or a path search beyond its work limit */
+  COORDI_OVERFLOW = 10,            /* coordinates out of range (CheckCoordi) */
   COORDI_SHARED_NOT_ADJACENT = 11, /* a fused ring whose shared atoms are not neighbours in it */
   COORDI_STALLED = 12,             /* atoms left that no placed atom can reach */
   COORDI_TOO_MANY_NEIGHBOURS = 13

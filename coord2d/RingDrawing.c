@@ -10,6 +10,7 @@
 #include "RingLayout.h"
 
 #define PLACED_X (-99999.0)
+#define COINCIDENT 0.1 /* a tenth of a bond */
 
 /* One entry of a drawing order: a cycle, the drawn cycle it attaches to and
    its shared atoms (b is 0 for a spiro attachment). */
@@ -95,6 +96,17 @@ static bool RotateTo(int32_t *store, int32_t s, int32_t atom)
     rotate(store, s);
   }
   return false;
+}
+
+/* Rotates (and if need be reverses) the list so that it starts a, b. The
+   two shared atoms of a fused ring must be neighbours in it; when they are
+   not, the answer is false after at most one turn each way, never an
+   endless rotation. */
+bool AlignFused(int32_t *store, int32_t s, int32_t a, int32_t b)
+{
+  if (RotateTo(store, s, a) && store[s + 2] == b) return true;
+  invrt(store, s);
+  return RotateTo(store, s, a) && store[s + 2] == b;
 }
 
 static bool RanksAbove(int32_t a, int32_t b, const int32_t *ringRank, const int32_t *fullRank)
@@ -263,14 +275,7 @@ static int drst(Drawing *d, const Step *steps, int32_t nsteps)
       a = b;
       b = t;
     }
-    /* The two shared atoms must be neighbours in the new cycle: at most one
-       turn each way, never an endless rotation. */
-    bool aligned = RotateTo(r->store, s, a) && r->store[s + 2] == b;
-    if (!aligned) {
-      invrt(r->store, s);
-      aligned = RotateTo(r->store, s, a) && r->store[s + 2] == b;
-    }
-    if (!aligned) return COORDI_SHARED_NOT_ADJACENT;
+    if (!AlignFused(r->store, s, a, b)) return COORDI_SHARED_NOT_ADJACENT;
     fuse(ct->x[a], ct->y[a], ct->x[b], ct->y[b], n, X, Y, D);
     for (int32_t k = 3; k <= n; k++) {
       int32_t atom = r->store[s + k];
@@ -743,8 +748,15 @@ int drsm(CTBlk *ct, Rings *r)
   }
   for (int32_t k = d.nstack; k >= 1; k--) FitCycle(&d, d.stack[k]);
 
-  /* A ring atom left without a place means the simplification failed. */
-  for (int32_t i = 1; i <= ct->natoms; i++)
-    if (r->ringSys[i] != 0 && !Placed(ct, i)) return COORDI_CANT_SIMPLIFY;
+  /* A ring atom left without a place, or two atoms of one system drawn on
+     the same spot (which no later move can part), mean that the system could
+     not be drawn: it is refused rather than written as a success. */
+  for (int32_t i = 1; i <= ct->natoms; i++) {
+    if (r->ringSys[i] == 0) continue;
+    if (!Placed(ct, i)) return COORDI_CANT_SIMPLIFY;
+    for (int32_t j = i + 1; j <= ct->natoms; j++)
+      if (r->ringSys[j] == r->ringSys[i] && hypot(ct->x[i] - ct->x[j], ct->y[i] - ct->y[j]) < COINCIDENT)
+        return COORDI_CANT_SIMPLIFY;
+  }
   return COORDI_OK;
 }

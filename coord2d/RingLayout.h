@@ -25,12 +25,8 @@ extern "C" {
 #define UNPLACED_X (-100000.0)
 #define LAYOUT_PI 3.141592654
 
-/* Work allowed to one path search before the ring system is refused as too
-   complex: the enumeration of all paths grows exponentially in cages. */
-#define FINDPH_WORK 200000L
-
 /* Results of findph. */
-enum { FINDPH_OK = 0, FINDPH_COUNT = 1, FINDPH_INDEX = 2, FINDPH_WORK_DONE = 3 };
+enum { FINDPH_OK = 0, FINDPH_COUNT = 1, FINDPH_INDEX = 2 };
 
 /* A working graph: neighbour lists, columns 1..count. */
 typedef struct Graph {
@@ -75,6 +71,7 @@ void rotate(int32_t *store, int32_t s);
 void invrt(int32_t *store, int32_t s);
 bool cw(const int32_t *store, int32_t s, int32_t a, int32_t b);
 int32_t atincy(const int32_t *store, int32_t s, int32_t atom);
+bool AlignFused(int32_t *store, int32_t s, int32_t a, int32_t b);
 bool slrgor(int32_t *store, int32_t s, int32_t atom, const int32_t *ringRank, const int32_t *fullRank);
 void cnsmml(const Graph *g, int32_t natoms, int32_t *label);
 

@@ -84,10 +84,33 @@ void delbnd(Graph *g, int32_t count, const int32_t *first, const int32_t *second
   }
 }
 
+/* True when the target can be reached from v without passing an atom of
+   the path. */
+static bool Reachable(const Graph *g, int32_t v, int32_t target, const bool *onPath)
+{
+  bool seen[MAXATOMS + 1] = {false};
+  int32_t queue[MAXATOMS + 1], head = 0, tail = 0;
+  seen[v] = true;
+  queue[tail++] = v;
+  while (head < tail) {
+    int32_t u = queue[head++];
+    for (int32_t k = 1; k <= g->count[u]; k++) {
+      int32_t w = g->nbr[u][k];
+      if (w == target) return true;
+      if (seen[w] || onPath[w]) continue;
+      seen[w] = true;
+      queue[tail++] = w;
+    }
+  }
+  return false;
+}
+
 /* All simple paths between a and b, depth first in neighbour-list order,
-   each stored as a cycle. The search stops when the store is full, and
-   also after FINDPH_WORK steps, so a dense cage cannot keep it busy for an
-   exponential time. */
+   each stored as a cycle. A step into an atom from which the target can no
+   longer be reached is not taken: it could only end in a dead end, and such
+   dead ends alone grow exponentially with the number of rings (a chain of
+   spiro rings, a row of fused rings). Every step taken thus leads to a
+   stored path, and the limits of the store bound the work. */
 int findph(const Graph *g, int32_t a, int32_t b, int32_t *next, int32_t *count, int32_t *start,
            int32_t *store, int32_t maxCount, int32_t maxIndex)
 {
@@ -96,7 +119,6 @@ int findph(const Graph *g, int32_t a, int32_t b, int32_t *next, int32_t *count, 
   bool onPath[MAXATOMS + 1] = {false};
   int32_t path[MAXPATHATOMS + 1], col[MAXPATHATOMS + 1];
   int32_t len = 1;
-  long work = 0;
   path[1] = from;
   col[1] = 0;
   onPath[from] = true;
@@ -108,7 +130,6 @@ int findph(const Graph *g, int32_t a, int32_t b, int32_t *next, int32_t *count, 
       continue;
     }
     int32_t v = g->nbr[u][++col[len]];
-    if (++work > FINDPH_WORK) return FINDPH_WORK_DONE;
     if (onPath[v]) continue;
     if (v == target) {
       int32_t plen = len + 1;
@@ -126,6 +147,7 @@ int findph(const Graph *g, int32_t a, int32_t b, int32_t *next, int32_t *count, 
       continue;
     }
     if (len + 2 > MAXPATHATOMS) continue; /* v and then the target must still fit */
+    if (!Reachable(g, v, target, onPath)) continue;
     len++;
     path[len] = v;
     col[len] = 0;
@@ -231,7 +253,6 @@ int rdcy(CTBlk *ct, Rings *r)
   for (int32_t c = 1; c <= nclosures; c++) {
     int32_t before = count, nextBefore = next;
     int found = findph(&g, first[c], second[c], &next, &count, r->start, r->store, MAXCYCLES, MAXCYCLEWORDS);
-    if (found == FINDPH_WORK_DONE) return COORDI_OVERFLOW;
     if (found != FINDPH_OK) {
       count = before;
       next = nextBefore;
@@ -239,7 +260,6 @@ int rdcy(CTBlk *ct, Rings *r)
       if (nred < 0) return COORDI_TOO_MANY_REDUCED;
       count = nred;
       found = findph(&g, first[c], second[c], &next, &count, r->start, r->store, MAXCYCLES, MAXCYCLEWORDS);
-      if (found == FINDPH_WORK_DONE) return COORDI_OVERFLOW;
       if (found == FINDPH_COUNT) return COORDI_TOO_MANY_CYCLES;
       if (found == FINDPH_INDEX) return COORDI_TOO_MUCH_CYCLE_INFO;
     }
