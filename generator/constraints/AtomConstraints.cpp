@@ -15,6 +15,8 @@ int LookUpElement(const std::string& symbol, const char* message) {
     if (symbol != "H")
         for (int i = 0; i < iNumberOfElements; ++i)
             if (symbol == DefinedChemSymbols[i]) return i;
+    // A filter record without the element has none of its atoms.
+    if (symbol != "H" && bEditorMode) return -1;
     throw Out_of_range(std::string(message) + symbol);
 }
 

@@ -46,6 +46,11 @@ void Neighboring::Initialize() {
             for (int i = 0; i < iNumberOfElements && code == -1; ++i)
                 if (s == DefinedChemSymbols[i]) code = i;
             const bool hydrogen = s == "H";
+            // A filter record without the element has no such neighbour.
+            if (code == -1 && !hydrogen && bEditorMode) {
+                ElementCodes.push_front(-1);
+                continue;
+            }
             if (code == -1 || (hydrogen && !((B == -1 || B == 1) && H == -1 && SP == -1)))
                 throw Out_of_range("unknown neighboring tag element type: " + s);
             if (hydrogen) bCountsHydrogens = true;

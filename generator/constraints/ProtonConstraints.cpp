@@ -25,7 +25,7 @@ void Proton::Initialize() {
     iNitrogen = ElementCode("N");
     iSulfur = ElementCode("S");
     iCarbon = ElementCode("C");
-    if (iCarbon == -1) throw Out_of_range(" no carbon atoms to use 'Proton ");
+    if (iCarbon == -1 && !bEditorMode) throw Out_of_range(" no carbon atoms to use 'Proton ");
     bInitialized = true;
 }
 

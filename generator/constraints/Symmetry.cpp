@@ -19,7 +19,7 @@ void Symmetry::Initialize() {
             iCarbonCode = i;
             break;
         }
-    if (iCarbonCode == -1) throw Out_of_range(" no carbon atoms to use 'Topological symmetry' ");
+    if (iCarbonCode == -1 && !bEditorMode) throw Out_of_range(" no carbon atoms to use 'Topological symmetry' ");
     bInitialized = true;
 }
 

@@ -17,6 +17,7 @@
 #include "ZeroFragment.h"
 
 long EditorStart = 0;
+bool bEditorMode = false;
 long EditorEnd = 0;
 
 namespace {
@@ -63,7 +64,16 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+namespace {
+// Holds bEditorMode for the length of a filter run.
+struct EditorModeScope {
+    EditorModeScope() { bEditorMode = true; }
+    ~EditorModeScope() { bEditorMode = false; }
+};
+}  // namespace
+
 int Editor(const std::string& input, const std::string& output) {
+    EditorModeScope editorMode;
     std::ifstream in(input, std::ios::binary);
     if (!in) throw Invalid_argument("Bad input sd-file name");
     const std::string outputName = output.empty() ? "edit_out.sd" : output;

@@ -42,10 +42,41 @@ std::string Carbons(int n) {
     return out.str();
 }
 
-std::multiset<std::string> Forms(const std::string& path) {
-    std::multiset<std::string> forms;
+std::set<std::string> Forms(const std::string& path) {
+    std::set<std::string> forms;
     for (const auto& mol : reference::ReadSD(path)) forms.insert(reference::CanonicalForm(mol));
     return forms;
+}
+
+// Writes every structure of the file once for each of its atoms, with that
+// atom moved to the front: a constraint on atom 1 then meets every placement.
+void WriteEveryPlacement(const std::string& from, const std::string& to) {
+    std::ofstream out(to);
+    char line[100];
+    for (const auto& mol : reference::ReadSD(from)) {
+        int n = static_cast<int>(mol.elements.size());
+        for (int k = 0; k < n; ++k) {
+            std::vector<int> place(n);  // old atom -> new position
+            place[k] = 0;
+            for (int i = 0, next = 1; i < n; ++i)
+                if (i != k) place[i] = next++;
+            std::vector<std::string> elements(n);
+            for (int i = 0; i < n; ++i) elements[place[i]] = mol.elements[i];
+            out << "\nplacement\n\n";
+            std::snprintf(line, sizeof line, "%3d%3zu  0  0  0  0  0  0  0  0  1 V2000\n", n, mol.bonds.size());
+            out << line;
+            for (const auto& e : elements) {
+                std::snprintf(line, sizeof line, "    0.0000    0.0000    0.0000 %-3s 0  0  0  0  0  0  0  0  0  0  0  0\n",
+                              e.c_str());
+                out << line;
+            }
+            for (auto [a, b, o] : mol.bonds) {
+                std::snprintf(line, sizeof line, "%3d%3d%3d  0  0  0  0\n", place[a] + 1, place[b] + 1, o);
+                out << line;
+            }
+            out << "M  END\n\n$$$$\n";
+        }
+    }
 }
 
 std::string Slurp(const std::string& path) {
@@ -68,14 +99,41 @@ TEST(SDFilterTest, FilterAgreesWithConstrainedGeneration) {
         {"double bonds", 5, "C5H8", "Double bonds: MIN: 1, MAX: 1\n"},
         {"triple bonds", 5, "C5H6", "Triple bonds: MIN: 1\n"},
         {"double and triple", 5, "C5H6", "Triple bonds: MAX: 0\nDouble bonds: MAX: 1\n"},
+        {"atom CH3", 6, "C6H14", "Atom: C H: 3, MIN: 3\n"},
+        {"atom sp", 5, "C5H8", "Atom: C SP: 1, MIN: 2\n"},
+        {"atom no CH", 5, "C5H10", "Atom: C H: 0, MAX: 0\n"},
+        {"proton cyclopropyl", 4, "C4H8", "Proton: cyclopropyl MIN: 1\n"},
+        {"proton vinyl", 5, "C5H8", "Proton: vinyl MIN: 2\n"},
+        {"vicinal hydrogens", 5, "C5H10", "Vicinal hydrogen atom tag: 1 MIN: 3\n"},
+        {"alfa-beta", 5, "C5H8", "Alfa-beta unsaturation atom tag: 1 MIN: 1\n"},
+        {"branch", 6, "C6H14", "Branch atom tag: 1 F: C2H5, MIN: 1\n"},
+        {"neighbours", 5, "C5H10", "Neighboring atom tag: 1 (C C), B: 1, MIN: 2\n"},
+        {"hydrogens at an atom", 5, "C5H10", "Neighboring atom tag: 1 (H), MIN: 2, MAX: 2\n"},
+        {"cycles", 6, "C6H10", "Cycles: MIN: 2\n"},
+        {"ring sizes", 6, "C6H10", "CSizes: MIN: 1, MINSIZE: 5, MAXSIZE: 5\n"},
+        {"ring at an atom", 5, "C5H8", "Cycle atom tag: 1 MIN: 1\n"},
+        {"strain 1", 4, "C4H6", "Strain 1\n"},
+        {"strains", 5, "C5H6", "Strain 2\nStrain 3\nStrain 4\nStrain 5\n"},
+        {"symmetry", 6, "C6H14", "Topological symmetry: MAX: 3\n"},
+        {"substructure", 5, "C5H10", "Substructures: " QV_TEST_DATA "/constraints/substructures/cyclopropane.mol MIN: 1\n"},
+        {"substructure absent", 5, "C5H10", "Substructures: " QV_TEST_DATA "/constraints/substructures/ethene.mol MAX: 0\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string dir = TempDir("agree");
         std::ofstream(dir + "/frag.mol") << Carbons(c.carbons);
         std::string head = std::string("Molecular formula: ") + c.formula + "\nFragments: frag.mol\n";
+        // A constraint on atom 1 takes that atom wherever the generation
+        // puts it, while a filter record holds it in one place: for these the
+        // filter gets every placement of atom 1, and a structure agrees when
+        // one of its placements passes.
+        bool tagged = std::string(c.constraint).find("tag: 1") != std::string::npos;
         RunIn(dir, head);
         std::filesystem::rename(dir + "/gen.sd", dir + "/all.sd");
+        if (tagged) {
+            WriteEveryPlacement(dir + "/all.sd", dir + "/placed.sd");
+            std::filesystem::rename(dir + "/placed.sd", dir + "/all.sd");
+        }
         std::string constrained = RunIn(dir, head + c.constraint);
         std::string filtered = RunIn(dir, std::string("Editor input structures: all.sd\nEditor output structures: f.sd\n") +
                                               c.constraint);
@@ -177,6 +235,45 @@ TEST(SDFilterTest, DefaultOutputAndEmptyInput) {
     EXPECT_EQ(out.find("Saving.."), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir + "/edit_out.sd"));
     EXPECT_EQ(std::filesystem::file_size(dir + "/edit_out.sd"), 0u);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A record without an element that a constraint names counts none of its
+// atoms and is judged by the limits; the run goes on.
+TEST(SDFilterTest, RecordsWithoutANamedElementAreJudgedNotFatal) {
+    std::string dir = TempDir("elements");
+    std::ofstream(dir + "/in.sd") << "\nhydrazine\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                                     "    0.0000    0.0000    0.0000 N   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                                     "    0.0000    0.0000    0.0000 N   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                                     "  1  2  1  0  0  0  0\nM  END\n$$$$\n"
+                                     "\nethane\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                                     "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                                     "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                                     "  1  2  1  0  0  0  0\nM  END\n$$$$\n";
+    const struct {
+        const char* constraint;
+        int passed;
+    } cases[] = {
+        {"Topological symmetry: MAX: 3", 2}, {"Topological symmetry: MIN: 1", 1}, {"Proton: hetero MAX: 3", 2},
+        {"Proton: cyclopropyl MAX: 0", 2},   {"Atom: C MIN: 1", 1},               {"Atom: O MAX: 0", 2},
+        {"Neighboring atom tag: 1 (C), MIN: 1", 1},
+    };
+    for (const auto& c : cases) {
+        std::string out = RunIn(dir, std::string("Editor input structures: in.sd\nEditor output structures: out.sd\n") +
+                                         c.constraint + "\n");
+        EXPECT_NE(out.find("Editor has passed " + std::to_string(c.passed) + " out of 2 structures."), std::string::npos)
+            << c.constraint << "\n" << out;
+    }
+    // The generation still refuses such a constraint at set-up.
+    std::ofstream(dir + "/frag.mol") << Carbons(2);
+    std::ofstream(dir + "/n.mol") << "n\n  t\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+                                     "    0.0000    0.0000    0.0000 N   0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n";
+    std::string out = RunIn(dir, "Molecular formula: N1H3\nFragments: n.mol\nTopological symmetry: MAX: 3\n");
+    EXPECT_NE(out.find("no carbon atoms to use 'Topological symmetry'"), std::string::npos) << out;
     std::filesystem::remove_all(dir);
 }
 
