@@ -9,27 +9,11 @@
 #include "ZeroFragment.h"
 
 bool GenTree::BuildEditorStructure(std::list<char*>& lines) {
-    ZeroFragment* input = static_cast<ZeroFragment*>(ppFragments[0]);
-    auto& heavy = input->heavyConnections->connections;
+    const auto& heavy = InputBonds();
     for (auto it = heavy.rbegin(); it != heavy.rend(); ++it) {
-        Connection* c = *it;
-        int L = CurrentLevel();
-        GenTreeLevel* lv = ppLevels[L];
-        lv->iAtomPos1 = c->first->position;
-        lv->iAtomPos2 = c->second->position;
-        lv->iOrderBefore = 0;
-        lv->iOrderStep = c->order;
         Constraint* failed = nullptr;
-        int r = 0;
-        // A pair given twice cannot be applied as a new bond.
-        if (L + c->order <= iNumberOfLevels && Candidate(lv->iAtomPos1, lv->iAtomPos2)->iOrder == 0)
-            r = lv->CheckControllingConstraints(failed);
-        if (r != 1) {
-            UndoInputPath();
-            return false;
-        }
-        BranchToBond();
-        LevelStack.push_front(L + c->order);
+        bool repeated = false;
+        if (ApplyInputBond(*it, failed, repeated) == 0) return false;
     }
     bool ok = true;
     for (Constraint* c : RetroConstraints) {

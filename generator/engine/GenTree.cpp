@@ -13,6 +13,22 @@
 
 GenTree* QuorvaningTree = nullptr;
 
+namespace {
+// Raises (or, with a negative step, lowers) the order of the existing bond
+// between a and b, with both atoms' bond-order sums and sp states.
+void ChangeBondOrder(Atom* a, Atom* b, int step) {
+    for (int e = 0; e < a->EntryCount(); ++e) {
+        if (a->bonds[e]->other != b) continue;
+        a->bonds[e]->info->order += step;
+        break;
+    }
+    a->invariants[2]->NewValue(a->BondSum() + step);
+    b->invariants[2]->NewValue(b->BondSum() + step);
+    a->iSpState -= step;
+    b->iSpState -= step;
+}
+}  // namespace
+
 GenTree::GenTree()
     : iNumberOfLevels(iMaxLevelNumber),
       LevelStack{0},
@@ -64,25 +80,50 @@ void GenTree::UndoInputPath() {
     }
 }
 
+int GenTree::ApplyInputBond(Connection* c, Constraint*& failed, bool& repeated) {
+    int L = CurrentLevel();
+    GenTreeLevel* lv = ppLevels[L];
+    lv->iAtomPos1 = c->first->position;
+    lv->iAtomPos2 = c->second->position;
+    lv->iOrderBefore = 0;
+    lv->iOrderStep = c->order;
+    // The same pair twice, or a pair beyond the levels, cannot be applied.
+    repeated = Candidate(lv->iAtomPos1, lv->iAtomPos2)->iOrder != 0;
+    int r = 0;
+    if (L + c->order <= iNumberOfLevels && !repeated) r = lv->CheckControllingConstraints(failed);
+    if (r != 1) {
+        UndoInputPath();
+        return 0;
+    }
+    BranchToBond();
+    LevelStack.push_front(L + c->order);
+    return 1;
+}
+
+const std::list<Connection*>& InputBonds() {
+    return static_cast<ZeroFragment*>(ppFragments[0])->heavyConnections->connections;
+}
+
+bool InitializeConstraints() {
+    for (Constraint* c : ConstraintsToInitialize) {
+        if (c->bInitialized) continue;
+        try {
+            c->Initialize();
+        } catch (Out_of_range& e) {
+            std::cerr << "**Error** Cannot initialize constraint: " << e.what() << std::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
 int GenTree::Initialize() {
-    ZeroFragment* input = static_cast<ZeroFragment*>(ppFragments[0]);
-    auto& heavy = input->heavyConnections->connections;
+    const auto& heavy = InputBonds();
     // The list holds the newest connection first: walk it from the back.
     for (auto it = heavy.rbegin(); it != heavy.rend(); ++it) {
-        Connection* c = *it;
-        int L = CurrentLevel();
-        GenTreeLevel* lv = ppLevels[L];
-        lv->iAtomPos1 = c->first->position;
-        lv->iAtomPos2 = c->second->position;
-        lv->iOrderBefore = 0;
-        lv->iOrderStep = c->order;
         Constraint* failed = nullptr;
-        int r = 0;
-        // The same pair twice, or a pair beyond the levels, cannot be applied.
-        bool repeated = Candidate(lv->iAtomPos1, lv->iAtomPos2)->iOrder != 0;
-        if (L + c->order <= iNumberOfLevels && !repeated) r = lv->CheckControllingConstraints(failed);
-        if (r != 1) {
-            UndoInputPath();
+        bool repeated = false;
+        if (ApplyInputBond(*it, failed, repeated) == 0) {
             std::cerr << "**Error** Fragments are not compatible with given constraints!" << std::endl;
             // Only a constraint's refusal has a constraint to name; the
             // saturation test refuses without one.
@@ -96,19 +137,9 @@ int GenTree::Initialize() {
                 std::cout << "The valence of an atom did not allow to create initial fragments." << std::endl;
             return 0;
         }
-        BranchToBond();
-        LevelStack.push_front(L + c->order);
     }
     bInputApplied = true;
-    for (Constraint* c : ConstraintsToInitialize) {
-        if (c->bInitialized) continue;
-        try {
-            c->Initialize();
-        } catch (Out_of_range& e) {
-            std::cerr << "**Error** Cannot initialize constraint: " << e.what() << std::endl;
-            return 0;
-        }
-    }
+    if (!InitializeConstraints()) return 0;
     SetPossibleBonds();
     ppLevels[CurrentLevel()]->Preprocess();
     return 1;
@@ -182,15 +213,7 @@ void GenTree::BranchToBond() {
         pCanonFragment->iBondCount += 1;
         a->fragment->iBondCount += 1;
     } else {
-        for (int e = 0; e < a->EntryCount(); ++e) {
-            if (a->bonds[e]->other != b) continue;
-            a->bonds[e]->info->order += k;
-            break;
-        }
-        a->invariants[2]->NewValue(a->BondSum() + k);
-        b->invariants[2]->NewValue(b->BondSum() + k);
-        a->iSpState -= k;
-        b->iSpState -= k;
+        ChangeBondOrder(a, b, k);
     }
 }
 
@@ -217,15 +240,7 @@ void GenTree::BondToBranch() {
         }
         pCanonFragment->iBondCount -= 1;
     } else {
-        for (int e = 0; e < a->EntryCount(); ++e) {
-            if (a->bonds[e]->other != b) continue;
-            a->bonds[e]->info->order -= k;
-            break;
-        }
-        a->invariants[2]->NewValue(a->BondSum() - k);
-        b->invariants[2]->NewValue(b->BondSum() - k);
-        a->iSpState += k;
-        b->iSpState += k;
+        ChangeBondOrder(a, b, -k);
     }
 }
 

@@ -9,6 +9,7 @@
 
 class Fragment;
 class PossibleBond;
+struct Connection;
 
 class GenTree {
 public:
@@ -24,6 +25,10 @@ public:
     void BondToBranch();
     int SetPossibleBonds();
     bool BuildEditorStructure(std::list<char*>& lines);
+    // Lays one input bond into the current level through the constraint
+    // protocol; on a refusal undoes every input bond laid in so far and
+    // returns 0 (failed names the refusing constraint, if there is one).
+    int ApplyInputBond(Connection* c, Constraint*& failed, bool& repeated);
 
     int CurrentLevel() const { return LevelStack.front(); }
     PossibleBond* Candidate(int pos1, int pos2) const;
@@ -45,6 +50,12 @@ public:
 };
 
 extern GenTree* QuorvaningTree;
+
+// The input's bonds between non-hydrogen atoms, newest first.
+const std::list<Connection*>& InputBonds();
+// Initialises every member of ConstraintsToInitialize whose flag is clear;
+// false after reporting a constraint that cannot be initialised.
+bool InitializeConstraints();
 
 // For tests: when set, SetPossibleBonds puts every candidate bond in a class
 // of its own and prunes no partial structure, so the search is a plain

@@ -23,6 +23,15 @@ void FileFront(Constraint* c, std::initializer_list<std::list<Constraint*>*> lis
 }
 }  // namespace
 
+void PrepareInputFragment(ZeroFragment* input) {
+    // Every heavy atom becomes a part of its own; the tree joins them when it
+    // applies the input bonds.
+    input->Disjoint();
+    pBitOffsets = new BitOffsets(input);
+    for (int i = 1; i < iNumberOfFragments; ++i) ppFragments[i]->DenoteAtomsToFragment();
+    for (int i = 0; i < input->iAtomCount; ++i) input->atoms[i]->inputPart = input->atoms[i]->fragment;
+}
+
 int SetUpGenerationRun(const DataFileSettings& settings) {
     if (!settings.bFragmentsFileName) {
         std::cerr << "**Error** Fragments' file name is missing." << std::endl;
@@ -44,10 +53,7 @@ int SetUpGenerationRun(const DataFileSettings& settings) {
         std::cerr << "**Error** " << e.what() << " '" << fileName << "'" << std::endl;
         return 0;
     }
-    input->Disjoint();
-    pBitOffsets = new BitOffsets(input);
-    for (int i = 1; i < iNumberOfFragments; ++i) ppFragments[i]->DenoteAtomsToFragment();
-    for (int i = 0; i < input->iAtomCount; ++i) input->atoms[i]->inputPart = input->atoms[i]->fragment;
+    PrepareInputFragment(input);
 
     // Levels: the input's own bond units, then those still to be placed.
     iMaxLevelNumber = input->levels;
@@ -89,15 +95,7 @@ int SetUpGenerationRun(const DataFileSettings& settings) {
     AllConstraints.push_front(bonding);
 
     QuorvaningTree = new GenTree;
-    for (Constraint* c : ConstraintsToInitialize) {
-        if (c->bInitialized) continue;
-        try {
-            c->Initialize();
-        } catch (Out_of_range& e) {
-            std::cerr << "**Error** Cannot initialize constraint: " << e.what() << std::endl;
-            return 0;
-        }
-    }
+    if (!InitializeConstraints()) return 0;
     CreateInvariantList();
     return QuorvaningTree->Initialize();
 }

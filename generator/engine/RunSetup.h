@@ -21,3 +21,8 @@ struct DataFileSettings {
 // Reads the fragments, counts the levels and builds what the generation
 // needs. Returns 1 when the generation can start, 0 after reporting an error.
 int SetUpGenerationRun(const DataFileSettings& settings);
+
+class ZeroFragment;
+// Splits the input fragment into its parts, sizes the structure code and
+// notes every atom's input part (generation set-up and filter records).
+void PrepareInputFragment(ZeroFragment* input);

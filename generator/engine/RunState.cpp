@@ -7,6 +7,7 @@
 #include "Invariant.h"
 #include "SDWriter.h"
 #include "StructureCode.h"
+#include "ZeroFragment.h"
 
 int iMaxLevelNumber = 0;
 MyList<int>* plInvariantList = nullptr;
@@ -26,6 +27,10 @@ void ReleaseRunState() {
     ConstraintsToInitialize.clear();
     delete ManagingConstraints;
     ManagingConstraints = nullptr;
+    ReleaseInputState();
+}
+
+void ReleaseInputState() {
     if (ppFragments != nullptr) {
         // Only fragment 0 owns the atoms; the parts must leave them alone.
         for (int i = 1; i < iNumberOfFragments; ++i) {
@@ -44,4 +49,7 @@ void ReleaseRunState() {
     delete pBitOffsets;
     pBitOffsets = nullptr;
     FreeDefinedChemSymbols();
+    iNumberOfAtoms = 0;
+    iNumOfActiveAtoms = 0;
+    iNumberOfBonds = 0;
 }

@@ -19,5 +19,9 @@ void GenerateStructures(const char* outputFileName);
 // Releases everything the run built, in the fixed order; safe after a set-up
 // that failed half-way and safe to call twice.
 void ReleaseRunState();
+// Releases what was built from one input (fragments, invariant lists, code
+// widths, element table) and zeroes the counters: the part of the run state
+// that the SD filter builds anew for every record.
+void ReleaseInputState();
 // The program: parses the command line, runs, releases; returns the exit code.
 int QuorvaneMain(int argc, char** argv);

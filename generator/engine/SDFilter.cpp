@@ -34,26 +34,7 @@ void TearDownRecord() {
     QuorvaningTree = nullptr;
     for (Constraint* c : AllConstraints)
         if (c->bInitialized) c->Uninitialize();
-    if (ppFragments != nullptr) {
-        for (int i = 1; i < iNumberOfFragments; ++i) {
-            ppFragments[i]->iBondCount = 0;
-            delete ppFragments[i];
-        }
-        if (iNumberOfFragments > 0) delete ppFragments[0];
-        delete[] ppFragments;
-    }
-    delete plInvariantList;
-    delete plIsomorphismInvList;
-    delete pBitOffsets;
-    FreeDefinedChemSymbols();
-    iNumberOfAtoms = 0;
-    iNumberOfFragments = 0;
-    iNumOfActiveAtoms = 0;
-    iNumberOfBonds = 0;
-    plInvariantList = nullptr;
-    plIsomorphismInvList = nullptr;
-    ppFragments = nullptr;
-    pBitOffsets = nullptr;
+    ReleaseInputState();
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -120,21 +101,10 @@ int Editor(const std::string& input, const std::string& output) {
             continue;
         }
         ZeroFragment* input0 = static_cast<ZeroFragment*>(ppFragments[0]);
-        input0->Disjoint();
-        pBitOffsets = new BitOffsets(input0);
-        for (int i = 1; i < iNumberOfFragments; ++i) ppFragments[i]->DenoteAtomsToFragment();
-        for (int i = 0; i < input0->iAtomCount; ++i) input0->atoms[i]->inputPart = input0->atoms[i]->fragment;
+        PrepareInputFragment(input0);
         iMaxLevelNumber = input0->levels;
         QuorvaningTree = new GenTree;
-        for (Constraint* c : ConstraintsToInitialize) {
-            if (c->bInitialized) continue;
-            try {
-                c->Initialize();
-            } catch (Out_of_range& e) {
-                std::cerr << "**Error** Cannot initialize constraint: " << e.what() << std::endl;
-                throw Runtime_error("");
-            }
-        }
+        if (!InitializeConstraints()) throw Runtime_error("");
         CreateInvariantList();
         ok = QuorvaningTree->BuildEditorStructure(record);
         if (ok) {

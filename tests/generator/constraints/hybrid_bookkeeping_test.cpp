@@ -46,7 +46,9 @@ protected:
     void Step(Atom* a, Atom* b, int o, int k) {
         for (Hybridization* h : {static_cast<Hybridization*>(sp1), static_cast<Hybridization*>(sp2)}) {
             bool asked = h->Check(a, b, o, k) == 2;
-            if (asked) ASSERT_EQ(h->Update(a, b, o, k), 1);
+            if (asked) {
+                ASSERT_EQ(h->Update(a, b, o, k), 1);
+            }
             updated.push_back(asked);
         }
         if (o == 0) {

@@ -196,7 +196,9 @@ inline std::vector<Mol> RunGenerator(const std::string& tag, const std::string& 
     int rc = std::system(command.c_str());
     std::stringstream output;
     output << std::ifstream(dir + "/log.txt").rdbuf();
-    if (expectSuccess) EXPECT_EQ(rc, 0) << tag << ": " << output.str();
+    if (expectSuccess) {
+        EXPECT_EQ(rc, 0) << tag << ": " << output.str();
+    }
     if (log != nullptr) *log = output.str();
     std::vector<Mol> mols = ReadSD(dir + "/out.sd");
     std::filesystem::remove_all(dir);

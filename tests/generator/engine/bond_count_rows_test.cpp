@@ -55,7 +55,9 @@ TEST_F(BondCountRowsTest, MessagesOfTheSpecifierGrammar) {
         EXPECT_EQ(r.accepted, c.accepted) << c.value;
         EXPECT_EQ(r.err, c.err) << c.value;
         // A refused line files nothing.
-        if (!c.accepted) EXPECT_TRUE(AllConstraints.empty()) << c.value;
+        if (!c.accepted) {
+            EXPECT_TRUE(AllConstraints.empty()) << c.value;
+        }
     }
 }
 
