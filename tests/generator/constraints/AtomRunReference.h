@@ -2,6 +2,7 @@
 // a constraint, reads both SD files, and compares the constrained output with
 // the unconstrained structures that have the property, computed here.
 #pragma once
+#include "../ProgramRun.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,13 +154,8 @@ inline RunOutput Run(const std::string& dir, const std::string& formula, const I
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/frag.mol") << MolText(in);
     std::ofstream(dir + "/run.dat") << "Molecular formula: " << formula << "\nFragments: frag.mol\n" << lines << "\n";
-    std::string command = "cd '" + dir + "' && '" QV_BINARY "' run.dat out.sd < /dev/null 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
     RunOutput r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.console.append(buffer, n);
-    pclose(pipe);
+    r.console = RunQuorvane(dir, "run.dat out.sd");
     r.mols = ReadSD(dir + "/out.sd");
     return r;
 }

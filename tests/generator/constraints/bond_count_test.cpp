@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../ProgramRun.h"
 #include "../StructureCheck.h"
 
 namespace {
@@ -21,12 +22,6 @@ int CountOrder(const Molecule& m, int order) {
 
 int RingCount(const Molecule& m) { return static_cast<int>(m.bonds.size()) - static_cast<int>(m.elements.size()) + 1; }
 
-bool Bonded(const Molecule& m, int x, int y) {
-    for (auto [a, b, o] : m.bonds)
-        if ((a == x && b == y) || (a == y && b == x)) return true;
-    return false;
-}
-
 struct Case {
     const char* name;
     int carbons;
@@ -40,23 +35,13 @@ std::set<std::string> Generated(const Case& c) {
     std::string dir = testing::TempDir() + "qv_bondcount_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    std::ofstream frag(dir + "/frag.mol");
-    char line[100];
-    frag << "f\n  t\n\n";
-    std::snprintf(line, sizeof line, "%3d%3zu  0  0  0  0  0  0  0  0999 V2000\n", c.carbons, c.inputBonds.size());
-    frag << line;
-    for (int i = 0; i < c.carbons; ++i) frag << "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n";
-    for (auto [a, b, o] : c.inputBonds) {
-        std::snprintf(line, sizeof line, "%3d%3d%3d  0\n", a + 1, b + 1, o);
-        frag << line;
-    }
-    frag << "M  END\n";
-    frag.close();
+    std::ofstream(dir + "/frag.mol") << HeavyAtomMolfile(std::vector<std::string>(c.carbons, "C"), c.inputBonds);
     std::ofstream(dir + "/run.dat") << "Molecular formula: C" << c.carbons << "H" << c.hydrogens
                                      << "\nFragments: frag.mol\n"
                                      << c.constraint;
-    std::string command = "cd '" + dir + "' && '" QV_BINARY "' run.dat out.sd > /dev/null 2>&1 < /dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << c.name;
+    int exitCode = -1;
+    RunQuorvane(dir, "run.dat out.sd", &exitCode);
+    EXPECT_EQ(exitCode, 0) << c.name;
     std::set<std::string> forms;
     for (const auto& m : reference::ReadSD(dir + "/out.sd"))
         EXPECT_TRUE(forms.insert(reference::CanonicalForm(m)).second) << c.name << ": written twice";
@@ -125,13 +110,8 @@ TEST(BondCountConstraintTest, FixedBondAtomsAreCheckedAtSetUp) {
                                             "  2  3  1  0\n"
                                             "M  END\n";
         std::ofstream(dir + "/run.dat") << "Molecular formula: C2H6\nFragments: frag.mol\n" << c.line;
-        std::string command = "cd '" + dir + "' && '" QV_BINARY "' run.dat out.sd 2>&1 < /dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string out;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        int status = pclose(pipe);
+        int status = -1;
+        std::string out = RunQuorvane(dir, "run.dat out.sd", &status);
         EXPECT_NE(out.find("**Error** Cannot initialize constraint: fixed bond atom number out of range!"),
                   std::string::npos)
             << c.line << out;

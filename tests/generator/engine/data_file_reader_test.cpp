@@ -1,6 +1,8 @@
 // The data-file reader: lines, data-type names and their matching, the
 // settings it keeps, new elements, and its messages.
 #include <gtest/gtest.h>
+
+#include "../ModelState.h"
 #include <unistd.h>
 
 #include <cstring>
@@ -52,15 +54,7 @@ std::string UnknownWarning(const std::string& name, const std::string& path) {
     return "**Warning** Unknown data type '" + name + "' in file '" + path + "': ignored..\n";
 }
 
-class DataFileReaderTest : public ::testing::Test {
-protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        ReleaseRunState();
-        FreeNewElements();
-    }
-};
+using DataFileReaderTest = RunStateTest;
 
 TEST(DataTypeMatchTest, NameSelectsTheFirstRowItBegins) {
     const struct {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 
+#include "../ProgramRun.h"
 #include "../StructureCheck.h"
 
 namespace {
@@ -21,25 +22,6 @@ struct GenerationCase {
     int singleBonds = -1;                           // "Number of single bonds to add"
 };
 
-std::string FragmentsFile(const GenerationCase& c) {
-    std::ostringstream out;
-    char line[100];
-    out << c.name << "\n  test\n\n";
-    std::snprintf(line, sizeof line, "%3zu%3zu  0  0  0  0  0  0  0  0999 V2000\n", c.heavy.size(), c.bonds.size());
-    out << line;
-    for (const auto& e : c.heavy) {
-        std::snprintf(line, sizeof line, "    0.0000    0.0000    0.0000 %-3s 0  0  0  0  0  0  0  0  0  0  0  0\n",
-                      e.c_str());
-        out << line;
-    }
-    for (auto [a, b, o] : c.bonds) {
-        std::snprintf(line, sizeof line, "%3d%3d%3d  0\n", a + 1, b + 1, o);
-        out << line;
-    }
-    out << "M  END\n";
-    return out.str();
-}
-
 struct RunOutput {
     std::string console;
     std::vector<reference::Molecule> records;
@@ -49,19 +31,14 @@ RunOutput Generate(const GenerationCase& c, const std::string& extraLines = "") 
     std::string dir = testing::TempDir() + "qv_reference_" + std::to_string(getpid()) + "_" + c.name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    std::ofstream(dir + "/frag.mol") << FragmentsFile(c);
+    std::ofstream(dir + "/frag.mol") << HeavyAtomMolfile(c.heavy, c.bonds);
     std::ofstream data(dir + "/run.dat");
     if (!c.formula.empty()) data << "Molecular formula: " << c.formula << "\n";
     if (c.singleBonds >= 0) data << "Number of single bonds to add: " << c.singleBonds << "\n";
     data << "Fragments: frag.mol\n" << extraLines;
     data.close();
-    std::string command = "cd '" + dir + "' && '" QV_BINARY "' run.dat out.sd < /dev/null 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
     RunOutput r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.console.append(buffer, n);
-    pclose(pipe);
+    r.console = RunQuorvane(dir, "run.dat out.sd");
     r.records = reference::ReadSD(dir + "/out.sd");
     std::filesystem::remove_all(dir);
     return r;

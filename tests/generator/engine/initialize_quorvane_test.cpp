@@ -2,6 +2,8 @@
 // between the filter and the set-up, and the set-up reads the fragments and
 // checks the formula against them.
 #include <gtest/gtest.h>
+
+#include "../ModelState.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,14 +28,9 @@ struct InitResult {
     std::string err;
 };
 
-class InitializeQuorvaneTest : public ::testing::Test {
+class InitializeQuorvaneTest : public RunStateTest {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        ReleaseRunState();
-        FreeNewElements();
-    }
+    static void Reset() { ResetRunState(); }
     InitResult Run(const std::string& content) {
         std::string path = ::testing::TempDir() + "qv_init_" +
                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +

@@ -2,6 +2,8 @@
 // for the non-hydrogen atoms of the fragments file.
 #include <gtest/gtest.h>
 
+#include "../ModelState.h"
+
 #include <list>
 #include <string>
 #include <utility>
@@ -98,14 +100,9 @@ TEST(MolFormulaTest, EntryOwnsACopyOfItsSymbol) {
     EXPECT_EQ(entry.count, 2);
 }
 
-class MaxLevelNumberTest : public ::testing::Test {
+class MaxLevelNumberTest : public RunStateTest {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        ReleaseRunState();
-        FreeNewElements();
-    }
+    static void Reset() { ResetRunState(); }
     // The fragments file as the run set-up reads it.
     static void ReadFragments(const std::string& molfile) {
         std::string path = std::string(QV_TEST_DATA) + "/engine/" + molfile;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "../ProgramRun.h"
+
 namespace {
 
 struct RunResult {
@@ -14,18 +16,11 @@ struct RunResult {
     std::string output;
 };
 
-// Runs the program in dir with the given arguments and standard input text.
-RunResult RunProgram(const std::string& dir, const std::string& args, const std::string& input) {
-    std::string inputFile = dir + "/stdin.txt";
-    std::ofstream(inputFile) << input;
-    std::string command = "cd '" + dir + "' && '" QV_BINARY "' " + args + " < stdin.txt 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+// Standard input is empty: the program must not wait for it.
+RunResult RunProgram(const std::string& dir, const std::string& args) {
+    RunResult r{};
+    r.output = RunQuorvane(dir, args, &r.exitCode);
+    return r;
 }
 
 std::string TempDir(const char* name) {
@@ -37,7 +32,7 @@ std::string TempDir(const char* name) {
 
 TEST(ProgramEntryTest, WithoutArgumentsAsksForTheDataFileAndFailsCleanly) {
     std::string dir = TempDir("noargs");
-    RunResult r = RunProgram(dir, "", "");
+    RunResult r = RunProgram(dir, "");
     EXPECT_NE(r.output.find("Enter data file name: [data/quorvane.dat] "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("**Error** Data file 'data/quorvane.dat' cannot be opened."), std::string::npos);
     EXPECT_NE(r.output.find("\nError while initializing..."), std::string::npos);
@@ -48,7 +43,7 @@ TEST(ProgramEntryTest, LongFileNamesAreTakenWhole) {
     std::string dir = TempDir("longname");
     std::string name(150, 'd');
     name += ".dat";
-    RunResult r = RunProgram(dir, name, "");
+    RunResult r = RunProgram(dir, name);
     EXPECT_NE(r.output.find("**Error** Data file '" + name + "' cannot be opened."), std::string::npos) << r.output;
     EXPECT_EQ(r.exitCode, 1);
 }
@@ -60,7 +55,7 @@ TEST(ProgramEntryTest, SetUpFailureAfterReadingFragmentsReleasesAndFails) {
                                         "    0.0 0.0 0.0 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
                                         "  1  2  1\n";
     std::ofstream(dir + "/run.dat") << "Molecular formula: C3H8\nFragments: frag.mol\n";
-    RunResult r = RunProgram(dir, "run.dat out.sd", "");
+    RunResult r = RunProgram(dir, "run.dat out.sd");
     EXPECT_NE(r.output.find("Error while initializing..."), std::string::npos) << r.output;
     EXPECT_EQ(r.exitCode, 1);
 }

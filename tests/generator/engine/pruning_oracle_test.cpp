@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "../ModelState.h"
+#include "../ProgramRun.h"
 #include "../StructureCheck.h"
 #include "GenTree.h"
 
@@ -29,22 +30,7 @@ struct Found {
 
 Found Enumerated(const OracleCase& c, const std::string& dir, bool plain) {
     ResetRunState();
-    std::ofstream frag(dir + "/frag.mol");
-    char line[100];
-    frag << "oracle\n  test\n\n";
-    std::snprintf(line, sizeof line, "%3zu%3zu  0  0  0  0  0  0  0  0999 V2000\n", c.heavy.size(), c.bonds.size());
-    frag << line;
-    for (const auto& e : c.heavy) {
-        std::snprintf(line, sizeof line, "    0.0000    0.0000    0.0000 %-3s 0  0  0  0  0  0  0  0  0  0  0  0\n",
-                      e.c_str());
-        frag << line;
-    }
-    for (auto [a, b, o] : c.bonds) {
-        std::snprintf(line, sizeof line, "%3d%3d%3d  0\n", a + 1, b + 1, o);
-        frag << line;
-    }
-    frag << "M  END\n";
-    frag.close();
+    std::ofstream(dir + "/frag.mol") << HeavyAtomMolfile(c.heavy, c.bonds);
     std::ofstream(dir + "/run.dat") << "Molecular formula: " << c.formula << "\nFragments: " << dir << "/frag.mol\n";
     std::string data = dir + "/run.dat", out = dir + (plain ? "/plain.sd" : "/pruned.sd");
     testing::internal::CaptureStdout();

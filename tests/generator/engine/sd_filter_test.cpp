@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "../ProgramRun.h"
 #include "../StructureCheck.h"
 
 namespace {
@@ -21,26 +22,10 @@ std::string TempDir(const std::string& name) {
 
 std::string RunIn(const std::string& dir, const std::string& data) {
     std::ofstream(dir + "/run.dat") << data;
-    std::string command = "cd '" + dir + "' && '" QV_BINARY "' run.dat gen.sd < /dev/null 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    pclose(pipe);
-    return output;
+    return RunQuorvane(dir, "run.dat gen.sd");
 }
 
-std::string Carbons(int n) {
-    std::ostringstream out;
-    char line[100];
-    out << "c\n  t\n\n";
-    std::snprintf(line, sizeof line, "%3d  0  0  0  0  0  0  0  0  0999 V2000\n", n);
-    out << line;
-    for (int i = 0; i < n; ++i) out << "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n";
-    out << "M  END\n";
-    return out.str();
-}
+std::string Carbons(int n) { return HeavyAtomMolfile(std::vector<std::string>(n, "C")); }
 
 std::set<std::string> Forms(const std::string& path) {
     std::set<std::string> forms;
