@@ -112,3 +112,24 @@ TEST(GenerationReferenceTest, LiteratureCountsOfAlkanes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only records that reach the file are counted; without an output name the
+// run says that nothing was saved.
+TEST(GenerationReferenceTest, UnwritableOutputCountsNoStructure) {
+    std::string dir = testing::TempDir() + "qv_unwritable_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/frag.mol") << HeavyAtomMolfile(C(5));
+    std::ofstream(dir + "/run.dat") << "Molecular formula: C5H12\nFragments: frag.mol\n";
+    std::string out = RunQuorvane(dir, "run.dat no/such/folder/out.sd");
+    EXPECT_NE(out.find("**Error** Output file cannot be opened!"), std::string::npos) << out;
+    EXPECT_NE(out.find("Number of structures: 0, isomers: 3"), std::string::npos) << out;
+    out = RunQuorvane(dir, "run.dat ''");
+    EXPECT_NE(out.find("Number of structures: 0, isomers: 3"), std::string::npos) << out;
+    EXPECT_NE(out.find("No output file name was given: the structures were not saved."), std::string::npos) << out;
+    EXPECT_EQ(out.find("Save final structures?"), std::string::npos) << out;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
