@@ -1,6 +1,7 @@
 # User entry points. Everything is built with CMake under build/ (and
 # build-sanitize/ for the sanitizer run).
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 
