@@ -11,6 +11,7 @@
 #include "ManagingConstrContainer.h"
 #include "Managers.h"
 #include "MolFormula.h"
+#include "PlacementSensitivity.h"
 #include "RunState.h"
 #include "StructureCode.h"
 #include "TaggedAtomClasses.h"
@@ -94,6 +95,7 @@ int SetUpGenerationRun(const DataFileSettings& settings) {
     if (bonding->IsManaging()) ManagingConstraints->Push(bonding);
     AllConstraints.push_front(bonding);
 
+    bPlacementSensitivePruning = ConstraintsDependOnBondPlacement();
     QuorvaningTree = new GenTree;
     if (!InitializeConstraints()) return 0;
     CreateInvariantList();

@@ -1,13 +1,16 @@
 // Prepares a level's candidate bonds: prunes a partial structure met before
 // at this depth, joins candidates that are equivalent under a symmetry of the
 // partial structure into classes, and gives each class one status record.
+#include <algorithm>
 #include <list>
+#include <tuple>
 #include <memory>
 
 #include "Atom.h"
 #include "Fragment.h"
 #include "GenTree.h"
 #include "Managers.h"
+#include "PlacementSensitivity.h"
 #include "PossibleBond.h"
 #include "RunState.h"
 #include "Topology.h"
@@ -23,6 +26,27 @@ void FreeSharedMemory(Fragment* f) {
 }
 
 void SwapImages(Atom* x, Atom* y) { std::swap(x->iImagePos, y->iImagePos); }
+
+// Appends the order of every bond between atoms of the numbered fragment, in
+// the order of the atoms' canonical numbers, so that partial structures
+// differing in where their multiple bonds sit get different codes.
+void AppendBondOrders(Fragment* canon, std::vector<bool>& code) {
+    std::vector<std::tuple<int, int, int>> bonds;
+    for (int i = 0; i < canon->iAtomCount; ++i) {
+        Atom* a = canon->atoms[i];
+        for (int e = 0; e < a->EntryCount(); ++e) {
+            Atom* b = a->bonds[e]->other;
+            if (b->position < 0 || b->fragment != a->fragment) continue;
+            if (a->iCanonicalNumber < b->iCanonicalNumber)
+                bonds.emplace_back(a->iCanonicalNumber, b->iCanonicalNumber, a->bonds[e]->info->order);
+        }
+    }
+    std::sort(bonds.begin(), bonds.end());
+    for (auto [x, y, order] : bonds) {
+        code.push_back((order & 2) != 0);
+        code.push_back((order & 1) != 0);
+    }
+}
 
 // One trial: maps f onto p and extends the mapping breadth-first over the
 // neighbourhoods; then joins the candidate bonds that the mapping relates.
@@ -128,6 +152,7 @@ int GenTree::SetPossibleBonds() {
     if (lv->bCheckDuplicates && !bPlainEnumeration) {
         pCanonFragment->UniqueNumbering();
         std::unique_ptr<std::vector<bool>> code(pCanonFragment->ToBinaryFormat());
+        if (code != nullptr && bPlacementSensitivePruning) AppendBondOrders(pCanonFragment, *code);
         bool isNew = code == nullptr || lv->MetCodes.insert(*code).second;
         if (!isNew) {
             FreeSharedMemory(pCanonFragment);
