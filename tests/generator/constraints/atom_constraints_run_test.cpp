@@ -146,6 +146,21 @@ TEST(AtomConstraintsRunTest, InternalUnsaturationKeepsTheInputPartAsItIs) {
                   [](const Mol& m, const std::vector<int>& at) {
                       return m.ord[at[0]][at[1]] == 1 && m.ord[at[1]][at[2]] == 1 && m.ord[at[0]][at[2]] == 0;
                   });
+    // The frozen part also carries another tag.
+    ExpectExactly("intern_tagged", "C5H10", chain, "Internal unsaturation atom tag: 2\nVicinal hydrogen atom tag: 3 MIN: 4",
+                  [](const Mol& m, const std::vector<int>& at) {
+                      int vh = 0;
+                      for (int y : m.Neighbours(at[2])) vh += m.H(y);
+                      return m.ord[at[0]][at[1]] == 1 && m.ord[at[1]][at[2]] == 1 && m.ord[at[0]][at[2]] == 0 && vh >= 4;
+                  });
+    // Two frozen parts.
+    Input two = Atoms("C C C C C C");
+    two.bonds = {{0, 1, 1}, {1, 2, 1}, {3, 4, 1}};
+    ExpectExactly("intern_two", "C6H12", two, "Internal unsaturation atom tag: 2\nInternal unsaturation atom tag: 4",
+                  [](const Mol& m, const std::vector<int>& at) {
+                      return m.ord[at[0]][at[1]] == 1 && m.ord[at[1]][at[2]] == 1 && m.ord[at[0]][at[2]] == 0 &&
+                             m.ord[at[3]][at[4]] == 1;
+                  });
 }
 
 // Branches of t: per neighbour, its part of the structure without t; a part
