@@ -89,11 +89,12 @@ void AdjacList::EraseAtomInclBonds(const uint8_t& atomIndex)
                 other.bondIndices[m] = other.bondIndices[m + 1];
                 other.bondMasks[m] = other.bondMasks[m + 1];
             }
-            other.neighbours[other.degree - 1] = kNoNeighbour;
-            if (other.degree <= 0)
+            if (other.degree <= 0) {
                 std::cout << "Something's wrong with the degree#'s in Routine -->> EraseThisBond" << std::endl;
-            else
+            } else {
+                other.neighbours[other.degree - 1] = kNoNeighbour;
                 --other.degree;
+            }
             if (type >= 0 && type <= 8)
                 --other.typeCounts[type];
             if (isHydrogen)

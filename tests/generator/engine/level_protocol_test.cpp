@@ -4,6 +4,7 @@
 // front. Every later constraint relies on this order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <string>
 #include <vector>
@@ -274,7 +275,7 @@ TEST_F(LevelCleanTest, CleanClearsStatusPointersAboveLevelZeroOnly) {
     };
     std::vector<GenStatus*> atZero = pointers(0);
     std::vector<GenStatus*> atOne = pointers(1);
-    ASSERT_NE(atOne, std::vector<GenStatus*>(atOne.size(), nullptr));
+    ASSERT_TRUE(std::any_of(atOne.begin(), atOne.end(), [](GenStatus* s) { return s != nullptr; }));
 
     GenTreeLevel* one = tree->ppLevels[1];
     one->Clean();

@@ -109,7 +109,7 @@ TEST(Aromaticity, RingSetOfDenseCagesIsACycleBasis)
     std::string bonds;
     for (int i = 1; i <= 6; ++i)
         for (int j = i + 1; j <= 6; ++j)
-            bonds += " " + std::to_string(i) + "-" + std::to_string(j);
+            bonds.append(" ").append(std::to_string(i)).append("-").append(std::to_string(j));
     testing::internal::CaptureStdout(); // over-valent atoms are reported
     PerceivedBondTypes(Mol("N N N N N N", bonds), &rings);
     testing::internal::GetCapturedStdout();

@@ -185,7 +185,7 @@ TEST(MolfileReader, RefusesMoleculesWithoutBondsAndTooLargeOnes)
     for (int i = 1; i <= 300; ++i) {
         atoms += " C";
         if (i > 1)
-            bonds += " " + std::to_string(i - 1) + "-" + std::to_string(i);
+            bonds.append(" ").append(std::to_string(i - 1)).append("-").append(std::to_string(i));
     }
     MolText big = Mol(atoms, bonds);
     big.lines[3].replace(0, 6, "300299"); // the three-column fields cannot hold 300 otherwise
