@@ -17,7 +17,6 @@
 #include "ZeroFragment.h"
 
 long EditorStart = 0;
-bool bEditorMode = false;
 long EditorEnd = 0;
 
 namespace {

@@ -11,7 +11,14 @@ Atom::Atom(int number_, char* symbol, int valence) : number(number_) {
     iSpState = valence > 4 ? valence - 1 : 3;
     invariants = new Invariant*[iNumberOfInvariants + 1];
     // The valence invariant reads the symbol before the type invariant may free it.
-    invariants[6] = valence == 0 ? new Valence(symbol) : new Valence(valence);
+    try {
+        invariants[6] = valence == 0 ? new Valence(symbol) : new Valence(valence);
+    } catch (...) {
+        // Nothing of the atom stays behind; the symbol was handed over.
+        delete[] invariants;
+        delete[] symbol;
+        throw;
+    }
     invariants[5] = new AtomType(symbol);
     invariants[2] = new Bonds(0);
     invariants[3] = new Neighbors(0);

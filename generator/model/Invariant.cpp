@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <string>
+
 #include "AddElementToArray.h"
+#include "Exceptions.h"
 
 int iNumberOfInvariants = 11;
+bool bEditorMode = false;
 char** DefinedChemSymbols = nullptr;
 int iNumberOfElements = 0;
 
@@ -73,6 +77,8 @@ Valence::Valence(const char* symbol) {
     if (v == 0) {
         auto found = NewElements.find(const_cast<char*>(symbol));
         if (found == NewElements.end()) {
+            // One filter record with an unknown element must not end the run.
+            if (bEditorMode) throw Out_of_range(std::string("Valence of ") + symbol + " is not predefined!");
             std::fflush(stdout);
             std::fprintf(stderr, "**Error** Valence of %s is not predefined!\n", symbol);
             std::exit(1);

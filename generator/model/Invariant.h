@@ -91,6 +91,10 @@ struct StrComp {
 };
 
 extern int iNumberOfInvariants;
+// Set while the SD filter judges its records (see Constraint.h); an element
+// without a valence then makes the record unreadable instead of ending the
+// process.
+extern bool bEditorMode;
 extern char** DefinedChemSymbols;
 extern int iNumberOfElements;
 extern std::map<char*, int, StrComp> NewElements;

@@ -263,3 +263,24 @@ TEST(SDFilterTest, RecordsWithoutANamedElementAreJudgedNotFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+// An element without a valence makes one record unreadable, not the run.
+TEST(SDFilterTest, RecordWithAnElementWithoutValenceIsSkipped) {
+    std::string dir = TempDir("valence");
+    std::ofstream(dir + "/in.sd") << "\nsilane\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+                                     "    0.0000    0.0000    0.0000 Si  0  0  0  0  0  0  0  0  0  0  0  0\n"
+                                     "M  END\n$$$$\n"
+                                     "\nethane\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                                     "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                                     "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                                     "  1  2  1  0  0  0  0\nM  END\n$$$$\n";
+    std::string out = RunIn(dir, "Editor input structures: in.sd\nEditor output structures: out.sd\n");
+    EXPECT_NE(out.find("**Error** Record 1 skipped: Valence of Si is not predefined!"), std::string::npos) << out;
+    EXPECT_NE(out.find("Editor has passed 1 out of 2 structures."), std::string::npos) << out;
+    EXPECT_EQ(reference::ReadSD(dir + "/out.sd").size(), 1u);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
