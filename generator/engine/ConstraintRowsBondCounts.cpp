@@ -69,6 +69,6 @@ int EvaluateFixedBond(std::istringstream& line) {
         std::cerr << "**Error** No tagged atom number in 'Fixed bond'." << std::endl;
         return 0;
     }
-    FileAtFront(new FixedBond(a - 1, b - 1), {&ConstraintsToInitialize, &AllConstraints});
+    FileAtFront(new FixedBond(ZeroBased(a), ZeroBased(b)), {&ConstraintsToInitialize, &AllConstraints});
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "Specifiers.h"
 
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "Constraint.h"
@@ -60,6 +61,8 @@ std::vector<SpecifierKey> MinMaxKeys(int& min, int& max) {
     return {{{"min", "MIN"}, &min, 0, "MIN"}, {{"max", "MAX"}, &max, 0, "MAX"}};
 }
 
+int ZeroBased(int written) { return written > std::numeric_limits<int>::min() ? written - 1 : written; }
+
 int ReadTaggedAtom(std::istream& in, const std::string& type, int* atom) {
     int number = -100;
     ReadDataInteger(in, number);
@@ -67,7 +70,7 @@ int ReadTaggedAtom(std::istream& in, const std::string& type, int* atom) {
         std::cerr << "**Error** No tagged atom number in '" << type << "'." << std::endl;
         return 0;
     }
-    *atom = number - 1;
+    *atom = ZeroBased(number);
     in >> std::ws;
     return 1;
 }

@@ -34,6 +34,10 @@ int ReadSpecifiers(std::istream& in, const std::string& type, int keyWidth, cons
 // The usual keys: min/MIN, then max/MAX.
 std::vector<SpecifierKey> MinMaxKeys(int& min, int& max);
 
+// The 0-based number of an atom written 1-based; the smallest int stays
+// itself (it names no atom either way) instead of overflowing.
+int ZeroBased(int written);
+
 // Reads the tagged atom number (1-based as written) into atom as 0-based.
 // Returns 0 after "**Error** No tagged atom number in '<type>'.".
 int ReadTaggedAtom(std::istream& in, const std::string& type, int* atom);
