@@ -17,7 +17,7 @@
 #include "MolFormula.h"
 #include "Neighboring.h"
 #include "ProtonConstraints.h"
-#include "Specifiers.h"
+#include "ConstraintLineGrammar.h"
 #include "UnsaturationTags.h"
 
 // Puts the words of text at the front of list (so the last word stands first)

@@ -6,7 +6,7 @@
 #include "ConstraintDataTypes.h"
 #include "DataInteger.h"
 #include "Exceptions.h"
-#include "Specifiers.h"
+#include "ConstraintLineGrammar.h"
 
 namespace {
 // Reads the MIN/MAX specifiers of a line that requires one of them.

@@ -7,7 +7,7 @@
 #include "DataInteger.h"
 #include "Exceptions.h"
 #include "Hybridization.h"
-#include "Specifiers.h"
+#include "ConstraintLineGrammar.h"
 #include "Strain.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "ConstraintDataTypes.h"
 #include "Exceptions.h"
-#include "Specifiers.h"
+#include "ConstraintLineGrammar.h"
 #include "Substructures.h"
 #include "Symmetry.h"
 

@@ -1,4 +1,4 @@
-#include "Specifiers.h"
+#include "ConstraintLineGrammar.h"
 
 #include <iostream>
 #include <limits>
