@@ -95,26 +95,18 @@ TEST(BondCountConstraintTest, ConstrainedRunsWriteExactlyTheClassesWithTheProper
 namespace {
 
 TEST(BondCountConstraintTest, FixedBondAtomsAreCheckedAtSetUp) {
-    const struct {
-        const char* line;
-        const char* fragments;  // atom lines: two carbons, the second with three hydrogens counted
-    } cases[] = {{"Fixed bond: 1 9\n", ""}, {"Fixed bond: 0 1\n", ""}, {"Fixed bond: 1 3\n", ""}, {"Fixed bond: 2 2\n", ""}};
-    for (const auto& c : cases) {
+    // Past the atoms, before the first, a hydrogen atom, the same atom twice.
+    for (const char* line : {"Fixed bond: 1 9\n", "Fixed bond: 0 1\n", "Fixed bond: 1 3\n", "Fixed bond: 2 2\n"}) {
         std::string dir = testing::TempDir() + "qv_fixed_" + std::to_string(getpid());
         std::filesystem::create_directories(dir);
         // Atom 3 is a hydrogen atom given as an atom line.
-        std::ofstream(dir + "/frag.mol") << "f\n  t\n\n  3  1  0  0  0  0  0  0  0  0999 V2000\n"
-                                            "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                                            "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                                            "    0.0000    0.0000    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                                            "  2  3  1  0\n"
-                                            "M  END\n";
-        std::ofstream(dir + "/run.dat") << "Molecular formula: C2H6\nFragments: frag.mol\n" << c.line;
+        std::ofstream(dir + "/frag.mol") << HeavyAtomMolfile({"C", "C", "H"}, {{1, 2, 1}});
+        std::ofstream(dir + "/run.dat") << "Molecular formula: C2H6\nFragments: frag.mol\n" << line;
         int status = -1;
         std::string out = RunQuorvane(dir, "run.dat out.sd", &status);
         EXPECT_NE(out.find("**Error** Cannot initialize constraint: fixed bond atom number out of range!"),
                   std::string::npos)
-            << c.line << out;
+            << line << out;
         EXPECT_NE(status, 0);
         std::filesystem::remove_all(dir);
     }

@@ -2,6 +2,7 @@
 // file, reading its SD output, a canonical form by brute force, and the
 // simple cycles of a small graph by exhaustive search.
 #pragma once
+#include "../ProgramRun.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,18 +169,7 @@ inline std::vector<Mol> ReadSD(const std::string& path) {
 }
 
 // A molfile of the given atoms, without bonds.
-inline std::string AtomsMolfile(const std::vector<std::string>& symbols) {
-    char line[128];
-    std::string s = "fragments\n  test\n\n";
-    std::snprintf(line, sizeof line, "%3d  0  0  0  0  0  0  0  0  0999 V2000\n", static_cast<int>(symbols.size()));
-    s += line;
-    for (auto& sym : symbols) {
-        std::snprintf(line, sizeof line, "    0.0000    0.0000    0.0000 %-3s 0  0  0  0  0  0  0  0  0  0  0  0\n",
-                      sym.c_str());
-        s += line;
-    }
-    return s + "M  END\n";
-}
+inline std::string AtomsMolfile(const std::vector<std::string>& symbols) { return HeavyAtomMolfile(symbols); }
 
 // Runs quorvane4 on the data lines (a "Fragments: frag.mol" line is added)
 // in a fresh directory; returns the structures written, and the program's
@@ -192,14 +182,12 @@ inline std::vector<Mol> RunGenerator(const std::string& tag, const std::string& 
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/frag.mol") << molfile;
     std::ofstream(dir + "/run.dat") << dataLines << "Fragments: frag.mol\n";
-    std::string command = "cd '" + dir + "' && '" QV_BINARY "' run.dat out.sd < /dev/null > log.txt 2>&1";
-    int rc = std::system(command.c_str());
-    std::stringstream output;
-    output << std::ifstream(dir + "/log.txt").rdbuf();
+    int rc = -1;
+    std::string output = ::RunQuorvane(dir, "run.dat out.sd", &rc);
     if (expectSuccess) {
-        EXPECT_EQ(rc, 0) << tag << ": " << output.str();
+        EXPECT_EQ(rc, 0) << tag << ": " << output;
     }
-    if (log != nullptr) *log = output.str();
+    if (log != nullptr) *log = output;
     std::vector<Mol> mols = ReadSD(dir + "/out.sd");
     std::filesystem::remove_all(dir);
     return mols;

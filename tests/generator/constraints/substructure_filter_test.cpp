@@ -19,7 +19,7 @@ const std::string kQueries = QV_TEST_DATA "/constraints/substructures/";
 TEST(SubstructureFilterTest, FilterKeepsExactlyTheRecordsWithinTheLimits) {
     std::string dir = TestDir("filter_substr");
     WriteFile(dir + "/frag.mol", AtomsMolfile({"C", "C", "C", "C", "C"}));
-    RunResult all = RunQuorvane(dir, "Molecular formula: C5H10\nFragments: frag.mol\n", "all.sd");
+    RunResult all = RunDataFile(dir, "Molecular formula: C5H10\nFragments: frag.mol\n", "all.sd");
     ASSERT_EQ(all.exitCode, 0) << all.output;
     std::vector<Mol> records = ParseSD(all.sd);
     ASSERT_EQ(records.size(), 10u);
@@ -47,7 +47,7 @@ TEST(SubstructureFilterTest, FilterKeepsExactlyTheRecordsWithinTheLimits) {
         }
         ASSERT_FALSE(expected.empty());
         ASSERT_LT(expected.size(), records.size());
-        RunResult r = RunQuorvane(
+        RunResult r = RunDataFile(
             dir, std::string("Editor input structures: all.sd\nEditor output structures: kept.sd\n") + c.lines,
             "unused.sd");
         std::set<std::string> kept;

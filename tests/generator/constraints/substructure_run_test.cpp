@@ -76,7 +76,7 @@ TEST(SubstructureRunTest, ConstrainedRunKeepsExactlyTheStructuresWithinTheLimits
     std::map<std::string, std::vector<Mol>> unconstrained;
     for (const auto& [key, f] : kFormulas) {
         std::string dir = TestDir("free_" + key);
-        RunResult r = RunQuorvane(dir, DataFile(dir, f, {}));
+        RunResult r = RunDataFile(dir, DataFile(dir, f, {}));
         ASSERT_EQ(r.exitCode, 0) << r.output;
         unconstrained[key] = ParseSD(r.sd);
         ASSERT_FALSE(unconstrained[key].empty()) << key;
@@ -96,7 +96,7 @@ TEST(SubstructureRunTest, ConstrainedRunKeepsExactlyTheStructuresWithinTheLimits
             if (keep) expected.push_back(m);
         }
         std::string dir = TestDir(c.name);
-        RunResult r = RunQuorvane(dir, DataFile(dir, kFormulas.at(c.formula), c.lines));
+        RunResult r = RunDataFile(dir, DataFile(dir, kFormulas.at(c.formula), c.lines));
         ASSERT_EQ(r.exitCode, 0) << r.output;
         std::vector<Mol> written = ParseSD(r.sd);
         EXPECT_EQ(Forms(written), Forms(expected));
@@ -127,13 +127,13 @@ TEST(SubstructureRunTest, ExpectedCountsAreNotAllTheSame) {
 TEST(SubstructureRunTest, SingleAtomQueryNeverOccurs) {
     const Formula& f = kFormulas.at("C5H10");
     std::string dir = TestDir("single_atom_min");
-    RunResult r = RunQuorvane(dir, DataFile(dir, f, {{"single_atom.mol", "MIN: 1", 1, -1}}));
+    RunResult r = RunDataFile(dir, DataFile(dir, f, {{"single_atom.mol", "MIN: 1", 1, -1}}));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(ReportedStructures(r.output), 0) << r.output;
     EXPECT_TRUE(ParseSD(r.sd).empty());
 
     dir = TestDir("single_atom_max");
-    r = RunQuorvane(dir, DataFile(dir, f, {{"single_atom.mol", "MAX: 0", -1, 0}}));
+    r = RunDataFile(dir, DataFile(dir, f, {{"single_atom.mol", "MAX: 0", -1, 0}}));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(ReportedStructures(r.output), 10) << r.output;
     EXPECT_EQ(ParseSD(r.sd).size(), 10u);
@@ -151,7 +151,7 @@ TEST(SubstructureRunTest, QueryTheSearchCannotReadStopsTheSetUp) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         std::string dir = TestDir(std::string("bad_") + c.file);
-        RunResult r = RunQuorvane(dir, DataFile(dir, kFormulas.at("C5H10"), {{c.file, "MIN: 1", 1, -1}}));
+        RunResult r = RunDataFile(dir, DataFile(dir, kFormulas.at("C5H10"), {{c.file, "MIN: 1", 1, -1}}));
         EXPECT_EQ(r.exitCode, 1) << r.output;
         EXPECT_NE(r.output.find("**Error** In 'Substructures' file cannot be read as a query molfile!"),
                   std::string::npos)
@@ -164,14 +164,14 @@ TEST(SubstructureRunTest, QueryTheSearchCannotReadStopsTheSetUp) {
 TEST(SubstructureRunTest, MissingQueryFileIsReported) {
     std::string dir = TestDir("missing_query");
     std::string data = DataFile(dir, kFormulas.at("C5H10"), {}) + "Substructures: nowhere.mol MIN: 1\n";
-    RunResult r = RunQuorvane(dir, data);
+    RunResult r = RunDataFile(dir, data);
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("**Error** In 'Substructures' file cannot be open!"), std::string::npos) << r.output;
 }
 
 TEST(SubstructureRunTest, OutputFileThatCannotBeOpenedEndsTheRunWithoutTotals) {
     std::string dir = TestDir("no_output");
-    RunResult r = RunQuorvane(dir, DataFile(dir, kFormulas.at("C5H10"), {{"cyclopropane.mol", "MIN: 1", 1, -1}}),
+    RunResult r = RunDataFile(dir, DataFile(dir, kFormulas.at("C5H10"), {{"cyclopropane.mol", "MIN: 1", 1, -1}}),
                       "no_such_dir/out.sd");
     EXPECT_NE(r.output.find("\n**Error** Output file cannot be opened!"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Number of structures"), std::string::npos) << r.output;

@@ -3,6 +3,7 @@
 // and judge the structures independently of the generator (brute-force
 // embeddings, automorphisms and canonical forms of small molecules).
 #pragma once
+#include "../ProgramRun.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -262,18 +263,7 @@ inline std::string TestDir(const std::string& name) {
 inline void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // A fragments molfile of unconnected atoms.
-inline std::string AtomsMolfile(const std::vector<std::string>& symbols) {
-    std::string text = "atoms\n  test\n\n";
-    char line[96];
-    std::snprintf(line, sizeof line, "%3d%3d  0  0  0  0  0  0  0  0999 V2000\n", static_cast<int>(symbols.size()), 0);
-    text += line;
-    for (const std::string& s : symbols) {
-        std::snprintf(line, sizeof line, "%10.4f%10.4f%10.4f %-3s 0  0  0  0  0  0  0  0  0  0  0  0\n", 0.0, 0.0, 0.0,
-                      s.c_str());
-        text += line;
-    }
-    return text + "M  END\n";
-}
+inline std::string AtomsMolfile(const std::vector<std::string>& symbols) { return HeavyAtomMolfile(symbols); }
 
 struct RunResult {
     int exitCode = -1;
@@ -282,18 +272,11 @@ struct RunResult {
 };
 
 // Runs quorvane4 in dir on the data file text; the output goes to out.sd.
-inline RunResult RunQuorvane(const std::string& dir, const std::string& data, const std::string& out = "out.sd") {
+inline RunResult RunDataFile(const std::string& dir, const std::string& data, const std::string& out = "out.sd") {
     WriteFile(dir + "/run.dat", data);
-    WriteFile(dir + "/stdin.txt", "\n\n");
     std::filesystem::remove(dir + "/" + out);
-    std::string command = "cd '" + dir + "' && '" QV_BINARY "' run.dat '" + out + "' < stdin.txt 2>&1";
     RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.output = ::RunQuorvane(dir, "run.dat '" + out + "'", &r.exitCode);
     r.sd = ReadFile(dir + "/" + out);
     // Under the sanitizers a report in the program fails the test, whatever
     // exit code the test expects.

@@ -30,7 +30,7 @@ TEST(SymmetryFilterTest, FilterKeepsExactlyTheRecordsWithinTheLimits) {
         std::string dir = TestDir("filter_sym_" + std::to_string(++n));
         WriteFile(dir + "/frag.mol", AtomsMolfile(c.atoms));
         RunResult all =
-            RunQuorvane(dir, std::string("Molecular formula: ") + c.formula + "\nFragments: frag.mol\n", "all.sd");
+            RunDataFile(dir, std::string("Molecular formula: ") + c.formula + "\nFragments: frag.mol\n", "all.sd");
         ASSERT_EQ(all.exitCode, 0) << all.output;
         std::vector<Mol> records = ParseSD(all.sd);
         std::set<std::string> expected;
@@ -40,7 +40,7 @@ TEST(SymmetryFilterTest, FilterKeepsExactlyTheRecordsWithinTheLimits) {
         }
         ASSERT_FALSE(expected.empty());
         ASSERT_LT(expected.size(), records.size());
-        RunResult r = RunQuorvane(dir,
+        RunResult r = RunDataFile(dir,
                                   std::string("Editor input structures: all.sd\nEditor output structures: kept.sd\n"
                                               "Topological symmetry: ") +
                                       c.limits + "\n",

@@ -56,7 +56,7 @@ TEST(SymmetryRunTest, ConstrainedRunKeepsExactlyTheStructuresWithinTheLimits) {
     std::map<std::string, std::vector<Mol>> unconstrained;
     for (const auto& [key, f] : formulas) {
         std::string dir = TestDir("sym_free_" + key);
-        RunResult r = RunQuorvane(dir, DataFile(dir, f, ""));
+        RunResult r = RunDataFile(dir, DataFile(dir, f, ""));
         ASSERT_EQ(r.exitCode, 0) << r.output;
         unconstrained[key] = ParseSD(r.sd);
         ASSERT_FALSE(unconstrained[key].empty()) << key;
@@ -69,7 +69,7 @@ TEST(SymmetryRunTest, ConstrainedRunKeepsExactlyTheStructuresWithinTheLimits) {
             if (classes >= c.min && (c.max == -1 || classes <= c.max)) expected.push_back(m);
         }
         std::string dir = TestDir(std::string("sym_") + c.name);
-        RunResult r = RunQuorvane(dir, DataFile(dir, formulas.at(c.formula),
+        RunResult r = RunDataFile(dir, DataFile(dir, formulas.at(c.formula),
                                                 std::string("Topological symmetry: ") + c.limits + "\n"));
         ASSERT_EQ(r.exitCode, 0) << r.output;
         std::vector<Mol> written = ParseSD(r.sd);
@@ -88,7 +88,7 @@ TEST(SymmetryRunTest, PropaneHasTwoCarbonClasses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limits);
         std::string dir = TestDir("propane_" + std::to_string(++n));
-        RunResult r = RunQuorvane(dir, DataFile(dir, propane, std::string("Topological symmetry: ") + c.limits + "\n"));
+        RunResult r = RunDataFile(dir, DataFile(dir, propane, std::string("Topological symmetry: ") + c.limits + "\n"));
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_EQ(ReportedStructures(r.output), c.structures) << r.output;
         EXPECT_EQ(static_cast<long>(ParseSD(r.sd).size()), c.structures);
@@ -100,7 +100,7 @@ TEST(SymmetryRunTest, OnlyTheLastLineApplies) {
     std::string dir = TestDir("last_line");
     // Alone, the first line keeps nothing; the last keeps the two hexanes
     // of at most three classes.
-    RunResult r = RunQuorvane(dir, DataFile(dir, hexanes, "Topological symmetry: MIN: 7\nTopological symmetry: MAX: 3\n"));
+    RunResult r = RunDataFile(dir, DataFile(dir, hexanes, "Topological symmetry: MIN: 7\nTopological symmetry: MAX: 3\n"));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(ReportedStructures(r.output), 2) << r.output;
 }
@@ -108,7 +108,7 @@ TEST(SymmetryRunTest, OnlyTheLastLineApplies) {
 TEST(SymmetryRunTest, RunWithoutCarbonCannotUseTheConstraint) {
     const Formula hydrazine{"N2H4", {"N", "N"}};
     std::string dir = TestDir("no_carbon");
-    RunResult r = RunQuorvane(dir, DataFile(dir, hydrazine, "Topological symmetry: MAX: 1\n"));
+    RunResult r = RunDataFile(dir, DataFile(dir, hydrazine, "Topological symmetry: MAX: 1\n"));
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("**Error** Cannot initialize constraint:  no carbon atoms to use 'Topological symmetry' \n"),
               std::string::npos)

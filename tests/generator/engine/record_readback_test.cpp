@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "../ModelState.h"
+#include "../ProgramRun.h"
 #include "Exceptions.h"
 #include "search/SubStructureSearch.h"
 
@@ -31,15 +32,11 @@ std::vector<std::vector<std::string>> Records(const std::string& path) {
 TEST(RecordReadbackTest, GeneratedRecordsAreReadBack) {
     std::string dir = testing::TempDir() + "qv_readback_" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
-    std::ofstream frag(dir + "/frag.mol");
-    frag << "f\n  t\n\n  6  0  0  0  0  0  0  0  0  0999 V2000\n";
-    for (const char* e : {"C", "C", "C", "C", "N", "O"})
-        frag << "    0.0000    0.0000    0.0000 " << e << (e[1] ? " " : "  ") << " 0  0  0  0  0  0  0  0  0  0  0  0\n";
-    frag << "M  END\n";
-    frag.close();
+    std::ofstream(dir + "/frag.mol") << HeavyAtomMolfile({"C", "C", "C", "C", "N", "O"});
     std::ofstream(dir + "/run.dat") << "Molecular formula: C4H7N1O1\nFragments: frag.mol\n";
-    std::string command = "cd '" + dir + "' && '" QV_BINARY "' run.dat out.sd > /dev/null 2>&1 < /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    int exitCode = -1;
+    RunQuorvane(dir, "run.dat out.sd", &exitCode);
+    ASSERT_EQ(exitCode, 0);
     auto records = Records(dir + "/out.sd");
     ASSERT_GT(records.size(), 100u);
     for (size_t r = 0; r < records.size(); ++r) {

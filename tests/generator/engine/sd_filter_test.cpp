@@ -231,14 +231,8 @@ namespace {
 // atoms and is judged by the limits; the run goes on.
 TEST(SDFilterTest, RecordsWithoutANamedElementAreJudgedNotFatal) {
     std::string dir = TempDir("elements");
-    std::ofstream(dir + "/in.sd") << "\nhydrazine\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
-                                     "    0.0000    0.0000    0.0000 N   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                                     "    0.0000    0.0000    0.0000 N   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                                     "  1  2  1  0  0  0  0\nM  END\n$$$$\n"
-                                     "\nethane\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
-                                     "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                                     "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                                     "  1  2  1  0  0  0  0\nM  END\n$$$$\n";
+    std::ofstream(dir + "/in.sd") << HeavyAtomMolfile({"N", "N"}, {{0, 1, 1}}) << "$$$$\n"
+                                  << HeavyAtomMolfile({"C", "C"}, {{0, 1, 1}}) << "$$$$\n";
     const struct {
         const char* constraint;
         int passed;
@@ -254,9 +248,7 @@ TEST(SDFilterTest, RecordsWithoutANamedElementAreJudgedNotFatal) {
             << c.constraint << "\n" << out;
     }
     // The generation still refuses such a constraint at set-up.
-    std::ofstream(dir + "/frag.mol") << Carbons(2);
-    std::ofstream(dir + "/n.mol") << "n\n  t\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
-                                     "    0.0000    0.0000    0.0000 N   0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n";
+    std::ofstream(dir + "/n.mol") << HeavyAtomMolfile({"N"});
     std::string out = RunIn(dir, "Molecular formula: N1H3\nFragments: n.mol\nTopological symmetry: MAX: 3\n");
     EXPECT_NE(out.find("no carbon atoms to use 'Topological symmetry'"), std::string::npos) << out;
     std::filesystem::remove_all(dir);
@@ -269,13 +261,8 @@ namespace {
 // An element without a valence makes one record unreadable, not the run.
 TEST(SDFilterTest, RecordWithAnElementWithoutValenceIsSkipped) {
     std::string dir = TempDir("valence");
-    std::ofstream(dir + "/in.sd") << "\nsilane\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
-                                     "    0.0000    0.0000    0.0000 Si  0  0  0  0  0  0  0  0  0  0  0  0\n"
-                                     "M  END\n$$$$\n"
-                                     "\nethane\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
-                                     "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                                     "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                                     "  1  2  1  0  0  0  0\nM  END\n$$$$\n";
+    std::ofstream(dir + "/in.sd") << HeavyAtomMolfile({"Si"}) << "$$$$\n"
+                                  << HeavyAtomMolfile({"C", "C"}, {{0, 1, 1}}) << "$$$$\n";
     std::string out = RunIn(dir, "Editor input structures: in.sd\nEditor output structures: out.sd\n");
     EXPECT_NE(out.find("**Error** Record 1 skipped: Valence of Si is not predefined!"), std::string::npos) << out;
     EXPECT_NE(out.find("Editor has passed 1 out of 2 structures."), std::string::npos) << out;
