@@ -39,10 +39,6 @@ public:
     bool bTriggered = false;
 };
 
-// Set while the SD filter judges its records: an element that a constraint
-// names but a record lacks then counts zero atoms instead of stopping the run.
-extern bool bEditorMode;
-
 extern std::list<Constraint*> ActiveConstraints;
 extern std::list<Constraint*> RetroConstraints;
 extern std::list<Constraint*> ConstraintsToInitialize;

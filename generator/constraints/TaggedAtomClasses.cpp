@@ -1,11 +1,10 @@
 #include "TaggedAtomClasses.h"
 
-#include <typeinfo>
 #include <vector>
 
 #include "BondCountConstraints.h"
 #include "Constraint.h"
-#include "ConstraintClassName.h"
+#include "UnsaturationTags.h"
 #include "Fragment.h"
 #include "RunState.h"
 #include "Topology.h"
@@ -14,7 +13,7 @@ void CreateInvariantList() {
     if (plInvariantList == nullptr) {
         std::vector<Atom*> tagged;
         for (Constraint* c : ConstraintsToInitialize) {
-            if (!c->IsAtomTag() || ConstraintClassName(c) == "InternUnsats") continue;
+            if (!c->IsAtomTag() || dynamic_cast<InternUnsats*>(c) != nullptr) continue;
             Atom* x = c->WhatTaggedAtom();
             if (x == nullptr) continue;
             x->taggingConstraints.push_back(c);

@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 void WaitForKey() {
@@ -18,4 +19,9 @@ void WaitForKey() {
     char c = 0;
     [[maybe_unused]] ssize_t got = read(STDIN_FILENO, &c, 1);
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+long ClockTicks() {
+    using namespace std::chrono;
+    return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

@@ -1,12 +1,12 @@
 // The generation run: drives the tree depth-first, judges every complete
 // structure, writes each new constitution once, prints progress and totals.
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "Console.h"
 #include "Constraint.h"
 #include "Fragment.h"
 #include "GenTree.h"
@@ -19,12 +19,6 @@ long StrGenerationStart = 0;
 long StrGenerationEnd = 0;
 
 namespace {
-// Milliseconds of a monotonic clock: 1000 ticks a second.
-long ClockTicks() {
-    using namespace std::chrono;
-    return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 // Canonical code of the complete structure, or null when the symmetry
 // constraint rejects it. Leaves the refinement state for FreeMemory.
 std::unique_ptr<std::vector<bool>> FinalCode(Fragment* canon, MyList<int>* codes) {

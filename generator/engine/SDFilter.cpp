@@ -1,12 +1,12 @@
 #include "SDFilter.h"
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
+#include "Console.h"
 #include "Constraint.h"
 #include "Exceptions.h"
 #include "Fragment.h"
@@ -20,11 +20,6 @@ long EditorStart = 0;
 long EditorEnd = 0;
 
 namespace {
-
-long ClockTicks() {
-    using namespace std::chrono;
-    return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 // Tears down what was built for one record, so the next record starts from
 // the state of a fresh run. The constraint objects stay.

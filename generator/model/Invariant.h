@@ -91,9 +91,9 @@ struct StrComp {
 };
 
 extern int iNumberOfInvariants;
-// Set while the SD filter judges its records (see Constraint.h); an element
-// without a valence then makes the record unreadable instead of ending the
-// process.
+// Set while the SD filter judges its records: an element without a valence
+// then makes the record unreadable instead of ending the process, and an
+// element that a constraint names but a record lacks counts zero atoms.
 extern bool bEditorMode;
 extern char** DefinedChemSymbols;
 extern int iNumberOfElements;

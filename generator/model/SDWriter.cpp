@@ -85,18 +85,35 @@ void FlushSDOutput() {
     if (outputFile != nullptr) std::fflush(outputFile);
 }
 
-bool AppendCurrentFragToSDFile(char* fileName) {
-    std::vector<std::string> body = RecordBody();
+namespace {
+// The output file opened for appending, or null after the error message.
+std::FILE* OutputFile(const char* fileName) {
     if (fileName == nullptr || outputFile == nullptr || outputName != fileName) {
         CloseSDOutput();
         outputFile = fileName != nullptr ? std::fopen(fileName, "a") : nullptr;
         if (outputFile == nullptr) {
             std::printf("\n**Error** Output file cannot be opened!");
-            return false;
+            return nullptr;
         }
         outputName = fileName;
     }
-    std::FILE* file = outputFile;
+    return outputFile;
+}
+}  // namespace
+
+bool AppendLinesToSDFile(const char* fileName, char** lines, int count) {
+    std::FILE* file = OutputFile(fileName);
+    if (file == nullptr) return false;
+    for (int i = 0; i < count; ++i) std::fputs(lines[i], file);
+    if (!std::ferror(file)) return true;
+    std::printf("\n**Error** Output file cannot be opened!");
+    return false;
+}
+
+bool AppendCurrentFragToSDFile(char* fileName) {
+    std::vector<std::string> body = RecordBody();
+    std::FILE* file = OutputFile(fileName);
+    if (file == nullptr) return false;
     std::fputs("\nQuorvane Output File\n", file);
     for (const std::string& line : body) {
         std::fputc('\n', file);

@@ -6,6 +6,10 @@
 // Appends the record to the named file; prints an error and writes nothing
 // when the file cannot be opened. True when the record was written.
 bool AppendCurrentFragToSDFile(char* fileName);
+// Appends record lines (each with its own line end) as plain text to the
+// same output file; prints the output error and returns false when they
+// cannot be written.
+bool AppendLinesToSDFile(const char* fileName, char** lines, int count);
 // Closes the output file that AppendCurrentFragToSDFile keeps open between
 // the records of a run.
 void CloseSDOutput();
