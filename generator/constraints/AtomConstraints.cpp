@@ -12,9 +12,10 @@
 namespace {
 // The element index of the symbol; hydrogen is not an atom these kinds count.
 int LookUpElement(const std::string& symbol, const char* message) {
-    if (symbol != "H")
-        for (int i = 0; i < iNumberOfElements; ++i)
-            if (symbol == DefinedChemSymbols[i]) return i;
+    if (symbol != "H") {
+        int index = ElementIndex(symbol.c_str());
+        if (index != -1) return index;
+    }
     // A filter record without the element has none of its atoms.
     if (symbol != "H" && bEditorMode) return -1;
     throw Out_of_range(std::string(message) + symbol);

@@ -186,9 +186,7 @@ void BranchTag::Initialize() {
             iFormulaHydrogens = e->count;
             continue;
         }
-        int index = -1;
-        for (int i = 0; i < iNumberOfElements && index == -1; ++i)
-            if (std::string(e->symbol) == DefinedChemSymbols[i]) index = i;
+        int index = ElementIndex(e->symbol);
         if (index == -1) throw Out_of_range(std::string("unknown branch tag element type: ") + e->symbol);
         FormulaCounts[index] += e->count;
     }

@@ -42,9 +42,7 @@ void Neighboring::Initialize() {
     bAnyElement = !NeighbourSymbols.empty() && (NeighbourSymbols.front() == "ALL" || NeighbourSymbols.front() == "All");
     if (!bAnyElement) {
         for (const std::string& s : NeighbourSymbols) {
-            int code = -1;
-            for (int i = 0; i < iNumberOfElements && code == -1; ++i)
-                if (s == DefinedChemSymbols[i]) code = i;
+            int code = ElementIndex(s.c_str());
             const bool hydrogen = s == "H";
             // A filter record without the element has no such neighbour.
             if (code == -1 && !hydrogen && bEditorMode) {

@@ -10,21 +10,15 @@
 #include "LabelLookup.h"
 
 namespace {
-int ElementCode(const char* symbol) {
-    for (int i = 0; i < iNumberOfElements; ++i)
-        if (std::strcmp(DefinedChemSymbols[i], symbol) == 0) return i;
-    return -1;
-}
-
 // Substituents: free valence plus bond entries.
 int Substituents(const Atom* x) { return x->Valency() - x->BondSum() + x->EntryCount(); }
 }  // namespace
 
 void Proton::Initialize() {
-    iOxygen = ElementCode("O");
-    iNitrogen = ElementCode("N");
-    iSulfur = ElementCode("S");
-    iCarbon = ElementCode("C");
+    iOxygen = ElementIndex("O");
+    iNitrogen = ElementIndex("N");
+    iSulfur = ElementIndex("S");
+    iCarbon = ElementIndex("C");
     if (iCarbon == -1 && !bEditorMode) throw Out_of_range(" no carbon atoms to use 'Proton ");
     bInitialized = true;
 }

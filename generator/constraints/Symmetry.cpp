@@ -13,12 +13,7 @@ Symmetry::~Symmetry() {
 }
 
 void Symmetry::Initialize() {
-    iCarbonCode = -1;
-    for (int i = 0; i < iNumberOfElements; ++i)
-        if (std::strcmp(DefinedChemSymbols[i], "C") == 0) {
-            iCarbonCode = i;
-            break;
-        }
+    iCarbonCode = ElementIndex("C");
     if (iCarbonCode == -1 && !bEditorMode) throw Out_of_range(" no carbon atoms to use 'Topological symmetry' ");
     bInitialized = true;
 }

@@ -16,13 +16,6 @@ constexpr int kMaxFormulaField = 7;
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The first index of the element table that holds symbol, or -1.
-int ElementIndex(const char* symbol) {
-    for (int i = 0; i < iNumberOfElements; ++i)
-        if (std::strcmp(DefinedChemSymbols[i], symbol) == 0) return i;
-    return -1;
-}
-
 // Frees the formula list when GetMaxLevelNumber leaves, also by a throw.
 struct FormulaHolder {
     std::list<MolFormulaEntry*> entries;

@@ -49,13 +49,18 @@ int ConstAtomicInv::UpDate(int a, int b) {
     return 0;
 }
 
+int ElementIndex(const char* symbol) {
+    for (int i = 0; i < iNumberOfElements; ++i)
+        if (std::strcmp(DefinedChemSymbols[i], symbol) == 0) return i;
+    return -1;
+}
+
 AtomType::AtomType(char* symbol) {
-    for (int i = 0; i < iNumberOfElements; ++i) {
-        if (std::strcmp(DefinedChemSymbols[i], symbol) == 0) {
-            value = i;
-            delete[] symbol;
-            return;
-        }
+    int known = ElementIndex(symbol);
+    if (known != -1) {
+        value = known;
+        delete[] symbol;
+        return;
     }
     AddElementToArray(&DefinedChemSymbols, iNumberOfElements, symbol);
     value = iNumberOfElements - 1;

@@ -99,6 +99,8 @@ extern char** DefinedChemSymbols;
 extern int iNumberOfElements;
 extern std::map<char*, int, StrComp> NewElements;
 
+// The first index of the element table that holds symbol, or -1.
+int ElementIndex(const char* symbol);
 // The built-in valence of a symbol, or 0 when the table does not hold it.
 int BuiltInValence(const char* symbol);
 // Frees the element table (used at exit and between filter records).
