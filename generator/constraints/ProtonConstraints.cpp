@@ -1,6 +1,5 @@
 #include "ProtonConstraints.h"
 
-#include <cstring>
 #include <string>
 
 #include "AtomTagSetUp.h"

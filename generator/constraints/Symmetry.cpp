@@ -1,6 +1,5 @@
 #include "Symmetry.h"
 
-#include <cstring>
 
 #include "Exceptions.h"
 #include "Fragment.h"
