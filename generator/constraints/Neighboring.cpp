@@ -10,7 +10,6 @@
 #include "LabelLookup.h"
 
 namespace {
-int FreeValence(const Atom* x) { return x->Valency() - x->BondSum(); }
 
 // The order of the bond between x and y now, 0 when there is none.
 int OrderBetween(const Atom* x, const Atom* y) {
@@ -33,7 +32,7 @@ bool Neighboring::Listed(int element) const {
     return bAnyElement || std::find(ElementCodes.begin(), ElementCodes.end(), element) != ElementCodes.end();
 }
 
-int Neighboring::Reachable() const { return FreeValence(pTaggedAtom) + pTaggedAtom->EntryCount() - iExcluded; }
+int Neighboring::Reachable() const { return pTaggedAtom->FreeValence() + pTaggedAtom->EntryCount() - iExcluded; }
 
 void Neighboring::Initialize() {
     InitializeTaggedAtom(*this, "neighboring ");
@@ -80,8 +79,8 @@ void Neighboring::Initialize() {
             if ((H == -1 || FinalHydrogens(n) == H) && (SP == -1 || n->iSpState == SP)) {
                 l->SetOK(true);
                 iCurrent += 1;
-                const bool final = iFinalityRule == 0 || FreeValence(n) == 0 ||
-                                   (iFinalityRule == 3 && FreeValence(t) == 0);
+                const bool final = iFinalityRule == 0 || n->FreeValence() == 0 ||
+                                   (iFinalityRule == 3 && t->FreeValence() == 0);
                 if (final) {
                     l->SetCanBeChanged(false);
                     iFixed += 1;
@@ -159,8 +158,8 @@ Neighboring::Outcome Neighboring::Test(Atom* x, Atom* y, int before, int inc) {
         iCurrent -= 1;
     }
     if (!match) return Outcome::Next;
-    const bool xSaturated = FreeValence(x) == inc;
-    const bool tSaturated = FreeValence(t) == (y == t ? inc : 0);
+    const bool xSaturated = x->FreeValence() == inc;
+    const bool tSaturated = t->FreeValence() == (y == t ? inc : 0);
     const bool final = iFinalityRule == 0 || xSaturated || (iFinalityRule == 3 && tSaturated);
     if (!final) return Outcome::Next;
     if (MAX != -1 && iFixed >= MAX) return Outcome::Fail;
@@ -220,7 +219,7 @@ void Neighboring::Reset(Atom* a, Atom* b, int before, int) {
 
 int Neighboring::RetroCheck() {
     int count = iCurrent;
-    if (bCountsHydrogens) count += FreeValence(pTaggedAtom);
+    if (bCountsHydrogens) count += pTaggedAtom->FreeValence();
     return (MIN <= count && (MAX == -1 || count <= MAX)) ? 1 : 0;
 }
 

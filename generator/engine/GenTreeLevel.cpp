@@ -16,7 +16,7 @@ int GenTreeLevel::CheckControllingConstraints(Constraint*& failed) {
     Fragment* work = QuorvaningTree->pWorkFragment;
     Atom* a = work->atoms[iAtomPos1];
     Atom* b = work->atoms[iAtomPos2];
-    if (a->Valency() - a->BondSum() == 0 || b->Valency() - b->BondSum() == 0) return 0;
+    if (a->IsSaturated() || b->IsSaturated()) return 0;
 
     for (Constraint* c : ActiveConstraints) {
         int r = c->Check(a, b, iOrderBefore, iOrderStep);

@@ -11,9 +11,8 @@
 DefaultManagConstr* DefaultManagConstr::GlobalPtr = nullptr;
 
 namespace {
-int FreeValence(Atom* a) { return a->Valency() - a->BondSum(); }
 bool BondComparison(PossibleBond* a, PossibleBond* b) {
-    return FreeValence(a->pAtom1) + FreeValence(a->pAtom2) < FreeValence(b->pAtom1) + FreeValence(b->pAtom2);
+    return a->pAtom1->FreeValence() + a->pAtom2->FreeValence() < b->pAtom1->FreeValence() + b->pAtom2->FreeValence();
 }
 bool IsNotConnected(PossibleBond* pb) { return pb->iOrder == 0; }
 }  // namespace

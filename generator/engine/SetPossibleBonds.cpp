@@ -190,7 +190,7 @@ int GenTree::SetPossibleBonds() {
             if (!pb->bExcluded && !pb->ppStatus[L]->bTried) {
                 Atom* a = pb->pAtom1;
                 Atom* b = pb->pAtom2;
-                int m = std::min(a->Valency() - a->BondSum(), b->Valency() - b->BondSum());
+                int m = std::min(a->FreeValence(), b->FreeValence());
                 if (m == 0) {
                     pb->ppStatus[L]->bTried = 1;
                 } else {

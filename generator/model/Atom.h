@@ -45,7 +45,9 @@ public:
     int Valency() const { return invariants[6]->value; }
     int BondSum() const { return invariants[2]->value; }
     int EntryCount() const { return invariants[3]->value; }
-    bool IsSaturated() const { return Valency() == BondSum(); }
+    // Valence not yet used by bonds: the room for hydrogens and new bonds.
+    int FreeValence() const { return Valency() - BondSum(); }
+    bool IsSaturated() const { return FreeValence() == 0; }
     const char* Symbol() const;
     bool IsHydrogen() const;
 

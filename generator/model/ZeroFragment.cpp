@@ -179,9 +179,9 @@ void ZeroFragment::Read(const std::vector<std::string>& lines, bool record) {
             if (order < 1) throw Out_of_range(Format("Bad bond type in bonds' line %d", b));
             Atom* x = made[a1];
             Atom* y = made[a2];
-            if (x->Valency() - x->BondSum() < order)
+            if (x->FreeValence() < order)
                 throw Out_of_range(Format("Number of bonds has exceeded atom %d valence in bonds' line %d", a1 + 1, b));
-            if (y->Valency() - y->BondSum() < order)
+            if (y->FreeValence() < order)
                 throw Out_of_range(Format("Number of bonds has exceeded atom %d valence in bonds' line %d", a2 + 1, b));
             if (x->IsHydrogen() || y->IsHydrogen()) {
                 ConnectAtoms(x, y, order);
