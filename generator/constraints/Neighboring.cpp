@@ -13,9 +13,8 @@ namespace {
 
 // The order of the bond between x and y now, 0 when there is none.
 int OrderBetween(const Atom* x, const Atom* y) {
-    for (int e = 0; e < x->EntryCount(); ++e)
-        if (x->bonds[e]->other == y) return x->bonds[e]->info->order;
-    return 0;
+    Bond* entry = x->BondTo(y);
+    return entry != nullptr ? entry->info->order : 0;
 }
 }  // namespace
 

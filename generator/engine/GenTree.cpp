@@ -17,11 +17,7 @@ namespace {
 // Raises (or, with a negative step, lowers) the order of the existing bond
 // between a and b, with both atoms' bond-order sums and sp states.
 void ChangeBondOrder(Atom* a, Atom* b, int step) {
-    for (int e = 0; e < a->EntryCount(); ++e) {
-        if (a->bonds[e]->other != b) continue;
-        a->bonds[e]->info->order += step;
-        break;
-    }
+    if (Bond* entry = a->BondTo(b)) entry->info->order += step;
     a->invariants[2]->NewValue(a->BondSum() + step);
     b->invariants[2]->NewValue(b->BondSum() + step);
     a->iSpState -= step;

@@ -19,8 +19,7 @@ void TopolBondLead::DropChain() {
 }
 
 PossibleBond::PossibleBond(Atom* a1, Atom* a2, int serial) : iSerial(serial), pAtom1(a1), pAtom2(a2), iOrder(0) {
-    for (int e = 0; e < a1->EntryCount(); ++e)
-        if (a1->bonds[e]->other == a2) iOrder = a1->bonds[e]->info->order;
+    if (Bond* entry = a1->BondTo(a2)) iOrder = entry->info->order;
     ppStatus = new GenStatus*[iMaxLevelNumber + 1]();
 }
 

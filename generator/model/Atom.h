@@ -41,6 +41,12 @@ public:
     // one below when missing; the result is its bond count (0: none).
     int GetNextNeighBonds(Bond**& bonds, Invariant*& count);
 
+    // The atom's bond entry to other, or null when they are not bonded.
+    Bond* BondTo(const Atom* other) const {
+        for (int e = 0; e < EntryCount(); ++e)
+            if (bonds[e]->other == other) return bonds[e];
+        return nullptr;
+    }
     int Value(int code) const { return invariants[code]->value; }
     int Valency() const { return invariants[6]->value; }
     int BondSum() const { return invariants[2]->value; }
