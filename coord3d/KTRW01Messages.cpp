@@ -61,11 +61,11 @@ void ShowWarning(const char *text)
     size_t used = std::strlen(gJNIStr);
     size_t etcLength = sizeof etc - 1;
     bool cut = used >= etcLength && std::strcmp(gJNIStr + used - etcLength, etc) == 0;
-    if (used + std::strlen(text) <= kWarningLimit) {
+    // Once "etc." stands at the end, later warnings add nothing more.
+    if (!cut && used + std::strlen(text) <= kWarningLimit) {
       std::strcat(gJNIStr, "\n");
       std::strcat(gJNIStr, text);
     } else if (!cut && used + etcLength < kStatusSize) {
-      // Once "etc." stands at the end, later warnings add nothing more.
       std::strcat(gJNIStr, etc);
     }
   }

@@ -115,3 +115,63 @@ class TavrelTest : public ::testing::Test {
 };
 
 }  // namespace tavrel_test
+
+namespace tavrel_test {
+
+// One atom or bond line of a molfile written by a test.
+struct AtomLine {
+  double x, y;
+  std::string symbol;
+  int chargeCode = 0;
+  int parity = 0;
+};
+struct BondLine {
+  int a, b, order;
+  int stereo = 0;
+};
+
+// A V2000 molfile entry: header, counts line, atom and bond blocks, the
+// property lines given, "M  END", then `tail` (data items, "$$$$").
+inline std::string Molfile(const std::string &name, const std::vector<AtomLine> &atoms,
+                           const std::vector<BondLine> &bonds, const std::string &properties = "",
+                           const std::string &tail = "$$$$\n")
+{
+  char line[128];
+  std::string text = name + "\n  test    \n\n";
+  std::snprintf(line, sizeof line, "%3zu%3zu  0  0  0  0  0  0  0  0999 V2000\n", atoms.size(), bonds.size());
+  text += line;
+  for (const AtomLine &a : atoms) {
+    std::snprintf(line, sizeof line, "%10.4f%10.4f%10.4f %-3s 0%3d%3d  0  0  0  0  0  0  0  0  0\n", a.x, a.y, 0.0,
+                  a.symbol.c_str(), a.chargeCode, a.parity);
+    text += line;
+  }
+  for (const BondLine &b : bonds) {
+    std::snprintf(line, sizeof line, "%3d%3d%3d%3d  0  0  0\n", b.a, b.b, b.order, b.stereo);
+    text += line;
+  }
+  return text + properties + "M  END\n" + tail;
+}
+
+// Output numbers of an atom's neighbours, in list order.
+inline std::vector<int> Neighbours(const tavrel::ATOM *a)
+{
+  std::vector<int> n;
+  for (const tavrel::BOND *h = a->firstBond; h != nullptr; h = h->next) n.push_back(h->to->outNumber);
+  return n;
+}
+
+inline tavrel::ATOM *AtomAt(const tavrel::MOLECULE &m, int index)
+{
+  tavrel::ATOM *a = m.firstAtom;
+  for (int i = 0; i < index && a != nullptr; i++) a = a->next;
+  return a;
+}
+
+inline int AtomCount(const tavrel::MOLECULE &m)
+{
+  int n = 0;
+  for (const tavrel::ATOM *a = m.firstAtom; a != nullptr; a = a->next) n++;
+  return n;
+}
+
+}  // namespace tavrel_test
