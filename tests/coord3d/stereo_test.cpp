@@ -239,6 +239,19 @@ TEST_F(StereoTest, DrawnDoubleBondsGiveCisAndTransCodes)
   EXPECT_EQ(Codes(mol.firstAtom), (std::map<int, int>{{2, 399}, {3, 301}, {4, 302}}));
 }
 
+TEST_F(StereoTest, UndrawnRecordsLeaveDoubleBondSubstituentsOpen)
+{
+  // Acetone as the generator writes it: every coordinate zero.
+  Rebuild({{6}, {8}, {6}, {6}}, {{1, 2, 2}, {1, 3, 1}, {1, 4, 1}});
+  ASSERT_EQ(normos(mol), 0) << Message();
+  EXPECT_EQ(Codes(mol.firstAtom), (std::map<int, int>{{2, 399}, {3, 0}, {4, 0}}));
+  // A drawn record whose double bond ends stand on one point is refused.
+  Rebuild({{6, 0, 0, 0, 0, 0, 0}, {8, 0, 0, 0, 0, 0, 0}, {6, 0, 0, 0, 0, 1, 1}, {6, 0, 0, 0, 0, 1, -1}},
+          {{1, 2, 2}, {1, 3, 1}, {1, 4, 1}});
+  EXPECT_EQ(normos(mol), 1);
+  EXPECT_EQ(Message(), "Error in standardisation of input data: Atoms neighbouring too close.");
+}
+
 TEST_F(StereoTest, WedgesOnDoubleBondSubstituentsByFamily)
 {
   std::vector<AtomSpec> atoms = {{6, 0, 0, 0, 0, 0, 0}, {6, 0, 0, 0, 0, 1.3, 0}, {9, 0, 0, 0, 0, -0.6, 1.0},
