@@ -154,48 +154,51 @@ TEST_F(StereoTest, ImplicitHydrogenAtAWedgedCentreIsDrawn)
   EXPECT_EQ(sorted, std::vector<int>({601, 602, 603, 604}));
 }
 
+// The same faulty drawings through the molfile and the ROSDAL standardiser.
 TEST_F(StereoTest, MarksThatNoEndCanCarry)
 {
-  // Propane with a wedge on a C-C bond: neither end has its neighbours drawn.
-  Rebuild({{6, 0, 0, 0, 0, 0, 0}, {6, 0, 0, 0, 0, 1, 0.5}, {6, 0, 0, 0, 0, 2, 0}}, {{1, 2, 1, 2}, {2, 3, 1}});
-  EXPECT_EQ(normos(mol), 1);
-  EXPECT_EQ(Message(), "Error in standardisation of input data: Incomplete information of up/down bonds.\n"
-                       "Occurred at atom 1");
-  // Three up marks around a pyramidal centre, four around a tetrahedral one.
-  Rebuild({{7}, {6, 0, 0, 0, 0, 1, 0}, {6, 0, 0, 0, 0, -1, 1}, {6, 0, 0, 0, 0, -1, -1}},
-          {{1, 2, 1, 2}, {1, 3, 1, 2}, {1, 4, 1, -2}});
-  EXPECT_EQ(normos(mol), 1);
-  EXPECT_EQ(Message(), "Error in standardisation of input data: Unallowed up/down combination (PYR).");
-  Rebuild(Halomethane(0.0), {{1, 2, 1, 2}, {1, 3, 1, 2}, {1, 4, 1, 2}, {1, 5, 1, 2}});
-  EXPECT_EQ(normos(mol), 1);
-  EXPECT_EQ(Message(), "Error in standardisation of input data: Unallowed up/down combination (TET).\n"
-                       "Combination at atom 1 (0 : up, 1 : even, 2 : down)  0  0  0  0");
-  // A wedged neighbour drawn on top of its centre.
-  std::vector<AtomSpec> atoms = Halomethane(0.0);
-  atoms[2].x = atoms[2].y = 0.0;
-  Rebuild(atoms, {{1, 2, 1, 2}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}});
-  EXPECT_EQ(normos(mol), 1);
-  EXPECT_EQ(Message(), "Error in standardisation of input data: Atoms neighbouring too close.");
-  // PF5 with every bond wedged has no place in the bipyramid table.
-  std::vector<AtomSpec> pf5 = {{15}};
-  std::vector<BondLine> bonds;
-  for (int k = 0; k < 5; k++) {
-    pf5.push_back({9, 0, 0, 0, 0, std::cos(k * 1.2566), std::sin(k * 1.2566)});
-    bonds.push_back({1, k + 2, 1, 2});
+  for (auto standardise : {normos, norros}) {
+    // Propane with a wedge on a C-C bond: neither end has its neighbours drawn.
+    Rebuild({{6, 0, 0, 0, 0, 0, 0}, {6, 0, 0, 0, 0, 1, 0.5}, {6, 0, 0, 0, 0, 2, 0}}, {{1, 2, 1, 2}, {2, 3, 1}});
+    EXPECT_EQ(standardise(mol), 1);
+    EXPECT_EQ(Message(), "Error in standardisation of input data: Incomplete information of up/down bonds.\n"
+                         "Occurred at atom 1");
+    // Three up marks around a pyramidal centre, four around a tetrahedral one.
+    Rebuild({{7}, {6, 0, 0, 0, 0, 1, 0}, {6, 0, 0, 0, 0, -1, 1}, {6, 0, 0, 0, 0, -1, -1}},
+            {{1, 2, 1, 2}, {1, 3, 1, 2}, {1, 4, 1, -2}});
+    EXPECT_EQ(standardise(mol), 1);
+    EXPECT_EQ(Message(), "Error in standardisation of input data: Unallowed up/down combination (PYR).");
+    Rebuild(Halomethane(0.0), {{1, 2, 1, 2}, {1, 3, 1, 2}, {1, 4, 1, 2}, {1, 5, 1, 2}});
+    EXPECT_EQ(standardise(mol), 1);
+    EXPECT_EQ(Message(), "Error in standardisation of input data: Unallowed up/down combination (TET).\n"
+                         "Combination at atom 1 (0 : up, 1 : even, 2 : down)  0  0  0  0");
+    // A wedged neighbour drawn on top of its centre.
+    std::vector<AtomSpec> atoms = Halomethane(0.0);
+    atoms[2].x = atoms[2].y = 0.0;
+    Rebuild(atoms, {{1, 2, 1, 2}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}});
+    EXPECT_EQ(standardise(mol), 1);
+    EXPECT_EQ(Message(), "Error in standardisation of input data: Atoms neighbouring too close.");
+    // PF5 with every bond wedged has no place in the bipyramid table.
+    std::vector<AtomSpec> pf5 = {{15}};
+    std::vector<BondLine> bonds;
+    for (int k = 0; k < 5; k++) {
+      pf5.push_back({9, 0, 0, 0, 0, std::cos(k * 1.2566), std::sin(k * 1.2566)});
+      bonds.push_back({1, k + 2, 1, 2});
+    }
+    Rebuild(pf5, bonds);
+    EXPECT_EQ(standardise(mol), 1);
+    EXPECT_EQ(Message(), "Error in standardisation of input data: Unallowed up/down combination (TBP).");
+    // In angle order down, up, plain, plain, plain: key 175 of the table.
+    for (BondLine &b : bonds) b.stereo = 0;
+    bonds[3].stereo = -2;
+    bonds[4].stereo = 2;
+    Rebuild(pf5, bonds);
+    ASSERT_EQ(standardise(mol), 0) << Message();
+    std::vector<int> sorted;
+    for (const auto &[n, c] : Codes(mol.firstAtom)) sorted.push_back(c);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, std::vector<int>({901, 902, 903, 904, 905}));
   }
-  Rebuild(pf5, bonds);
-  EXPECT_EQ(normos(mol), 1);
-  EXPECT_EQ(Message(), "Error in standardisation of input data: Unallowed up/down combination (TBP).");
-  // In angle order down, up, plain, plain, plain: key 175 of the table.
-  for (BondLine &b : bonds) b.stereo = 0;
-  bonds[3].stereo = -2;
-  bonds[4].stereo = 2;
-  Rebuild(pf5, bonds);
-  ASSERT_EQ(normos(mol), 0) << Message();
-  std::vector<int> sorted;
-  for (const auto &[n, c] : Codes(mol.firstAtom)) sorted.push_back(c);
-  std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(sorted, std::vector<int>({901, 902, 903, 904, 905}));
 }
 
 TEST_F(StereoTest, UndefinedParityIsWarnedAndDropped)

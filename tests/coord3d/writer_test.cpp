@@ -132,7 +132,7 @@ TEST_F(WriterTest, EveryBondOnceFromItsLowerNumberAndAddedAtomsByHfill)
 TEST_F(WriterTest, RecordsOfARunShareOneFileAndReadBack)
 {
   options.outType = OUTPUT_V2000;
-  const int charges[] = {2, -1, 0, 1, -3, 3, 1, -1, -1, 0};
+  const int charges[] = {2, -1, 1, 1, -3, 3, 1, -1, -1, 0};  // nine charged atoms
   for (int i = 0; i < 10; i++) Add(i == 9 ? 6 : 8, i * 1.5, charges[i], i == 9 ? 1 : 0);
   for (int i = 0; i < 9; i++) Bond(tavrel_test::AtomAt(mol, i), tavrel_test::AtomAt(mol, i + 1), 1 + i % 2);
   std::snprintf(mol.rid, sizeof mol.rid, "first");
