@@ -111,16 +111,7 @@ TEST_F(ControlTest, ChlorideWithHydrogensAsV2000)
 {
   tavrel_test::WriteFile("in.sdf", Atom("chloride", "Cl", 5));
   EXPECT_EQ(jvm_.Call("in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 1), kDone);
-  std::vector<std::string> lines = OutLines();
-  ASSERT_EQ(lines.size(), 8u);
-  EXPECT_EQ(lines[0], "chloride");
-  EXPECT_EQ(lines[1].substr(0, 12), "Qz Tavrel   ");
-  EXPECT_EQ(lines[1].substr(22), "3D 1   1.00000     0.00000     0");
-  EXPECT_EQ(lines[3], "  1  0  0  0  0  0              2 V2000");
-  EXPECT_EQ(lines[4], "    0.0000    0.0000    0.0000 Cl  0  5  0  0  0  0");
-  EXPECT_EQ(lines[5], "M  CHG  1   1  -1");
-  EXPECT_EQ(lines[6], "M  END");
-  EXPECT_EQ(lines[7], "$$$$");
+  tavrel_test::ExpectChlorideRecord(OutLines());
 }
 
 TEST_F(ControlTest, SmallFragmentsArePlacedAndCounted)

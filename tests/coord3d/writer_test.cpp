@@ -55,17 +55,8 @@ TEST_F(WriterTest, V2000RecordOfAChargedAtom)
   std::snprintf(mol.comment, sizeof mol.comment, "a comment");
   Add(17, 0.0, -1);
   std::vector<std::string> lines = Write(OUTPUT_V2000);
-  ASSERT_EQ(lines.size(), 8u);
-  EXPECT_EQ(lines[0], "chloride");
-  EXPECT_EQ(lines[1].substr(0, 12), "Qz Tavrel   ");
-  EXPECT_EQ(lines[1].size(), 12u + 10u + 32u);
-  EXPECT_EQ(lines[1].substr(22), "3D 1   1.00000     0.00000     0");
+  tavrel_test::ExpectChlorideRecord(lines);
   EXPECT_EQ(lines[2], "a comment");
-  EXPECT_EQ(lines[3], "  1  0  0  0  0  0              2 V2000");
-  EXPECT_EQ(lines[4], "    0.0000    0.0000    0.0000 Cl  0  5  0  0  0  0");
-  EXPECT_EQ(lines[5], "M  CHG  1   1  -1");
-  EXPECT_EQ(lines[6], "M  END");
-  EXPECT_EQ(lines[7], "$$$$");
   EXPECT_EQ(gFragAndConf, 1);
 }
 
