@@ -606,5 +606,6 @@ int WriteSDF(CTBlk *ct, FILE *fp, long entry, const char *comment, int32_t mode)
   WriteItem(fp, "CP", ct->cp);
   WriteItem(fp, "CR", ct->cr);
   fprintf(fp, "$$$$\n");
-  return 1;
+  /* A full disk shows here once the stream's buffer could not be written. */
+  return ferror(fp) ? 0 : 1;
 }
