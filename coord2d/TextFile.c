@@ -104,11 +104,13 @@ static bool ReadLine(FILE *fp, char *buf, size_t size)
 
 /* Reads the next run of non-blank characters (at most size - 1 of them are
    kept) together with the blanks and line ends that follow it. False when
-   no token is left. */
-static bool ReadToken(FILE *fp, char *tok, size_t size)
+   no token is left. lineEnded tells whether the token's line ended behind
+   it: the rest of that line is then empty, and not the line that follows. */
+static bool ReadToken(FILE *fp, char *tok, size_t size, bool *lineEnded)
 {
   size_t n = 0;
   int c;
+  *lineEnded = false;
   while ((c = getc(fp)) != EOF && isspace(c)) {
   }
   if (c == EOF) {
@@ -119,9 +121,24 @@ static bool ReadToken(FILE *fp, char *tok, size_t size)
     if (n + 1 < size) tok[n++] = (char)c;
   } while ((c = getc(fp)) != EOF && !isspace(c));
   tok[n] = '\0';
-  while (c != EOF && isspace(c)) c = getc(fp);
+  while (c != EOF && isspace(c)) {
+    if (c == '\n') *lineEnded = true;
+    c = getc(fp);
+  }
   if (c != EOF) ungetc(c, fp);
+  else *lineEnded = true;
   return true;
+}
+
+/* The rest of a token's line. A lone "M" or ">" at the end of a line (a
+   damaged "M  END" or item line) must not take the next line, which may be
+   the "$$$$" that ends the entry, as its rest. */
+static void ReadRestOfLine(FILE *fp, bool lineEnded, char *buf, size_t size)
+{
+  if (lineEnded)
+    buf[0] = '\0';
+  else
+    ReadLine(fp, buf, size);
 }
 
 /* ------------------------------------------------------ field scanning */
@@ -243,10 +260,11 @@ void JumpToNextEntry(FILE *fp, CTBlk *ct)
   (void)ct;
   if (feof(fp)) return;
   char tok[SDF_LINESIZE], rest[SDF_LINESIZE], word[SDF_LINESIZE];
-  while (ReadToken(fp, tok, sizeof tok)) {
+  bool lineEnded;
+  while (ReadToken(fp, tok, sizeof tok, &lineEnded)) {
     if (strcmp(tok, "$$$$") == 0) return;
     if (strcmp(tok, ">") == 0) {
-      ReadLine(fp, rest, sizeof rest);
+      ReadRestOfLine(fp, lineEnded, rest, sizeof rest);
       FirstWordStr(word, rest, (int16_t)sizeof word);
       /* The value of these items may read "$$$$"; it is not the entry's end. */
       if (IsSkippedValueItem(word)) ReadLine(fp, rest, sizeof rest);
@@ -398,19 +416,21 @@ static uint8_t ReadBonds(FILE *fp, CTBlk *ct, bool *ended)
 static uint8_t ReadTail(FILE *fp, CTBlk *ct)
 {
   char tok[SDF_LINESIZE], rest[SDF_LINESIZE], word[SDF_LINESIZE], value[SDF_LINESIZE];
-  bool mEnd = false;
+  bool mEnd = false, lineEnded;
   for (;;) {
-    bool got = ReadToken(fp, tok, sizeof tok);
+    bool got = ReadToken(fp, tok, sizeof tok, &lineEnded);
     if (!got || feof(fp))
       return (mEnd || (got && strcmp(tok, "$$$$") == 0)) ? SDF_OK : SDF_EOF_IN_ENTRY;
     if (strcmp(tok, "$$$$") == 0) return SDF_OK;
     if (strcmp(tok, "M") == 0) {
-      ReadLine(fp, rest, sizeof rest);
+      ReadRestOfLine(fp, lineEnded, rest, sizeof rest);
       FirstWordStr(word, rest, (int16_t)sizeof word);
       if (strcmp(word, "END") == 0) mEnd = true;
     } else if (strcmp(tok, ">") == 0) {
-      ReadLine(fp, rest, sizeof rest);
+      ReadRestOfLine(fp, lineEnded, rest, sizeof rest);
       FirstWordStr(word, rest, (int16_t)sizeof word);
+      /* A ">" without an item name heads no item, so no value line follows. */
+      if (word[0] == '\0') continue;
       ReadLine(fp, value, sizeof value);
       if (strcmp(word, "<name>") == 0 || strcmp(word, "<COMPOUND_PARENT>") == 0)
         TerminateStr(ct->name, value, (int32_t)sizeof ct->name);

@@ -212,7 +212,8 @@ TEST(ReadSDF, CapacityOf255AtomsIsAccepted)
   EXPECT_EQ(t->element[255], 35);
 }
 
-// Each bad record gives its code and leaves the file at the next entry.
+// Each bad record gives its code and leaves the file at the next entry (so do
+// the damaged tails that read).
 TEST(ReadSDF, BadRecordsAreRefusedAndSkipped)
 {
   std::vector<BondSpec> eightBonds;
@@ -266,6 +267,10 @@ TEST(ReadSDF, BadRecordsAreRefusedAndSkipped)
        SDF_BOND_BLOCK},
       {"no counts line", "m\nno counts\n\n$$$$\n", SDF_ATOM_BLOCK},
       {"empty entry", "$$$$\n", SDF_ATOM_BLOCK},
+      // A lone "M" or ">" ends its line: the "$$$$" below is not its rest or value.
+      {"M alone before the separator", MolText("m", Carbons(2), ChainBonds(2), "M\n$$$$\n"), SDF_OK},
+      {"> alone before the separator", MolText("m", Carbons(2), ChainBonds(2), "M  END\n>\n$$$$\n"), SDF_OK},
+      {"> alone in a skipped entry", MolText("m", {{"Xx"}}, {}, ">\n$$$$\n"), SDF_UNKNOWN_ELEMENT},
   };
   for (const auto &c : cases) {
     std::string text = c.entry + kPropane;
