@@ -64,7 +64,8 @@ int ShowDialog(int16_t kind, const char *text, const char *detail, long first, l
       break;
   }
   if (gServer) {
-    snprintf(gJNIStr, sizeof gJNIStr, "Error in Ormund: %s", msg);
+    gJNIStr[0] = '\0';
+    AppendText(gJNIStr, sizeof gJNIStr, "Error in Ormund: %s", msg); /* cut to the buffer */
     if (gEchoStatus) {
       printf("\n%s\n\n", gJNIStr);
       fflush(stdout);
