@@ -8,10 +8,17 @@ file(COPY ${DATA}/trees.sdf DESTINATION ${WORK})
 file(READ ${WORK}/trees.sdf trees_before)
 # Second and third file: a bad entry (an unknown element, an iron with 10
 # neighbours) and a ring are reported, and the run goes on.
+# Last, an output that cannot be written: reported, and no summary follows.
+set(full_answers "")
+set(full_expected "")
+if(EXISTS /dev/full)
+  set(full_answers "${DATA}/trees.sdf\n/dev/full\n")
+  set(full_expected "\nCan't write to output file!\n/dev/full\n\n\nEnter the name of the input file")
+endif()
 file(WRITE ${WORK}/answers.txt
      "${WORK}/missing.sdf\n${WORK}/trees.sdf\n${WORK}/./trees.sdf\n"
      "${DATA}/trees.sdf\n${WORK}/out.sdf\n${DATA}/mixed.sdf\n${WORK}/mixed_out.sdf\n"
-     "${DATA}/ferrocene.sdf\n${WORK}/ferrocene_out.sdf\nq\n")
+     "${DATA}/ferrocene.sdf\n${WORK}/ferrocene_out.sdf\n${full_answers}q\n")
 execute_process(COMMAND ${PROGRAM} INPUT_FILE ${WORK}/answers.txt
                 OUTPUT_VARIABLE out RESULT_VARIABLE rc WORKING_DIRECTORY ${WORK})
 message(STATUS "${out}")
@@ -30,6 +37,7 @@ foreach(expected "${bell}\nCan't open input file!\n${WORK}/missing.sdf\n"
                  "${bell}\nOutput file is the input file!\n${WORK}/./trees.sdf\n"
                  "Can't read SDF entry no:      2\nNumber of neighbour atoms exceeds 7"
                  "Entries in file:      3\nEntries calculated or rewritten:      2"
+                 "${full_expected}"
                  "Ormund terminated")
   string(FIND "${out}" "${expected}" pos)
   if(pos LESS 0)
