@@ -7,6 +7,7 @@
 #include <stdio.h>
 
 #include "Globals.h"
+#include "TextRoutines.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -27,10 +28,6 @@ enum {
 
 #define SDF_LINESIZE 128 /* lines and tokens keep at most 127 characters */
 
-void ConvertDelimiters(char *path);
-bool GetStr(const char *prompt, char *answer, const char *label,
-            const char *deflt, int32_t size);
-bool TerminateStr(char *dest, const char *src, int32_t size);
 bool FirstWordStr(char *target, const char *source, int16_t size);
 
 uint8_t ReadSDF(FILE *fp, CTBlk *ct, int32_t mode);

@@ -1,0 +1,2 @@
+// Ring models and torsion candidates of the conformation data structure.
+#include "KTRW21.h"

@@ -1,0 +1,4 @@
+// Ring models and torsion candidates of the conformation data structure.
+#pragma once
+
+namespace tavrel {}  // namespace tavrel

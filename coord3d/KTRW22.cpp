@@ -1,0 +1,2 @@
+// HORN structure: the tree that combines the units of conformational choice.
+#include "KTRW22.h"

@@ -1,0 +1,4 @@
+// Chain torsions: contact and hydrogen-bond conditions of torsion chains.
+#pragma once
+
+namespace tavrel {}  // namespace tavrel

@@ -1,0 +1,2 @@
+// Conformation generator: torsion ensembles, best first, within the effort limit.
+#include "KTRW25.h"

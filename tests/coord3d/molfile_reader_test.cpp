@@ -1,0 +1,259 @@
+// Molfile reader: entry selection, header, atom and bond blocks, property
+// lines, SD data items, and every message of the reader.
+#include "KTRW06.h"
+#include "TavrelTestUtil.h"
+
+using namespace tavrel;
+using tavrel_test::AtomLine;
+using tavrel_test::BondLine;
+using tavrel_test::Molfile;
+
+namespace {
+
+class ReaderTest : public tavrel_test::TavrelTest {
+ protected:
+  void SetUp() override
+  {
+    TavrelTest::SetUp();
+    ServerMode("");
+  }
+  // Makes the text the input file of a run with the given selection.
+  void Input(const std::string &text, const char *ident = "", int16_t from = 0, int16_t to = -1)
+  {
+    tavrel_test::WriteFile("in.sdf", text);
+    ASSERT_EQ(opset(options, "in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_MOLFILE, 1, 0, 1), 0);
+    std::snprintf(options.ident, sizeof options.ident, "%s", ident);
+    options.posFrom = from;
+    options.posTo = to;
+    counter_ = 0;
+  }
+  int16_t Next()
+  {
+    delabo(mol);
+    return ReadNextEntry(options, counter_, mol);
+  }
+  // Names of every entry read until the reader stops.
+  std::vector<std::string> Names()
+  {
+    std::vector<std::string> names;
+    while (Next() == 0) names.push_back(mol.rid);
+    return names;
+  }
+  std::string Message() const { return gJNIStr; }
+
+  int16_t counter_ = 0;
+};
+
+const std::vector<AtomLine> kEthanolAtoms = {{0.0, 0.0, "C"}, {1.3, 0.75, "C"}, {2.6, 0.0, "O"}};
+const std::vector<BondLine> kEthanolBonds = {{1, 2, 1}, {2, 3, 1}};
+
+std::string Ethanol(const std::string &name, const std::string &tail = "$$$$\n")
+{
+  return Molfile(name, kEthanolAtoms, kEthanolBonds, "", tail);
+}
+
+TEST_F(ReaderTest, ReadsEveryEntryThenEndsWithoutMessage)
+{
+  Input(Ethanol("first") + Ethanol("second") + Ethanol("third"));
+  EXPECT_EQ(Names(), std::vector<std::string>({"first", "second", "third"}));
+  EXPECT_EQ(inpFPtr, nullptr);
+  EXPECT_EQ(Message(), "");
+}
+
+TEST_F(ReaderTest, DataItemsAndEmptyLinesBeforeTheEndOfAnEntryAreSkipped)
+{
+  std::string items = "> <NAME>\nethanol\n\n>  <CHARGES> (12)\n$not an end\n\n\n$$$$\n";
+  Input(Ethanol("first", items) + Ethanol("second", "\n$$$$\n") + Ethanol("third", items));
+  EXPECT_EQ(Names(), std::vector<std::string>({"first", "second", "third"}));
+  EXPECT_EQ(Message(), "");
+}
+
+TEST_F(ReaderTest, SelectionByPositionAndIdent)
+{
+  std::string three = Ethanol("a") + Ethanol("b", "> <x>\n1\n\n$$$$\n") + Ethanol("c");
+  Input(three, "", 2, 2);
+  EXPECT_EQ(Names(), std::vector<std::string>({"b"}));
+  EXPECT_EQ(inpFPtr, nullptr);
+  Input(three, "", 2, 3);
+  EXPECT_EQ(Names(), std::vector<std::string>({"b", "c"}));
+  Input(three, "c");
+  EXPECT_EQ(Names(), std::vector<std::string>({"c"}));
+  EXPECT_EQ(options.posTo, 3);  // reading stops after the entry found
+  Input(three, "benzene");
+  EXPECT_EQ(Names(), std::vector<std::string>());
+  EXPECT_EQ(Message(), "Error while reading Molfile (mol->rid = ): Record of molecules not found.\nLine: 37\n");
+  EXPECT_EQ(inpFPtr, nullptr);
+}
+
+TEST_F(ReaderTest, NamesAndComments)
+{
+  std::string longName(100, 'n');
+  Input(Ethanol("a") + Ethanol("   ") + Ethanol("my mol 1") + Ethanol(longName));
+  EXPECT_EQ(Names(), std::vector<std::string>({"a", "Entry 2", "mymol1", std::string(79, 'n')}));
+  std::string entry = Ethanol("x");
+  Input(entry.replace(entry.find("\n\n") + 1, 1, "a comment line\r\n"));
+  ASSERT_EQ(Next(), 0) << Message();
+  EXPECT_STREQ(mol.comment, "a comment line");
+}
+
+TEST_F(ReaderTest, AtomsBondsAndCoordinates)
+{
+  Input(Molfile("m",
+                {{1.5, 2.5, "Cl"}, {0, 0, "C"}, {0, 1, "N", 3}, {1, 1, "C", 4}, {2, 2, "O", 5, 1}, {3, 3, "S", 0, 3}},
+                {{2, 5, 1, 1}, {2, 3, 2, 6}, {2, 1, 1, 0}, {2, 4, 3, 4}}));
+  ASSERT_EQ(Next(), 0) << Message();
+  ATOM *cl = mol.firstAtom;
+  EXPECT_EQ(cl->element, 17);
+  EXPECT_EQ(cl->outNumber, 1);
+  EXPECT_DOUBLE_EQ(cl->x, 1.5);
+  EXPECT_DOUBLE_EQ(cl->y, -2.5);  // the y axis is turned over
+  EXPECT_EQ(cl->z, kNotPlaced);
+  ATOM *c = tavrel_test::AtomAt(mol, 1);
+  EXPECT_EQ(c->element, 6);
+  ATOM *n = tavrel_test::AtomAt(mol, 2);
+  EXPECT_EQ(n->charge, 1);
+  ATOM *radical = tavrel_test::AtomAt(mol, 3);
+  EXPECT_EQ(radical->charge, 0);
+  EXPECT_EQ(radical->freeElectrons, 1);
+  ATOM *o = tavrel_test::AtomAt(mol, 4);
+  EXPECT_EQ(o->charge, -1);
+  EXPECT_EQ(o->stereo, -1);
+  EXPECT_EQ(tavrel_test::AtomAt(mol, 5)->stereo, 3);
+  EXPECT_EQ(tavrel_test::Neighbours(c), std::vector<int>({4, 1, 3, 5}));  // newest first
+  BOND *wedge = c->firstBond->next->next->next;  // to atom 5, stereo 1
+  EXPECT_EQ(wedge->upDown, 2);
+  EXPECT_EQ(wedge->partner->upDown, -2);
+  BOND *hash = c->firstBond->next->next;  // to atom 3, stereo 6
+  EXPECT_EQ(hash->upDown, -2);
+  EXPECT_EQ(hash->partner->upDown, 2);
+  EXPECT_EQ(hash->order, 2);
+  EXPECT_EQ(c->firstBond->order, 3);
+  EXPECT_EQ(c->firstBond->partner->order, 3);
+}
+
+TEST_F(ReaderTest, PropertyLinesReplaceTheAtomBlockValues)
+{
+  std::vector<AtomLine> atoms = {{0, 0, "O"}, {1, 0, "C", 4}, {2, 0, "N"}};
+  Input(Molfile("chg", atoms, {}, "M  CHG  2   1  -1   3   1\n") + Molfile("rad", atoms, {}, "M  RAD  1   2   2\n"));
+  ASSERT_EQ(Next(), 0) << Message();
+  EXPECT_EQ(mol.firstAtom->charge, -1);
+  EXPECT_EQ(tavrel_test::AtomAt(mol, 1)->freeElectrons, 0);  // the charge line clears the code-4 radical
+  EXPECT_EQ(tavrel_test::AtomAt(mol, 2)->charge, 1);
+  ASSERT_EQ(Next(), 0) << Message();
+  EXPECT_EQ(tavrel_test::AtomAt(mol, 1)->freeElectrons, 2);
+}
+
+TEST_F(ReaderTest, ManyChargedAtomsOnOneLineOrOnSeveral)
+{
+  std::vector<AtomLine> atoms;
+  std::string oneLine = "M  CHG 10", eight = "M  CHG  8", rest = "M  CHG  2";
+  for (int i = 1; i <= 10; i++) {
+    atoms.push_back({double(i), 0, i % 2 ? "Na" : "Cl"});
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "%4d%4d", i, i % 2 ? 1 : -1);
+    oneLine += entry;
+    (i <= 8 ? eight : rest) += entry;
+  }
+  Input(Molfile("long line", atoms, {}, oneLine + "\n") + Molfile("two lines", atoms, {}, eight + "\n" + rest + "\n"));
+  for (int k = 0; k < 2; k++) {
+    ASSERT_EQ(Next(), 0) << Message();
+    int i = 1;
+    for (ATOM *a = mol.firstAtom; a != nullptr; a = a->next, i++) EXPECT_EQ(a->charge, i % 2 ? 1 : -1) << mol.rid;
+  }
+}
+
+TEST_F(ReaderTest, WindowsLineEnds)
+{
+  std::string text = Ethanol("crlf") + Ethanol("second");
+  std::string crlf;
+  for (char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  Input(crlf);
+  EXPECT_EQ(Names(), std::vector<std::string>({"crlf", "second"}));
+}
+
+TEST_F(ReaderTest, MemoryInput)
+{
+  std::string text = Ethanol("one") + Ethanol("two");
+  dataPtr = text.data();
+  dataEnd = text.data() + text.size();
+  Input("");
+  options.inType = INPUT_MDLCLIP;
+  EXPECT_EQ(Names(), std::vector<std::string>({"one", "two"}));
+  EXPECT_EQ(Message(), "");
+}
+
+TEST_F(ReaderTest, EveryReaderMessage)
+{
+  const std::string header = "m\n\n\n";
+  auto withAtoms = [&](const std::string &atomLines, const std::string &rest = "M  END\n") {
+    return header + "  2  0  0  0  0  0  0  0  0  0999 V2000\n" + atomLines + rest;
+  };
+  const std::string c = "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0\n";
+  std::vector<AtomLine> two = {{0, 0, "C"}, {1, 0, "C"}};
+  std::vector<AtomLine> many(256, AtomLine{0, 0, "C"});
+  struct Case {
+    std::string text;
+    std::string message;  // expected text after "Error while reading Molfile (mol->rid = <rid>): "
+    std::string rid = "m";
+  } cases[] = {
+      {"", "Record of molecules not found.\nLine: 1\n", ""},
+      {"$$$$\n\n", "I/O error occurred.\nLine: 3\n", ""},
+      {"m\n\n", "I/O error occurred.\nLine: 3\n", ""},
+      {header, "I/O error occurred.\nLine: 4\n"},
+      {header + "  2  0\n" + c, "I/O error occurred.\nLine: 6\n"},
+      {withAtoms(c + c, ""), "I/O error occurred.\nLine: 7\n"},
+      {header + "  1", "Can't read number of atoms and bonds.\nLine: 4\n\nCharacters read: '  1'\n"},
+      {header + "  a  0", "Can't read number of atoms and bonds.\nLine: 4\n"},
+      {header + "  0  0", "natom/nbond inconsistency.\nLine: 4\n"},
+      {header + "  1 -1", "natom/nbond inconsistency.\nLine: 4\n"},
+      {Molfile("m", many, {}), "Overflow of structures of atom data.\nLine: 4\n"},
+      {withAtoms(c + "    0.0000    0.0000    0.0000 Xx  0  0  0\n"), "Unknown type of atom  or bond.\nLine: 6\n"},
+      {withAtoms(c + "    0.0000    0.0000    0.0000 C   0  8  0\n"), "Unknown type of atom  or bond.\nLine: 6\n"},
+      {withAtoms(c + "    0.0000    0.0000    0.0000 C   0  0  4\n"), "Unknown type of atom  or bond.\nLine: 6\n"},
+      {withAtoms(c + "    0.0000    0.0000    0.0000 C   0  0\n"), "Can't read atom information.\nLine: 6\n"},
+      {withAtoms(c + "       nan    0.0000    0.0000 C   0  0  0\n"), "Can't read atom information.\nLine: 6\n"},
+      {Molfile("m", two, {{1, 2, 4}}), "Unknown type of atom  or bond.\nLine: 7\n"},
+      {Molfile("m", two, {{1, 3, 1}}), "natom/nbond inconsistency.\nLine: 7\n"},
+      {Molfile("m", two, {{0, 2, 1}}), "natom/nbond inconsistency.\nLine: 7\n"},
+      {Molfile("m", two, {{2, 2, 1}}), "natom/nbond inconsistency.\nLine: 7\n"},
+      {header + "  2  1\n" + c + c + "  1  2  x  0\n", "Can't read bond information.\nLine: 7\n"},
+      {header + "  2  1\n" + c + c + "  1  2  1\n", "Can't read bond information.\nLine: 7\n"},
+      {Molfile("m", two, {}, "M  CHG  1   1  16\n"), "Can't read charge information.\nLine: 7\n"},
+      {Molfile("m", two, {}, "M  CHG  1   1   x\n"), "Can't read charge information.\nLine: 7\n"},
+      {Molfile("m", two, {}, "M  CHG  2   1   1\n"), "Can't read charge information.\nLine: 7\n"},
+      {Molfile("m", two, {}, "M  CHG999   1   1\n"), "Can't read charge information.\nLine: 7\n"},
+      {Molfile("m", two, {}, "M  CHG  1   3   1\n"), "natom/nbond inconsistency.\nLine: 7\n"},
+      {Molfile("m", two, {}, "M  RAD  1   1   4\n"), "Can't read radius information.\nLine: 7\n"},
+  };
+  for (const Case &k : cases) {
+    Input(k.text);
+    gJNIStr[0] = '\0';
+    EXPECT_NE(Next(), 0) << k.text;
+    EXPECT_EQ(Message(), "Error while reading Molfile (mol->rid = " + k.rid + "): " + k.message) << k.text;
+    EXPECT_EQ(inpFPtr, nullptr);
+    EXPECT_EQ(mol.firstAtom, nullptr);  // the reader frees what it built
+  }
+}
+
+TEST_F(ReaderTest, OpenAndAllocationFailures)
+{
+  ASSERT_EQ(opset(options, "missing.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_MOLFILE, 1, 0, 1), 0);
+  EXPECT_EQ(Next(), 1);
+  EXPECT_EQ(Message(), "Error while reading Molfile (mol->rid = ): Can't open Input File.\nLine: 0\n");
+
+  Input(Ethanol("a"));
+  SetAllocationFailure(1);
+  EXPECT_EQ(Next(), 1);
+  EXPECT_EQ(Message(), "Error while reading Molfile (mol->rid = a): Error during allocation of ATOM.\nLine: 6\n");
+  Input(Ethanol("a"));
+  SetAllocationFailure(3);  // three atoms, then the first half-edge
+  EXPECT_EQ(Next(), 1);
+  EXPECT_EQ(Message(), "Error while reading Molfile (mol->rid = a): Error during allocation of BOND.\nLine: 8\n");
+
+  Input("");
+  options.inType = INPUT_MDLCLIP;  // nothing fills the memory text
+  EXPECT_EQ(Next(), 1);
+  EXPECT_EQ(Message(), "Error while reading Molfile (mol->rid = ): No connection table in clipboard.\nLine: 0\n");
+}
+
+}  // namespace
