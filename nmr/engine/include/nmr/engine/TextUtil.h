@@ -1,0 +1,27 @@
+// File and text helpers of the engine: whole-file reading with the line ends
+// of either platform, and status texts safe for the Java host.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nmr {
+
+enum class FileRead {
+    Ok,
+    Missing,     // the file cannot be opened
+    Unreadable,  // opened, but nothing could be read
+};
+
+// Reads a whole text file; a carriage return before a line feed is dropped.
+// An empty file counts as unreadable.
+FileRead ReadTextFile(const std::string& path, std::string& text);
+
+// Reads a whole file as bytes.
+FileRead ReadBinaryFile(const std::string& path, std::string& bytes);
+
+// The text as valid modified UTF-8 for a Java string: bytes that do not form
+// valid UTF-8 become '?', and a NUL byte is dropped.
+std::string ToModifiedUtf8(std::string_view text);
+
+}  // namespace nmr
