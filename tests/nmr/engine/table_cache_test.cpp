@@ -59,7 +59,8 @@ TEST_F(TableCache, AFailedReadIsNotKept)
     nmrtest::WriteMinimalTables(".", 1);
     ASSERT_EQ(NmrErrorCode::Success, LoadTables("", 1));
     ASSERT_NE(nullptr, CurrentTables());
-    EXPECT_EQ(1u, CurrentTables()->records.size());
+    ASSERT_EQ(1u, CurrentTables()->records.size());
+    EXPECT_EQ(1, CurrentTables()->records[0].nAtoms()) << "the record of the fixed file, not the broken one";
 }
 
 // Substructures read, increments broken: no later call runs on the

@@ -141,6 +141,55 @@ TEST_F(RankingCall, FailuresBecomeTheAnswer)
     }
 }
 
+// Every code of the table readers, as the host receives it.
+TEST_F(RankingCall, TableReaderFailuresBecomeTheAnswer)
+{
+    struct BrokenTables {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;  // name, contents ("/" for a folder)
+        std::string answer;
+    };
+    const std::string substr = "methyl\n1 1 0\nC a90\n1 0 1\n*\n";
+    const std::string increm = "methyl\n1\nC 10\n*\n";
+    std::string header(82, '\0');
+    header[32] = 1;  // one atom
+    std::string rowHeader(78, '\0');
+    rowHeader.replace(0, 6, "methyl");
+    rowHeader[32] = 1;  // one column
+    rowHeader[34] = 1;  // one row
+    const BrokenTables cases[] = {
+        {"no substructure file", {}, "Error: The file 'sub.c13' must be in the same folder as Lothmarine.dll!\n"},
+        {"binary header without atoms", {{"sub.c13", std::string(82, '\0')}},
+         "Error: Probably byte alignment error -> byte alignment should be 1!\n"},
+        {"substructure text empty", {{"substr.c13", ""}}, "Error: In Lothmarine, error code: -8 !\n"},
+        {"substructure text broken", {{"substr.c13", "m\n0 0 0\n*\n"}}, "Error: In Lothmarine, error code: -9 !\n"},
+        {"binary atoms cut short", {{"sub.c13", header + std::string(40, '\0')}},
+         "Error: Encountered while reading 'sub.c13'!\n"},
+        {"no increment file", {{"substr.c13", substr}},
+         "Error: The file 'inc.c13' must be in the same folder as Lothmarine.dll!\n"},
+        {"increment text empty", {{"substr.c13", substr}, {"increm.c13", ""}}, "Error: In Lothmarine, error code: -14 !\n"},
+        {"increment text broken", {{"substr.c13", substr}, {"increm.c13", "methyl\n0\n*\n"}},
+         "Error: In Lothmarine, error code: -15 !\n"},
+        {"binary row cut short", {{"substr.c13", substr}, {"inc.c13", rowHeader + std::string(10, '\0')}},
+         "Error: Encountered while reading 'inc.c13'!\n"},
+        {"similarity table unreadable", {{"substr.c13", substr}, {"increm.c13", increm}, {"similkey.c13", "/"}},
+         "Error: In Lothmarine, error code: -17 !\n"},
+    };
+    WriteFile("in.sdf", Candidates(1));
+    for (const BrokenTables& c : cases) {
+        for (const char* name : {"substr.c13", "sub.c13", "increm.c13", "inc.c13", "similkey.c13"}) fs::remove_all(name);
+        for (const auto& [name, contents] : c.files) {
+            if (contents == "/")
+                fs::create_directory(name);
+            else
+                WriteFile(name, contents);
+        }
+        std::string answer;
+        EXPECT_NE(NmrErrorCode::Success, Run("in.sdf", 1, answer)) << c.what;
+        EXPECT_EQ(c.answer, answer) << c.what;
+    }
+}
+
 TEST_F(RankingCall, TheResultFileIsCreatedBeforeTheSdFileIsOpened)
 {
     WriteFile("out.txt", "old lines\n");
