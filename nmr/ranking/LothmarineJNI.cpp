@@ -64,14 +64,12 @@ jmethodID LookUpCallback(JNIEnv* env, jclass hostClass, const char* name)
 bool CopyPath(JNIEnv* env, jstring path, std::string& copy)
 {
     copy.clear();
-    if (path != nullptr) {
-        const char* text = env->GetStringUTFChars(path, nullptr);
-        if (text == nullptr) {
-            env->ExceptionClear();
-            return false;
-        }
+    const char* text = path != nullptr ? env->GetStringUTFChars(path, nullptr) : nullptr;
+    if (text != nullptr) {
         copy = text;
         env->ReleaseStringUTFChars(path, text);
+    } else if (env->ExceptionCheck()) {
+        env->ExceptionClear();
     }
     std::replace(copy.begin(), copy.end(), '\\', '/');
     return copy.size() <= kPathLength;

@@ -1,11 +1,8 @@
 // Reader of the increment text table (increm.h1, increm.c13): per table a
 // name line, a column count, then one row per substituent up to a "*" line.
-#include <new>
-
 #include "TableText.h"
 #include "nmr/engine/MessageBuffer.h"
 #include "nmr/engine/Tables.h"
-#include "nmr/engine/TextUtil.h"
 
 namespace nmr {
 
@@ -35,12 +32,11 @@ bool ParseRow(std::string_view line, int16_t nColumns, IncrementRow& row)
 
 NmrErrorCode ParseTable(TextCursor& cursor, TableSet& tables)
 {
-    std::string_view line;
-    cursor.SkipNul();
-    if (!cursor.NextLine(line)) return kParseError;
+    std::string name;
     bool bang = false;
-    const std::string name = RecordName(line, bang);
+    if (!ReadNameLine(cursor, name, bang)) return kParseError;
 
+    std::string_view line;
     auto table = std::make_unique<IncrementTable>();
     std::size_t pos = 0;
     if (!cursor.NextLine(line) || !ParseShort(line, pos, table->nColumns) || table->nColumns < 1) return kParseError;
@@ -58,22 +54,17 @@ NmrErrorCode ParseTable(TextCursor& cursor, TableSet& tables)
 
 NmrErrorCode ReadIncrementText(const std::string& tableFolder, int16_t nucleus, TableSet& tables)
 {
-    std::string text;
     // The text file is opened by its bare name, in the current folder.
-    switch (ReadTextFile(std::string("increm.") + TableSuffix(nucleus), text)) {
-    case FileRead::Missing: return ReadIncrementBinary(tableFolder, nucleus, tables);
-    case FileRead::Unreadable: return NmrErrorCode::IncTextUnreadable;
-    case FileRead::Ok: break;
-    }
-    try {
-        TextCursor cursor(text);
-        while (!cursor.AtEnd()) {
-            if (const NmrErrorCode code = ParseTable(cursor, tables); code != NmrErrorCode::Success) return code;
-        }
-        return NmrErrorCode::Success;
-    } catch (const std::bad_alloc&) {
-        return NmrErrorCode::IncTextMemory;
-    }
+    return ReadTableFile(
+        std::string("increm.") + TableSuffix(nucleus), true,
+        [&] { return ReadIncrementBinary(tableFolder, nucleus, tables); }, NmrErrorCode::IncTextUnreadable,
+        NmrErrorCode::IncTextMemory, [&](const std::string& text) {
+            TextCursor cursor(text);
+            while (!cursor.AtEnd()) {
+                if (const NmrErrorCode code = ParseTable(cursor, tables); code != NmrErrorCode::Success) return code;
+            }
+            return NmrErrorCode::Success;
+        });
 }
 
 }  // namespace nmr

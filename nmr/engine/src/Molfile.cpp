@@ -2,10 +2,10 @@
 // counts line, atom and bond blocks, alias and charge properties, and the
 // rest of the entry up to its "$$$$" line.
 #include <cctype>
-#include <charconv>
 #include <new>
 
 #include "nmr/engine/ExchangeRecord.h"
+#include "nmr/engine/TextUtil.h"
 
 namespace nmr {
 
@@ -40,20 +40,6 @@ bool ScanField3(const std::string& line, std::size_t& pos, int16_t& value)
     if (end == digits) return false;
     pos = end;
     value = static_cast<int16_t>(negative ? -number : number);
-    return true;
-}
-
-// A number after optional white space and an optional '+', as the formatted
-// scanner reads it; false when none starts there or it does not fit.
-template <class Number>
-bool ScanNumber(const std::string& line, std::size_t& pos, Number& value)
-{
-    SkipSpace(line, pos);
-    std::size_t start = pos;
-    if (start < line.size() && line[start] == '+') ++start;
-    const auto [end, error] = std::from_chars(line.data() + start, line.data() + line.size(), value);
-    if (error != std::errc()) return false;
-    pos = static_cast<std::size_t>(end - line.data());
     return true;
 }
 

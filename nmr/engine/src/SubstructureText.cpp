@@ -3,14 +3,12 @@
 // and bond lines, then a one-character separator line.
 #include <cctype>
 #include <cmath>
-#include <new>
 
 #include "TableText.h"
 #include "nmr/engine/ElementCodes.h"
 #include "nmr/engine/MessageBuffer.h"
 #include "nmr/engine/RingSearch.h"
 #include "nmr/engine/Rings.h"
-#include "nmr/engine/TextUtil.h"
 
 namespace nmr {
 
@@ -138,13 +136,11 @@ bool ConnectAtoms(SubstructureRecord& record, const std::vector<BondLine>& bonds
 
 bool ParseRecord(TextCursor& cursor, SubstructureRecord& record)
 {
-    std::string_view line;
-    cursor.SkipNul();
-    if (!cursor.NextLine(line)) return false;
     bool bang = false;
-    record.name = RecordName(line, bang);
+    if (!ReadNameLine(cursor, record.name, bang)) return false;
     record.bang = bang ? 1 : 0;
 
+    std::string_view line;
     int16_t nAtoms = 0;
     int16_t nFollow = 0;
     if (!cursor.NextLine(line) || !ParseCountsLine(line, record, nAtoms, nFollow)) return false;
@@ -211,17 +207,10 @@ NmrErrorCode ParseSubstructureText(std::string_view text, TableSet& tables)
 
 NmrErrorCode ReadSubstructureText(const std::string& tableFolder, int16_t nucleus, TableSet& tables)
 {
-    std::string text;
-    switch (ReadTextFile(tableFolder + "substr." + TableSuffix(nucleus), text)) {
-    case FileRead::Missing: return ReadSubstructureBinary(tableFolder, nucleus, tables);
-    case FileRead::Unreadable: return NmrErrorCode::SubTextUnreadable;
-    case FileRead::Ok: break;
-    }
-    try {
-        return ParseSubstructureText(text, tables);
-    } catch (const std::bad_alloc&) {
-        return NmrErrorCode::ByteAlignment;
-    }
+    return ReadTableFile(
+        tableFolder + "substr." + TableSuffix(nucleus), true,
+        [&] { return ReadSubstructureBinary(tableFolder, nucleus, tables); }, NmrErrorCode::SubTextUnreadable,
+        NmrErrorCode::ByteAlignment, [&](const std::string& text) { return ParseSubstructureText(text, tables); });
 }
 
 }  // namespace nmr

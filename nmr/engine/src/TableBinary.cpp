@@ -5,8 +5,8 @@
 // record is refused.
 #include <new>
 
+#include "TableText.h"
 #include "nmr/engine/Tables.h"
-#include "nmr/engine/TextUtil.h"
 
 namespace nmr {
 
@@ -133,32 +133,18 @@ NmrErrorCode DecodeIncrements(const std::string& bytes, TableSet& tables)
 
 NmrErrorCode ReadSubstructureBinary(const std::string& tableFolder, int16_t nucleus, TableSet& tables)
 {
-    std::string bytes;
-    switch (ReadBinaryFile(tableFolder + "sub." + TableSuffix(nucleus), bytes)) {
-    case FileRead::Missing: return NmrErrorCode::SubBinaryMissing;
-    case FileRead::Unreadable: return NmrErrorCode::SubBinaryShort;
-    case FileRead::Ok: break;
-    }
-    try {
-        return DecodeSubstructures(bytes, tables);
-    } catch (const std::bad_alloc&) {
-        return NmrErrorCode::ByteAlignment;
-    }
+    return ReadTableFile(
+        tableFolder + "sub." + TableSuffix(nucleus), false, [] { return NmrErrorCode::SubBinaryMissing; },
+        NmrErrorCode::SubBinaryShort, NmrErrorCode::ByteAlignment,
+        [&](const std::string& bytes) { return DecodeSubstructures(bytes, tables); });
 }
 
 NmrErrorCode ReadIncrementBinary(const std::string& tableFolder, int16_t nucleus, TableSet& tables)
 {
-    std::string bytes;
-    switch (ReadBinaryFile(tableFolder + "inc." + TableSuffix(nucleus), bytes)) {
-    case FileRead::Missing: return NmrErrorCode::IncBinaryMissing;
-    case FileRead::Unreadable: return NmrErrorCode::IncBinaryShort;
-    case FileRead::Ok: break;
-    }
-    try {
-        return DecodeIncrements(bytes, tables);
-    } catch (const std::bad_alloc&) {
-        return NmrErrorCode::IncTextMemory;
-    }
+    return ReadTableFile(
+        tableFolder + "inc." + TableSuffix(nucleus), false, [] { return NmrErrorCode::IncBinaryMissing; },
+        NmrErrorCode::IncBinaryShort, NmrErrorCode::IncTextMemory,
+        [&](const std::string& bytes) { return DecodeIncrements(bytes, tables); });
 }
 
 }  // namespace nmr

@@ -1,23 +1,11 @@
 // Reading helpers shared by the two text table readers.
 #include "TableText.h"
 
-#include <charconv>
-
 #include "nmr/engine/MessageBuffer.h"
 #include "nmr/engine/Tables.h"
+#include "nmr/engine/TextUtil.h"
 
 namespace nmr {
-
-bool ParseShort(std::string_view line, std::size_t& pos, int16_t& value)
-{
-    SkipBlanks(line, pos);
-    std::size_t start = pos;
-    if (start < line.size() && line[start] == '+') ++start;
-    const auto [end, error] = std::from_chars(line.data() + start, line.data() + line.size(), value);
-    if (error != std::errc()) return false;
-    pos = static_cast<std::size_t>(end - line.data());
-    return true;
-}
 
 OptionalField ParseOptionalShort(std::string_view line, std::size_t& pos, int16_t& value)
 {
@@ -49,6 +37,15 @@ std::string RecordName(std::string_view line, bool& bang)
     std::string name(line.substr(0, kRecordNameLength));
     if (line.size() >= kRecordNameLength) SetErrorText("Substructure name has been truncated to: " + name);
     return name;
+}
+
+bool ReadNameLine(TextCursor& cursor, std::string& name, bool& bang)
+{
+    std::string_view line;
+    cursor.SkipNul();
+    if (!cursor.NextLine(line)) return false;
+    name = RecordName(line, bang);
+    return true;
 }
 
 }  // namespace nmr

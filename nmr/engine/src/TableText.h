@@ -1,9 +1,13 @@
-// Reading helpers shared by the two text table readers.
+// Reading helpers shared by the table readers.
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
+
+#include "nmr/engine/NmrErrorCode.h"
+#include "nmr/engine/TextUtil.h"
 
 namespace nmr {
 
@@ -43,7 +47,7 @@ inline void SkipBlanks(std::string_view line, std::size_t& pos)
 
 // A decimal integer after blanks and tabs, optionally signed; false when
 // there is none or it does not fit 16 bits.
-bool ParseShort(std::string_view line, std::size_t& pos, int16_t& value);
+inline bool ParseShort(std::string_view line, std::size_t& pos, int16_t& value) { return ScanNumber(line, pos, value); }
 
 enum class OptionalField { Absent, Ok, Bad };
 
@@ -61,5 +65,29 @@ std::string_view NextWord(std::string_view line, std::size_t& pos);
 // up to the line end or a "{", kept to its first 31 characters. A name of 31
 // or more characters is reported in MessageBuffer.
 std::string RecordName(std::string_view line, bool& bang);
+
+// Reads the name line that starts a record or table (NUL characters before
+// it skipped); false at the end of the text.
+bool ReadNameLine(TextCursor& cursor, std::string& name, bool& bang);
+
+// Reads a whole table file, as text (line ends of either platform) or as
+// bytes, and parses it: a missing file runs onMissing instead, an unreadable
+// one gives unreadable, a failed allocation outOfMemory.
+template <class OnMissing, class Parse>
+NmrErrorCode ReadTableFile(const std::string& path, bool asText, OnMissing onMissing, NmrErrorCode unreadable,
+                           NmrErrorCode outOfMemory, Parse parse)
+{
+    std::string contents;
+    switch (asText ? ReadTextFile(path, contents) : ReadBinaryFile(path, contents)) {
+    case FileRead::Missing: return onMissing();
+    case FileRead::Unreadable: return unreadable;
+    case FileRead::Ok: break;
+    }
+    try {
+        return parse(contents);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory;
+    }
+}
 
 }  // namespace nmr

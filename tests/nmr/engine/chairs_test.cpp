@@ -39,18 +39,7 @@ Molfile Cyclohexane(bool chair)
     return molfile.Ring({1, 2, 3, 4, 5, 6}, 1);
 }
 
-class Chairs : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        nmrtest::WriteMinimalTables(scratch_.Path(), 1);
-        nmrtest::WriteMinimalTables(scratch_.Path(), 7);
-    }
-    void TearDown() override { FreeTables(); }
-
-private:
-    nmrtest::ScratchFolder scratch_;
-};
+class Chairs : public nmrtest::WithMinimalTables {};
 
 TEST_F(Chairs, AChairDrawingGetsVerticalAxialDirectionsAlternatingUpAndDown)
 {

@@ -17,18 +17,7 @@ namespace {
 using nmrtest::Molfile;
 using nmrtest::PredictedMolecule;
 
-class MoleculeSetup : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        nmrtest::WriteMinimalTables(scratch_.Path(), 1);
-        nmrtest::WriteMinimalTables(scratch_.Path(), 7);
-    }
-    void TearDown() override { FreeTables(); }
-
-private:
-    nmrtest::ScratchFolder scratch_;
-};
+class MoleculeSetup : public nmrtest::WithMinimalTables {};
 
 struct MoleculeCase {
     const char* name;

@@ -18,13 +18,7 @@ const std::string kBenzene = Molfile().Atom("C").Atom("C").Atom("C").Atom("C").A
                                  .Bond(1, 2, 2).Bond(2, 3, 1).Bond(3, 4, 2).Bond(4, 5, 1).Bond(5, 6, 2).Bond(6, 1, 1)
                                  .Text();
 
-class Driver : public ::testing::Test {
-protected:
-    void SetUp() override { FreeTables(); }
-    void TearDown() override { FreeTables(); }
-
-    nmrtest::ScratchFolder scratch_;
-};
+class Driver : public nmrtest::InScratchFolder {};
 
 TEST_F(Driver, ARecordWithoutAtomsGivesItsCode)
 {

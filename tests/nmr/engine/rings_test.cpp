@@ -243,18 +243,7 @@ TEST(FindAllRings, GivesUpOnACageAtFiveHundredRings)
     EXPECT_EQ(NmrErrorCode::TooManyRings, PerceiveRings(perceived));
 }
 
-class RingPerception : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        nmrtest::WriteMinimalTables(scratch_.Path(), 1);
-        nmrtest::WriteMinimalTables(scratch_.Path(), 7);
-    }
-    void TearDown() override { FreeTables(); }
-
-private:
-    nmrtest::ScratchFolder scratch_;
-};
+class RingPerception : public nmrtest::WithMinimalTables {};
 
 TEST_F(RingPerception, RingCountsAndSmallestRings)
 {

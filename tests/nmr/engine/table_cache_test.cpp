@@ -12,13 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 using nmrtest::WriteFile;
 
-class TableCache : public ::testing::Test {
-protected:
-    void SetUp() override { FreeTables(); }
-    void TearDown() override { FreeTables(); }
-
-    nmrtest::ScratchFolder scratch_;
-};
+class TableCache : public nmrtest::InScratchFolder {};
 
 TEST_F(TableCache, TablesAreReadOnceAndKept)
 {

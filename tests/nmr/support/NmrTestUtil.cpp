@@ -252,4 +252,11 @@ void WriteMinimalTables(const fs::path& folder, int16_t nucleus, TableForm form)
                 form);
 }
 
+void WithMinimalTables::SetUp()
+{
+    InScratchFolder::SetUp();
+    WriteMinimalTables(scratch_.Path(), 1);
+    WriteMinimalTables(scratch_.Path(), 7);
+}
+
 }  // namespace nmrtest

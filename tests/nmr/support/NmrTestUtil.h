@@ -4,6 +4,8 @@
 // binary files.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -36,6 +38,21 @@ public:
 private:
     std::filesystem::path previous_;
     std::filesystem::path path_;
+};
+
+// A test run in a scratch folder, with the table cache empty before and after.
+class InScratchFolder : public ::testing::Test {
+protected:
+    void SetUp() override { nmr::FreeTables(); }
+    void TearDown() override { nmr::FreeTables(); }
+
+    ScratchFolder scratch_;
+};
+
+// The same with the minimal tables of both nuclei in the folder.
+class WithMinimalTables : public InScratchFolder {
+protected:
+    void SetUp() override;
 };
 
 // A V2000 molfile written in the test: atoms with label, 2D position and MDL
