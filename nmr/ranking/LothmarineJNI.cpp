@@ -59,8 +59,8 @@ jmethodID LookUpCallback(JNIEnv* env, jclass hostClass, const char* name)
     return method;
 }
 
-// The path as this platform writes it ('\' becomes '/'); false when it is
-// longer than the call's path buffer.
+// The path as this platform writes it ('\' becomes '/'; a null string is an
+// empty path); false when it is longer than the call's path buffer.
 bool CopyPath(JNIEnv* env, jstring path, std::string& copy)
 {
     copy.clear();

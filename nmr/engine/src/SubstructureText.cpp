@@ -7,7 +7,7 @@
 #include "TableText.h"
 #include "nmr/engine/ElementCodes.h"
 #include "nmr/engine/MessageBuffer.h"
-#include "nmr/engine/RingSearch.h"
+#include "nmr/engine/RingProperties.h"
 #include "nmr/engine/Rings.h"
 
 namespace nmr {

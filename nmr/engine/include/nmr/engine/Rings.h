@@ -5,7 +5,7 @@
 
 #include "nmr/engine/EngineMolecule.h"
 #include "nmr/engine/NmrErrorCode.h"
-#include "nmr/engine/RingSearch.h"
+#include "nmr/engine/RingProperties.h"
 
 namespace nmr {
 
