@@ -2,6 +2,8 @@
 // left in the record and the release of the per-molecule data.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "NmrTestUtil.h"
 #include "nmr/engine/MessageBuffer.h"
 #include "nmr/engine/PredictMolecule.h"
@@ -115,6 +117,32 @@ TEST_F(Driver, PredictionsInARowDoNotMix)
         EXPECT_EQ(round % 2 == 0 ? 6 : 2, records);
         ReleaseExchangeArrays(exchange);
         ReleasePrediction(molecule);
+    }
+}
+
+// Every entry of the SD fixtures, through every step, with the tables
+// shipped with the libraries.
+TEST_F(Driver, RealMoleculesRunThroughEveryStepWithTheShippedTables)
+{
+    for (const char* name : {"substr.h1", "increm.h1", "substr.c13", "increm.c13"})
+        std::filesystem::copy_file(std::filesystem::path(NMR_TABLES_DIR) / name, name);
+    for (int16_t nucleus : {1, 7}) {
+        for (const char* file : {"generator_c3h6o.sd", "ormund_real12.sdf", "toolkits.sdf"}) {
+            std::ifstream in(nmrtest::DataPath(file), std::ios::binary);
+            ExchangeRecord exchange;
+            exchange.nucleus = nucleus;
+            int entries = 0;
+            while (ReadMolfile(in, exchange) == NmrErrorCode::Success) {
+                ++entries;
+                std::unique_ptr<EngineMolecule> molecule;
+                ClearMessageBuffer();
+                EXPECT_EQ(NmrErrorCode::Success, PredictMolecule(molecule, exchange))
+                    << file << " entry " << entries << " " << MessageBufferText();
+                ReleaseExchangeArrays(exchange);
+                ReleasePrediction(molecule);
+            }
+            EXPECT_LT(0, entries) << file;
+        }
     }
 }
 

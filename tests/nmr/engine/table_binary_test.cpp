@@ -52,23 +52,20 @@ std::array<int16_t, kFollowNumbers> FollowOf(const TableSet& tables, const Subst
     return numbers;
 }
 
-TEST(TableBinary, TextAndBinaryFilesLoadTheSameRecords)
+// Writes the description as text into one folder and as binary into
+// another, loads both and expects the same records.
+void ExpectTextAndBinaryAlike(int16_t nucleus, const std::string& substructures, const std::string& increments,
+                              TableSet& text, TableSet& binary)
 {
-    nmrtest::ScratchFolder scratch;
     fs::create_directory("text");
     fs::create_directory("binary");
-    nmrtest::WriteTables("text", 7, kSubstructures, kIncrements, nmrtest::TableForm::Text);
-    nmrtest::WriteTables("binary", 7, kSubstructures, kIncrements, nmrtest::TableForm::Binary);
-    ASSERT_FALSE(fs::exists("binary/substr.c13"));
-    ASSERT_FALSE(fs::exists("binary/increm.c13"));
-
-    TableSet text;
-    TableSet binary;
-    ASSERT_EQ(NmrErrorCode::Success, nmrtest::LoadTableSet("text", 7, text));
-    ASSERT_EQ(NmrErrorCode::Success, nmrtest::LoadTableSet("binary", 7, binary));
-    ASSERT_EQ(4u, text.records.size());
+    nmrtest::WriteTables("text", nucleus, substructures, increments, nmrtest::TableForm::Text);
+    nmrtest::WriteTables("binary", nucleus, substructures, increments, nmrtest::TableForm::Binary);
+    ASSERT_FALSE(fs::exists(std::string("binary/substr.") + TableSuffix(nucleus)));
+    ASSERT_FALSE(fs::exists(std::string("binary/increm.") + TableSuffix(nucleus)));
+    ASSERT_EQ(NmrErrorCode::Success, nmrtest::LoadTableSet("text", nucleus, text));
+    ASSERT_EQ(NmrErrorCode::Success, nmrtest::LoadTableSet("binary", nucleus, binary));
     ASSERT_EQ(text.records.size(), binary.records.size());
-    EXPECT_EQ(2u, text.firstRingFree);
     EXPECT_EQ(text.firstRingFree, binary.firstRingFree);
     for (std::size_t i = 0; i < text.records.size(); ++i) {
         const SubstructureRecord& t = text.records[i];
@@ -93,6 +90,16 @@ TEST(TableBinary, TextAndBinaryFilesLoadTheSameRecords)
             EXPECT_EQ(t.increments->rows[r].values, b.increments->rows[r].values);
         }
     }
+}
+
+TEST(TableBinary, TextAndBinaryFilesLoadTheSameRecords)
+{
+    nmrtest::ScratchFolder scratch;
+    TableSet text;
+    TableSet binary;
+    ExpectTextAndBinaryAlike(7, kSubstructures, kIncrements, text, binary);
+    ASSERT_EQ(4u, binary.records.size());
+    EXPECT_EQ(2u, binary.firstRingFree);
     // The table as written: a spot check that the records say what the text says.
     EXPECT_EQ(1, binary.records[0].nRings);
     EXPECT_EQ(1, binary.records[0].bang);
@@ -101,6 +108,28 @@ TEST(TableBinary, TextAndBinaryFilesLoadTheSameRecords)
     EXPECT_EQ(6, binary.records[1].model);
     EXPECT_EQ((std::array<int16_t, 5>{2, 1, 0, 0, 0}), binary.records[3].follow);
     EXPECT_EQ((std::vector<int16_t>{93, 7, -29, 5000}), binary.records[0].increments->rows[0].values);
+}
+
+// The tables shipped with the libraries: both nuclei load from their text
+// files without a message, and as binary files to the same records.
+TEST(TableBinary, TheShippedTablesLoadFromTextAndFromBinary)
+{
+    const fs::path shipped = NMR_TABLES_DIR;
+    for (int16_t nucleus : {1, 7}) {
+        SCOPED_TRACE(nucleus);
+        const std::string suffix = TableSuffix(nucleus);
+        const std::string substructures = nmrtest::ReadFile(shipped / ("substr." + suffix));
+        const std::string increments = nmrtest::ReadFile(shipped / ("increm." + suffix));
+        ASSERT_FALSE(substructures.empty());
+        nmrtest::ScratchFolder scratch;
+        ClearMessageBuffer();
+        TableSet text;
+        TableSet binary;
+        ExpectTextAndBinaryAlike(nucleus, substructures, increments, text, binary);
+        EXPECT_EQ("", MessageBufferText());
+        EXPECT_LT(0u, text.firstRingFree);
+        EXPECT_LT(text.firstRingFree, text.records.size());
+    }
 }
 
 // Bytes put together by hand: fields at odd offsets, negative values and the
