@@ -15,13 +15,14 @@
 #     LIBRARY MyLib                           # shared library target to load
 #     SOURCES ${dir}/Veltrane/QIVO/Host.java ${dir}/MyLibJniTest.java
 #     MAIN_CLASS MyLibJniTest                 # class whose main runs the checks
+#     WORKING_DIRECTORY <folder>              # optional, default <binary dir>
 #     ARGS <arguments of main>...)            # optional
 #
 # The test main loads the library with System.loadLibrary("MyLib") and ends
 # with a non-zero exit status on any failed check. The sources are compiled
 # with javac into <binary dir>/<NAME>_classes; the test runs
 #   java -Xcheck:jni -Djava.library.path=<library dir> -cp <classes> MAIN_CLASS ARGS
-# from <binary dir>; the test main keeps its files in a temporary folder of
+# from <binary dir> (or WORKING_DIRECTORY); the test main keeps its files in a temporary folder of
 # its own, so tests can run in parallel.
 #
 # With QV_SANITIZE ON the JVM test is not registered: a library built with
@@ -69,7 +70,10 @@ function(qv_find_jni_headers)
 endfunction()
 
 function(qv_add_jni_test)
-  cmake_parse_arguments(J "" "NAME;LIBRARY;MAIN_CLASS" "SOURCES;ARGS" ${ARGN})
+  cmake_parse_arguments(J "" "NAME;LIBRARY;MAIN_CLASS;WORKING_DIRECTORY" "SOURCES;ARGS" ${ARGN})
+  if(NOT J_WORKING_DIRECTORY)
+    set(J_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
   if(QV_SANITIZE)
     message(STATUS "${J_NAME}: JVM test skipped in the sanitizer build")
     return()
@@ -96,5 +100,5 @@ function(qv_add_jni_test)
   add_test(NAME ${J_NAME}
     COMMAND ${QV_JAVA} -Xcheck:jni -Djava.library.path=$<TARGET_FILE_DIR:${J_LIBRARY}>
             -cp ${classes} ${J_MAIN_CLASS} ${J_ARGS}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    WORKING_DIRECTORY ${J_WORKING_DIRECTORY})
 endfunction()

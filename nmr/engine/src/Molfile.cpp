@@ -1,0 +1,203 @@
+// Reads one molfile or the next SD entry into an exchange record: header,
+// counts line, atom and bond blocks, alias and charge properties, and the
+// rest of the entry up to its "$$$$" line.
+#include <cctype>
+#include <new>
+
+#include "nmr/engine/ExchangeRecord.h"
+#include "nmr/engine/TextUtil.h"
+
+namespace nmr {
+
+namespace {
+
+bool ReadLine(std::istream& file, std::string& line)
+{
+    if (!std::getline(file, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+void SkipSpace(const std::string& line, std::size_t& pos)
+{
+    while (pos < line.size() && IsSpace(line[pos])) ++pos;
+}
+
+// An integer of at most three characters, read as "%3hd" reads it: white
+// space skipped, then up to three characters of sign and digits.
+bool ScanField3(const std::string& line, std::size_t& pos, int16_t& value)
+{
+    SkipSpace(line, pos);
+    const std::size_t limit = std::min(line.size(), pos + 3);
+    std::size_t end = pos;
+    bool negative = false;
+    if (end < limit && (line[end] == '+' || line[end] == '-')) negative = line[end++] == '-';
+    const std::size_t digits = end;
+    int number = 0;
+    while (end < limit && std::isdigit(static_cast<unsigned char>(line[end]))) number = number * 10 + (line[end++] - '0');
+    if (end == digits) return false;
+    pos = end;
+    value = static_cast<int16_t>(negative ? -number : number);
+    return true;
+}
+
+// The next white-space-delimited word.
+std::string ScanWord(const std::string& line, std::size_t& pos)
+{
+    SkipSpace(line, pos);
+    const std::size_t start = pos;
+    while (pos < line.size() && !IsSpace(line[pos])) ++pos;
+    return line.substr(start, pos - start);
+}
+
+bool IsEntryEnd(const std::string& line)
+{
+    std::size_t end = line.size();
+    while (end > 0 && IsSpace(line[end - 1])) --end;
+    return line.compare(0, end, "$$$$") == 0 && end == 4;
+}
+
+NmrErrorCode ReadAtom(const std::string& line, uint16_t index, ExchangeAtom& atom)
+{
+    std::size_t pos = 0;
+    atom.index = index;
+    if (!ScanNumber(line, pos, atom.x) || !ScanNumber(line, pos, atom.y) || !ScanNumber(line, pos, atom.z))
+        return NmrErrorCode::DamagedEntry;
+    atom.s = ScanWord(line, pos);
+    if (atom.s.empty()) return NmrErrorCode::DamagedEntry;
+    if (atom.s.size() > kLabelCapacity) return NmrErrorCode::LabelTooLong;
+    // Mass difference and charge code are optional; a line without them has
+    // charge 0. When present they must be 16-bit numbers.
+    int16_t massDifference = 0;
+    int16_t chargeCode = 0;
+    SkipSpace(line, pos);
+    if (pos == line.size()) return NmrErrorCode::Success;
+    if (!ScanNumber(line, pos, massDifference)) return NmrErrorCode::DamagedEntry;
+    SkipSpace(line, pos);
+    if (pos == line.size()) return NmrErrorCode::Success;
+    if (!ScanNumber(line, pos, chargeCode)) return NmrErrorCode::DamagedEntry;
+    if (chargeCode != 0) atom.charge = static_cast<int16_t>(4 - chargeCode);
+    return NmrErrorCode::Success;
+}
+
+NmrErrorCode ReadBond(const std::string& line, int16_t nAtoms, ExchangeBond& bond)
+{
+    std::size_t pos = 0;
+    int16_t first = 0;
+    int16_t second = 0;
+    if (!ScanField3(line, pos, first) || !ScanField3(line, pos, second) || !ScanField3(line, pos, bond.type))
+        return NmrErrorCode::DamagedEntry;
+    if (!ScanField3(line, pos, bond.draw)) bond.draw = 0;
+    if (first < 1 || second < 1 || first > nAtoms || second > nAtoms) return NmrErrorCode::DamagedEntry;
+    bond.atom1 = std::min(first, second);
+    bond.atom2 = std::max(first, second);
+    return NmrErrorCode::Success;
+}
+
+// "A  nnn" followed by the alias text: the text replaces the atom's label.
+NmrErrorCode ReadAlias(std::istream& file, const std::string& line, ExchangeRecord& exchange)
+{
+    std::size_t pos = 2;
+    int atomNumber = 0;
+    if (!ScanNumber(line, pos, atomNumber) || atomNumber < 1 || atomNumber > static_cast<int>(exchange.a.size()))
+        return NmrErrorCode::DamagedEntry;
+    std::string text;
+    if (!ReadLine(file, text) || IsEntryEnd(text)) return NmrErrorCode::DamagedEntry;
+    std::size_t textPos = 0;
+    std::string label = ScanWord(text, textPos);
+    if (label.empty()) return NmrErrorCode::DamagedEntry;
+    if (label.size() > kLabelCapacity) return NmrErrorCode::LabelTooLong;
+    exchange.a[atomNumber - 1].s = std::move(label);
+    return NmrErrorCode::Success;
+}
+
+// "M  CHGnn8 aaa vvv ...": formal charges. As in the molfile format, charge
+// lines replace every charge of the atom block.
+NmrErrorCode ReadChargeLine(const std::string& line, bool firstChargeLine, ExchangeRecord& exchange)
+{
+    constexpr int kMaxPairs = 8;
+    constexpr int kMaxCharge = 15;
+    std::size_t pos = 6;
+    int pairs = 0;
+    if (!ScanNumber(line, pos, pairs) || pairs < 1 || pairs > kMaxPairs) return NmrErrorCode::DamagedEntry;
+    if (firstChargeLine)
+        for (ExchangeAtom& atom : exchange.a) atom.charge = 0;
+    for (int k = 0; k < pairs; ++k) {
+        int atomNumber = 0;
+        int charge = 0;
+        if (!ScanNumber(line, pos, atomNumber) || !ScanNumber(line, pos, charge)) return NmrErrorCode::DamagedEntry;
+        if (atomNumber < 1 || atomNumber > static_cast<int>(exchange.a.size()) || charge < -kMaxCharge ||
+            charge > kMaxCharge)
+            return NmrErrorCode::DamagedEntry;
+        exchange.a[atomNumber - 1].charge = static_cast<int16_t>(charge);
+    }
+    return NmrErrorCode::Success;
+}
+
+// The lines after the bond block: properties up to "M  END" (or the first data
+// item, in dialects without "M  END"), then data items, up to "$$$$".
+NmrErrorCode ReadEntryTail(std::istream& file, ExchangeRecord& exchange)
+{
+    bool inProperties = true;
+    bool chargeLineSeen = false;
+    std::string line;
+    while (ReadLine(file, line)) {
+        if (IsEntryEnd(line)) break;
+        if (!inProperties) continue;
+        NmrErrorCode code = NmrErrorCode::Success;
+        if (line.rfind("M  END", 0) == 0 || line.rfind(">", 0) == 0) {
+            inProperties = false;
+        } else if (line.size() >= 2 && line[0] == 'A' && line[1] == ' ') {
+            code = ReadAlias(file, line, exchange);
+        } else if (line.rfind("M  CHG", 0) == 0) {
+            code = ReadChargeLine(line, !chargeLineSeen, exchange);
+            chargeLineSeen = true;
+        }
+        if (code != NmrErrorCode::Success) return code;
+    }
+    return NmrErrorCode::Success;
+}
+
+NmrErrorCode ReadEntry(std::istream& file, ExchangeRecord& exchange)
+{
+    std::string line;
+    ReadLine(file, line);
+    ReadLine(file, line);
+    if (!ReadLine(file, line)) return NmrErrorCode::EndOfInput;
+    if (!ReadLine(file, line)) return NmrErrorCode::DamagedEntry;
+    std::size_t pos = 0;
+    int16_t nAtoms = 0;
+    int16_t nBonds = 0;
+    if (!ScanField3(line, pos, nAtoms)) return NmrErrorCode::DamagedEntry;
+    if (nAtoms < 1) return NmrErrorCode::NoMolecule;
+    if (!ScanField3(line, pos, nBonds) || nBonds < 0) return NmrErrorCode::DamagedEntry;
+
+    exchange.a.assign(static_cast<std::size_t>(nAtoms), ExchangeAtom{});
+    exchange.b.assign(static_cast<std::size_t>(nBonds), ExchangeBond{});
+    for (int16_t i = 0; i < nAtoms; ++i) {
+        if (!ReadLine(file, line)) return NmrErrorCode::DamagedEntry;
+        const NmrErrorCode code = ReadAtom(line, static_cast<uint16_t>(i + 1), exchange.a[i]);
+        if (code != NmrErrorCode::Success) return code;
+    }
+    for (ExchangeBond& bond : exchange.b) {
+        if (!ReadLine(file, line)) return NmrErrorCode::DamagedEntry;
+        const NmrErrorCode code = ReadBond(line, nAtoms, bond);
+        if (code != NmrErrorCode::Success) return code;
+    }
+    return ReadEntryTail(file, exchange);
+}
+
+}  // namespace
+
+NmrErrorCode ReadMolfile(std::istream& file, ExchangeRecord& exchange)
+{
+    try {
+        return ReadEntry(file, exchange);
+    } catch (const std::bad_alloc&) {
+        return NmrErrorCode::OutOfMemory;
+    }
+}
+
+}  // namespace nmr

@@ -1,0 +1,134 @@
+// The JNI entries of libLothmarine: JNILothmarine and JNIAbortKernel of the
+// host class Veltrane.Ranking.RankingThread.
+#include <jni.h>
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "nmr/engine/TextUtil.h"
+#include "nmr/ranking/RankingCall.h"
+
+namespace {
+
+// Longest path the host may pass, and the answer's length.
+constexpr std::size_t kPathLength = 255;
+constexpr std::size_t kAnswerLength = 511;
+constexpr jint kMaxSignals = 32767;
+
+const char* const kCallbackSignature = "(Ljava/lang/String;)V";
+
+// The host object of the running call, reached through the environment of
+// that call.
+class JniRankingHost : public nmr::RankingHost {
+public:
+    JniRankingHost(JNIEnv* env, jobject host, jmethodID show, jmethodID spin)
+        : env_(env), host_(host), show_(show), spin_(spin)
+    {
+    }
+
+    void CallbackShow(const std::string& text) override
+    {
+        jstring message = env_->NewStringUTF(nmr::ToModifiedUtf8(text).c_str());
+        if (message == nullptr) {
+            env_->ExceptionClear();
+            return;
+        }
+        env_->CallVoidMethod(host_, show_, message);
+        if (env_->ExceptionCheck()) env_->ExceptionClear();
+        env_->DeleteLocalRef(message);
+    }
+
+    void CallbackSpin() override
+    {
+        env_->CallVoidMethod(host_, spin_, static_cast<jstring>(nullptr));
+        if (env_->ExceptionCheck()) env_->ExceptionClear();
+    }
+
+private:
+    JNIEnv* env_;
+    jobject host_;
+    jmethodID show_;
+    jmethodID spin_;
+};
+
+jmethodID LookUpCallback(JNIEnv* env, jclass hostClass, const char* name)
+{
+    jmethodID method = env->GetMethodID(hostClass, name, kCallbackSignature);
+    if (method == nullptr) env->ExceptionClear();
+    return method;
+}
+
+// The path as this platform writes it ('\' becomes '/'; a null string is an
+// empty path); false when it is longer than the call's path buffer.
+bool CopyPath(JNIEnv* env, jstring path, std::string& copy)
+{
+    copy.clear();
+    const char* text = path != nullptr ? env->GetStringUTFChars(path, nullptr) : nullptr;
+    if (text != nullptr) {
+        copy = text;
+        env->ReleaseStringUTFChars(path, text);
+    } else if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+    }
+    std::replace(copy.begin(), copy.end(), '\\', '/');
+    return copy.size() <= kPathLength;
+}
+
+jstring Answer(JNIEnv* env, std::string text)
+{
+    if (text.size() > kAnswerLength) text.resize(kAnswerLength);
+    return env->NewStringUTF(nmr::ToModifiedUtf8(text).c_str());
+}
+
+bool ArrayHolds(JNIEnv* env, jarray array, jint count) { return env->GetArrayLength(array) >= count; }
+
+}  // namespace
+
+extern "C" JNIEXPORT jstring JNICALL Java_Veltrane_Ranking_RankingThread_JNILothmarine(
+    JNIEnv* env, jobject self, jstring sdFile, jstring resultFile, jint method, jint count, jfloatArray shifts,
+    jshortArray nNuclei, jshortArray pattern)
+{
+    jclass hostClass = env->GetObjectClass(self);
+    const jmethodID show = LookUpCallback(env, hostClass, "CallbackShow");
+    if (show == nullptr) return Answer(env, "Error: Can't get java CallbackShow method ID!");
+    const jmethodID spin = LookUpCallback(env, hostClass, "CallbackSpin");
+    if (spin == nullptr) return Answer(env, "Error: Can't get java CallbackSpin method ID!");
+    env->DeleteLocalRef(hostClass);
+
+    std::string sdPath;
+    std::string resultPath;
+    if (!CopyPath(env, sdFile, sdPath) || !CopyPath(env, resultFile, resultPath))
+        return Answer(env, "Error: File name is longer than 255 characters!");
+    if (shifts == nullptr || nNuclei == nullptr || pattern == nullptr)
+        return Answer(env, "Error: Input arrays are incomplete!");
+    if (count < 0 || count > kMaxSignals || !ArrayHolds(env, shifts, count) || !ArrayHolds(env, nNuclei, count) ||
+        !ArrayHolds(env, pattern, count))
+        return Answer(env, "Error: Input arrays are incomplete!");
+
+    nmr::SpectrumInput input;
+    try {
+        input.count = static_cast<int16_t>(count);
+        input.shifts.resize(static_cast<std::size_t>(count));
+        input.nNuclei.resize(static_cast<std::size_t>(count));
+        input.pattern.resize(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        return Answer(env, "Error: Not enough memory to allocate input array!");
+    }
+    env->GetFloatArrayRegion(shifts, 0, count, input.shifts.data());
+    env->GetShortArrayRegion(nNuclei, 0, count, input.nNuclei.data());
+    env->GetShortArrayRegion(pattern, 0, count, input.pattern.data());
+
+    const auto shortMethod = static_cast<int16_t>(method);
+    std::string answer = nmr::PresetAnswer(shortMethod);
+    JniRankingHost host(env, self, show, spin);
+    nmr::SetRankingHost(&host);
+    nmr::RunComparison(sdPath, resultPath, shortMethod, input, answer);
+    nmr::SetRankingHost(nullptr);
+    return Answer(env, answer);
+}
+
+extern "C" JNIEXPORT void JNICALL Java_Veltrane_Ranking_RankingThread_JNIAbortKernel(JNIEnv*, jobject)
+{
+    nmr::RequestAbort();
+}

@@ -1,0 +1,56 @@
+// The driver of a ranking call and the call-backs to the host.
+#include "nmr/ranking/RankingCall.h"
+
+#include <atomic>
+
+#include "nmr/engine/MessageBuffer.h"
+#include "nmr/engine/Tables.h"
+#include "nmr/ranking/CandidateLoop.h"
+
+namespace nmr {
+
+namespace {
+
+// Set by the host from another thread while a call runs.
+std::atomic<uint8_t> AbortFlag{0};
+
+RankingHost* gHost = nullptr;
+
+}  // namespace
+
+void SetRankingHost(RankingHost* host) { gHost = host; }
+
+void ReportProgress(long count)
+{
+    if (gHost != nullptr) gHost->CallbackShow(std::to_string(count) + " structures processed");
+}
+
+bool PollAbort()
+{
+    if (gHost != nullptr) gHost->CallbackSpin();
+    return AbortFlag.load() != 0;
+}
+
+void RequestAbort() { AbortFlag.store(1); }
+
+void ClearAbort() { AbortFlag.store(0); }
+
+std::string PresetAnswer(int16_t method)
+{
+    return method == 0 ? "Comparison of H-NMR shifts terminated" : "Comparison of C-NMR shifts terminated";
+}
+
+NmrErrorCode RunComparison(const std::string& sdPath, const std::string& resultPath, int16_t method,
+                           const SpectrumInput& input, std::string& answer)
+{
+    ClearMessageBuffer();
+    ClearAbort();
+    FreeTables();  // each call reads its tables afresh
+    const NmrErrorCode code = CompareStructureFile(sdPath, resultPath, method, input);
+    if (code == NmrErrorCode::Success || code == NmrErrorCode::EndOfInput) return code;
+    if (code != NmrErrorCode::MessageWritten) ReportErrorCode(code, method, sdPath, resultPath);
+    answer = MessageBufferText();
+    return code;
+}
+
+}  // namespace nmr

@@ -1,0 +1,220 @@
+// Reading molfiles and SD entries into the exchange record.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "NmrTestUtil.h"
+#include "nmr/engine/ExchangeRecord.h"
+
+namespace nmr {
+namespace {
+
+using nmrtest::DataPath;
+using nmrtest::ReadText;
+
+// Reads every entry of an SD file until the reader stops; returns the entries
+// read and the code that stopped it.
+std::vector<ExchangeRecord> ReadAll(const std::string& path, NmrErrorCode& stop)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::vector<ExchangeRecord> entries;
+    for (;;) {
+        ExchangeRecord exchange;
+        stop = ReadMolfile(file, exchange);
+        if (stop != NmrErrorCode::Success) return entries;
+        entries.push_back(std::move(exchange));
+    }
+}
+
+// Double-bond equivalents from the bonds read: rings plus multiple bonds.
+int Unsaturation(const ExchangeRecord& exchange)
+{
+    int multiple = 0;
+    for (const ExchangeBond& bond : exchange.b) multiple += bond.type - 1;
+    return static_cast<int>(exchange.b.size()) - static_cast<int>(exchange.a.size()) + 1 + multiple;
+}
+
+TEST(ReadMolfile, ReadsEveryEntryTheGeneratorWrote)
+{
+    NmrErrorCode stop = NmrErrorCode::Success;
+    const std::vector<ExchangeRecord> entries = ReadAll(DataPath("generator_c3h6o.sd"), stop);
+    EXPECT_EQ(NmrErrorCode::EndOfInput, stop);
+    ASSERT_EQ(9u, entries.size());
+    for (const ExchangeRecord& entry : entries) {
+        ASSERT_EQ(4u, entry.a.size());
+        std::multiset<std::string> labels;
+        for (const ExchangeAtom& atom : entry.a) labels.insert(atom.s);
+        EXPECT_EQ((std::multiset<std::string>{"C", "C", "C", "O"}), labels);
+        EXPECT_EQ(1, Unsaturation(entry)) << "every C3H6O isomer has one ring or double bond";
+        for (std::size_t i = 0; i < entry.a.size(); ++i) EXPECT_EQ(i + 1, entry.a[i].index);
+    }
+}
+
+TEST(ReadMolfile, ReadsEveryEntryOfTheTwoDimensionalDialect)
+{
+    NmrErrorCode stop = NmrErrorCode::Success;
+    const std::vector<ExchangeRecord> entries = ReadAll(DataPath("ormund_real12.sdf"), stop);
+    EXPECT_EQ(NmrErrorCode::EndOfInput, stop);
+    ASSERT_EQ(12u, entries.size());
+    // benzene, benzene analogue, toluene, ..., cyclopentane analogue
+    const std::size_t atoms[] = {6, 7, 7, 8, 7, 8, 3, 4, 4, 5, 5, 6};
+    for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(atoms[i], entries[i].a.size()) << "entry " << i + 1;
+    EXPECT_EQ(4, Unsaturation(entries[0]));  // benzene: one ring, three double bonds
+    EXPECT_FLOAT_EQ(2.866f, entries[0].a[0].x);
+    EXPECT_FLOAT_EQ(-1.0f, entries[0].a[0].y);
+    EXPECT_EQ(2, entries[0].b[0].type);
+    EXPECT_EQ(0, entries[0].b[0].draw);
+}
+
+TEST(ReadMolfile, ReadsOtherToolkitsDataItemsChargeLinesAndAliases)
+{
+    NmrErrorCode stop = NmrErrorCode::Success;
+    const std::vector<ExchangeRecord> entries = ReadAll(DataPath("toolkits.sdf"), stop);
+    EXPECT_EQ(NmrErrorCode::EndOfInput, stop);
+    ASSERT_EQ(4u, entries.size());
+
+    // Charges in the atom block and in "M  CHG"; data values "$5.00" and
+    // "A  1" are data, not the entry's end or an alias.
+    const ExchangeRecord& nitro = entries[0];
+    ASSERT_EQ(4u, nitro.a.size());
+    EXPECT_EQ("C", nitro.a[0].s);
+    EXPECT_EQ(1, nitro.a[1].charge);
+    EXPECT_EQ(-1, nitro.a[2].charge);
+    EXPECT_EQ(0, nitro.a[3].charge);
+
+    // A charge given only in "M  CHG"; a data value "$$$$x" does not end the entry.
+    const ExchangeRecord& ammonium = entries[1];
+    ASSERT_EQ(2u, ammonium.a.size());
+    EXPECT_EQ(0, ammonium.a[0].charge);
+    EXPECT_EQ(1, ammonium.a[1].charge);
+
+    // The alias text replaces the label; "$MOL" in a data item is data.
+    const ExchangeRecord& ethanol = entries[2];
+    ASSERT_EQ(3u, ethanol.a.size());
+    EXPECT_EQ("OH", ethanol.a[2].s);
+
+    // CRLF line ends.
+    const ExchangeRecord& propane = entries[3];
+    ASSERT_EQ(3u, propane.a.size());
+    EXPECT_EQ("C", propane.a[2].s);
+    EXPECT_FLOAT_EQ(-1.0f, propane.a[0].x);
+    ASSERT_EQ(2u, propane.b.size());
+    EXPECT_EQ(3, propane.b[1].atom2);
+}
+
+TEST(ReadMolfile, StoresBondsLowerAtomFirstAndChargesFromChargeCodes)
+{
+    ExchangeRecord exchange;
+    const std::string text =
+        "bonds\n\n\n  5  2  0  0  0  0  0  0  0  0999 V2000\n"
+        "    0.0000    0.0000    0.0000 C   0  0  0  0\n"
+        "    0.0000    0.0000    0.0000 N   0  3  0  0\n"
+        "    0.0000    0.0000    0.0000 O   0  5\n"
+        "    0.0000    0.0000    0.0000 C   0  0\n"
+        "    1.5000   -2.2500    0.1000 C\n"
+        "  5  2  2  0\n"
+        "  1  4  1\n"
+        "M  END\n";
+    ASSERT_EQ(NmrErrorCode::Success, ReadText(text, exchange));
+    EXPECT_EQ(2, exchange.b[0].atom1);
+    EXPECT_EQ(5, exchange.b[0].atom2);
+    EXPECT_EQ(2, exchange.b[0].type);
+    EXPECT_EQ(0, exchange.b[0].draw);
+    EXPECT_EQ(0, exchange.b[1].draw);
+    EXPECT_EQ(0, exchange.a[0].charge);
+    EXPECT_EQ(1, exchange.a[1].charge);
+    EXPECT_EQ(-1, exchange.a[2].charge);
+    EXPECT_EQ(0, exchange.a[4].charge);
+    EXPECT_FLOAT_EQ(1.5f, exchange.a[4].x);
+    EXPECT_FLOAT_EQ(-2.25f, exchange.a[4].y);
+    EXPECT_FLOAT_EQ(0.1f, exchange.a[4].z);
+}
+
+TEST(ReadMolfile, AOneAtomRecordWithoutBondsIsRead)
+{
+    ExchangeRecord exchange;
+    ASSERT_EQ(NmrErrorCode::Success,
+              ReadText("methane\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+                       "    0.0000    0.0000    0.0000 C   0  0\nM  END\n",
+                       exchange));
+    EXPECT_EQ(1u, exchange.a.size());
+    EXPECT_TRUE(exchange.b.empty());
+}
+
+TEST(ReadMolfile, EntriesEndAtTheirDollarLineOnly)
+{
+    const std::string entry = "e\n\n\n  1  0\n    0.0000    0.0000    0.0000 C   0  0\nM  END\n";
+    std::istringstream in(entry + "> <v>\n$\n$$$$ \n" + entry + "$$$$\n\n");
+    ExchangeRecord exchange;
+    EXPECT_EQ(NmrErrorCode::Success, ReadMolfile(in, exchange));
+    EXPECT_EQ(NmrErrorCode::Success, ReadMolfile(in, exchange));
+    EXPECT_EQ(NmrErrorCode::EndOfInput, ReadMolfile(in, exchange));
+}
+
+struct BadEntry {
+    const char* what;
+    std::string text;
+    NmrErrorCode code;
+};
+
+std::string Header(const std::string& counts) { return "name\n\n\n" + counts + "\n"; }
+const std::string kAtom = "    0.0000    0.0000    0.0000 C   0  0\n";
+
+TEST(ReadMolfile, RefusesDamagedEntriesWithTheirCodes)
+{
+    const BadEntry cases[] = {
+        {"empty file", "", NmrErrorCode::EndOfInput},
+        {"two lines", "a\nb\n", NmrErrorCode::EndOfInput},
+        {"no counts line", "a\nb\nc\n", NmrErrorCode::DamagedEntry},
+        {"counts not numbers", Header("abc"), NmrErrorCode::DamagedEntry},
+        {"no atoms", Header("  0  0"), NmrErrorCode::NoMolecule},
+        {"negative atoms", Header(" -1  0"), NmrErrorCode::NoMolecule},
+        {"negative bonds", Header("  1 -1") + kAtom, NmrErrorCode::DamagedEntry},
+        {"no bond count", Header("  1") + kAtom, NmrErrorCode::DamagedEntry},
+        {"atom line missing", Header("  2  0") + kAtom, NmrErrorCode::DamagedEntry},
+        {"atom line without label", Header("  1  0") + "    0.0000    0.0000    0.0000\n", NmrErrorCode::DamagedEntry},
+        {"coordinates not numbers", Header("  1  0") + "    x    y    z C\n", NmrErrorCode::DamagedEntry},
+        {"charge code beyond 16 bits", Header("  1  0") + "  0.0 0.0 0.0 C 0 99999\n", NmrErrorCode::DamagedEntry},
+        {"label of nine characters", Header("  1  0") + "  0.0 0.0 0.0 Abcdefghi 0 0\n", NmrErrorCode::LabelTooLong},
+        {"bond line missing", Header("  2  1") + kAtom + kAtom, NmrErrorCode::DamagedEntry},
+        {"bond to atom 0", Header("  2  1") + kAtom + kAtom + "  1  0  1  0\n", NmrErrorCode::DamagedEntry},
+        {"bond to atom 3 of 2", Header("  2  1") + kAtom + kAtom + "  1  3  1  0\n", NmrErrorCode::DamagedEntry},
+        {"bond line not numbers", Header("  2  1") + kAtom + kAtom + "  a  b  c\n", NmrErrorCode::DamagedEntry},
+        {"bond line without type", Header("  2  1") + kAtom + kAtom + "  1  2\n", NmrErrorCode::DamagedEntry},
+        {"alias of atom 0", Header("  1  0") + kAtom + "A    0\nOMe\n", NmrErrorCode::DamagedEntry},
+        {"alias of atom 2 of 1", Header("  1  0") + kAtom + "A    2\nOMe\n", NmrErrorCode::DamagedEntry},
+        {"alias without number", Header("  1  0") + kAtom + "A  \nOMe\n", NmrErrorCode::DamagedEntry},
+        {"alias as last line", Header("  1  0") + kAtom + "A    1\n", NmrErrorCode::DamagedEntry},
+        {"alias text missing", Header("  1  0") + kAtom + "A    1\n$$$$\n", NmrErrorCode::DamagedEntry},
+        {"alias text too long", Header("  1  0") + kAtom + "A    1\nOCH2CH2OH\n", NmrErrorCode::LabelTooLong},
+        {"charge line atom 2 of 1", Header("  1  0") + kAtom + "M  CHG  1   2   1\n", NmrErrorCode::DamagedEntry},
+        {"charge line without pairs", Header("  1  0") + kAtom + "M  CHG  0\n", NmrErrorCode::DamagedEntry},
+        {"charge line cut short", Header("  1  0") + kAtom + "M  CHG  2   1   1\n", NmrErrorCode::DamagedEntry},
+    };
+    for (const BadEntry& c : cases) {
+        ExchangeRecord exchange;
+        EXPECT_EQ(c.code, ReadText(c.text, exchange)) << c.what;
+    }
+}
+
+TEST(ReadMolfile, LabelsOfEightCharactersFitTheRankingRecord)
+{
+    ExchangeRecord exchange;
+    ASSERT_EQ(NmrErrorCode::Success, ReadText(Header("  1  0") + "  0.0 0.0 0.0 Abcdefgh 0 0\n", exchange));
+    EXPECT_EQ("Abcdefgh", exchange.a[0].s);
+    ExchangeRecord aliased;
+    ASSERT_EQ(NmrErrorCode::Success, ReadText(Header("  1  0") + kAtom + "A    1\nOCH2CH3 text\n", aliased));
+    EXPECT_EQ("OCH2CH3", aliased.a[0].s);
+}
+
+TEST(ReadMolfile, AnAliasLineAfterTheEndOfTheMoleculeIsData)
+{
+    ExchangeRecord exchange;
+    ASSERT_EQ(NmrErrorCode::Success,
+              ReadText(Header("  1  0") + kAtom + "M  END\n> <code>\nA    7\nOMe\n\n$$$$\n", exchange));
+    EXPECT_EQ("C", exchange.a[0].s);
+}
+
+}  // namespace
+}  // namespace nmr
