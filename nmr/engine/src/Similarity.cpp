@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "nmr/engine/ContributionSlots.h"
+#include "nmr/engine/Corrections.h"
 #include "nmr/engine/ElementCodes.h"
 #include "nmr/engine/PredictionState.h"
 #include "nmr/engine/Tables.h"
@@ -42,9 +42,9 @@ std::string AtomToken(const EngineAtom& atom)
     if (charge == 0)
         token += "**";
     else if (charge > 0)
-        token += "+" + std::to_string(charge);
+        token.append(1, '+').append(std::to_string(charge));
     else
-        token += std::to_string(charge);
+        token.append(std::to_string(charge));
     return token;
 }
 
@@ -135,16 +135,9 @@ std::string_view FindSimKey(std::string_view table, std::string_view key)
 
 void AddSimilarityContribution(EngineMolecule& molecule, int16_t index, int16_t value)
 {
-    EngineAtom& atom = molecule.atoms[index];
-    atom.open = 1;
-    const int16_t number = AppendContribution("general corrections", atom.plainMatch);
-    ShiftRecord* record = atom.shiftRecord;
-    if (record == nullptr) return;
-    if (value < kNotEstimated)
-        record->shift = static_cast<int16_t>(record->shift + value);
-    else
-        ++record->nUnknown;
-    PutContribution(*record, number, value);
+    IncrementRow row;
+    row.values = {value};
+    AddCorrection(molecule, index, row, 0, 1, CorrectionMode::General);
 }
 
 #if NMR_ANALYSIS_VARIANT
@@ -174,6 +167,11 @@ NmrErrorCode AddSimilarityCorrections(EngineMolecule& molecule, ExchangeRecord& 
     for (std::size_t i = 0; i < exchange.a.size(); ++i) {
         const ExchangeAtom& atom = exchange.a[i];
         if (atom.element != 6 || atom.similarityKey.empty()) continue;
+        // A carbon without a base shift has nothing to correct, and its
+        // first slot is the base's.
+        const int16_t index = EngineIndexOf(exchange, static_cast<int>(i));
+        const ShiftRecord* record = molecule.atoms[index].shiftRecord;
+        if (record == nullptr || record->contributions[0].ref < 1) continue;
         const std::string_view line = FindSimKey(table.text, atom.similarityKey);
         if (line.empty()) continue;
         // A value that is no number counts as 0, as the number scan gives.
@@ -182,7 +180,7 @@ NmrErrorCode AddSimilarityCorrections(EngineMolecule& molecule, ExchangeRecord& 
         if (!ScanNumber(line, pos, value) || !std::isfinite(value)) value = 0.0;
         // Rounded half away from zero, so that -0.35 ppm gives -4 like 0.35 gives 4.
         const double scaled = std::clamp(std::round(value * scale), -32768.0, 32767.0);
-        AddSimilarityContribution(molecule, EngineIndexOf(exchange, static_cast<int>(i)), static_cast<int16_t>(scaled));
+        AddSimilarityContribution(molecule, index, static_cast<int16_t>(scaled));
     }
     return NmrErrorCode::Success;
 }

@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
-#include "nmr/engine/ContributionSlots.h"
 #include "nmr/engine/ElementCodes.h"
+#include "nmr/engine/PredictionState.h"
 #include "nmr/engine/Variant.h"
 
 namespace nmr {
@@ -180,11 +180,34 @@ void SplitDiastereotopicMethyls(const EngineMolecule& molecule, KeyList& list)
     }
 }
 
+int16_t AppendContribution(const std::string& text)
+{
+    std::vector<ContributionEntry>& entries = Prediction().contributionList;
+    const auto number = static_cast<int16_t>(entries.size());
+    entries.push_back(ContributionEntry{number, text, 0});
+    return number;
+}
+
+// Puts the symmetry difference into the record's first free slot after the
+// base. The entry is shared by every averaged atom, so a record whose slots
+// are all in use shows the cut through an entry of its own on its last slot
+// (whose value stays).
+void PutSymmetryDifference(ShiftRecord& record, int16_t ref, int16_t difference)
+{
+    for (int slot = 1; slot < kContributionSlots; ++slot) {
+        if (record.contributions[slot].ref == -1) {
+            record.contributions[slot] = Contribution{ref, difference};
+            return;
+        }
+    }
+    record.contributions[kContributionSlots - 1].ref = AppendContribution("substituent list has been cut here");
+}
+
 // Gives every atom of a group of equal keys the mean of the group's
 // estimated shifts, noting each change as a symmetry correction.
 void AverageSymmetricShifts(EngineMolecule& molecule, const KeyList& list)
 {
-    const int16_t number = AppendContribution("symmetry correction", 0);
+    const int16_t number = AppendContribution("symmetry correction");
 
     std::size_t start = 0;
     while (start < list.size()) {
@@ -206,7 +229,7 @@ void AverageSymmetricShifts(EngineMolecule& molecule, const KeyList& list)
                 if (record == nullptr || record->shift >= kNotEstimated || record->shift == mean) continue;
                 const auto difference = static_cast<int16_t>(mean - record->shift);
                 record->shift = mean;
-                PutContribution(*record, number, difference);
+                PutSymmetryDifference(*record, number, difference);
             }
         }
         start = end;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "NmrTestUtil.h"
-#include "nmr/engine/ContributionSlots.h"
+#include "TestTables.h"
 #include "nmr/engine/PredictionProtocol.h"
 #include "nmr/engine/PredictionState.h"
 
@@ -16,7 +16,7 @@ namespace {
 using nmrtest::Molfile;
 using nmrtest::PredictedMolecule;
 
-class Protocol : public nmrtest::WithMinimalTables {};
+class Protocol : public nmrtest::WithInertTables {};
 
 // A new match of the named fragment; returns its number.
 int16_t AddMatch(const std::string& fragment, int16_t matchUnknown = 0)
@@ -39,7 +39,12 @@ void GiveBase(ShiftRecord& record, const std::string& fragment, int16_t base, in
 
 void AddIncrement(ShiftRecord& record, const std::string& text, int16_t value, int16_t match = 0)
 {
-    PutContribution(record, AppendContribution(text, match), value);
+    std::vector<ContributionEntry>& entries = Prediction().contributionList;
+    const auto number = static_cast<int16_t>(entries.size());
+    entries.push_back(ContributionEntry{number, text, match});
+    std::size_t slot = 1;
+    while (record.contributions[slot].ref != -1) ++slot;
+    record.contributions[slot] = Contribution{number, value};
     if (value < kNotEstimated) record.shift = static_cast<int16_t>(record.shift + value);
 }
 

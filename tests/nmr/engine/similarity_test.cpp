@@ -8,6 +8,7 @@
 #include <random>
 
 #include "NmrTestUtil.h"
+#include "TestTables.h"
 #include "nmr/engine/PredictionState.h"
 #include "nmr/engine/Similarity.h"
 
@@ -17,7 +18,19 @@ namespace {
 using nmrtest::Molfile;
 using nmrtest::PredictedMolecule;
 
-class Similarity : public nmrtest::WithMinimalTables {};
+class Similarity : public nmrtest::WithInertTables {};
+
+// Carbon tables that give ethanol's methyl the base 18.0 ppm from "methyl"
+// and its CH2 the base 58.0 ppm from "methylene", without increments.
+class SimilarityCorrection : public nmrtest::InScratchFolder {
+protected:
+    void SetUp() override
+    {
+        InScratchFolder::SetUp();
+        nmrtest::WriteTables(".", 7, "methyl\n1 1 0\nC a180\n1 0 1\n*\nmethylene\n1 2 0\nC a580\n1 0 1\n1 0 1\n*\n",
+                             "unused\n1\nC 10\n*\n", nmrtest::TableForm::Text);
+    }
+};
 
 const std::string kEthanol = Molfile().Atom("C").Atom("C").Atom("O").Chain({1, 2, 3}, 1).Text();
 
@@ -40,9 +53,10 @@ void WriteTable(const std::string& lines)
 std::vector<int16_t> Corrections(const PredictedMolecule& prediction, int atom)
 {
     std::vector<int16_t> values;
-    for (const Contribution& slot : prediction.Atom(atom).shiftRecord->contributions)
-        if (slot.ref >= 0 && Prediction().contributionList.at(slot.ref).text == "general corrections")
-            values.push_back(slot.value);
+    const auto& slots = prediction.Atom(atom).shiftRecord->contributions;
+    for (std::size_t k = 1; k < slots.size(); ++k)
+        if (slots[k].ref >= 0 && Prediction().contributionList.at(slots[k].ref).text == "general corrections")
+            values.push_back(slots[k].value);
     return values;
 }
 
@@ -90,21 +104,14 @@ TEST_F(Similarity, EveryHeavyAtomGetsAKeyInAProtonPredictionToo)
     EXPECT_TRUE(Corrections(prediction, 0).empty());
 }
 
-TEST_F(Similarity, TheKeyNamesThePlaceOfTheBaseFragmentInTheTable)
+TEST_F(SimilarityCorrection, TheKeyNamesThePlaceOfTheBaseFragmentInTheTable)
 {
-    nmrtest::WriteTables(".", 7, "first\n1 1 0\nC a90\n1 0 1\n*\nsecond\n1 1 0\nC a90\n1 0 1\n*\nthird\n1 1 0\nC a90\n1 0 1\n*\n",
-                         "first\n1\nC 10\n*\n", nmrtest::TableForm::Text);
     PredictedMolecule prediction(kEthanol, 7);
     ASSERT_EQ(NmrErrorCode::Success, prediction.code);
-    std::vector<SubListEntry>& subList = Prediction().subList;
-    subList.resize(3);
-    subList[1].name = "second";
-    subList[2].name = "not in the table";
-    ShiftRecord& record = *prediction.Atom(0).shiftRecord;
-    record.contributions[0].ref = 1;
-    EXPECT_EQ("02C/O", SimilarityKey(*prediction.molecule, 0));
-    record.contributions[0].ref = 2;
-    EXPECT_EQ("03C/O", SimilarityKey(*prediction.molecule, 0)) << "a name the table lacks gives the record count";
+    EXPECT_EQ("01C/O", prediction.exchange.a[0].similarityKey);
+    EXPECT_EQ("02OC/,", prediction.exchange.a[1].similarityKey);
+    Prediction().subList.at(prediction.Atom(0).shiftRecord->contributions[0].ref).name = "not in the table";
+    EXPECT_EQ("02C/O", SimilarityKey(*prediction.molecule, 0)) << "a name the table lacks gives the record count";
 }
 
 // The search over line starts against a plain scan of every line.
@@ -135,32 +142,46 @@ TEST_F(Similarity, TheSearchFindsEveryLine)
     }
 }
 
-TEST_F(Similarity, FoundKeysAddTheirValueRoundedHalfAwayFromZero)
+TEST_F(SimilarityCorrection, FoundKeysAddTheirValueRoundedHalfAwayFromZero)
 {
-    // Lines in ascending byte order: the keys of ethanol's CH2 and methyl.
-    WriteTable("00C/O\t1.24\n00OC/,\t-0.37\n");
+    // Lines in ascending byte order: the keys of ethanol's methyl and CH2.
+    WriteTable("01C/O\t1.24\n02OC/,\t-0.37\n");
     PredictedMolecule prediction(kEthanol, 7);
     ASSERT_EQ(NmrErrorCode::Success, prediction.code);
     EXPECT_EQ(std::vector<int16_t>{12}, Corrections(prediction, 0));
     EXPECT_EQ(std::vector<int16_t>{-4}, Corrections(prediction, 1)) << "-3.7 rounds to -4";
-    EXPECT_EQ(kNotEstimated + 12, prediction.Atom(0).shiftRecord->shift);
-    EXPECT_EQ(kNotEstimated - 4, prediction.Atom(1).shiftRecord->shift);
+    EXPECT_FLOAT_EQ(19.2f, prediction.exchange.a[0].shift);
+    EXPECT_FLOAT_EQ(57.6f, prediction.exchange.a[1].shift);
+    EXPECT_NE(std::string::npos, prediction.exchange.a[0].protocol.find("1.2      general corrections"))
+        << prediction.exchange.a[0].protocol;
 }
 
-TEST_F(Similarity, RoundingIsSymmetricAndANonNumberAddsZero)
+// A carbon without a base shift gets no correction: its first slot is the
+// base's, and "not estimated" stays so.
+TEST_F(Similarity, ACarbonWithoutABaseIsNotCorrected)
+{
+    WriteTable("00C/O\t1.24\n");
+    PredictedMolecule prediction(kEthanol, 7);
+    ASSERT_EQ(NmrErrorCode::Success, prediction.code);
+    EXPECT_TRUE(Corrections(prediction, 0).empty());
+    EXPECT_EQ(-1, prediction.Atom(0).shiftRecord->contributions[0].ref);
+    EXPECT_EQ(4, prediction.exchange.a[0].quality);
+}
+
+TEST_F(SimilarityCorrection, RoundingIsSymmetricAndANonNumberAddsZero)
 {
     const std::pair<const char*, int16_t> values[] = {{"0.05", 1}, {"-0.05", -1}, {"2.449", 24}, {"-2.45", -25},
                                                       {"+1.5", 15}, {"abc", 0}};
     for (const auto& [text, expected] : values) {
         FreeTables();
-        WriteTable(std::string("00C/O\t") + text + "\n");
+        WriteTable(std::string("01C/O\t") + text + "\n");
         PredictedMolecule prediction(kEthanol, 7);
         ASSERT_EQ(NmrErrorCode::Success, prediction.code);
         EXPECT_EQ(std::vector<int16_t>{expected}, Corrections(prediction, 0)) << text;
     }
 }
 
-TEST_F(Similarity, MissingKeysAndMissingTablesAddNothing)
+TEST_F(SimilarityCorrection, MissingKeysAndMissingTablesAddNothing)
 {
     {
         PredictedMolecule prediction(kEthanol, 7);
@@ -168,19 +189,19 @@ TEST_F(Similarity, MissingKeysAndMissingTablesAddNothing)
         EXPECT_TRUE(Corrections(prediction, 0).empty());
     }
     FreeTables();
-    WriteTable("00C/Cl\t1.0\n00C/N\t1.0\n");
+    WriteTable("01C/Cl\t1.0\n01C/N\t1.0\n");
     PredictedMolecule prediction(kEthanol, 7);
     ASSERT_EQ(NmrErrorCode::Success, prediction.code);
     EXPECT_TRUE(Corrections(prediction, 0).empty());
-    EXPECT_EQ(kNotEstimated, prediction.Atom(0).shiftRecord->shift);
+    EXPECT_EQ(180, prediction.Atom(0).shiftRecord->shift);
 }
 
 // The key material: built in, or set per installation; a table enciphered
 // with another key yields no corrections; an unusable setting is an error.
-TEST_F(Similarity, TheKeyMaterialComesFromTheSettingOrTheDefault)
+TEST_F(SimilarityCorrection, TheKeyMaterialComesFromTheSettingOrTheDefault)
 {
     const std::string other(100, '7');
-    const std::string lines = "00C/O\t1.0\n";
+    const std::string lines = "01C/O\t1.0\n";
     auto corrections = [&]() {
         FreeTables();
         PredictedMolecule prediction(kEthanol, 7);

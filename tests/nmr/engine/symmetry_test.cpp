@@ -7,6 +7,7 @@
 #include <set>
 
 #include "NmrTestUtil.h"
+#include "TestTables.h"
 #include "nmr/engine/PredictionState.h"
 #include "nmr/engine/Symmetry.h"
 
@@ -16,7 +17,7 @@ namespace {
 using nmrtest::Molfile;
 using nmrtest::PredictedMolecule;
 
-class Symmetry : public nmrtest::WithMinimalTables {};
+class Symmetry : public nmrtest::WithInertTables {};
 
 // Every automorphism of the engine molecule that keeps types, hydrogen
 // counts, ring data and bond types, found by plain backtracking; the orbit

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "NmrTestUtil.h"
+#include "TestTables.h"
 #include "RecordingHost.h"
 #include "nmr/engine/Tables.h"
 #include "nmr/ranking/RankingCall.h"
@@ -59,17 +60,17 @@ std::string Cage()
     return cage.Text();
 }
 
-class CandidateLoop : public nmrtest::WithMinimalTables {
+class CandidateLoop : public nmrtest::WithInertTables {
 protected:
     void SetUp() override
     {
-        WithMinimalTables::SetUp();
+        WithInertTables::SetUp();
         SetRankingHost(&host_);
     }
     void TearDown() override
     {
         SetRankingHost(nullptr);
-        WithMinimalTables::TearDown();
+        WithInertTables::TearDown();
     }
 
     // Three measured carbons, compared without multiplicities.

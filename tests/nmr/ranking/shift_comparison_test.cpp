@@ -7,6 +7,7 @@
 #include <random>
 
 #include "NmrTestUtil.h"
+#include "TestTables.h"
 #include "nmr/engine/PredictionState.h"
 #include "nmr/ranking/ShiftComparison.h"
 
@@ -78,7 +79,7 @@ TEST(ShiftLists, MeasuredListsHoldOneNodePerNucleusInDescendingOrder)
     EXPECT_EQ(4u, method3[5].size()) << "method 3 compares without multiplicities";
 }
 
-class PredictedLists : public nmrtest::WithMinimalTables {};
+class PredictedLists : public nmrtest::WithInertTables {};
 
 // Butan-2-one by carbon: CH3 (atom 0), C=O (1), CH2 (3), CH3 (4).
 TEST_F(PredictedLists, CarbonsGoByAttachedHydrogensOrParityAndQualityGivesTheCode)
