@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "Pairing.h"
 #include "nmr/ranking/ShiftComparison.h"
 
 namespace nmr {
@@ -28,19 +29,11 @@ struct ClassScore {
 
 ClassScore ScoreProtonClass(const ShiftNodeList& measured, const ShiftNodeList& predicted)
 {
+    const PairStats stats = FirmPairs(measured, predicted);
     ClassScore score;
-    int64_t sum = 0;
-    int largest = 0;
-    const std::size_t pairs = std::min(measured.size(), predicted.size());
-    for (std::size_t i = 0; i < pairs; ++i) {
-        if (!predicted[i].Firm()) continue;
-        const int d = std::abs(measured[i].shift - predicted[i].shift);
-        sum += d;
-        largest = std::max(largest, d);
-        ++score.count;
-    }
-    if (score.count > 0) score.mean = static_cast<double>(sum) / score.count;
-    if (largest > kDistant)
+    score.count = stats.count;
+    if (stats.count > 0) score.mean = static_cast<double>(stats.sum) / stats.count;
+    if (stats.largest > kDistant)
         score.verdict = Distant;
     else if (predicted.size() > measured.size())
         score.verdict = PredictedLonger;
@@ -107,27 +100,13 @@ void MoveDistantPredictions(const ShiftNodeList& measured, ClassLists& predicted
 // pairs; the list takes the arrangement when its mean is below the current.
 void RearrangeProtonClass(const ShiftNodeList& measured, ShiftNodeList& predicted, double& mean, int leastCount)
 {
-    ShiftNodeList arranged;
-    ShiftNodeList pool;
-    for (const ShiftNode& node : predicted) (node.Firm() ? arranged : pool).push_back(node);
-    if (pool.empty()) return;
     double best = kStartMean;
-    for (const ShiftNode& node : pool) {
-        ShiftNodeList bestArrangement;
-        for (std::size_t position = 0; position <= arranged.size(); ++position) {
-            ShiftNodeList trial = arranged;
-            trial.insert(trial.begin() + static_cast<std::ptrdiff_t>(position), node);
-            const ClassScore score = ScoreProtonClass(measured, trial);
-            if (score.count >= leastCount && score.mean < best) {
-                best = score.mean;
-                bestArrangement = std::move(trial);
-            }
-        }
-        if (bestArrangement.empty())
-            arranged.push_back(node);
-        else
-            arranged = std::move(bestArrangement);
-    }
+    ShiftNodeList arranged = PlaceMovableNodes(predicted, [&](const ShiftNodeList& trial) {
+        const ClassScore score = ScoreProtonClass(measured, trial);
+        if (score.count < leastCount || score.mean >= best) return false;
+        best = score.mean;
+        return true;
+    });
     const ClassScore score = ScoreProtonClass(measured, arranged);
     if (score.count >= leastCount && score.mean < mean) {
         predicted = std::move(arranged);

@@ -3,7 +3,8 @@
 #include "nmr/ranking/ShiftComparison.h"
 
 #include <algorithm>
-#include <cstdlib>
+
+#include "Pairing.h"
 
 namespace nmr {
 
@@ -12,17 +13,9 @@ namespace {
 // The score a refinement starts from; only a smaller one is taken.
 constexpr int64_t kStartScore = 10000000;
 
-// The sum of squared differences of position pairs with a firm prediction.
 int64_t Score(const ShiftNodeList& measured, const ShiftNodeList& predicted)
 {
-    int64_t score = 0;
-    const std::size_t pairs = std::min(measured.size(), predicted.size());
-    for (std::size_t i = 0; i < pairs; ++i) {
-        if (!predicted[i].Firm()) continue;
-        const int64_t d = measured[i].shift - predicted[i].shift;
-        score += d * d;
-    }
-    return score;
+    return FirmPairs(measured, predicted).sumSquares;
 }
 
 bool PairsAMovableNode(const ShiftNodeList& measured, const ShiftNodeList& predicted)
@@ -33,33 +26,18 @@ bool PairsAMovableNode(const ShiftNodeList& measured, const ShiftNodeList& predi
     return false;
 }
 
-// Places the movable nodes one by one, each at the position that gives the
-// best score so far (the front one among equal scores). A node for which
-// no position beats the best score goes after the last node, which leaves
-// the score as it was. The list takes the arrangement only when it scores
-// better than the sorted one.
+// Places the movable nodes where they give the smallest sum of squared
+// differences so far (the front position among equal scores); the list
+// takes the arrangement only when it scores better than the sorted one.
 void RefinePairing(const ShiftNodeList& measured, ShiftNodeList& predicted)
 {
-    ShiftNodeList arranged;
-    ShiftNodeList pool;
-    for (const ShiftNode& node : predicted) (node.Firm() ? arranged : pool).push_back(node);
     int64_t best = kStartScore;
-    for (const ShiftNode& node : pool) {
-        ShiftNodeList bestArrangement;
-        for (std::size_t position = 0; position <= arranged.size(); ++position) {
-            ShiftNodeList trial = arranged;
-            trial.insert(trial.begin() + static_cast<std::ptrdiff_t>(position), node);
-            const int64_t score = Score(measured, trial);
-            if (score < best) {
-                best = score;
-                bestArrangement = std::move(trial);
-            }
-        }
-        if (bestArrangement.empty())
-            arranged.push_back(node);
-        else
-            arranged = std::move(bestArrangement);
-    }
+    ShiftNodeList arranged = PlaceMovableNodes(predicted, [&](const ShiftNodeList& trial) {
+        const int64_t score = Score(measured, trial);
+        if (score >= best) return false;
+        best = score;
+        return true;
+    });
     if (Score(measured, arranged) < Score(measured, predicted)) predicted = std::move(arranged);
 }
 
@@ -90,26 +68,20 @@ int16_t PairLists(const ClassLists& measured, ClassLists& predicted)
 void ComputeDeviations(const ClassLists& measured, const ClassLists& predicted, ComparisonResult& result,
                        int16_t nucleus)
 {
-    int64_t sum = 0;
-    int largest = 0;
-    int count = 0;
+    PairStats all;
     for (int c = 0; c < kMultiplicityClasses; ++c) {
-        const std::size_t pairs = std::min(measured[c].size(), predicted[c].size());
-        for (std::size_t i = 0; i < pairs; ++i) {
-            if (!predicted[c][i].Firm()) continue;
-            const int d = std::abs(measured[c][i].shift - predicted[c][i].shift);
-            sum += d;
-            largest = std::max(largest, d);
-            ++count;
-        }
+        const PairStats stats = FirmPairs(measured[c], predicted[c]);
+        all.count += stats.count;
+        all.sum += stats.sum;
+        all.largest = std::max(all.largest, stats.largest);
     }
     const float scale = nucleus == 1 ? 100.0f : 10.0f;
-    result.comparedAtoms = count;
+    result.comparedAtoms = all.count;
     result.meanDeviation = -1.0f;
     result.maxDeviation = -1.0f;
-    if (count == 0) return;
-    result.meanDeviation = static_cast<float>(sum / count) / scale;
-    result.maxDeviation = static_cast<float>(largest) / scale;
+    if (all.count == 0) return;
+    result.meanDeviation = static_cast<float>(all.sum / all.count) / scale;
+    result.maxDeviation = static_cast<float>(all.largest) / scale;
 }
 
 }  // namespace

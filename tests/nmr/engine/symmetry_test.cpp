@@ -7,6 +7,7 @@
 #include <set>
 
 #include "NmrTestUtil.h"
+#include "TestMolecules.h"
 #include "TestTables.h"
 #include "nmr/engine/PredictionState.h"
 #include "nmr/engine/Symmetry.h"
@@ -14,6 +15,8 @@
 namespace nmr {
 namespace {
 
+using nmrtest::Benzene;
+using nmrtest::Chain;
 using nmrtest::Molfile;
 using nmrtest::PredictedMolecule;
 
@@ -71,35 +74,12 @@ private:
     std::map<int16_t, std::set<int16_t>> orbit_;
 };
 
-Molfile Benzene(const std::vector<std::string>& substituents)
-{
-    Molfile molfile;
-    for (int k = 0; k < 6; ++k) molfile.Atom("C");
-    molfile.Bond(1, 2, 2).Bond(2, 3, 1).Bond(3, 4, 2).Bond(4, 5, 1).Bond(5, 6, 2).Bond(6, 1, 1);
-    int next = 7;
-    for (std::size_t k = 0; k < substituents.size(); ++k) {
-        if (substituents[k].empty()) continue;
-        molfile.Atom(substituents[k]).Bond(static_cast<int>(k) + 1, next++, 1);
-    }
-    return molfile;
-}
-
-// An n-alkane chain. Each bond line names its higher atom first, as the
-// reader takes the three-column fields by formatted scanning.
-Molfile Chain(int n)
-{
-    Molfile molfile;
-    for (int k = 1; k <= n; ++k) molfile.Atom("C");
-    for (int k = 1; k < n; ++k) molfile.Bond(k + 1, k, 1);
-    return molfile;
-}
-
 // The classes of the step are the orbits of the molecule's automorphisms,
 // for molecules without diastereotopic methyl pairs.
 TEST_F(Symmetry, ClassesAreTheOrbitsOfTheAutomorphisms)
 {
     const std::pair<const char*, Molfile> molecules[] = {
-        {"benzene", Benzene({})},
+        {"benzene", Benzene()},
         {"toluene", Benzene({"C"})},
         {"4-chlorotoluene", Benzene({"C", "", "", "Cl"})},
         {"1,3,5-trimethylbenzene", Benzene({"C", "", "C", "", "C"})},
@@ -235,7 +215,7 @@ TEST_F(Symmetry, DiastereotopicMethylsStayApart)
 
 TEST_F(Symmetry, StereochemicallyPlacedSitesKeepDifferentShifts)
 {
-    PredictedMolecule prediction(Benzene({}).Text(), 7);
+    PredictedMolecule prediction(Benzene().Text(), 7);
     ASSERT_EQ(NmrErrorCode::Success, prediction.code);
     auto& atoms = prediction.molecule->atoms;
     atoms[0].shiftRecord->kind = 6;
@@ -249,7 +229,7 @@ TEST_F(Symmetry, StereochemicallyPlacedSitesKeepDifferentShifts)
 
 TEST_F(Symmetry, AFullRecordShowsTheCutInsteadOfOverrunningItsSlots)
 {
-    PredictedMolecule prediction(Benzene({}).Text(), 7);
+    PredictedMolecule prediction(Benzene().Text(), 7);
     ASSERT_EQ(NmrErrorCode::Success, prediction.code);
     ShiftRecord& full = *prediction.molecule->atoms[0].shiftRecord;
     for (int slot = 1; slot < kContributionSlots; ++slot) full.contributions[slot] = Contribution{0, 1};

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "NmrTestUtil.h"
+#include "TestMolecules.h"
 #include "TestTables.h"
 #include "RecordingHost.h"
 #include "nmr/engine/Tables.h"
@@ -32,15 +33,6 @@ std::vector<std::string> Lines(const std::string& path)
     std::vector<std::string> lines;
     for (std::string line; std::getline(text, line);) lines.push_back(line);
     return lines;
-}
-
-// A chain of carbons, bond lines naming the higher atom first.
-std::string Chain(int n)
-{
-    Molfile molfile;
-    for (int k = 1; k <= n; ++k) molfile.Atom("C");
-    for (int k = 1; k < n; ++k) molfile.Bond(k + 1, k, 1);
-    return molfile.Text();
 }
 
 // A grid of phosphorus atoms (no standard valence, so six bonds are no
@@ -108,7 +100,7 @@ TEST_F(CandidateLoop, CandidatesTheEngineCannotHandleCostOnlyTheirLine)
     std::string answer;
     const std::string hydrogen = Molfile().Atom("H").Atom("H").Bond(1, 2, 1).Text();
     EXPECT_EQ(NmrErrorCode::EndOfInput,
-              Run(Entries({kMethanol, Molfile().Atom("Xx").Text(), hydrogen, Cage(), Chain(200), kMethanol}), answer));
+              Run(Entries({kMethanol, Molfile().Atom("Xx").Text(), hydrogen, Cage(), nmrtest::Chain(200).Text(), kMethanol}), answer));
     EXPECT_EQ("Comparison of C-NMR shifts terminated", answer);
     const std::vector<std::string> expected = {
         kNoPair,

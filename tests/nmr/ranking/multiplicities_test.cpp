@@ -4,30 +4,19 @@
 #include <array>
 
 #include "NmrTestUtil.h"
+#include "TestMolecules.h"
 #include "nmr/engine/PredictionState.h"
 #include "nmr/ranking/Multiplicities.h"
 
 namespace nmr {
 namespace {
 
+using nmrtest::Benzene;
 using nmrtest::Molfile;
 using nmrtest::PredictedMolecule;
 using Pattern = std::array<int16_t, kPatternSlots>;
 
 class Multiplicities : public nmrtest::WithMinimalTables {};
-
-Molfile Ring6(const std::vector<std::string>& substituents)
-{
-    Molfile molfile;
-    for (int k = 0; k < 6; ++k) molfile.Atom("C");
-    molfile.Bond(1, 2, 2).Bond(2, 3, 1).Bond(3, 4, 2).Bond(4, 5, 1).Bond(5, 6, 2).Bond(6, 1, 1);
-    int next = 7;
-    for (std::size_t k = 0; k < substituents.size(); ++k) {
-        if (substituents[k].empty()) continue;
-        molfile.Atom(substituents[k]).Bond(static_cast<int>(k) + 1, next++, 1);
-    }
-    return molfile;
-}
 
 TEST_F(Multiplicities, TheCouplingRulesOnRealMolecules)
 {
@@ -55,12 +44,12 @@ TEST_F(Multiplicities, TheCouplingRulesOnRealMolecules)
         {"vinyl =CH2: no defined multiplicity", propene, 0, {0, 3, 5, 6, 6, 6}},
         {"vinyl =CH: no defined multiplicity", propene, 1, {0, 6, 6, 6, 6, 6}},
         {"allylic CH3: a doublet, else coupled across the double bond", propene, 2, {2, 4, 6, 6, 6, 6}},
-        {"benzene: one class, a singlet", Ring6({}), 0, {1, 6, 6, 6, 6, 6}},
-        {"toluene ortho H: a doublet with one meta proton", Ring6({"C"}), 1, {2, 5, 6, 6, 6, 6}},
-        {"toluene meta H: two ortho protons", Ring6({"C"}), 2, {3, 6, 6, 6, 6, 6}},
-        {"toluene para H: two ortho protons", Ring6({"C"}), 3, {3, 6, 6, 6, 6, 6}},
-        {"4-chlorotoluene: the meta proton is equivalent", Ring6({"C", "", "", "Cl"}), 1, {2, 6, 6, 6, 6, 6}},
-        {"fluorobenzene ortho H: the fluorine adds a line", Ring6({"F"}), 1, {3, 6, 6, 6, 6, 6}},
+        {"benzene: one class, a singlet", Benzene(), 0, {1, 6, 6, 6, 6, 6}},
+        {"toluene ortho H: a doublet with one meta proton", Benzene({"C"}), 1, {2, 5, 6, 6, 6, 6}},
+        {"toluene meta H: two ortho protons", Benzene({"C"}), 2, {3, 6, 6, 6, 6, 6}},
+        {"toluene para H: two ortho protons", Benzene({"C"}), 3, {3, 6, 6, 6, 6, 6}},
+        {"4-chlorotoluene: the meta proton is equivalent", Benzene({"C", "", "", "Cl"}), 1, {2, 6, 6, 6, 6, 6}},
+        {"fluorobenzene ortho H: the fluorine adds a line", Benzene({"F"}), 1, {3, 6, 6, 6, 6, 6}},
         {"methoxy: a singlet", Molfile().Atom("C").Atom("O").Atom("C").Chain({1, 2, 3}, 1), 0, {1, 6, 6, 6, 6, 6}},
         {"ethane: equivalent methyls, a singlet", Molfile().Atom("C").Atom("C").Bond(1, 2, 1), 0, {1, 6, 6, 6, 6, 6}},
         {"amide NH: singlet, else a quartet from its N-methyl", methylAcetamide, 3, {1, 4, 6, 6, 6, 6}},
