@@ -165,7 +165,10 @@ TEST_F(SubstructureMatch, MoreMatchesThanTheListHoldsGiveTheirCode)
     for (const auto& [records, code] : {std::pair{50, NmrErrorCode::Success}, std::pair{51, NmrErrorCode::SubListFull}}) {
         SCOPED_TRACE(records);
         std::string substructures;
-        for (int k = 0; k < records; ++k) substructures += "!r" + std::to_string(k) + "\n1 1 0\nC a100\n1 0 1\n-\n";
+        for (int k = 0; k < records; ++k) {
+            substructures += "!r";
+            substructures += std::to_string(k) + "\n1 1 0\nC a100\n1 0 1\n-\n";
+        }
         FreeTables();
         Tables(substructures, "r0\n1\nCl 5\n*\n");
         MatchedMolecule molecule(ethane, 7);
