@@ -98,7 +98,7 @@ bool TableHasShape(const IncrementTable* table, int minRows, int minColumns, con
 {
     if (table != nullptr && table->nRows() >= minRows && table->nColumns >= minColumns) return true;
     std::string need = std::to_string(minColumns) + " columns";
-    if (minRows > 0) need = std::to_string(minRows) + " rows of " + need;
+    if (minRows > 0) need = std::to_string(minRows) + (minRows == 1 ? " row of " : " rows of ") + need;
     SetErrorText("Increment table '" + tableName + "' is too small: it needs at least " + need);
     return false;
 }
