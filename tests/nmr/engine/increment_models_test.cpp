@@ -106,6 +106,36 @@ TEST_F(IncrementModels, ASixteenthContributionCutsTheList)
     EXPECT_EQ(expected, Contributions(chloromethane.Site(0)));
 }
 
+// Rows are parsed when a match reaches them: a malformed row after the
+// rows that identified every substituent is never read. The parsed rows
+// stay in the table only when the caller asks to keep data.
+TEST_F(IncrementModels, RowsAreParsedWhenReachedAndKeptOnlyOnRequest)
+{
+    Tables(7, "methine\n1 3 0\nC a100\n1 0 1\n1 0 1\n1 0 1\n-\n", "methine\n1\nCl 10\nBr 20\nC(( 5\n*\n");
+    for (int16_t keepData : {0, 1}) {
+        SCOPED_TRACE(keepData);
+        MatchedMolecule molecule(Methine({"Cl", "Br", "Cl"}), 7, keepData);
+        ASSERT_EQ(NmrErrorCode::Success, molecule.code);
+        const IncrementTable& table = *CurrentTables()->records.front().increments;
+        EXPECT_EQ(keepData != 0, table.rows[0].substituent != nullptr);
+        EXPECT_EQ(keepData != 0, table.rows[1].substituent != nullptr);
+        EXPECT_EQ(nullptr, table.rows[2].substituent);
+    }
+    // A molecule that reaches the malformed row ends with its code.
+    MatchedMolecule reached(Methine({"Cl", "Br", "F"}), 7);
+    EXPECT_EQ(NmrErrorCode::IncTextParse, reached.code);
+    EXPECT_EQ("Error: The brackets in the substituent do not make sense: C((!\n", MessageBufferText());
+}
+
+// A row whose first atom is R is tried at every open position.
+TEST_F(IncrementModels, AnRRowIsTriedAtEveryPosition)
+{
+    Tables(7, "methine\n1 3 0\nC a100\n1 0 1\n1 0 1\n1 0 1\n-\n", "methine\n1\nR 5\n*\n");
+    MatchedMolecule molecule(Methine({"Cl", "O", "C"}), 7);
+    ASSERT_EQ(NmrErrorCode::Success, molecule.code);
+    EXPECT_EQ((Texts{"15 3 R"}), Contributions(molecule.Site(0)));
+}
+
 // ---- model 1 ----
 
 const std::string kAlphaBetaTable = "methylene\n1 2 0 alpha\nC a100\n1 0 1\n1 0 1\n-\n";

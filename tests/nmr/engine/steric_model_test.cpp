@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ShiftTestUtil.h"
+#include "nmr/engine/Corrections.h"
 #include "nmr/engine/MessageBuffer.h"
 
 namespace nmr {
@@ -186,6 +187,25 @@ TEST_F(StericModel, AStartAtomOfManyNeighboursTakesTheLastColumn)
     MatchedMolecule pentafluoride(molfile.Text(), 7);
     ASSERT_EQ(NmrErrorCode::Success, pentafluoride.code);
     EXPECT_EQ(-3, ContributionValue(pentafluoride.Site(0), "steric corrections"));
+}
+
+// The general corrections of the ranking library reach an atom's first
+// record by its index; the atom takes them even when it was closed.
+TEST_F(StericModel, AGeneralCorrectionGoesToTheAtomItNames)
+{
+    StericTables().Write(scratch_.Path());
+    MatchedMolecule propane(Chain({"C", "C", "C"}), 7);
+    ASSERT_EQ(NmrErrorCode::Success, propane.code);
+    EngineAtom& middle = propane.molecule->atoms[1];
+    const int16_t before = propane.Shift(1);
+    middle.open = 0;
+    IncrementRow row;
+    row.values = {25};
+    AddCorrection(*propane.molecule, 1, row, 0, 1, CorrectionMode::General);
+    EXPECT_EQ(before + 25, propane.Shift(1));
+    EXPECT_EQ(1, middle.open);
+    EXPECT_EQ("25 general corrections", Contributions(propane.Site(1)).back());
+    EXPECT_EQ(middle.plainMatch, Prediction().contributionList.back().match);
 }
 
 struct MissingCase {
