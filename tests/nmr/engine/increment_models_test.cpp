@@ -156,13 +156,23 @@ TEST_F(IncrementModels, AlphaAndBetaSubstituents)
     EXPECT_EQ(345, chain.Shift(3));
     EXPECT_EQ((Texts{"250 1 alpha O", "-5 1 beta C"}), Contributions(chain.Site(3)));
 
-    // A methyl is no chain carbon but an alpha substituent; bromine is unknown.
-    MatchedMolecule bromoethane(Molfile().Atom("Br").Atom("C").Atom("C").Chain({1, 2, 3}, 1).Text(), 1);
-    ASSERT_EQ(NmrErrorCode::Success, bromoethane.code);
-    EXPECT_EQ(100, bromoethane.Shift(1));
-    EXPECT_EQ((Texts{"0 1 alpha C", "5000 1 unknown alpha substituent(s)"}), Contributions(bromoethane.Site(1)));
-    EXPECT_EQ(1, bromoethane.Site(1).nUnknown);
-    EXPECT_EQ(0, bromoethane.Site(1).nUnknownCorrections);
+}
+
+// A methyl is no chain carbon but an alpha substituent; bromine is unknown.
+// A '!' record, whose anchor has no plain match, finds the same: a position
+// that shares no match with the anchor is no part of it.
+TEST_F(IncrementModels, UnknownAlphaSubstituentsAreCounted)
+{
+    for (const char* bang : {"", "!"}) {
+        SCOPED_TRACE(bang);
+        Tables(1, std::string(bang) + kAlphaBetaTable, "methylene\n2\nCl 300 40\nO 250 _\nC 0 -5\n*\n");
+        MatchedMolecule bromoethane(Molfile().Atom("Br").Atom("C").Atom("C").Chain({1, 2, 3}, 1).Text(), 1);
+        ASSERT_EQ(NmrErrorCode::Success, bromoethane.code);
+        EXPECT_EQ(100, bromoethane.Shift(1));
+        EXPECT_EQ((Texts{"0 1 alpha C", "5000 1 unknown alpha substituent(s)"}), Contributions(bromoethane.Site(1)));
+        EXPECT_EQ(1, bromoethane.Site(1).nUnknown);
+        EXPECT_EQ(0, bromoethane.Site(1).nUnknownCorrections);
+    }
 }
 
 TEST_F(IncrementModels, AnAlphaBetaTableNeedsTwoColumns)
@@ -243,6 +253,18 @@ TEST_F(IncrementModels, SubstituentsOnTheSameCarbonAreCisAndTransToOppositeHydro
                                 1);
     ASSERT_EQ(NmrErrorCode::Success, isobutylene.code);
     ExpectSites(isobutylene, {{0, 4, 450, 450, {"-50 2 C c + t"}}, {0, 5, 450, 450, {"-50 2 C c + t"}}});
+}
+
+// The sum of a cis and a missing trans value is missing, not 5000 more.
+TEST_F(IncrementModels, ACisPlusTransSumWithAMissingValueIsUnknown)
+{
+    Tables(1, kEthylene, "1-ethylene\n3\nC 40 -20 _\n*\n");
+    MatchedMolecule isobutylene(Molfile().Atom("C").Atom("C").Atom("C").Atom("C")
+                                    .Bond(1, 2, 2).Bond(2, 3, 1).Bond(2, 4, 1).Text(),
+                                1);
+    ASSERT_EQ(NmrErrorCode::Success, isobutylene.code);
+    ExpectSites(isobutylene, {{0, 4, 500, 500, {"5000 2 C c + t"}}, {0, 5, 500, 500, {"5000 2 C c + t"}}});
+    for (const ShiftRecord* record : isobutylene.Sites(0)) EXPECT_EQ(1, record->nUnknown);
 }
 
 // The record named "1-ethylene" takes the conjugated values (columns 4 to
