@@ -97,8 +97,9 @@ bool SkippedFor(const EngineMolecule& molecule, const ShiftRecord& record, int16
 bool TableHasShape(const IncrementTable* table, int minRows, int minColumns, const std::string& tableName)
 {
     if (table != nullptr && table->nRows() >= minRows && table->nColumns >= minColumns) return true;
-    SetErrorText("Increment table '" + tableName + "' needs at least " + std::to_string(minRows) + " row(s) of " +
-                 std::to_string(minColumns) + " values");
+    std::string need = std::to_string(minColumns) + " columns";
+    if (minRows > 0) need = std::to_string(minRows) + (minRows == 1 ? " row of " : " rows of ") + need;
+    SetErrorText("Increment table '" + tableName + "' is too small: it needs at least " + need);
     return false;
 }
 
@@ -171,7 +172,7 @@ NmrErrorCode ApplyIncrements(EngineMolecule& molecule, TableSet& tables, std::si
     if (model == AdditivityModel::Steric) return ApplyStericModel(molecule, tables, recordIndex, match);
     if (model == AdditivityModel::DoubleBond && !TableHasShape(&table, 0, 3, record.name)) return NmrErrorCode::MessageWritten;
     if (model == AdditivityModel::DoubleBond && table.nColumns > 3 && table.nColumns < 6) {
-        SetErrorText("Increment table '" + record.name + "' needs 3 values, or 6 with those of conjugated systems");
+        SetErrorText("Increment table '" + record.name + "' needs 3 columns, or 6 with those of conjugated systems");
         return NmrErrorCode::MessageWritten;
     }
 

@@ -4,6 +4,7 @@
 // placed neighbour took.
 #include "nmr/engine/SubstituentSearch.h"
 
+#include "NeighbourLists.h"
 #include "nmr/engine/ElementCodes.h"
 
 namespace nmr {
@@ -33,22 +34,14 @@ bool SubstituentAtomCompatible(const SubstituentAtom& s, const EngineAtom& a, bo
     return false;
 }
 
-// The molecule's bond type between two atoms; 0 when they are not bonded.
-int16_t EngineBond(const EngineMolecule& molecule, int16_t from, int16_t to)
-{
-    const EngineAtom& atom = molecule.atoms[static_cast<std::size_t>(from)];
-    for (int k = 0; k < atom.nNeighbours; ++k)
-        if (atom.neighbours[static_cast<std::size_t>(k)] == to) return atom.bondTypes[static_cast<std::size_t>(k)];
-    return 0;
-}
-
 bool SubstituentBondsConsistent(const EngineMolecule& molecule, const Substituent& substituent, const SubstituentMap& map)
 {
     for (int j = 0; j < substituent.nAtoms; ++j) {
         const SubstituentAtom& atom = substituent.atoms[static_cast<std::size_t>(j)];
         for (int p = 0; p < atom.nNeighbours; ++p) {
             const int16_t other = map[static_cast<std::size_t>(atom.neighbours[static_cast<std::size_t>(p)])];
-            if (EngineBond(molecule, map[static_cast<std::size_t>(j)], other) != atom.bonds[static_cast<std::size_t>(p)])
+            if (BondTypeTo(molecule.atoms[static_cast<std::size_t>(map[static_cast<std::size_t>(j)])], other) !=
+                atom.bonds[static_cast<std::size_t>(p)])
                 return false;
         }
     }
@@ -69,12 +62,7 @@ int16_t NextPlacement(const EngineMolecule& molecule, const Substituent& substit
     const int16_t anchor = map[static_cast<std::size_t>(s.neighbours[static_cast<std::size_t>(slot)])];
     const EngineAtom& a = molecule.atoms[static_cast<std::size_t>(anchor)];
     const int16_t current = map[static_cast<std::size_t>(j)];
-    int t = 0;
-    if (current >= 0) {
-        while (t < a.nNeighbours && a.neighbours[static_cast<std::size_t>(t)] != current) ++t;
-        ++t;
-    }
-    for (; t < a.nNeighbours; ++t) {
+    for (int t = SlotAfter(a, current); t < a.nNeighbours; ++t) {
         const int16_t c = a.neighbours[static_cast<std::size_t>(t)];
         if (available[static_cast<std::size_t>(c)] &&
             SubstituentAtomCompatible(s, molecule.atoms[static_cast<std::size_t>(c)], true,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "NeighbourLists.h"
 #include "nmr/engine/ElementCodes.h"
 #include "nmr/engine/IncrementModels.h"
 #include "nmr/engine/MessageBuffer.h"
@@ -136,12 +137,7 @@ private:
         }
         const int16_t anchor = map[static_cast<std::size_t>(e.neighbours[static_cast<std::size_t>(s)])];
         const EngineAtom& a = Atom(anchor);
-        int t = 0;
-        if (current >= 0) {
-            while (t < a.nNeighbours && a.neighbours[static_cast<std::size_t>(t)] != current) ++t;
-            ++t;
-        }
-        for (; t < a.nNeighbours; ++t) {
+        for (int t = SlotAfter(a, current); t < a.nNeighbours; ++t) {
             const int16_t c = a.neighbours[static_cast<std::size_t>(t)];
             if (candidates[static_cast<std::size_t>(c)] && compatible(j, c, anchor, s, t)) return c;
         }
@@ -211,10 +207,7 @@ private:
             const EngineAtom& c = Atom(map[static_cast<std::size_t>(j)]);
             for (int p = 0; p < e.nNeighbours; ++p) {
                 const int16_t other = map[static_cast<std::size_t>(e.neighbours[static_cast<std::size_t>(p)])];
-                int k = 0;
-                while (k < c.nNeighbours && c.neighbours[static_cast<std::size_t>(k)] != other) ++k;
-                if (k == c.nNeighbours || c.bondTypes[static_cast<std::size_t>(k)] != e.bonds[static_cast<std::size_t>(p)])
-                    return false;
+                if (BondTypeTo(c, other) != e.bonds[static_cast<std::size_t>(p)]) return false;
             }
         }
         return true;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,16 @@ struct MatchedMolecule {
     std::unique_ptr<nmr::EngineMolecule> molecule;
     nmr::NmrErrorCode code = nmr::NmrErrorCode::Success;
 };
+
+// Ring atom k (0 to 5) of a six-ring drawn as a chair seen from the side:
+// atoms at 60 degree steps around the ring axis, alternately above (even k)
+// and below the mean plane, projected with a small tilt.
+inline std::pair<double, double> ChairPoint(int k)
+{
+    const double angle = k * M_PI / 3.0;
+    const double height = (k % 2 == 0) ? 0.25 : -0.25;
+    return {std::cos(angle), height + 0.3 * std::sin(angle)};
+}
 
 // The contributions after the base of a record, each as "<value> <text>".
 inline std::vector<std::string> Contributions(const nmr::ShiftRecord& record)
