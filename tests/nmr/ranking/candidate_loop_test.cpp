@@ -3,6 +3,7 @@
 // stay when a run ends early.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 
 #include "NmrTestUtil.h"
@@ -152,6 +153,39 @@ TEST_F(CandidateLoop, ASpectrumWithoutNucleiGivesCategory40)
     EXPECT_EQ(NmrErrorCode::EndOfInput, Run(Entries({kMethanol, kMethanol}), answer, 3, {0, 0, 0}));
     const std::string line = "44\t0/1/0  Error: Not possible to analyze spectrum";
     EXPECT_EQ((std::vector<std::string>{line, line}), Lines("out.txt"));
+}
+
+// Real SD files (the generator's, the 2D library's, other toolkits') ranked
+// with the shipped tables by every method: one well-formed line per entry.
+TEST(RankingRealFiles, EveryMethodWritesOneLinePerEntry)
+{
+    nmrtest::ScratchFolder scratch;
+    for (const auto& table : std::filesystem::directory_iterator(NMR_TABLES_DIR))
+        if (table.path().extension() != ".md") std::filesystem::copy_file(table.path(), table.path().filename());
+    SpectrumInput input;
+    input.count = 4;
+    input.shifts = {128.5f, 60.2f, 7.26f, 1.2f};
+    input.nNuclei = {2, 1, 3, 2};
+    input.pattern = {1, 100, 3, 2};
+    const std::regex line(R"((\d+)\t(-?\d+\.\d\d ppm  )?\d+/\d+/\d+(  max dev -?\d+\.\d\d ppm)?  .*|30\tError: .*!)");
+    const std::pair<const char*, std::size_t> files[] = {
+        {"generator_c3h6o.sd", 9}, {"ormund_real12.sdf", 12}, {"toolkits.sdf", 4}};
+    for (const auto& [file, entries] : files) {
+        for (int16_t method = 0; method <= 3; ++method) {
+            std::string answer = PresetAnswer(method);
+            const NmrErrorCode code = RunComparison(nmrtest::DataPath(file), "out.txt", method, input, answer);
+            EXPECT_TRUE(code == NmrErrorCode::EndOfInput || code == NmrErrorCode::Success) << file << " " << answer;
+            const std::vector<std::string> lines = Lines("out.txt");
+            EXPECT_EQ(entries, lines.size()) << file << " method " << method;
+            for (const std::string& text : lines) {
+                std::smatch match;
+                ASSERT_TRUE(std::regex_match(text, match, line)) << file << ": " << text;
+                if (match[1].matched) {
+                    EXPECT_LT(std::stoi(match[1]) % 10, 5) << text;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
