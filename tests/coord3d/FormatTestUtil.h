@@ -89,6 +89,12 @@ class FormatTest : public TavrelTest {
     h->order = h->partner->order = static_cast<uint8_t>(order);
     return h;
   }
+  // Two bonded atoms on the x axis, numbered in this order.
+  tavrel::BOND *Pair(int first, double x1, int second, double x2, int order = 1)
+  {
+    tavrel::ATOM *a = Add(first, x1);
+    return Bond(a, Add(second, x2), order);
+  }
   void Name(const char *rid, const char *comment = "")
   {
     std::snprintf(tavrel::mol.rid, sizeof tavrel::mol.rid, "%s", rid);
