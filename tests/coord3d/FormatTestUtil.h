@@ -24,14 +24,20 @@ struct Description {
   bool operator==(const Description &o) const { return atoms == o.atoms && bonds == o.bonds; }
 };
 
-inline Description Describe(const tavrel::MOLECULE &m, bool withCharges = true, bool withOrders = true)
+// What a format carries of the atoms and bonds.
+struct Carried {
+  bool charges = true, freeElectrons = true, orders = true;
+};
+
+inline Description Describe(const tavrel::MOLECULE &m, Carried carried = {})
 {
   Description d;
   for (const tavrel::ATOM *a = m.firstAtom; a != nullptr; a = a->next) {
-    d.atoms.emplace_back(a->outNumber, a->element, withCharges ? a->charge : 0, withCharges ? a->freeElectrons : 0);
+    d.atoms.emplace_back(a->outNumber, a->element, carried.charges ? a->charge : 0,
+                         carried.freeElectrons ? a->freeElectrons : 0);
     for (const tavrel::BOND *h = a->firstBond; h != nullptr; h = h->next)
       d.bonds.emplace(std::min(a->outNumber, h->to->outNumber), std::max(a->outNumber, h->to->outNumber),
-                      withOrders ? h->order : 0);
+                      carried.orders ? h->order : 0);
   }
   std::sort(d.atoms.begin(), d.atoms.end());
   return d;
