@@ -520,8 +520,10 @@ int16_t ReadHexCoordinates(RosdalRecord &r, MOLECULE &mol)
       int c;
       while ((c = Get()) != EOF && Ignored(c)) {
       }
+      // A word is a sign and hexadecimal digits, three characters at most.
       std::string word;
-      for (; c != EOF && !Ignored(c) && word.size() < 3; c = Get()) word += static_cast<char>(c);
+      for (; c != EOF && word.size() < 3 && (std::isxdigit(c) || (word.empty() && (c == '+' || c == '-'))); c = Get())
+        word += static_cast<char>(c);
       Unget(c);
       char *end = nullptr;
       value = word.empty() ? 0 : std::strtol(word.c_str(), &end, 16);

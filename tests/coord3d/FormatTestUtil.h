@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -165,6 +166,47 @@ class FormatTest : public TavrelTest {
     return nullptr;
   }
   static std::string Message() { return tavrel::gJNIStr; }
+
+  // The fixture of real molecules, an SD file with 3D coordinates.
+  static std::string Fixture() { return DataPath("formats/molecules.sdf"); }
+  // z of every atom line of the fixture, entry by entry (the molfile reader
+  // takes x and y only).
+  static std::vector<std::vector<double>> FixtureZ()
+  {
+    std::vector<std::vector<double>> z;
+    std::vector<std::string> lines = Lines(ReadFile(Fixture()));
+    for (size_t i = 0; i < lines.size(); i++) {
+      if (lines[i].find("V2000") == std::string::npos) continue;
+      int atoms = std::stoi(lines[i].substr(0, 3));
+      z.emplace_back();
+      for (int k = 1; k <= atoms; k++) z.back().push_back(std::stod(lines[i + static_cast<size_t>(k)].substr(20, 10)));
+    }
+    return z;
+  }
+  // Writes every fixture molecule, each as one fragment, into "out.dat" in
+  // the output type; `written` is called after each write. Returns the
+  // number of molecules written.
+  size_t WriteFixture(int16_t output, const std::function<void()> &written = [] {})
+  {
+    std::vector<std::vector<double>> z = FixtureZ();
+    std::remove("out.dat");
+    ReadFrom(Fixture(), tavrel::INPUT_MOLFILE);
+    tavrel::options.outType = output;
+    size_t entry = 0;
+    for (; Next() == 0; entry++) {
+      size_t k = 0;
+      for (tavrel::ATOM *a = tavrel::mol.firstAtom; a != nullptr; a = a->next, k++) {
+        a->z = z[entry][k];
+        a->flags = tavrel::ATOM_IN_FRAGMENT;
+      }
+      EXPECT_EQ(tavrel::ausgab(tavrel::mol, tavrel::options, nullptr, 0), 0) << tavrel::mol.rid << ": " << Message();
+      written();
+    }
+    EXPECT_EQ(Message(), "");
+    CloseOutput();
+    EXPECT_EQ(entry, z.size());
+    return entry;
+  }
 
   int count_ = 0;
   int16_t counter_ = 0;

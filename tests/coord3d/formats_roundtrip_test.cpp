@@ -31,45 +31,16 @@ struct WrittenMolecule {
 
 class RoundTripTest : public tavrel_test::FormatTest {
  protected:
-  // z of every atom line of the fixture, entry by entry (the molfile reader
-  // takes x and y only).
-  static std::vector<std::vector<double>> FixtureZ()
-  {
-    std::vector<std::vector<double>> z;
-    std::vector<std::string> lines = tavrel_test::Lines(tavrel_test::ReadFile(Fixture()));
-    for (size_t i = 0; i < lines.size(); i++) {
-      if (lines[i].find("V2000") == std::string::npos) continue;
-      int atoms = std::stoi(lines[i].substr(0, 3));
-      z.emplace_back();
-      for (int k = 1; k <= atoms; k++) z.back().push_back(std::stod(lines[i + static_cast<size_t>(k)].substr(20, 10)));
-    }
-    return z;
-  }
-  static std::string Fixture() { return tavrel_test::DataPath("formats/molecules.sdf"); }
-
   // Writes every fixture molecule in the format; returns what was written.
-  std::vector<WrittenMolecule> WriteFixture(const Format &f)
+  std::vector<WrittenMolecule> WriteFixtureAs(const Format &f)
   {
-    std::vector<std::vector<double>> z = FixtureZ();
-    std::remove("out.dat");
-    ReadFrom(Fixture(), INPUT_MOLFILE);
-    options.outType = f.output;
     std::vector<WrittenMolecule> written;
-    for (size_t entry = 0; Next() == 0; entry++) {
-      size_t k = 0;
-      for (ATOM *a = mol.firstAtom; a != nullptr; a = a->next, k++) {
-        a->z = z[entry][k];
-        a->flags = ATOM_IN_FRAGMENT;
-      }
-      EXPECT_EQ(ausgab(mol, options, nullptr, 0), 0) << f.name << " " << mol.rid << ": " << Message();
+    size_t count = WriteFixture(f.output, [&] {
       WrittenMolecule w{tavrel_test::Describe(mol, f.carried), mol.rid, mol.comment, {}};
       for (const ATOM *a = mol.firstAtom; a != nullptr; a = a->next) w.coordinates[a->outNumber] = {a->x, a->y, a->z};
       written.push_back(w);
-    }
-    EXPECT_EQ(Message(), "") << f.name;
-    CloseOutput();
-    EXPECT_EQ(written.size(), z.size());
-    EXPECT_EQ(written.size(), 19u);  // every molecule of the fixture
+    });
+    EXPECT_EQ(count, 19u);  // every molecule of the fixture
     return written;
   }
 
@@ -105,7 +76,7 @@ const Format kBrct{"BRCT", OUTPUT_BRCT, INPUT_BRCT, {false, false, false}};
 
 TEST_F(RoundTripTest, CtxKeepsAtomsBondsAndNamesButNotChargesOrCoordinates)
 {
-  std::vector<WrittenMolecule> written = WriteFixture(kCtx);
+  std::vector<WrittenMolecule> written = WriteFixtureAs(kCtx);
   ReadFrom("out.dat", kCtx.input);
   for (const WrittenMolecule &w : written) {
     ASSERT_EQ(Next(), 0) << w.rid << ": " << Message();
@@ -125,7 +96,7 @@ TEST_F(RoundTripTest, CtxKeepsAtomsBondsAndNamesButNotChargesOrCoordinates)
 TEST_F(RoundTripTest, RosdalAndVeldranKeepAtomsBondsChargesAndPlanarCoordinates)
 {
   for (const Format *f : {&kRosdal, &kVeldran}) {
-    std::vector<WrittenMolecule> written = WriteFixture(*f);
+    std::vector<WrittenMolecule> written = WriteFixtureAs(*f);
     ReadFrom("out.dat", f->input);
     CheckRosdal(written, *f);
     EXPECT_EQ(Next(), 1);
@@ -135,7 +106,7 @@ TEST_F(RoundTripTest, RosdalAndVeldranKeepAtomsBondsChargesAndPlanarCoordinates)
 
 TEST_F(RoundTripTest, BrctKeepsHeavyAtomsAndConnectivity)
 {
-  std::vector<WrittenMolecule> written = WriteFixture(kBrct);
+  std::vector<WrittenMolecule> written = WriteFixtureAs(kBrct);
   ReadFrom("out.dat", kBrct.input);
   for (WrittenMolecule w : written) {
     // The hydrogens go into the hydrogen section, which the reader skips;
