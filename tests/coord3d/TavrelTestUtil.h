@@ -224,3 +224,22 @@ inline std::vector<int> NeighbourElements(const tavrel::ATOM *a)
 }
 
 }  // namespace tavrel_test
+
+namespace tavrel_test {
+
+// The V2000 record of a lone chloride ion at the origin (rid "chloride").
+inline void ExpectChlorideRecord(const std::vector<std::string> &lines)
+{
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "chloride");
+  EXPECT_EQ(lines[1].substr(0, 12), "Qz Tavrel   ");
+  EXPECT_EQ(lines[1].size(), 12u + 10u + 32u);  // the date, then the fixed fields
+  EXPECT_EQ(lines[1].substr(22), "3D 1   1.00000     0.00000     0");
+  EXPECT_EQ(lines[3], "  1  0  0  0  0  0              2 V2000");
+  EXPECT_EQ(lines[4], "    0.0000    0.0000    0.0000 Cl  0  5  0  0  0  0");
+  EXPECT_EQ(lines[5], "M  CHG  1   1  -1");
+  EXPECT_EQ(lines[6], "M  END");
+  EXPECT_EQ(lines[7], "$$$$");
+}
+
+}  // namespace tavrel_test

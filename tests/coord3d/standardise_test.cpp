@@ -222,11 +222,15 @@ TEST_F(StandardiseTest, AllocationFailuresAreReported)
                                (successes == 0 ? "atoms" : "bonds") + " failed.");
     }
   }
-  delabo(mol);
-  Build(mol, {{8, 0, 4}, {1}, {1}}, {{1, 2, 1}, {1, 3, 1}});
-  SetAllocationFailure(0);
-  EXPECT_EQ(norctx(mol), 1);
-  EXPECT_EQ(Message(), "Error in standardisation of input data: Allocation of atoms failed.");
+  for (int successes : {0, 1}) {
+    delabo(mol);
+    Build(mol, {{8, 0, 4}, {1}, {1}}, {{1, 2, 1}, {1, 3, 1}});
+    SetAllocationFailure(successes);  // the pseudo-atom, then its half-edge
+    EXPECT_EQ(norctx(mol), 1);
+    SetAllocationFailure(-1);
+    EXPECT_EQ(Message(), std::string("Error in standardisation of input data: Allocation of ") +
+                             (successes == 0 ? "atoms" : "bonds") + " failed.");
+  }
 }
 
 }  // namespace

@@ -55,17 +55,8 @@ TEST_F(WriterTest, V2000RecordOfAChargedAtom)
   std::snprintf(mol.comment, sizeof mol.comment, "a comment");
   Add(17, 0.0, -1);
   std::vector<std::string> lines = Write(OUTPUT_V2000);
-  ASSERT_EQ(lines.size(), 8u);
-  EXPECT_EQ(lines[0], "chloride");
-  EXPECT_EQ(lines[1].substr(0, 12), "Qz Tavrel   ");
-  EXPECT_EQ(lines[1].size(), 12u + 10u + 32u);
-  EXPECT_EQ(lines[1].substr(22), "3D 1   1.00000     0.00000     0");
+  tavrel_test::ExpectChlorideRecord(lines);
   EXPECT_EQ(lines[2], "a comment");
-  EXPECT_EQ(lines[3], "  1  0  0  0  0  0              2 V2000");
-  EXPECT_EQ(lines[4], "    0.0000    0.0000    0.0000 Cl  0  5  0  0  0  0");
-  EXPECT_EQ(lines[5], "M  CHG  1   1  -1");
-  EXPECT_EQ(lines[6], "M  END");
-  EXPECT_EQ(lines[7], "$$$$");
   EXPECT_EQ(gFragAndConf, 1);
 }
 
@@ -132,7 +123,7 @@ TEST_F(WriterTest, EveryBondOnceFromItsLowerNumberAndAddedAtomsByHfill)
 TEST_F(WriterTest, RecordsOfARunShareOneFileAndReadBack)
 {
   options.outType = OUTPUT_V2000;
-  const int charges[] = {2, -1, 0, 1, -3, 3, 1, -1, -1, 0};
+  const int charges[] = {2, -1, 1, 1, -3, 3, 1, -1, -1, 0};  // nine charged atoms
   for (int i = 0; i < 10; i++) Add(i == 9 ? 6 : 8, i * 1.5, charges[i], i == 9 ? 1 : 0);
   for (int i = 0; i < 9; i++) Bond(tavrel_test::AtomAt(mol, i), tavrel_test::AtomAt(mol, i + 1), 1 + i % 2);
   std::snprintf(mol.rid, sizeof mol.rid, "first");
