@@ -237,14 +237,7 @@ int16_t FindRosdalEntry(OptionRecord &opt, int16_t &counter, MOLECULE &mol)
   for (;;) {
     std::string name, comment;
     if (ReadRosdalHeader(opt, counter, mol, name, comment) != Header::Read) return 1;
-    bool taken;
-    if (opt.ident[0] == '\0') {
-      taken = opt.posFrom <= counter;
-      if (taken) opt.posFrom = 0;
-    } else {
-      taken = name == opt.ident;
-    }
-    if (taken) {
+    if (SelectedEntry(opt, counter, name)) {
       if (!name.empty()) std::snprintf(mol.rid, sizeof mol.rid, "%s", name.c_str());
       if (!comment.empty()) std::snprintf(mol.comment, sizeof mol.comment, "%s", comment.c_str());
       return 0;
@@ -342,8 +335,10 @@ int16_t ReadAtomItem(int first, AtomAttributes &attr, MOLECULE &mol)
   }
 }
 
-// An atom group after its '('.
-int16_t ReadAtomGroup(AtomAttributes &attr, MOLECULE &mol)
+// The items of an atom or bond group after its '(', each handed to `item`
+// with its first character, up to the closing ')'.
+template <class ItemReader>
+int16_t ReadGroup(MOLECULE &mol, ItemReader item)
 {
   for (;;) {
     int c = NextSignificantChar();
@@ -351,29 +346,30 @@ int16_t ReadAtomGroup(AtomAttributes &attr, MOLECULE &mol)
     if (c == '.') return ReportRosdalError(ROSDAL_SYNTAX, mol);
     if (c == ')') return 0;
     if (c == ',') continue;
-    if (ReadAtomItem(c, attr, mol) != 0 || SkipItem(mol) != 0) return 1;
+    if (item(c) != 0 || SkipItem(mol) != 0) return 1;
   }
 }
 
-// A bond group after its '(': the kind (A, B, S) and its sign.
+int16_t ReadAtomGroup(AtomAttributes &attr, MOLECULE &mol)
+{
+  return ReadGroup(mol, [&](int first) { return ReadAtomItem(first, attr, mol); });
+}
+
+// A bond group: an item starting with A, B or S gives the kind, a '+' or
+// '-' after it the sign.
 int16_t ReadBondGroup(BondGroup &group, MOLECULE &mol)
 {
-  for (;;) {
-    int c = NextSignificantChar();
-    if (c == EOF) return ReportRosdalError(ROSDAL_EOF, mol);
-    if (c == '.') return ReportRosdalError(ROSDAL_SYNTAX, mol);
-    if (c == ')') return 0;
-    if (c == ',') continue;
-    if (c == 'A' || c == 'B' || c == 'S') {
-      group.kind = static_cast<char>(c);
+  return ReadGroup(mol, [&](int first) -> int16_t {
+    if (first == 'A' || first == 'B' || first == 'S') {
+      group.kind = static_cast<char>(first);
       int sign = NextSignificantChar();
       if (sign == '+' || sign == '-')
         group.sign = static_cast<char>(sign);
       else
         Unget(sign);
     }
-    if (SkipItem(mol) != 0) return 1;
-  }
+    return 0;
+  });
 }
 
 // Number, element symbol and atom groups of one atom.

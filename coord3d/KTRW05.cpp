@@ -476,14 +476,7 @@ int16_t BrctFindEntry(OptionRecord &opt, int16_t &counter, MOLECULE &mol, int64_
 {
   for (;;) {
     if (ReadBrctRecordHead(opt, counter, mol, recordEnd, structures) != Head::Read) return 1;
-    if (opt.ident[0] == '\0') {
-      if (opt.posFrom <= counter) {
-        opt.posFrom = 0;
-        return 0;
-      }
-    } else if (std::strcmp(mol.rid, opt.ident) == 0) {
-      return 0;
-    }
+    if (SelectedEntry(opt, counter, mol.rid)) return 0;
     if (recordEnd < position || !Skip(recordEnd - position) || counter == INT16_MAX) {
       mol.rid[0] = mol.comment[0] = '\0';
       return ReportBrctError(BRCT_NOT_FOUND, mol);

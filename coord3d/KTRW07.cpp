@@ -339,14 +339,8 @@ int16_t FindCtxEntry(OptionRecord &opt, int16_t &counter, MOLECULE &mol)
     } else if (word == "/IDENT") {
       std::string identifier;
       if (ReadIdentifier(identifier, mol, CTX_IO) != 0) return 1;
-      if (opt.ident[0] == '\0') {
-        if (opt.posFrom <= counter) {
-          std::snprintf(mol.rid, sizeof mol.rid, "%s", identifier.c_str());
-          opt.posFrom = 0;
-          return 0;
-        }
-      } else if (identifier == opt.ident) {
-        std::snprintf(mol.rid, sizeof mol.rid, "%s", opt.ident);
+      if (SelectedEntry(opt, counter, identifier)) {
+        std::snprintf(mol.rid, sizeof mol.rid, "%s", identifier.c_str());
         return 0;
       }
     }

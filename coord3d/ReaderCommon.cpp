@@ -23,6 +23,14 @@ AddBondResult AddReaderBond(ATOM *a, ATOM *b, uint8_t order, BOND *&half)
   return AddBondResult::Added;
 }
 
+bool SelectedEntry(OptionRecord &opt, int16_t counter, const std::string &name)
+{
+  if (opt.ident[0] != '\0') return name == opt.ident;
+  if (opt.posFrom > counter) return false;
+  opt.posFrom = 0;
+  return true;
+}
+
 bool NormalEndOfInput(const OptionRecord &opt, int16_t counter)
 {
   // The first call of a run is counted as entry 1: an input that ends there

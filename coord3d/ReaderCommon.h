@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "KTRW03.h"
 #include "KTRW16.h"
@@ -18,6 +19,11 @@ enum class AddBondResult { Added, SameAtom, Exists, NoMemory };
 // or a second bond between the same two atoms is refused, since every later
 // step takes the molecule for a simple graph. `half` receives a's half-edge.
 AddBondResult AddReaderBond(ATOM *a, ATOM *b, uint8_t order, BOND *&half);
+
+// Whether the entry met as number `counter` with this name is the one to
+// read: by name when IDENT is set, else from POSITION on (which is then
+// cleared, so every later entry is taken).
+bool SelectedEntry(OptionRecord &opt, int16_t counter, const std::string &name);
 
 // The input ended where the next entry was expected. True for the normal
 // end of a run (the input file is then closed); false when an entry was

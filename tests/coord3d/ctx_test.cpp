@@ -180,6 +180,9 @@ TEST_F(CtxTest, ReaderMessages)
     EXPECT_EQ(mol.firstAtom, nullptr) << c.what;
     EXPECT_EQ(inpFPtr, nullptr) << c.what;
   }
+  ReadFrom("no such file", INPUT_CTX);
+  EXPECT_EQ(Next(), 1);
+  EXPECT_EQ(Message(), std::string(kPrefix) + "): Can't open file.");
   // A word of exactly 79 characters is an ordinary word.
   Input(Entry("m", Atoms(1) + " " + std::string(79, 'w') + "\n"), INPUT_CTX);
   EXPECT_EQ(Next(), 0) << Message();

@@ -311,6 +311,9 @@ TEST_F(RosdalTest, ReaderMessages)
     EXPECT_EQ(mol.firstAtom, nullptr) << c.text;
     EXPECT_EQ(inpFPtr, nullptr) << c.text;
   }
+  ReadFrom("no such file", INPUT_ROSDAL);
+  EXPECT_EQ(Next(), 1);
+  EXPECT_EQ(Message(), std::string(kPrefix) + "): Can't open file.");
 }
 
 TEST_F(RosdalTest, SelectionByNameAndPosition)
