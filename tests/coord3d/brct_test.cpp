@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "FormatTestUtil.h"
+#include "KTRW29.h"
 
 using namespace tavrel;
 
@@ -373,6 +374,18 @@ TEST_F(BrctTest, ReaderMessages)
   ReadFrom("no such file", INPUT_BRCT);
   EXPECT_EQ(Next(), 1);
   EXPECT_EQ(Message(), std::string(kPrefix) + "): Can't open file.");
+}
+
+TEST_F(BrctTest, AllocationFailuresAreReported)
+{
+  for (int successes : {0, 2, 3, 4}) {
+    InputRecords(Record(Structure(3, 1, PropaneTree())));
+    SetAllocationFailure(successes);
+    EXPECT_EQ(Next(), 1) << successes;
+    SetAllocationFailure(-1);
+    EXPECT_EQ(Message(), std::string(kPrefix) + "7): " +
+                             (successes < 3 ? "Error during allocation of ATOM." : "Error during allocation of BOND."));
+  }
 }
 
 TEST_F(BrctTest, SelectionByRegistryNumberAndPosition)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "FormatTestUtil.h"
+#include "KTRW29.h"
 
 using namespace tavrel;
 
@@ -314,6 +315,19 @@ TEST_F(RosdalTest, ReaderMessages)
   ReadFrom("no such file", INPUT_ROSDAL);
   EXPECT_EQ(Next(), 1);
   EXPECT_EQ(Message(), std::string(kPrefix) + "): Can't open file.");
+}
+
+TEST_F(RosdalTest, AllocationFailuresAreReported)
+{
+  const char *messages[] = {"Error during allocation of ATOM.", "Error during allocation of ATOM.",
+                            "Error during allocation of BOND.", "Error during allocation of BOND."};
+  for (int successes = 0; successes < 4; successes++) {
+    Input("1C-2C.", INPUT_ROSDAL);
+    SetAllocationFailure(successes);
+    EXPECT_EQ(Next(), 1) << successes;
+    SetAllocationFailure(-1);
+    EXPECT_EQ(Message(), std::string(kPrefix) + "): " + messages[successes]) << successes;
+  }
 }
 
 TEST_F(RosdalTest, SelectionByNameAndPosition)
