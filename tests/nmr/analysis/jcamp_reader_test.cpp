@@ -397,6 +397,7 @@ TEST(JcampReaderTest, RefusedFilesNameTheReasonAndTheLine)
          "first point 400 ppm", "", 1},
         {"frequency 0", Replace(good, "FREQUENCY= 400", "FREQUENCY= 0"), "below 1 MHz", "##END="},
         {"no frequency", nmrtest::DropLabel(good, "##.OBSERVE FREQUENCY="), "below 1 MHz", ""},
+        {"frequency beyond 16 bits", Replace(good, "FREQUENCY= 400", "FREQUENCY= 40000"), "40000 MHz out of range", ""},
         {"no $OFFSET", nmrtest::DropLabel(good, "##$OFFSET="), "$OFFSET missing", ""},
         {"rising axis", SmallHeader(3, 1000.0, 1002.0) + "##XYDATA= (X++(Y..Y))\n1000 A1J2J2\n##END=\n",
          "must fall", ""},
