@@ -2,9 +2,9 @@
 // group, their shifts, and the sign classes of method 2.
 #include <gtest/gtest.h>
 
+#include "SignalRows.h"
 #include "SyntheticSpectrum.h"
 #include "nmr/analysis/CarbonAnalysis.h"
-#include "nmr/analysis/SignalTable.h"
 
 using namespace nmr::analysis;
 using nmr::NmrErrorCode;
@@ -12,16 +12,7 @@ using nmrtest::SyntheticSpectrum;
 
 namespace {
 
-struct Row {
-    double shift;
-    int nuclei;
-    int pattern;
-};
-
-std::ostream& operator<<(std::ostream& out, const Row& r)
-{
-    return out << "{" << r.shift << ", " << r.nuclei << ", " << r.pattern << "}";
-}
+using Row = nmrtest::SignalRow;
 
 // A 100 MHz spectrum from 220 to -10 ppm with noise in the stored ordinates.
 SyntheticSpectrum Carbon100(unsigned seed = 1)
@@ -35,21 +26,13 @@ std::vector<Row> Rows(const SyntheticSpectrum& s, int nuclei, int method)
 {
     ShiftLists lists;
     EXPECT_EQ(AnalyzeCarbonSpectrum(lists, s.Measured(method), nuclei, method), NmrErrorCode::Success);
-    SignalTable table;
-    EXPECT_EQ(FillSignalTable(lists, 1, table), NmrErrorCode::Success);
-    std::vector<Row> rows;
-    for (std::size_t i = 0; i < table.Rows(); ++i) rows.push_back({table.shifts[i], table.nNuclei[i], table.pattern[i]});
-    return rows;
+    return nmrtest::RowsOf(lists, 1);
 }
 
+// Shifts within 0.1 ppm.
 void ExpectRows(const std::vector<Row>& rows, const std::vector<Row>& expected)
 {
-    ASSERT_EQ(rows.size(), expected.size()) << testing::PrintToString(rows);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_NEAR(rows[i].shift, expected[i].shift, 0.101) << "row " << i << " " << testing::PrintToString(rows);
-        EXPECT_EQ(rows[i].nuclei, expected[i].nuclei) << "row " << i << " " << testing::PrintToString(rows);
-        EXPECT_EQ(rows[i].pattern, expected[i].pattern) << "row " << i << " " << testing::PrintToString(rows);
-    }
+    nmrtest::ExpectRows(rows, expected, 0.101);
 }
 
 // Ethyl acetate in CDCl3: C=O and OCH2 positive, the two CH3 negative (as

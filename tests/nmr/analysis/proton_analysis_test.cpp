@@ -3,11 +3,9 @@
 // analysis rules determine.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
+#include "SignalRows.h"
 #include "SyntheticSpectrum.h"
 #include "nmr/analysis/ProtonAnalysis.h"
-#include "nmr/analysis/SignalTable.h"
 
 using namespace nmr::analysis;
 using nmr::NmrErrorCode;
@@ -15,16 +13,7 @@ using nmrtest::SyntheticSpectrum;
 
 namespace {
 
-struct Row {
-    double shift;
-    int nuclei;
-    int pattern;
-};
-
-std::ostream& operator<<(std::ostream& out, const Row& r)
-{
-    return out << "{" << r.shift << ", " << r.nuclei << ", " << r.pattern << "}";
-}
+using Row = nmrtest::SignalRow;
 
 // A 400 MHz spectrum from 12 to -1 ppm with noise below one stored unit:
 // it moves the ordinates of the peaks, while the baseline reads 0 and the
@@ -44,24 +33,15 @@ struct Outcome {
 Outcome Analyze(const SyntheticSpectrum& s, int nuclei)
 {
     ShiftLists lists;
-    Outcome o{AnalyzeProtonSpectrum(lists, s.Measured(0), nuclei), {}};
-    SignalTable table;
-    EXPECT_EQ(FillSignalTable(lists, 0, table), NmrErrorCode::Success);
-    for (std::size_t i = 0; i < table.Rows(); ++i) o.rows.push_back({table.shifts[i], table.nNuclei[i], table.pattern[i]});
-    return o;
+    NmrErrorCode code = AnalyzeProtonSpectrum(lists, s.Measured(0), nuclei);
+    return {code, nmrtest::RowsOf(lists, 0)};
 }
 
-// The rows match the expected ones in order: shift within 0.01 ppm, nuclei
-// and pattern equal.
+// The analysis succeeds with the expected rows, shifts within 0.01 ppm.
 void ExpectRows(const Outcome& o, const std::vector<Row>& expected)
 {
     ASSERT_EQ(o.code, NmrErrorCode::Success);
-    ASSERT_EQ(o.rows.size(), expected.size()) << testing::PrintToString(o.rows);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_NEAR(o.rows[i].shift, expected[i].shift, 0.0101) << "row " << i << " " << testing::PrintToString(o.rows);
-        EXPECT_EQ(o.rows[i].nuclei, expected[i].nuclei) << "row " << i << " " << testing::PrintToString(o.rows);
-        EXPECT_EQ(o.rows[i].pattern, expected[i].pattern) << "row " << i << " " << testing::PrintToString(o.rows);
-    }
+    nmrtest::ExpectRows(o.rows, expected, 0.0101);
 }
 
 }  // namespace
