@@ -4,13 +4,13 @@
 #include "nmr/analysis/JcampReader.h"
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <new>
 
 #include "JcampHeader.h"
 #include "JcampTable.h"
+#include "JcampText.h"
 
 namespace nmr::analysis {
 
@@ -86,13 +86,6 @@ bool HasVersion(std::string_view line)
     return false;
 }
 
-std::string Format(const char* format, double value)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 // A position on the axis in analysis units, which must fit 16 bits.
 bool AxisPosition(double value, int16_t& position)
 {
@@ -109,11 +102,11 @@ std::string MakeMeasuredSpectrum(const JcampHeader& header, const OrdinateTable&
 {
     if (!tableRead) return "no ordinate table";
     if (table.next < table.nPoints)
-        return Format("the ordinate table ends after %.0f points, before NPOINTS", static_cast<double>(table.next));
+        return FormatReason("the ordinate table ends after %.0f points, before NPOINTS", static_cast<double>(table.next));
     if (!header.offset) return "$OFFSET missing: the shift of the first point is not known";
     double frequency = header.observeFrequency;
     if (!(frequency >= 1.0)) return ".OBSERVE FREQUENCY missing or below 1 MHz";
-    if (frequency >= 32768.0) return Format(".OBSERVE FREQUENCY %.10g MHz out of range", frequency);
+    if (frequency >= 32768.0) return FormatReason(".OBSERVE FREQUENCY %.10g MHz out of range", frequency);
 
     int scale = AxisScale(method);
     double firstPpm = *header.offset;
@@ -121,9 +114,9 @@ std::string MakeMeasuredSpectrum(const JcampHeader& header, const OrdinateTable&
     int16_t firstX = 0;
     int16_t lastX = 0;
     if (!AxisPosition(scale * firstPpm, firstX))
-        return Format("shift of the first point %.10g ppm is out of the axis range", firstPpm);
+        return FormatReason("shift of the first point %.10g ppm is out of the axis range", firstPpm);
     if (!AxisPosition(scale * lastPpm, lastX))
-        return Format("shift of the last point %.10g ppm is out of the axis range", lastPpm);
+        return FormatReason("shift of the last point %.10g ppm is out of the axis range", lastPpm);
     if (firstX <= lastX) return "the shift axis must fall from the first point to the last";
 
     spectrum = MeasuredSpectrum();

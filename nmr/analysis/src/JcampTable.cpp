@@ -71,13 +71,6 @@ std::optional<double> AbsoluteValue(std::string_view line, std::size_t& pos)
     return std::nullopt;
 }
 
-std::string Format(const char* format, double a, double b = 0.0)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
-}
-
 std::string UnexpectedCharacter(char c)
 {
     if (c == '?') return "missing ordinate ('?') in the table";
@@ -109,7 +102,7 @@ std::string LineDecoder::CheckAbscissa(double x, int64_t index) const
 {
     double expected = table_.firstAbscissa + static_cast<double>(index) * table_.abscissaStep;
     if (std::fabs(expected - x) < table_.tolerance) return {};
-    return Format("abscissa %.10g is not that of the point it starts (%.10g)", x, expected);
+    return FormatReason("abscissa %.10g is not that of the point it starts (%.10g)", x, expected);
 }
 
 // Stores the running value as the next point. Points beyond NPOINTS are not
@@ -120,7 +113,7 @@ std::string LineDecoder::Store()
     if (table_.next < table_.nPoints) {
         double scaled = std::trunc(table_.value / table_.divisor);
         if (scaled < -32767.0 || scaled > 32767.0)
-            return Format("ordinate %.10g does not fit the spectrum's 16-bit range (MAXY %.10g too small)",
+            return FormatReason("ordinate %.10g does not fit the spectrum's 16-bit range (MAXY %.10g too small)",
                           table_.value, table_.divisor * 500.0);
         table_.y[table_.next] = static_cast<int16_t>(scaled);
     } else if (table_.pairs) {
@@ -170,7 +163,7 @@ std::string LineDecoder::Decode()
     if (std::string problem = CheckAbscissa(*x, index); !problem.empty()) return problem;
     if (check) {
         if (std::trunc(*first / table_.divisor) != std::trunc(table_.value / table_.divisor))
-            return Format("Y check value %.10g differs from the last ordinate %.10g", *first, table_.value);
+            return FormatReason("Y check value %.10g differs from the last ordinate %.10g", *first, table_.value);
     } else {
         table_.value = *first;
         table_.last = OrdinateTable::Kind::Absolute;
@@ -211,7 +204,7 @@ std::string StartOrdinateTable(const JcampHeader& header, bool pairs, OrdinateTa
     if (header.xUnits != 2) return "XUNITS must be HZ";
     double points = std::trunc(*header.nPoints);
     if (!(points >= 2.0 && points <= static_cast<double>(kMaxJcampPoints)))
-        return Format("NPOINTS %.10g out of range (2 to %.0f)", *header.nPoints, static_cast<double>(kMaxJcampPoints));
+        return FormatReason("NPOINTS %.10g out of range (2 to %.0f)", *header.nPoints, static_cast<double>(kMaxJcampPoints));
     if (!header.maxY || !(*header.maxY > 0.0)) return "MAXY missing or not above 0";
     if (header.yFactor < 0.0) return "YFACTOR below 0";
     // The ordinates are scaled so that MAXY becomes 500.

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace nmr::analysis {
@@ -69,6 +70,13 @@ std::optional<double> TextToNumber(std::string_view token)
 {
     std::size_t pos = 0;
     return ScanNumber(token, pos, false);
+}
+
+std::string FormatReason(const char* format, double a, double b)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
 }
 
 }  // namespace nmr::analysis

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace nmr::analysis {
@@ -27,5 +28,8 @@ std::optional<double> ScanNumber(std::string_view text, std::size_t& pos, bool e
 // The number at the start of a header value token; nothing when the token
 // does not start with a number.
 std::optional<double> TextToNumber(std::string_view token);
+
+// A reason text with up to two numbers (printf format of doubles).
+std::string FormatReason(const char* format, double a, double b = 0.0);
 
 }  // namespace nmr::analysis
