@@ -158,6 +158,21 @@ class PerceptionTest : public TavrelTest {
     return NextFragmentOf();
   }
 
+  // The first fragment of a molfile entry, read and standardised.
+  bool LoadMolfile(const std::string &text)
+  {
+    using namespace tavrel;
+    delabo(mol);
+    if (inpFPtr != nullptr) std::fclose(inpFPtr);
+    inpFPtr = nullptr;
+    WriteFile("in.sdf", text);
+    if (opset(options, "in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_MOLFILE, 1, 0, 1) != 0) return false;
+    int16_t counter = 0;
+    if (ReadNextEntry(options, counter, mol) != 0) return false;
+    if (normos(mol) != 0) return false;
+    return NextFragmentOf();
+  }
+
   // The first fragment of a skeleton graph.
   bool LoadGraph(int n, const std::vector<std::pair<int, int>> &bonds)
   {
