@@ -98,25 +98,6 @@ class StereoTest : public tavrel_test::PerceptionTest {
       if (frag.atoms[i]->outNumber == out) return frag.atoms[i];
     return nullptr;
   }
-  // Every half-edge has a code of its atom's one geometry, no place twice.
-  static void ExpectCompleteCodes()
-  {
-    for (int i = 0; i < frag.atomCount; i++) {
-      std::set<int> places;
-      int geometry = 0, doubleBonds = 0;
-      for (const BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next) {
-        ASSERT_GT(h->upDown, 300) << "atom " << i;
-        if (geometry == 0) geometry = h->upDown / 100;
-        EXPECT_EQ(h->upDown / 100, geometry) << "atom " << i;
-        if (h->upDown % 100 == 99) {
-          doubleBonds++;
-        } else if (geometry != 3) {
-          EXPECT_TRUE(places.insert(h->upDown % 100).second) << "atom " << i << " place twice";
-        }
-      }
-      EXPECT_LE(doubleBonds, 1);
-    }
-  }
 };
 
 TEST_F(StereoTest, TripleTablesMatchTheIdealPolyhedra)
@@ -134,7 +115,7 @@ TEST_F(StereoTest, TripleTablesMatchTheIdealPolyhedra)
 TEST_F(StereoTest, AtomsWithoutCodesTakeThePlacesInListOrder)
 {
   Run("CC(C)CO");
-  ExpectCompleteCodes();
+  tavrel_test::ExpectCompleteCodes(frag);
   for (int i = 0; i < frag.atomCount; i++) {
     std::vector<int> codes = Codes(frag.atoms[i]);
     for (size_t k = 0; k < codes.size(); k++) EXPECT_EQ(codes[k], static_cast<int>(601 + k));
@@ -169,7 +150,7 @@ TEST_F(StereoTest, DecalinFusionAtoms)
       }
     EXPECT_TRUE(f->atom->flags & ATOM_INVERTIBLE);
   }
-  ExpectCompleteCodes();
+  tavrel_test::ExpectCompleteCodes(frag);
 }
 
 TEST_F(StereoTest, FusionsAreCisAndSmallOnesRigid)
@@ -213,7 +194,7 @@ TEST_F(StereoTest, FusionsAreCisAndSmallOnesRigid)
       EXPECT_EQ(anyInvertible, c.invertible);
       EXPECT_EQ(anyRigid, !c.invertible);
     }
-    ExpectCompleteCodes();
+    tavrel_test::ExpectCompleteCodes(frag);
   }
 }
 
@@ -250,7 +231,7 @@ TEST_F(StereoTest, RingDoubleBondNeighboursAreCis)
     EXPECT_NE(ringNeighbour[0], ringNeighbour[1]);  // cis about the double bond
     EXPECT_NE(hydrogen[0], hydrogen[1]);
     EXPECT_NE(ringNeighbour[0], hydrogen[0]);
-    ExpectCompleteCodes();
+    tavrel_test::ExpectCompleteCodes(frag);
   }
 }
 
@@ -280,7 +261,7 @@ TEST_F(StereoTest, ParityCodesStayForBothConfigurations)
       ASSERT_EQ(Perceive(), 0) << Message();
       EXPECT_EQ(Codes(Atom(c.centre)), before);
       coded[parity > 0] = before;
-      ExpectCompleteCodes();
+      tavrel_test::ExpectCompleteCodes(frag);
       for (const auto &[a, b] : FusionPairs(rings)) EXPECT_EQ(FusionHandedness(a), -FusionHandedness(b));
     }
     // The two configurations are mirror images.
@@ -303,7 +284,7 @@ TEST_F(StereoTest, WedgeCodesStayForBothConfigurations)
     ASSERT_EQ(Perceive(), 0) << Message();
     EXPECT_EQ(Codes(c), before);
     coded[stereo == 1] = before;
-    ExpectCompleteCodes();
+    tavrel_test::ExpectCompleteCodes(frag);
   }
   EXPECT_EQ(Handedness(coded[0][0], coded[0][1], coded[0][2]), -Handedness(coded[1][0], coded[1][1], coded[1][2]));
 }
@@ -340,7 +321,7 @@ TEST_F(StereoTest, DrawnDoubleBondsKeepTheirConfiguration)
     };
     bool cis = sideOf(c.atoms[static_cast<size_t>(c.subA - 1)]) == sideOf(c.atoms[static_cast<size_t>(c.subB - 1)]);
     EXPECT_EQ(after[0] != after[1], cis);
-    ExpectCompleteCodes();
+    tavrel_test::ExpectCompleteCodes(frag);
   }
 }
 
@@ -447,7 +428,7 @@ TEST_F(StereoTest, FusionAtomNoTripleFitsDoesNotLoop)
   EXPECT_EQ(std::vector<int>({five.first->upDown, five.second->upDown, five.shared->upDown}),
             std::vector<int>({901, 902, 903}));
   EXPECT_NE(FusionHandedness(other), 0);
-  ExpectCompleteCodes();
+  tavrel_test::ExpectCompleteCodes(frag);
 }
 
 }  // namespace
