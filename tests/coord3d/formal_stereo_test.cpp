@@ -352,6 +352,22 @@ TEST_F(StereoTest, InvalidCodesAreReported)
   }
 }
 
+TEST_F(StereoTest, AnAtomWithMoreHalfEdgesThanPlacesIsReported)
+{
+  // Five half-edges, four of them with tetrahedral codes: the fifth has no
+  // tetrahedral place left (605 would name no direction of the geometry).
+  delabo(mol);
+  tavrel_test::BuildGraph(mol, 6, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}}, 17);
+  mol.firstAtom->element = 15;
+  ASSERT_TRUE(NextFragmentOf());
+  ASSERT_EQ(ring(frag, rings), 0);
+  ASSERT_EQ(primus(frag, rings, pex), 0);
+  int16_t code = 601;
+  for (BOND *h = frag.atoms[0]->firstBond; h->next != nullptr; h = h->next) h->upDown = code++;
+  EXPECT_EQ(brhead(frag, rings), 1);
+  EXPECT_EQ(Message(), "Error in formal stereo chemistry: Illegal H-bond stereo descriptor.");
+}
+
 TEST_F(StereoTest, AnErrorAfterTheChainsWereFreedFreesNothingTwice)
 {
   // Decalin builds a fusion chain; an illegal code at the end is reported

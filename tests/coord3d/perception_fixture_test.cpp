@@ -110,4 +110,27 @@ TEST_F(FixtureTest, RealMoleculesArePerceivedWithoutAMessage)
   }
 }
 
+// A perhydro-acene of 24 rings with its hydrogens: 248 atoms and 271
+// bonds, more than 256 in every per-bond array of the three steps.
+TEST_F(FixtureTest, FragmentsWithMoreThan256BondsArePerceived)
+{
+  std::vector<std::pair<int, int>> edges = {{0, 1}};
+  int atoms = 2, left[2] = {0, 1};
+  for (int r = 0; r < 24; r++) {
+    int a = atoms++, b = atoms++, c = atoms++, d = atoms++;
+    edges.insert(edges.end(), {{left[0], a}, {a, b}, {left[1], d}, {d, c}, {b, c}});
+    left[0] = b;
+    left[1] = c;
+  }
+  delabo(mol);
+  tavrel_test::BuildGraph(mol, atoms, edges);
+  ASSERT_EQ(normos(mol), 0) << Message();
+  ASSERT_TRUE(NextFragmentOf());
+  ASSERT_EQ(frag.atomCount, 248);
+  ASSERT_EQ(frag.halfEdgeCount / 2, 271);
+  ASSERT_EQ(Perceive(), 0) << Message();
+  EXPECT_EQ(rings.sssrCount, 24);
+  CheckFragment("perhydro-acene");
+}
+
 }  // namespace
