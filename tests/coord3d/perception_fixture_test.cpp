@@ -10,7 +10,7 @@ using namespace tavrel;
 
 namespace {
 
-class FixtureTest : public tavrel_test::PerceptionTest {};
+class PerceptionFixtureTest : public tavrel_test::PerceptionTest {};
 
 struct Perceived {
   int sssr = 0;
@@ -45,7 +45,7 @@ void CheckFragment(const std::string &name)
   tavrel_test::ExpectCompleteCodes(frag);
 }
 
-TEST_F(FixtureTest, RealMoleculesArePerceivedWithoutAMessage)
+TEST_F(PerceptionFixtureTest, RealMoleculesArePerceivedWithoutAMessage)
 {
   ASSERT_EQ(opset(options, tavrel_test::DataPath("perception/real_molecules_2d.sdf").c_str(), "out.sdf",
                   INPUT_MOLFILE, OUTPUT_MOLFILE, 1, 0, 1),
@@ -112,7 +112,7 @@ TEST_F(FixtureTest, RealMoleculesArePerceivedWithoutAMessage)
 
 // A perhydro-acene of 24 rings with its hydrogens: 248 atoms and 271
 // bonds, more than 256 in every per-bond array of the three steps.
-TEST_F(FixtureTest, FragmentsWithMoreThan256BondsArePerceived)
+TEST_F(PerceptionFixtureTest, FragmentsWithMoreThan256BondsArePerceived)
 {
   std::vector<std::pair<int, int>> edges = {{0, 1}};
   int atoms = 2, left[2] = {0, 1};
