@@ -185,11 +185,7 @@ int16_t StorePath(BOND *const *path, int32_t n, RINGS &rings, WorkArea &w)
       continue;
     }
     int16_t lr = h->ring, lp = h->position;
-    while (rings.nextRing[lr][lp] >= 0) {
-      int16_t nr = rings.nextRing[lr][lp];
-      lp = rings.nextPosition[lr][lp];
-      lr = nr;
-    }
+    while (rings.nextRing[lr][lp] >= 0) NextOccurrence(rings, lr, lp);
     rings.nextRing[lr][lp] = r;
     rings.nextPosition[lr][lp] = p;
   }
@@ -339,13 +335,9 @@ int16_t ShareRing(const BOND *h1, const BOND *h2, const RINGS &rings)
   while (r1 >= 0 && r2 >= 0) {
     if (r1 == r2) return 1;
     if (r1 < r2) {
-      int16_t nr = rings.nextRing[r1][p1];
-      p1 = rings.nextPosition[r1][p1];
-      r1 = nr;
+      NextOccurrence(rings, r1, p1);
     } else {
-      int16_t nr = rings.nextRing[r2][p2];
-      p2 = rings.nextPosition[r2][p2];
-      r2 = nr;
+      NextOccurrence(rings, r2, p2);
     }
   }
   return 0;

@@ -23,6 +23,15 @@ struct RINGS {
   int16_t *nextPosition[kMaxRings];// per position: position of that occurrence
 };
 
+// Steps an occurrence (ring, position) of a bond to its next one; ring
+// becomes -1 after the last.
+inline void NextOccurrence(const RINGS &rings, int16_t &ring, int16_t &position)
+{
+  int16_t next = rings.nextRing[ring][position];
+  position = rings.nextPosition[ring][position];
+  ring = next;
+}
+
 // 0 done, 1 an error was reported.
 int16_t ring(FRAG &frag, RINGS &rings);
 

@@ -125,13 +125,9 @@ int16_t BuildFusionChains(const FRAG &f, const RINGS &rings, FusionChains &chain
   std::vector<uint8_t> kind(static_cast<size_t>(f.halfEdgeCount / 2), 0);
   for (int i = 0; i + 1 < rings.sssrCount; i++) {
     bool marked[kMaxRings] = {};
-    for (int p = 0; p < rings.size[i]; p++) {
-      for (int r = rings.nextRing[i][p], q = rings.nextPosition[i][p]; r >= 0;) {
-        marked[r] = true;
-        int nr = rings.nextRing[r][q];
-        q = rings.nextPosition[r][q];
-        r = nr;
-      }
+    for (int16_t p = 0; p < rings.size[i]; p++) {
+      int16_t r = static_cast<int16_t>(i), q = p;
+      for (NextOccurrence(rings, r, q); r >= 0; NextOccurrence(rings, r, q)) marked[r] = true;
     }
     for (int j = i + 1; j < rings.sssrCount; j++)
       if (marked[j] && NewFusionChain(rings, i, j, kind, chains) != 0) return 1;
@@ -295,14 +291,11 @@ void MarkRingDoubleBonds(const FRAG &f, const RINGS &rings)
     DoubleBondEnd &b = ends[static_cast<size_t>(d->to->number)];
     if (!b.Fits() || d->ring < 0) continue;
     int best = -1, bestPosition = -1;
-    for (int r = d->ring, p = d->position; r >= 0;) {
+    for (int16_t r = d->ring, p = d->position; r >= 0; NextOccurrence(rings, r, p)) {
       if (best < 0 || rings.size[r] < rings.size[best]) {
         best = r;
         bestPosition = p;
       }
-      int nr = rings.nextRing[r][p];
-      p = rings.nextPosition[r][p];
-      r = nr;
     }
     int n = rings.size[best];
     rings.bonds[best][(bestPosition + n - 1) % n]->partner->upDown = 301;
