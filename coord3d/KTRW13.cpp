@@ -1,8 +1,9 @@
 // Ring search: a breadth-first spanning tree, then per ring-closure bond the
-// shortest ring through it among the bonds found before it (the smallest set
-// of smallest rings), then the extended rings of bridged systems: rings that
-// run through two ring bonds of one atom which no stored ring holds together.
-// Every work array is sized from the fragment.
+// shortest ring through it among the bonds found before it, checked to be a
+// smallest set of smallest rings (KTRW13Basis.cpp), then the extended rings
+// of bridged systems: rings that run through two ring bonds of one atom
+// which no stored ring holds together. Every work array is sized from the
+// fragment.
 #include "KTRW13.h"
 
 #include "KTRW01.h"
