@@ -131,8 +131,8 @@ public class TavrelJniTest {
                     display.JNIOrmund(sd.toString(), work.resolve("2d.sdf").toString(), 1, 10, 0, null, null),
                     "Ormund lays out a record");
         status = display.JNITavrel(work.resolve("2d.sdf").toString(), outName, 4, 6, 1, 0, 1);
-        checkEquals("Error in Tavrel: the ring search is not available yet.", status,
-                    "Tavrel reads Ormund's record up to the perception steps");
+        checkEquals("Error in Tavrel: the bond-length module is not available yet.", status,
+                    "Tavrel reads and perceives Ormund's record up to the model builder");
         formats(display, work);
     }
 
