@@ -1,7 +1,6 @@
 // Six-rings drawn as chairs: the drawing test, the axial direction of every
 // ring atom, and in a 1H prediction the axial and equatorial ring hydrogens.
-#include <cmath>
-
+#include "PlaneGeometry.h"
 #include "nmr/engine/PredictionState.h"
 #include "nmr/engine/Rings.h"
 
@@ -11,25 +10,6 @@ namespace {
 
 // A ring atom in more rings than this is no chair atom (ranking library).
 constexpr int16_t kMaxChairAtomRings = 15;
-
-struct Vec {
-    double x;
-    double y;
-};
-
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
-double Cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
-double Length(Vec a) { return std::sqrt(Dot(a, a)); }
-
-double Cosine(Vec a, Vec b)
-{
-    const double lengths = Length(a) * Length(b);
-    return lengths > 0.0 ? Dot(a, b) / lengths : 0.0;
-}
-
-Vec Position(const EngineAtom& atom) { return {atom.x, atom.y}; }
 
 class RingDrawing {
 public:

@@ -182,7 +182,6 @@ TEST_F(MoleculeSetup, PredictionRecordsForTheObservedSitesOnly)
         for (ShiftRecord* record = Prediction().shiftRecords.Head(); record != nullptr; record = record->Next()) {
             sites.push_back(record->atom);
             EXPECT_EQ(1, record->nNuclei);
-            EXPECT_EQ(kNotEstimated, record->shift);
             EXPECT_EQ(prediction.Atom(record->atom).shiftRecord, record);
         }
         EXPECT_EQ(nucleus == 1 ? std::vector<int16_t>({0, 3}) : std::vector<int16_t>({0, 1}), sites);

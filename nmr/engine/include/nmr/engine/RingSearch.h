@@ -149,11 +149,12 @@ template <class Atom>
 class RingEnumerator {
 public:
     // maxRings 0: no limit. routine names the search in the path-overflow message.
+    // pathLength: the depth at which the path overflows; 0 for twice the atom count.
     RingEnumerator(std::span<const Atom> atoms, RingList& found, int maxRings, const char* routine,
-                   bool skipRepeats = true)
+                   bool skipRepeats = true, std::size_t pathLength = 0)
         : atoms_(atoms), found_(found), maxRings_(maxRings), routine_(routine), skipRepeats_(skipRepeats),
           blocks_(BondBlocks(atoms)), explored_(atoms.size()),
-          path_(2 * atoms.size()), choice_(2 * atoms.size()), visits_(atoms.size())
+          path_(pathLength > 0 ? pathLength : 2 * atoms.size()), choice_(path_.size()), visits_(atoms.size())
     {
     }
 

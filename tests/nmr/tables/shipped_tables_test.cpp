@@ -1,0 +1,125 @@
+// The shift tables that ship with the project: they load, every row's
+// substituent notation parses, each model finds the table shape it reads,
+// and the literature panel is predicted within the benchmark's goals.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "NmrTestUtil.h"
+#include "Panel.h"
+#include "ShiftTestUtil.h"
+#include "nmr/engine/Corrections.h"
+#include "nmr/engine/MessageBuffer.h"
+#include "nmr/engine/SubstituentNotation.h"
+
+namespace nmr {
+namespace {
+
+using nmrtest::Molfile;
+
+class ShippedTables : public ::testing::TestWithParam<int16_t> {
+protected:
+    void SetUp() override { FreeTables(); }
+    void TearDown() override { FreeTables(); }
+};
+
+TEST_P(ShippedTables, LoadAndEveryRowParses)
+{
+    const int16_t nucleus = GetParam();
+    TableSet tables;
+    ClearMessageBuffer();
+    ASSERT_EQ(NmrErrorCode::Success, nmrtest::LoadTableSet(NMR_TABLES_DIR, nucleus, tables));
+    EXPECT_EQ("", MessageBufferText()) << "every increment table belongs to a record, no name was cut";
+    EXPECT_LT(tables.firstRingFree, tables.records.size());
+    for (std::size_t i = tables.firstRingFree; i < tables.records.size(); ++i)
+        EXPECT_EQ(0, tables.records[i].nRings) << tables.records[i].name << ": records with rings come first";
+    for (std::size_t i = 0; i < tables.records.size(); ++i) {
+        const SubstructureRecord& record = tables.records[i];
+        SCOPED_TRACE(record.name);
+        if (!record.increments) continue;
+        // The correction tables hold steric rows by place, element lists and the gamma row.
+        if (record.name == kStericRecord || record.name == kGammaRecord) continue;
+        for (const IncrementRow& row : record.increments->rows) {
+            Substituent substituent;
+            std::vector<int16_t> elements;
+            const NmrErrorCode code = record.name == kAlphaRecord ? ParseElementList(row.text, elements)
+                                                                  : PrepareSubstituent(row.text, substituent);
+            EXPECT_EQ(NmrErrorCode::Success, code) << row.text;
+        }
+        switch (record.model) {
+        case 1: EXPECT_EQ(2, record.increments->nColumns); break;
+        case 3:
+            EXPECT_GE(record.increments->nColumns, 5);
+            for (const char* name : {kStericRecord, kAlphaRecord, kGammaRecord}) {
+                const SubstructureRecord* correction = FindCorrectionRecord(tables, i, name);
+                ASSERT_NE(nullptr, correction) << name << " after the steric model's record";
+                EXPECT_NE(nullptr, correction->increments) << name;
+            }
+            break;
+        case 4: EXPECT_TRUE(record.increments->nColumns == 3 || record.increments->nColumns == 6); break;
+        case 6: EXPECT_EQ(0, record.increments->nRows() % 2) << "rows in pairs"; break;
+        default: break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothNuclei, ShippedTables, ::testing::Values(int16_t{1}, int16_t{7}));
+
+// Molecules outside the panel: a chair-drawn methylcyclohexane (the axial
+// and equatorial model of 1H) and a generator record without coordinates.
+TEST(ShippedTablesOutsideThePanel, ChairsAndUndrawnMoleculesArePredicted)
+{
+    nmrtest::ScratchFolder folder;
+    for (const char* name : {"substr.h1", "increm.h1", "substr.c13", "increm.c13"})
+        std::filesystem::copy_file(std::filesystem::path(NMR_TABLES_DIR) / name, folder.Path() / name);
+    FreeTables();
+    Molfile chair;
+    for (int k = 0; k < 6; ++k) chair.Atom("C", nmrtest::ChairPoint(k).first, nmrtest::ChairPoint(k).second);
+    chair.Ring({1, 2, 3, 4, 5, 6}, 1);
+    const auto [x0, y0] = nmrtest::ChairPoint(0);
+    chair.Atom("C", x0 + nmrtest::ChairPoint(5).first - nmrtest::ChairPoint(4).first,
+               y0 + nmrtest::ChairPoint(5).second - nmrtest::ChairPoint(4).second)
+        .Bond(1, 7, 1);
+    {
+        nmrtest::MatchedMolecule methylcyclohexane(chair.Text(), 1);
+        ASSERT_EQ(NmrErrorCode::Success, methylcyclohexane.code);
+        EXPECT_EQ("monosubstituted cyclohexane", nmrtest::MatchNames().front());
+        int sites = 0;
+        for (const ShiftRecord* record = Prediction().shiftRecords.Head(); record != nullptr; record = record->Next()) {
+            EXPECT_LT(record->shift, kNotEstimated) << "atom " << record->atom;
+            EXPECT_GT(record->shift, 50);
+            EXPECT_LT(record->shift, 200);
+            ++sites;
+        }
+        EXPECT_EQ(12, sites) << "one record per ring hydrogen, one for the methyl";
+    }
+    const std::string butene =
+        Molfile().Atom("C").Atom("C").Atom("C").Atom("C").Bond(1, 2, 1).Bond(2, 3, 2).Bond(3, 4, 1).Text();
+    for (int16_t nucleus : {int16_t{1}, int16_t{7}}) {
+        nmrtest::MatchedMolecule undrawn(butene, nucleus);
+        ASSERT_EQ(NmrErrorCode::Success, undrawn.code);
+        for (const ShiftRecord* record = Prediction().shiftRecords.Head(); record != nullptr; record = record->Next())
+            EXPECT_LT(record->shift, kNotEstimated) << "nucleus " << nucleus << " atom " << record->atom;
+    }
+    FreeTables();
+}
+
+TEST(ShippedTablesAccuracy, ThePanelStaysWithinItsGoals)
+{
+    const std::vector<nmrpanel::PanelMolecule> panel = nmrpanel::ReadPanel(NMR_PANEL_SDF);
+    ASSERT_GE(panel.size(), 40u);
+    for (const auto& [nucleus, goal] : {std::pair{int16_t{7}, nmrpanel::kCarbonMedianGoal},
+                                        std::pair{int16_t{1}, nmrpanel::kProtonMedianGoal}}) {
+        SCOPED_TRACE(nucleus == 1 ? "1H" : "13C");
+        const std::vector<nmrpanel::MoleculeResult> results = nmrpanel::PredictPanel(panel, nucleus, NMR_TABLES_DIR);
+        EXPECT_GE(results.size(), nucleus == 1 ? 20u : 40u);
+        for (const nmrpanel::MoleculeResult& result : results) EXPECT_EQ(0, result.code) << result.name;
+        const nmrpanel::Statistics all = nmrpanel::Summarise(nmrpanel::AllShifts(results));
+        EXPECT_EQ(0, all.unpredicted);
+        EXPECT_LE(all.median, goal);
+    }
+}
+
+}  // namespace
+}  // namespace nmr
