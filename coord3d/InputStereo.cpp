@@ -260,8 +260,25 @@ int16_t CheckMarks(ATOM *a, const Standardiser &s, int &r)
   return 0;
 }
 
-// Codes at a double bond drawn in 2D, from the drawing's coordinates.
-int16_t DrawnDoubleBond(ATOM *a, const Standardiser &s)
+// A molecule is drawn when its input atoms do not all stand on one point.
+// The generator writes constitutions with every coordinate zero: such a
+// record says nothing about its double bonds.
+bool IsDrawn(const MOLECULE &mol)
+{
+  const ATOM *first = nullptr;
+  for (const ATOM *a = mol.firstAtom; a != nullptr; a = a->next) {
+    if (a->outNumber == 0) continue;
+    if (first == nullptr)
+      first = a;
+    else if (a->x != first->x || a->y != first->y)
+      return true;
+  }
+  return false;
+}
+
+// Codes at a double bond drawn in 2D, from the drawing's coordinates; in an
+// undrawn molecule the plain substituents are left to formal stereochemistry.
+int16_t DrawnDoubleBond(ATOM *a, const Standardiser &s, bool drawn)
 {
   bool rosdal = s.family == StereoFamily::Rosdal;
   BOND *doubleBond = nullptr;
@@ -278,7 +295,7 @@ int16_t DrawnDoubleBond(ATOM *a, const Standardiser &s)
       h->upDown = rosdal ? 304 : 303;
     } else if (h->upDown > 0) {
       h->upDown = rosdal ? 303 : 304;
-    } else if (IsPlaced(h->to) && count < 2) {
+    } else if (drawn && IsPlaced(h->to) && count < 2) {
       v[count][0] = h->to->x - a->x;
       v[count][1] = h->to->y - a->y;
       collected[count++] = h;
@@ -389,6 +406,7 @@ void FischerCentre(ATOM *a)
 
 int16_t NormosStereo(MOLECULE &mol, const Standardiser &s)
 {
+  bool drawn = IsDrawn(mol);
   for (ATOM *a = mol.firstAtom; a != nullptr; a = a->next) {
     if (a->stereo == 3) {
       a->stereo = 0;
@@ -399,7 +417,7 @@ int16_t NormosStereo(MOLECULE &mol, const Standardiser &s)
     if (CheckMarks(a, s, r) != 0) return 1;
     if (c.n > 5) return ReportStandardError(s, s.coordination);
     if (c.m == 1 && c.n < 4) {
-      if (DrawnDoubleBond(a, s) != 0) return 1;
+      if (DrawnDoubleBond(a, s, drawn) != 0) return 1;
     } else if (c.n == 4 && HasParity(a)) {
       TetrahedronFromParity(a);
     } else if (c.n == 3 && HasParity(a)) {
@@ -413,13 +431,14 @@ int16_t NormosStereo(MOLECULE &mol, const Standardiser &s)
 
 int16_t NorrosStereo(MOLECULE &mol, const Standardiser &s)
 {
+  bool drawn = IsDrawn(mol);
   for (ATOM *a = mol.firstAtom; a != nullptr; a = a->next) {
     Counts c = CountBonds(a);
     int r;
     if (CheckMarks(a, s, r) != 0) return 1;
     if (c.n > 5) return ReportStandardError(s, s.coordination);
     if (c.m == 1 && c.n < 4 && a->stereo == 0) {
-      if (DrawnDoubleBond(a, s) != 0) return 1;
+      if (DrawnDoubleBond(a, s, drawn) != 0) return 1;
     } else if (r != 0 && a->stereo == 0) {
       if (CodesFromMarks(a, c.n, s) != 0) return 1;
     }

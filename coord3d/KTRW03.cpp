@@ -148,6 +148,14 @@ bool Bounds(Cursor &c, int16_t &min, int16_t &max, int64_t limit)
   return true;
 }
 
+// A restriction entry is stored first, then counted: at most 19 of a kind.
+int16_t CountRestriction(int16_t &count, const std::string &line, int16_t overflow)
+{
+  if (count + 1 > kMaxRestrictions - 1) return ReportOptionError(line, overflow);
+  count++;
+  return 0;
+}
+
 int16_t ParseKeyword(OptionRecord &opt, const std::string &line, const std::string &keyword, Cursor c, bool &execute)
 {
   if (keyword == "EXECUTE") {
@@ -194,22 +202,14 @@ int16_t ParseKeyword(OptionRecord &opt, const std::string &line, const std::stri
     if (!c.Take('(') || !c.Short(t.a) || !c.Take(',') || !c.Short(t.b) || !c.Take(',') || !c.Short(t.c) ||
         !c.Take(',') || !c.Short(t.d) || !c.Take(')') || !Bounds(c, t.min, t.max, INT16_MAX / 10))
       return ReportOptionError(line, OPTION_SYNTAX);
-    if (++opt.torsionCount > kMaxRestrictions - 1) {
-      opt.torsionCount--;
-      return ReportOptionError(line, OPTION_TORSIONS);
-    }
-    return 0;
+    return CountRestriction(opt.torsionCount, line, OPTION_TORSIONS);
   }
   if (keyword == "DISTANCE") {
     DistanceOption &d = opt.distance[opt.distanceCount];
     if (!c.Take('(') || !c.Short(d.a) || !c.Take(',') || !c.Short(d.b) || !c.Take(')') ||
         !Bounds(c, d.min, d.max, INT16_MAX))
       return ReportOptionError(line, OPTION_SYNTAX);
-    if (++opt.distanceCount > kMaxRestrictions - 1) {
-      opt.distanceCount--;
-      return ReportOptionError(line, OPTION_DISTANCES);
-    }
-    return 0;
+    return CountRestriction(opt.distanceCount, line, OPTION_DISTANCES);
   }
   if (keyword == "CONFORM") {
     int16_t n;

@@ -77,6 +77,7 @@ class TavrelTest : public ::testing::Test {
   {
     tavrel::SetAllocationFailure(-1);
     tavrel::delabo(tavrel::mol);
+    tavrel::mol = tavrel::MOLECULE{};
     ResetRunState();
   }
 
@@ -172,6 +173,73 @@ inline int AtomCount(const tavrel::MOLECULE &m)
   int n = 0;
   for (const tavrel::ATOM *a = m.firstAtom; a != nullptr; a = a->next) n++;
   return n;
+}
+
+}  // namespace tavrel_test
+
+namespace tavrel_test {
+
+// An atom of a molecule built by a test (numbers from 1 in the given order).
+struct AtomSpec {
+  int element;
+  int charge = 0;
+  int freeElectrons = 0;
+  int hydrogens = 0;
+  int stereo = 0;
+  double x = 0.0, y = 0.0;
+};
+
+// Builds the molecule as a reader would: atoms with their input numbers,
+// bonds with order and mark (+2 wedge, -2 hash from the first atom).
+inline void Build(tavrel::MOLECULE &m, const std::vector<AtomSpec> &atoms, const std::vector<BondLine> &bonds)
+{
+  m.unassigned = 0;
+  std::vector<tavrel::ATOM *> made;
+  for (size_t i = 0; i < atoms.size(); i++) {
+    tavrel::ATOM *a = tavrel::insato(m);
+    a->element = static_cast<uint8_t>(atoms[i].element);
+    a->charge = static_cast<int8_t>(atoms[i].charge);
+    a->freeElectrons = static_cast<int8_t>(atoms[i].freeElectrons);
+    a->hydrogens = static_cast<int8_t>(atoms[i].hydrogens);
+    a->stereo = static_cast<int8_t>(atoms[i].stereo);
+    a->x = atoms[i].x;
+    a->y = atoms[i].y;
+    a->outNumber = static_cast<int16_t>(i + 1);
+    made.push_back(a);
+  }
+  for (const BondLine &b : bonds) {
+    tavrel::BOND *h = tavrel::insbon(made[static_cast<size_t>(b.a - 1)], made[static_cast<size_t>(b.b - 1)]);
+    h->order = h->partner->order = static_cast<uint8_t>(b.order);
+    h->upDown = static_cast<int16_t>(b.stereo);
+    h->partner->upDown = static_cast<int16_t>(-b.stereo);
+  }
+}
+
+// Elements of the atoms bonded to a, in list order.
+inline std::vector<int> NeighbourElements(const tavrel::ATOM *a)
+{
+  std::vector<int> n;
+  for (const tavrel::BOND *h = a->firstBond; h != nullptr; h = h->next) n.push_back(h->to->element);
+  return n;
+}
+
+}  // namespace tavrel_test
+
+namespace tavrel_test {
+
+// The V2000 record of a lone chloride ion at the origin (rid "chloride").
+inline void ExpectChlorideRecord(const std::vector<std::string> &lines)
+{
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "chloride");
+  EXPECT_EQ(lines[1].substr(0, 12), "Qz Tavrel   ");
+  EXPECT_EQ(lines[1].size(), 12u + 10u + 32u);  // the date, then the fixed fields
+  EXPECT_EQ(lines[1].substr(22), "3D 1   1.00000     0.00000     0");
+  EXPECT_EQ(lines[3], "  1  0  0  0  0  0              2 V2000");
+  EXPECT_EQ(lines[4], "    0.0000    0.0000    0.0000 Cl  0  5  0  0  0  0");
+  EXPECT_EQ(lines[5], "M  CHG  1   1  -1");
+  EXPECT_EQ(lines[6], "M  END");
+  EXPECT_EQ(lines[7], "$$$$");
 }
 
 }  // namespace tavrel_test

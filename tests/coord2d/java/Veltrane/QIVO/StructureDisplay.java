@@ -4,4 +4,8 @@ package Veltrane.QIVO;
 public class StructureDisplay {
     public native String JNIOrmund(String inFile, String outFile, int first, int last, int mode,
                                    int[] entryList, char[] elementMap);
+
+    /** 3D coordinates (libTavrel). */
+    public native String JNITavrel(String inFile, String outFile, int inType, int outType, int fillH,
+                                   int bridgeH, int numConf);
 }

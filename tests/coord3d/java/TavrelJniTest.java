@@ -1,0 +1,143 @@
+import Veltrane.QIVO.StructureDisplay;
+
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.Comparator;
+import java.util.stream.Stream;
+
+/**
+ * Loads libTavrel and libOrmund into this JVM and calls the 3D entry through
+ * the host class: status texts and output files of whole runs, and both
+ * libraries side by side. Arguments: the fixture folder and the path of
+ * libOrmund.so.
+ */
+public class TavrelJniTest {
+    static final String DONE = "Calculation of 3D coordinates terminated";
+    static final String MULTIPLE = "Warning: multiple fragments (only one is displayed)";
+    static int failures = 0;
+
+    static void check(boolean ok, String what) {
+        if (!ok) failures++;
+        System.out.println((ok ? "ok: " : "FAILED: ") + what);
+    }
+
+    static void checkEquals(Object expected, Object actual, String what) {
+        check(expected.equals(actual), what + " (expected <" + expected + ">, got <" + actual + ">)");
+    }
+
+    static String read(Path p) throws IOException {
+        return new String(Files.readAllBytes(p), StandardCharsets.UTF_8);
+    }
+
+    static String atom(String name, String symbol, int chargeCode, int parity) {
+        return name + "\n  test\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+            + String.format("    0.0000    0.0000    0.0000 %-3s 0%3d%3d  0  0  0  0  0  0  0  0  0%n",
+                            symbol, chargeCode, parity)
+            + "M  END\n$$$$\n";
+    }
+
+    public static void main(String[] args) throws IOException {
+        System.loadLibrary("Tavrel");
+        System.load(args[1]);  // libOrmund.so in the same JVM
+        Path work = Files.createTempDirectory("tavrel_jni");
+        try {
+            run(Paths.get(args[0]), work);
+        } finally {
+            try (Stream<Path> s = Files.walk(work)) {
+                s.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
+            }
+        }
+        System.out.println(failures == 0 ? "all checks passed" : failures + " check(s) failed");
+        System.exit(failures == 0 ? 0 : 1);
+    }
+
+    static void run(Path data, Path work) throws IOException {
+        StructureDisplay display = new StructureDisplay();
+        Path in = work.resolve("in.sdf");
+        Path out = work.resolve("out.sdf");
+        String inName = in.toString(), outName = out.toString();
+
+        Files.write(in, atom("chloride", "Cl", 5, 0).getBytes(StandardCharsets.UTF_8));
+        checkEquals(DONE, display.JNITavrel(inName, outName, 4, 6, 1, 0, 1), "chloride as V2000");
+        String[] lines = read(out).split("\n");
+        checkEquals(8, lines.length, "one record of eight lines");
+        check(lines[1].startsWith("Qz Tavrel   ") && lines[1].endsWith("3D 1   1.00000     0.00000     0"),
+              "program line: " + lines[1]);
+        checkEquals("  1  0  0  0  0  0              2 V2000", lines[3], "counts line");
+        checkEquals("    0.0000    0.0000    0.0000 Cl  0  5  0  0  0  0", lines[4], "atom line");
+        checkEquals("M  CHG  1   1  -1", lines[5], "charge line");
+        checkEquals("M  END", lines[6], "end line");
+        checkEquals("$$$$", lines[7], "record end");
+
+        Files.write(in, atom("HCl", "Cl", 0, 0).getBytes(StandardCharsets.UTF_8));
+        checkEquals(DONE, display.JNITavrel(inName, outName, 4, 6, 1, 0, 1), "HCl with hydrogens");
+        lines = read(out).split("\n");
+        check(lines[4].startsWith("   -0.5000    0.0000    0.0000 Cl") && lines[5].startsWith("    0.5000    0.0000    0.0000 H"),
+              "HCl placed as a pair at +-0.5");
+        checkEquals(DONE, display.JNITavrel(inName, outName, 4, 6, 0, 0, 1), "HCl without hydrogens");
+        check(read(out).split("\n")[3].startsWith("  1  0"), "HFILL 0 writes the chlorine alone");
+
+        Files.write(in, (atom("a", "Cl", 5, 0) + atom("b", "Na", 3, 0)).getBytes(StandardCharsets.UTF_8));
+        checkEquals(MULTIPLE, display.JNITavrel(inName, outName, 4, 3, 1, 0, 1), "two fragments");
+        checkEquals(2, read(out).split("\\$\\$\\$\\$\n", -1).length - 1, "two records");
+
+        Files.write(in, atom("HCl", "Cl", 0, 0).getBytes(StandardCharsets.UTF_8));
+        checkEquals("Error in central control of Tavrel: RasMol location not defined.",
+                    display.JNITavrel(inName, outName, 4, 7, 1, 0, 1), "RasMol output");
+        Files.deleteIfExists(out);
+        checkEquals("Error in central control of Tavrel: Input format not implemented.",
+                    display.JNITavrel(inName, outName, 9, 3, 1, 0, 1), "input type 9");
+        check(!Files.exists(out), "no output file for an unknown input type");
+
+        Files.write(in, atom("carbon", "C", 2, 0).getBytes(StandardCharsets.UTF_8));
+        checkEquals("Error in standardisation of input data: Atom type not allowed.\n"
+                    + "Occurred at atom = 1 (oz = 6, charge = 2, free electrones = 0)",
+                    display.JNITavrel(inName, outName, 4, 6, 1, 0, 1), "carbon with charge code 2");
+
+        Files.write(in, atom("HCl", "Cl", 0, 3).getBytes(StandardCharsets.UTF_8));
+        checkEquals("Warning: undefinded stereo center at atom 1",
+                    display.JNITavrel(inName, outName, 4, 6, 1, 0, 1), "undefined stereo centre");
+
+        checkEquals("Error while reading Molfile (mol->rid = ): No connection table in clipboard.\nLine: 0\n",
+                    display.JNITavrel(inName, outName, 6, 6, 1, 0, 1), "memory input is said to be empty");
+
+        // Names travel into the status text as valid strings: UTF-8 kept, stray bytes replaced.
+        byte[] odd = ("20\u00b0C\n\n\n  x\n").getBytes(StandardCharsets.UTF_8);
+        Files.write(in, odd);
+        String status = display.JNITavrel(inName, outName, 4, 6, 1, 0, 1);
+        check(status.startsWith("Error while reading Molfile (mol->rid = 20\u00b0C): "), "degree sign kept: " + status);
+        Files.write(in, new byte[] {'b', (byte) 0xff, '\n', '\n', '\n', ' ', 'x', '\n'});
+        status = display.JNITavrel(inName, outName, 4, 6, 1, 0, 1);
+        check(status.startsWith("Error while reading Molfile (mol->rid = b?): "), "stray byte replaced: " + status);
+
+        // Windows separators from the host.
+        checkEquals(DONE, display.JNITavrel(atomFile(work, "win.sdf").replace('/', '\\'),
+                                            outName.replace('/', '\\'), 4, 6, 1, 0, 1),
+                    "backslash paths are converted");
+
+        // Both libraries in one JVM: each keeps its own state and status text.
+        String ormund = display.JNIOrmund(work.resolve("missing.sdf").toString(), outName, 1, 10, 0, null, null);
+        check(ormund.contains("Can't open input file!"), "Ormund answers with its own text: " + ormund);
+        checkEquals(DONE, display.JNITavrel(atomFile(work, "again.sdf"), outName, 4, 6, 1, 0, 1),
+                    "Tavrel after Ormund");
+        checkEquals(ormund, display.JNIOrmund(work.resolve("missing.sdf").toString(), outName, 1, 10, 0, null, null),
+                    "Ormund after Tavrel");
+        Path sd = work.resolve("benzene.sdf");
+        Files.copy(data.resolve("generator_c3h6o.sdf"), sd);
+        checkEquals("Calculation of 2D coordinates terminated",
+                    display.JNIOrmund(sd.toString(), work.resolve("2d.sdf").toString(), 1, 10, 0, null, null),
+                    "Ormund lays out a record");
+        status = display.JNITavrel(work.resolve("2d.sdf").toString(), outName, 4, 6, 1, 0, 1);
+        checkEquals("Error in Tavrel: the ring search is not available yet.", status,
+                    "Tavrel reads Ormund's record up to the perception steps");
+    }
+
+    static String atomFile(Path work, String name) throws IOException {
+        Path p = work.resolve(name);
+        Files.write(p, atom("HCl", "Cl", 0, 0).getBytes(StandardCharsets.UTF_8));
+        return p.toString();
+    }
+}

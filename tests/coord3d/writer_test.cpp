@@ -1,0 +1,242 @@
+// Output: the dispatch by output type, the written atoms and bonds, the
+// orientation, and the MDL molfile writer in its three dialects.
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "KTRW06.h"
+#include "KTRW17.h"
+#include "TavrelTestUtil.h"
+
+using namespace tavrel;
+
+namespace {
+
+class WriterTest : public tavrel_test::TavrelTest {
+ protected:
+  void SetUp() override
+  {
+    TavrelTest::SetUp();
+    ServerMode("");
+    opset(options, "in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 1, 0, 1);
+  }
+  ATOM *Add(int element, double x, int charge = 0, int freeElectrons = 0, int outNumber = -1)
+  {
+    ATOM *a = insato(mol);
+    a->element = static_cast<uint8_t>(element);
+    a->charge = static_cast<int8_t>(charge);
+    a->freeElectrons = static_cast<int8_t>(freeElectrons);
+    a->x = x;
+    a->y = a->z = 0.0;
+    a->flags = ATOM_IN_FRAGMENT;
+    a->outNumber = static_cast<int16_t>(outNumber >= 0 ? outNumber : ++count_);
+    return a;
+  }
+  static void Bond(ATOM *a, ATOM *b, int order)
+  {
+    BOND *h = insbon(a, b);
+    h->order = h->partner->order = static_cast<uint8_t>(order);
+  }
+  // Writes the molecule with the output type; returns the file's lines.
+  std::vector<std::string> Write(int16_t type)
+  {
+    options.outType = type;
+    EXPECT_EQ(ausgab(mol, options, nullptr, 0), 0) << gJNIStr;
+    std::fclose(outFPtr);
+    outFPtr = nullptr;
+    return tavrel_test::Lines(tavrel_test::ReadFile("out.sdf"));
+  }
+  int count_ = 0;
+};
+
+TEST_F(WriterTest, V2000RecordOfAChargedAtom)
+{
+  std::snprintf(mol.rid, sizeof mol.rid, "chloride");
+  std::snprintf(mol.comment, sizeof mol.comment, "a comment");
+  Add(17, 0.0, -1);
+  std::vector<std::string> lines = Write(OUTPUT_V2000);
+  tavrel_test::ExpectChlorideRecord(lines);
+  EXPECT_EQ(lines[2], "a comment");
+  EXPECT_EQ(gFragAndConf, 1);
+}
+
+TEST_F(WriterTest, MolfileAndRasmolDialectsEndWithAnEmptyLine)
+{
+  Add(6, 0.0, 1);
+  for (int16_t type : {OUTPUT_MOLFILE, OUTPUT_RASMOL}) {
+    std::vector<std::string> lines = Write(type);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[3], "  1  0  0  0  0  0");
+    EXPECT_EQ(lines[4], "    0.0000    0.0000    0.0000 C   0  3  0  0  0  0");  // no property lines
+    EXPECT_EQ(lines[5], "");
+    EXPECT_EQ(lines[6], "$$$$");
+  }
+}
+
+TEST_F(WriterTest, ChargeCodesAndSymbolColumns)
+{
+  struct Case {
+    int element, charge, freeElectrons, code;
+  } cases[] = {{17, -1, 0, 5}, {6, 4, 0, 0}, {6, 0, 1, 4}, {8, -2, 0, 6}, {7, -3, 0, 7},
+               {7, 1, 0, 3},   {12, 2, 0, 2}, {13, 3, 0, 1}, {6, 0, 2, 0}, {6, 1, 1, 3}};
+  for (const Case &c : cases) Add(c.element, 0.0, c.charge, c.freeElectrons);
+  std::vector<std::string> lines = Write(OUTPUT_MOLFILE);
+  for (size_t i = 0; i < std::size(cases); i++) {
+    const std::string &line = lines[4 + i];
+    EXPECT_EQ(line.substr(31, 3), std::string(ElementSymbol(cases[i].element)) + " ");
+    EXPECT_EQ(std::stoi(line.substr(36, 3)), cases[i].code) << i;
+  }
+}
+
+TEST_F(WriterTest, ChargesAndRadicalsTakeEightEntriesPerLine)
+{
+  for (int i = 0; i < 10; i++) Add(i % 2 ? 17 : 11, i, i % 2 ? -1 : 1);
+  Add(6, 10.0, 0, 2);
+  std::vector<std::string> lines = Write(OUTPUT_V2000);
+  EXPECT_EQ(lines[3].substr(30), "  4 V2000");  // END, two charge lines, one radical line
+  EXPECT_EQ(lines[15], "M  CHG  8   1   1   2  -1   3   1   4  -1   5   1   6  -1   7   1   8  -1");
+  EXPECT_EQ(lines[16], "M  CHG  2   9   1  10  -1");
+  EXPECT_EQ(lines[17], "M  RAD  1  11   2");
+}
+
+TEST_F(WriterTest, EveryBondOnceFromItsLowerNumberAndAddedAtomsByHfill)
+{
+  ATOM *c1 = Add(6, 0.0);
+  ATOM *h = Add(1, 1.0, 0, 0, 0);  // added by the standardisation
+  ATOM *c2 = Add(6, 2.0);
+  ATOM *p = Add(0, 3.0, 0, 0, 0);  // pseudo-atom
+  Bond(c1, h, 1);
+  Bond(c2, c1, 2);
+  Bond(c2, p, 0);
+  std::vector<std::string> on = Write(OUTPUT_MOLFILE);
+  EXPECT_EQ(on[3], "  3  2  0  0  0  0");
+  EXPECT_EQ(on[7], "  1  3  2  0  0  0");
+  EXPECT_EQ(on[8], "  1  2  1  0  0  0");
+  EXPECT_EQ(on[9], "");
+  options.hfill = 0;
+  h->outNumber = 0;  // the writer renumbered it
+  std::vector<std::string> off = Write(OUTPUT_MOLFILE);
+  EXPECT_EQ(off[3], "  2  1  0  0  0  0");
+  EXPECT_EQ(off[6], "  1  2  2  0  0  0");
+}
+
+TEST_F(WriterTest, RecordsOfARunShareOneFileAndReadBack)
+{
+  options.outType = OUTPUT_V2000;
+  const int charges[] = {2, -1, 1, 1, -3, 3, 1, -1, -1, 0};  // nine charged atoms
+  for (int i = 0; i < 10; i++) Add(i == 9 ? 6 : 8, i * 1.5, charges[i], i == 9 ? 1 : 0);
+  for (int i = 0; i < 9; i++) Bond(tavrel_test::AtomAt(mol, i), tavrel_test::AtomAt(mol, i + 1), 1 + i % 2);
+  std::snprintf(mol.rid, sizeof mol.rid, "first");
+  ASSERT_EQ(ausgab(mol, options, nullptr, 0), 0);
+  std::snprintf(mol.rid, sizeof mol.rid, "second");
+  ASSERT_EQ(ausgab(mol, options, nullptr, 0), 0);
+  std::fclose(outFPtr);
+  outFPtr = nullptr;
+  EXPECT_EQ(gFragAndConf, 2);
+  // What was written reads back with the same atoms, charges and bonds.
+  MOLECULE written = mol;
+  mol = MOLECULE{};
+  opset(options, "out.sdf", "x.sdf", INPUT_MOLFILE, OUTPUT_V2000, 1, 0, 1);
+  int16_t counter = 0;
+  for (const char *name : {"first", "second"}) {
+    ASSERT_EQ(ReadNextEntry(options, counter, mol), 0) << gJNIStr;
+    EXPECT_STREQ(mol.rid, name);
+    for (ATOM *a = mol.firstAtom, *w = written.firstAtom; w != nullptr; a = a->next, w = w->next) {
+      ASSERT_NE(a, nullptr);
+      EXPECT_EQ(a->element, w->element);
+      EXPECT_EQ(a->charge, w->charge);
+      EXPECT_EQ(a->freeElectrons, w->freeElectrons);
+      EXPECT_NEAR(std::hypot(a->x - mol.firstAtom->x, a->y - mol.firstAtom->y),
+                  std::hypot(w->x - written.firstAtom->x, w->y - written.firstAtom->y), 1e-4);
+      EXPECT_EQ(tavrel_test::Neighbours(a), tavrel_test::Neighbours(w));
+    }
+    delabo(mol);
+  }
+  EXPECT_NE(ReadNextEntry(options, counter, mol), 0);
+  delabo(written);
+}
+
+TEST_F(WriterTest, OutputTypeOutsideTheTableWritesNothingButCounts)
+{
+  Add(6, 0.0);
+  tavrel_test::WriteFile("out.sdf", "old content");
+  EXPECT_TRUE(Write(9).empty());
+  EXPECT_EQ(gFragAndConf, 1);
+}
+
+TEST_F(WriterTest, UnopenableOutputIsReported)
+{
+  Add(6, 0.0);
+  opset(options, "in.sdf", "no/such/folder/out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 1, 0, 1);
+  EXPECT_EQ(ausgab(mol, options, nullptr, 0), 1);
+  EXPECT_STREQ(gJNIStr, "Error in molecule output: Can't open output file.");
+  EXPECT_EQ(gFragAndConf, 0);
+}
+
+// Orientation keeps every distance, centres the atoms, puts the most distant
+// atom on +x and the one farthest from that axis on the +y side of xy.
+TEST(OrientForOutput, IsARigidMoveIntoTheDrawingFrame)
+{
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> coordinate(-5.0, 5.0);
+  for (int n : {1, 2, 3, 4, 7, 20}) {
+    std::vector<ATOM> atoms(static_cast<size_t>(n));
+    std::vector<ATOM *> pointers;
+    for (ATOM &a : atoms) {
+      a = ATOM{};
+      a.x = coordinate(random), a.y = coordinate(random), a.z = coordinate(random);
+      pointers.push_back(&a);
+    }
+    std::vector<ATOM> before = atoms;
+    OrientForOutput(pointers.data(), static_cast<int16_t>(n));
+    double centre[3] = {0, 0, 0};
+    for (const ATOM &a : atoms) centre[0] += a.x / n, centre[1] += a.y / n, centre[2] += a.z / n;
+    for (double c : centre) EXPECT_NEAR(c, 0.0, 1e-9);
+    for (int i = 0; i < n; i++)
+      for (int j = 0; j < n; j++) {
+        auto d = [](const ATOM &p, const ATOM &q) { return std::hypot(p.x - q.x, p.y - q.y, p.z - q.z); };
+        EXPECT_NEAR(d(atoms[i], atoms[j]), d(before[i], before[j]), 1e-9);
+      }
+    if (n < 3) {
+      // Centred only: the offsets between the atoms are unchanged.
+      EXPECT_NEAR(atoms[0].x - atoms[n - 1].x, before[0].x - before[n - 1].x, 1e-12);
+      continue;
+    }
+    size_t far = 0;
+    for (size_t i = 0; i < atoms.size(); i++)
+      if (std::hypot(atoms[i].x, atoms[i].y, atoms[i].z) > std::hypot(atoms[far].x, atoms[far].y, atoms[far].z)) far = i;
+    EXPECT_GT(atoms[far].x, 0.0);
+    EXPECT_NEAR(atoms[far].y, 0.0, 1e-9);
+    EXPECT_NEAR(atoms[far].z, 0.0, 1e-9);
+    // Among atoms equally far from the axis any may define the y side.
+    double farthest = 0.0;
+    for (const ATOM &a : atoms) farthest = std::max(farthest, std::hypot(a.y, a.z));
+    bool onYSide = false;
+    for (const ATOM &a : atoms) onYSide |= std::fabs(a.y - farthest) < 1e-9 && std::fabs(a.z) < 1e-9;
+    EXPECT_TRUE(onYSide) << n;
+  }
+}
+
+TEST(OrientForOutput, LinesAreNotTurnedAndPlanesLieInXy)
+{
+  ATOM line[3] = {}, plane[4] = {};
+  for (int i = 0; i < 3; i++) line[i].x = line[i].y = line[i].z = i;
+  ATOM *lp[3] = {&line[0], &line[1], &line[2]};
+  OrientForOutput(lp, 3);
+  EXPECT_DOUBLE_EQ(line[2].x, 1.0);
+  EXPECT_DOUBLE_EQ(line[2].y, 1.0);
+  EXPECT_DOUBLE_EQ(line[2].z, 1.0);
+  // Points s a + t b of a tilted plane.
+  const double a[3] = {1, 2, 3}, b[3] = {-2, 0.5, 1}, st[4][2] = {{0, 0}, {1, 0}, {0, 1}, {2, 3}};
+  ATOM *pp[4];
+  for (int i = 0; i < 4; i++) {
+    plane[i].x = st[i][0] * a[0] + st[i][1] * b[0];
+    plane[i].y = st[i][0] * a[1] + st[i][1] * b[1];
+    plane[i].z = st[i][0] * a[2] + st[i][1] * b[2];
+    pp[i] = &plane[i];
+  }
+  OrientForOutput(pp, 4);
+  for (const ATOM &a : plane) EXPECT_NEAR(a.z, 0.0, 1e-9);
+}
+
+}  // namespace
