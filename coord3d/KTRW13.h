@@ -10,6 +10,10 @@ namespace tavrel {
 
 constexpr int kMaxRings = 75;
 
+// Ring r of size n is a closed walk: half-edge p leads from the atom at
+// position p to the atom at position p + 1 (n - 1 back to position 0). Both
+// halves of a ring bond name its first occurrence (ring, position); the
+// chains link each occurrence to the next one in increasing ring order.
 struct RINGS {
   int16_t sssrCount;               // rings of the smallest set
   int16_t count;                   // all rings, the smallest set first
@@ -21,5 +25,8 @@ struct RINGS {
 
 // 0 done, 1 an error was reported.
 int16_t ring(FRAG &frag, RINGS &rings);
+
+// 1 when the bonds of the two half-edges lie in a common stored ring.
+int16_t ShareRing(const BOND *h1, const BOND *h2, const RINGS &rings);
 
 }  // namespace tavrel
