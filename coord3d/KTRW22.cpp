@@ -29,26 +29,6 @@ int16_t ReportHornError(HornMessage code)
 
 constexpr double kNoPair = 1e30;
 
-// 1 when the two bonds lie in a common ring: both ring chains walked side by
-// side in increasing ring order.
-bool InCommonRing(const BOND *h1, const BOND *h2, const RINGS &rings)
-{
-  int16_t r1 = h1->ring, p1 = h1->position, r2 = h2->ring, p2 = h2->position;
-  for (int steps = 0; r1 >= 0 && r2 >= 0 && steps < 2 * kMaxRings; steps++) {
-    if (r1 == r2) return true;
-    if (r1 < r2) {
-      int16_t r = rings.nextRing[r1][p1];
-      p1 = rings.nextPosition[r1][p1];
-      r1 = r;
-    } else {
-      int16_t r = rings.nextRing[r2][p2];
-      p2 = rings.nextPosition[r2][p2];
-      r2 = r;
-    }
-  }
-  return false;
-}
-
 struct Best {
   int tier = 4;
   double cost = kNoPair;
@@ -121,7 +101,7 @@ void FindCheapestPair(const FRAG &frag, const RINGS &rings, const CONFO &confo, 
         for (const HornItem *b : UnitRings(h2, rings, ringItems)) best.Propose(1, *a, *b);
       continue;
     }
-    int tier = InCommonRing(h1, h2, rings) ? 2 : 3;
+    int tier = ShareRing(h1, h2, rings) != 0 ? 2 : 3;
     if (chain1 && chain2) {
       best.Propose(tier, torsionItems[h1->torsion], torsionItems[h2->torsion]);
       continue;

@@ -175,7 +175,7 @@ TEST_F(ControlTest, StatusTextsOfFailedAndWarnedRuns)
   // Larger fragments wait for the perception modules.
   tavrel_test::WriteFile("in.sdf", Molfile("ethane", {{0, 0, "C"}, {1, 0, "C"}}, {{1, 2, 1}}));
   EXPECT_EQ(jvm_.Call("in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 1),
-            "Error in Tavrel: the ring search is not available yet.");
+            "Error in Tavrel: the pi module is not available yet.");
 }
 
 TEST_F(ControlTest, PathsAreConvertedAndLongOnesRefused)
