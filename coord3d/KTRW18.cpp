@@ -282,7 +282,7 @@ int16_t SmallRingAngleDeficit(const BOND *h1, const BOND *h2, const RINGS &rings
   return static_cast<int16_t>(ideal - PairAngleTenths(h1->direction, h2->direction));
 }
 
-bool BendToRingAngles(ATOM *a, const int16_t *deficits)
+bool BendToRingAngles(ATOM *a, const int16_t *deficits, int maxSteps)
 {
   BOND *halfEdges[kMaxBendHalfEdges];
   int n = 0;
@@ -298,14 +298,19 @@ bool BendToRingAngles(ATOM *a, const int16_t *deficits)
     target[k] = deficits[k] == 0 ? -100.0
                                   : deficits[k] * kPi / 1800.0 + PairAngle(pair.first->direction, pair.second->direction);
   }
-  for (int step = 0; step < kMaxBendSteps; step++) {
+  // A constrained pair still to be bent.
+  auto off = [&](int k) {
+    if (target[k] < -99.0) return false;
+    double angle = PairAngle(a->firstAngle[k].first->direction, a->firstAngle[k].second->direction);
+    return std::fabs(angle - target[k]) >= 0.01 && angle >= 1e-10 && angle <= 3.1415926539;
+  };
+  for (int step = 0; step < maxSteps; step++) {
     double rotation[kMaxBendHalfEdges][3] = {};
     int count = 0;
     for (int k = 0; k < a->angleCount; k++) {
-      if (target[k] < -99.0) continue;
+      if (!off(k)) continue;
       const BANG &pair = a->firstAngle[k];
       double angle = PairAngle(pair.first->direction, pair.second->direction);
-      if (std::fabs(angle - target[k]) < 0.01 || angle < 1e-10 || angle > 3.1415926539) continue;
       count++;
       double delta = (angle - target[k]) / 2.0;
       double axis[3];
@@ -338,7 +343,23 @@ bool BendToRingAngles(ATOM *a, const int16_t *deficits)
     }
     if (q - Dot(sum, sum) <= 1e-8) return true;
   }
-  return false;
+  for (int k = 0; k < a->angleCount; k++)
+    if (off(k)) return false;
+  return true;
+}
+
+void BendRingAngles(ATOM *a, const RINGS &rings, int maxSteps)
+{
+  int16_t deficits[kMaxBendAngles];
+  bool bend = false;
+  for (int k = 0; k < a->angleCount; k++) {
+    deficits[k] = SmallRingAngleDeficit(a->firstAngle[k].first, a->firstAngle[k].second, rings);
+    bend = bend || deficits[k] != 0;
+  }
+  // The bending has no natural end; an atom still off after the cap keeps
+  // the angles reached, and the user is told.
+  if (bend && !BendToRingAngles(a, deficits, maxSteps))
+    ShowWarning(Format("Warning: ring angles at atom %hd not reached in %d bending steps", a->outNumber, maxSteps).c_str());
 }
 
 int16_t anglen(FRAG &frag, RINGS &rings, PEX &pex)
@@ -358,16 +379,7 @@ int16_t anglen(FRAG &frag, RINGS &rings, PEX &pex)
   for (int i = 0; i < frag.atomCount; i++) {
     ATOM *a = frag.atoms[i];
     if (SetIdealDirections(a, pex) != 0) return 1;
-    int16_t deficits[kMaxBendAngles];
-    bool bend = false;
-    for (int k = 0; k < a->angleCount; k++) {
-      deficits[k] = SmallRingAngleDeficit(a->firstAngle[k].first, a->firstAngle[k].second, rings);
-      bend = bend || deficits[k] != 0;
-    }
-    if (bend && !BendToRingAngles(a, deficits))
-      ShowWarning(Format("Warning: ring angles at atom %hd not reached in %d bending steps", a->outNumber,
-                         kMaxBendSteps)
-                      .c_str());
+    BendRingAngles(a, rings, kMaxBendSteps);
   }
   return 0;
 }

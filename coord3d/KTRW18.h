@@ -61,9 +61,12 @@ int32_t PiSum(const ATOM *a, const PEX &pex);  // sum of (pex order - 10000) ove
 int32_t EndRadius(const BOND *h, const PEX &pex);
 int16_t SetIdealDirections(ATOM *a, const PEX &pex);
 int16_t SmallRingAngleDeficit(const BOND *h1, const BOND *h2, const RINGS &rings);
-// Bends the atom's directions toward the ring angles; false when the
-// iteration cap was reached first.
-bool BendToRingAngles(ATOM *a, const int16_t *deficits);
+// Bends the atom's directions toward the ring angles; false when maxSteps
+// iterations did not end it.
+bool BendToRingAngles(ATOM *a, const int16_t *deficits, int maxSteps);
+// The deficits of every bond angle of the atom and, when any, the bending;
+// a cap reached is reported as a warning.
+void BendRingAngles(ATOM *a, const RINGS &rings, int maxSteps);
 
 // Angle between two unit directions in radians (0 or pi beyond the arc
 // cosine's range), and in tenths of a degree rounded.

@@ -1,0 +1,211 @@
+// Helpers of the model builder tests: a fragment taken through perception,
+// bond lengths and polyhedra, torsion weights and the conformation data
+// structure; whole runs in server mode; 3D geometry read back from written
+// molfiles.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "KTRW02.h"
+#include "KTRW18.h"
+#include "KTRW20.h"
+#include "KTRW21.h"
+#include "KTRW22.h"
+#include "KTRW27.h"
+#include "PerceptionTestUtil.h"
+
+namespace tavrel_test {
+
+// The fixture: a molecule in line notation made into the current fragment
+// and prepared step by step like the central control does.
+class BuilderTest : public PerceptionTest {
+ protected:
+  void SetUp() override
+  {
+    PerceptionTest::SetUp();
+    tavrel::options.conform = 1;
+    tavrel::options.limit = 2000;
+    tavrel::options.contact = 2.25;
+    tavrel::options.hfill = 1;
+  }
+
+  // Perception and bond lengths: 0, or the number of the step that failed
+  // (1 ring search, 2 pi module, 3 formal stereo, 4 bond lengths).
+  int16_t Geometry()
+  {
+    int16_t status = PerceiveOrStandIn();
+    if (status != 0) return status;
+    return tavrel::anglen(tavrel::frag, tavrel::rings, tavrel::pex) != 0 ? 4 : 0;
+  }
+
+  // Everything up to the conformation data structure: 0, or 5 when the
+  // torsion weights failed, 6 when contur failed.
+  int16_t Prepare()
+  {
+    using namespace tavrel;
+    int16_t status = Geometry();
+    if (status != 0) return status;
+    if (gentor(frag, rings, pex, tor) != 0) return 5;
+    if (contur(frag, rings, tor, options.hbond, confo) != 0) return 6;
+    return 0;
+  }
+
+  bool Build(const std::string &text) { return Load(text) && Prepare() == 0; }
+
+  // Until the pi module and formal stereochemistry are merged: input bond
+  // orders and no aromaticity, position codes in list order.
+  int16_t PerceiveOrStandIn()
+  {
+    using namespace tavrel;
+    if (ring(frag, rings) != 0) return 1;
+    std::string before = gJNIStr;
+    if (primus(frag, rings, pex) != 0) {
+      if (std::string(gJNIStr).find("not available") == std::string::npos) return 2;
+      std::snprintf(gJNIStr, sizeof gJNIStr, "%s", before.c_str());
+      firstErr = 1;
+      StandInPi();
+      StandInStereo();
+      return 0;
+    }
+    return brhead(frag, rings) != 0 ? 3 : 0;
+  }
+
+  static void StandInPi()
+  {
+    using namespace tavrel;
+    int bonds = frag.halfEdgeCount / 2;
+    pex.charge = MallocArray<int16_t>(frag.atomCount);
+    pex.order = MallocArray<int16_t>(bonds);
+    pex.aromaticity = MallocArray<int16_t>(bonds);
+    pex.antiaromaticity = MallocArray<int16_t>(bonds);
+    for (int i = 0; i < frag.atomCount; i++) {
+      pex.charge[i] = static_cast<int16_t>(frag.atoms[i]->charge * 10000);
+      for (BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next) {
+        pex.order[h->bondNumber] = static_cast<int16_t>(h->order * 10000);
+        pex.aromaticity[h->bondNumber] = 0;
+        pex.antiaromaticity[h->bondNumber] = 0;
+      }
+    }
+  }
+
+  static void StandInStereo()
+  {
+    using namespace tavrel;
+    for (int i = 0; i < frag.atomCount; i++) {
+      ATOM *a = frag.atoms[i];
+      a->flags |= ATOM_INVERTIBLE;
+      int n = 0, doubles = 0, used = 0;
+      for (BOND *h = a->firstBond; h != nullptr; h = h->next) {
+        n++;
+        if (h->order == 2) doubles++;
+        if (h->upDown == 1 || h->upDown == -1) h->upDown = 0;
+        if (h->upDown > 0) used |= 1 << (h->upDown % 100);
+      }
+      int geometry = doubles == 1 && n < 4 ? 3 : n < 5 ? 6 : 9;
+      for (BOND *h = a->firstBond; h != nullptr; h = h->next) {
+        if (h->upDown != 0) continue;
+        if (geometry == 3 && h->order == 2) {
+          h->upDown = 399;
+          continue;
+        }
+        int place = 1;
+        while (used & (1 << place)) place++;
+        used |= 1 << place;
+        h->upDown = static_cast<int16_t>(geometry * 100 + place);
+      }
+    }
+  }
+
+  // The atom of the fragment with the given output number.
+  static tavrel::ATOM *Numbered(int outNumber)
+  {
+    for (int i = 0; i < tavrel::frag.atomCount; i++)
+      if (tavrel::frag.atoms[i]->outNumber == outNumber) return tavrel::frag.atoms[i];
+    return nullptr;
+  }
+
+  static tavrel::BOND *Between(int a, int b) { return tavrel::fibond(Numbered(a), Numbered(b)); }
+};
+
+// ---- geometry of written coordinates ----------------------------------------
+
+struct Point {
+  double x, y, z;
+};
+
+inline Point Minus(const Point &a, const Point &b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline double DotP(const Point &a, const Point &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Point CrossP(const Point &a, const Point &b)
+{
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double Distance(const Point &a, const Point &b) { return std::sqrt(DotP(Minus(a, b), Minus(a, b))); }
+inline double AngleDegrees(const Point &a, const Point &centre, const Point &b)
+{
+  Point u = Minus(a, centre), w = Minus(b, centre);
+  double c = DotP(u, w) / std::sqrt(DotP(u, u) * DotP(w, w));
+  return std::acos(std::fmax(-1.0, std::fmin(1.0, c))) * 180.0 / M_PI;
+}
+// Signed dihedral a-b-c-d in degrees.
+inline double DihedralDegrees(const Point &a, const Point &b, const Point &c, const Point &d)
+{
+  Point b1 = Minus(b, a), b2 = Minus(c, b), b3 = Minus(d, c);
+  Point n1 = CrossP(b1, b2), n2 = CrossP(b2, b3);
+  double len = std::sqrt(DotP(b2, b2));
+  Point m = CrossP(n1, Point{b2.x / len, b2.y / len, b2.z / len});
+  return std::atan2(DotP(m, n2), DotP(n1, n2)) * 180.0 / M_PI;
+}
+
+inline Point At(const tavrel::ATOM *a) { return {a->x, a->y, a->z}; }
+
+// One molecule of a written molfile: its name line, atoms and bonds.
+struct WrittenMolecule {
+  std::string name;
+  std::vector<std::string> symbols;
+  std::vector<Point> atoms;
+  struct Bond {
+    int a, b, order, stereo;
+  };
+  std::vector<Bond> bonds;
+  std::vector<std::vector<int>> neighbours;  // 0-based
+};
+
+// Reads every molfile record of an SD text (V2000 counts line, atom and bond
+// blocks; no validation beyond what the tests need).
+inline std::vector<WrittenMolecule> ReadRecords(const std::string &text)
+{
+  std::vector<WrittenMolecule> out;
+  std::vector<std::string> lines = Lines(text);
+  size_t i = 0;
+  while (i + 3 < lines.size()) {
+    WrittenMolecule m;
+    m.name = lines[i];
+    const std::string &counts = lines[i + 3];
+    int na = std::stoi(counts.substr(0, 3)), nb = std::stoi(counts.substr(3, 3));
+    i += 4;
+    for (int k = 0; k < na; k++, i++) {
+      const std::string &l = lines[i];
+      m.atoms.push_back({std::stod(l.substr(0, 10)), std::stod(l.substr(10, 10)), std::stod(l.substr(20, 10))});
+      std::string symbol = l.substr(31, 3);
+      symbol.erase(symbol.find_last_not_of(' ') + 1);
+      m.symbols.push_back(symbol);
+    }
+    m.neighbours.assign(static_cast<size_t>(na), {});
+    for (int k = 0; k < nb; k++, i++) {
+      const std::string &l = lines[i];
+      WrittenMolecule::Bond b{std::stoi(l.substr(0, 3)) - 1, std::stoi(l.substr(3, 3)) - 1, std::stoi(l.substr(6, 3)),
+                              l.size() >= 12 ? std::stoi(l.substr(9, 3)) : 0};
+      m.bonds.push_back(b);
+      m.neighbours[static_cast<size_t>(b.a)].push_back(b.b);
+      m.neighbours[static_cast<size_t>(b.b)].push_back(b.a);
+    }
+    while (i < lines.size() && lines[i].rfind("$$$$", 0) != 0) i++;
+    i++;
+    out.push_back(m);
+  }
+  return out;
+}
+
+}  // namespace tavrel_test
