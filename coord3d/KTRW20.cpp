@@ -116,8 +116,9 @@ int16_t TrigonalEndsProfile(const BOND *first, const BOND *last, int chainLength
   // not this bond: its codes 303 and 304 say nothing of cis and trans, and
   // the drawn configuration decides.
   int drawn = -1;
-  bool outOfPlane = first->reference->upDown >= 303 || last->partner->reference->upDown >= 303;
-  if (chainLength == 1 && outOfPlane) drawn = DrawnDoubleBondAngle(first);
+  auto outOfPlane = [](int16_t code) { return code == 303 || code == 304; };
+  if (chainLength == 1 && (outOfPlane(first->reference->upDown) || outOfPlane(last->partner->reference->upDown)))
+    drawn = DrawnDoubleBondAngle(first);
   if (drawn >= 0) {
     angle = static_cast<int16_t>(drawn);
   } else {
@@ -273,6 +274,9 @@ int16_t ComputeProfiles(FRAG &frag, TORS *tor)
   return 0;
 }
 
+
+}  // namespace
+
 void ClassifyTorsions(FRAG &frag, const PEX &pex, TORS *tor)
 {
   for (int t = 0; t < frag.torsionCount; t++) {
@@ -297,8 +301,6 @@ void ClassifyTorsions(FRAG &frag, const PEX &pex, TORS *tor)
     tor[t].type = type;
   }
 }
-
-}  // namespace
 
 int16_t gentor(FRAG &frag, RINGS &rings, PEX &pex, TORS *tor)
 {

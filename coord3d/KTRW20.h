@@ -62,6 +62,7 @@ struct EndSlots {
 int16_t ReportWeightError(TorsionWeightMessage code);
 int16_t SetReferenceHalfEdges(FRAG &frag, RINGS &rings, TORS *tor);
 int16_t DoubleBondChains(FRAG &frag, TORS *tor);
+void ClassifyTorsions(FRAG &frag, const PEX &pex, TORS *tor);
 int ProfileClass(const BOND *h);
 EndSlots GetSubstituents(const BOND *h);
 Slot DescribeSubstituent(const BOND *h, const BOND *toX);

@@ -18,117 +18,6 @@
 
 namespace tavrel_test {
 
-// The fixture: a molecule in line notation made into the current fragment
-// and prepared step by step like the central control does.
-class BuilderTest : public PerceptionTest {
- protected:
-  void SetUp() override
-  {
-    PerceptionTest::SetUp();
-    tavrel::options.conform = 1;
-    tavrel::options.limit = 2000;
-    tavrel::options.contact = 2.25;
-    tavrel::options.hfill = 1;
-  }
-
-  // Perception and bond lengths: 0, or the number of the step that failed
-  // (1 ring search, 2 pi module, 3 formal stereo, 4 bond lengths).
-  int16_t Geometry()
-  {
-    int16_t status = PerceiveOrStandIn();
-    if (status != 0) return status;
-    return tavrel::anglen(tavrel::frag, tavrel::rings, tavrel::pex) != 0 ? 4 : 0;
-  }
-
-  // Everything up to the conformation data structure: 0, or 5 when the
-  // torsion weights failed, 6 when contur failed.
-  int16_t Prepare()
-  {
-    using namespace tavrel;
-    int16_t status = Geometry();
-    if (status != 0) return status;
-    if (gentor(frag, rings, pex, tor) != 0) return 5;
-    if (contur(frag, rings, tor, options.hbond, confo) != 0) return 6;
-    return 0;
-  }
-
-  bool Build(const std::string &text) { return Load(text) && Prepare() == 0; }
-
-  // Until the pi module and formal stereochemistry are merged: input bond
-  // orders and no aromaticity, position codes in list order.
-  int16_t PerceiveOrStandIn()
-  {
-    using namespace tavrel;
-    if (ring(frag, rings) != 0) return 1;
-    std::string before = gJNIStr;
-    if (primus(frag, rings, pex) != 0) {
-      if (std::string(gJNIStr).find("not available") == std::string::npos) return 2;
-      std::snprintf(gJNIStr, sizeof gJNIStr, "%s", before.c_str());
-      firstErr = 1;
-      StandInPi();
-      StandInStereo();
-      return 0;
-    }
-    return brhead(frag, rings) != 0 ? 3 : 0;
-  }
-
-  static void StandInPi()
-  {
-    using namespace tavrel;
-    int bonds = frag.halfEdgeCount / 2;
-    pex.charge = MallocArray<int16_t>(frag.atomCount);
-    pex.order = MallocArray<int16_t>(bonds);
-    pex.aromaticity = MallocArray<int16_t>(bonds);
-    pex.antiaromaticity = MallocArray<int16_t>(bonds);
-    for (int i = 0; i < frag.atomCount; i++) {
-      pex.charge[i] = static_cast<int16_t>(frag.atoms[i]->charge * 10000);
-      for (BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next) {
-        pex.order[h->bondNumber] = static_cast<int16_t>(h->order * 10000);
-        pex.aromaticity[h->bondNumber] = 0;
-        pex.antiaromaticity[h->bondNumber] = 0;
-      }
-    }
-  }
-
-  static void StandInStereo()
-  {
-    using namespace tavrel;
-    for (int i = 0; i < frag.atomCount; i++) {
-      ATOM *a = frag.atoms[i];
-      a->flags |= ATOM_INVERTIBLE;
-      int n = 0, doubles = 0, used = 0;
-      for (BOND *h = a->firstBond; h != nullptr; h = h->next) {
-        n++;
-        if (h->order == 2) doubles++;
-        if (h->upDown == 1 || h->upDown == -1) h->upDown = 0;
-        if (h->upDown > 0) used |= 1 << (h->upDown % 100);
-      }
-      int geometry = doubles == 1 && n < 4 ? 3 : n < 5 ? 6 : 9;
-      for (BOND *h = a->firstBond; h != nullptr; h = h->next) {
-        if (h->upDown != 0) continue;
-        if (geometry == 3 && h->order == 2) {
-          h->upDown = 399;
-          continue;
-        }
-        int place = 1;
-        while (used & (1 << place)) place++;
-        used |= 1 << place;
-        h->upDown = static_cast<int16_t>(geometry * 100 + place);
-      }
-    }
-  }
-
-  // The atom of the fragment with the given output number.
-  static tavrel::ATOM *Numbered(int outNumber)
-  {
-    for (int i = 0; i < tavrel::frag.atomCount; i++)
-      if (tavrel::frag.atoms[i]->outNumber == outNumber) return tavrel::frag.atoms[i];
-    return nullptr;
-  }
-
-  static tavrel::BOND *Between(int a, int b) { return tavrel::fibond(Numbered(a), Numbered(b)); }
-};
-
 // ---- geometry of written coordinates ----------------------------------------
 
 struct Point {
@@ -207,5 +96,150 @@ inline std::vector<WrittenMolecule> ReadRecords(const std::string &text)
   }
   return out;
 }
+
+// The fixture: a molecule in line notation made into the current fragment
+// and prepared step by step like the central control does.
+class BuilderTest : public PerceptionTest {
+ protected:
+  void SetUp() override
+  {
+    PerceptionTest::SetUp();
+    tavrel::options.conform = 1;
+    tavrel::options.limit = 2000;
+    tavrel::options.contact = 2.25;
+    tavrel::options.hfill = 1;
+  }
+
+  // Perception and bond lengths: 0, or the number of the step that failed
+  // (1 ring search, 2 pi module, 3 formal stereo, 4 bond lengths).
+  int16_t Geometry()
+  {
+    int16_t status = PerceiveOrStandIn();
+    if (status != 0) return status;
+    return tavrel::anglen(tavrel::frag, tavrel::rings, tavrel::pex) != 0 ? 4 : 0;
+  }
+
+  // Everything up to the conformation data structure: 0, or 5 when the
+  // torsion weights failed, 6 when contur failed.
+  int16_t Prepare()
+  {
+    using namespace tavrel;
+    int16_t status = Geometry();
+    if (status != 0) return status;
+    if (gentor(frag, rings, pex, tor) != 0) return 5;
+    if (contur(frag, rings, tor, options.hbond, confo) != 0) return 6;
+    return 0;
+  }
+
+  bool Build(const std::string &text) { return Load(text) && Prepare() == 0; }
+
+  // The first fragment of the first entry of a molfile text, read and
+  // standardised like molfile input.
+  bool LoadMolfile(const std::string &text)
+  {
+    using namespace tavrel;
+    delabo(mol);
+    WriteFile("entry.mol", text);
+    options.inType = INPUT_MOLFILE;
+    options.posTo = -1;
+    std::snprintf(options.input, sizeof options.input, "entry.mol");
+    if (inpFPtr != nullptr) std::fclose(inpFPtr);
+    inpFPtr = nullptr;
+    int16_t counter = 0;
+    if (ReadNextEntry(options, counter, mol) != 0 || StandardiseEntry(options, mol) != 0) return false;
+    return NextFragmentOf();
+  }
+
+  // The conformations of the prepared fragment written as V2000 records
+  // into "out.sdf" and read back; the status of cstruc in status.
+  std::vector<WrittenMolecule> Conformations(int conform, int16_t &status)
+  {
+    using namespace tavrel;
+    options.conform = static_cast<int16_t>(conform);
+    options.outType = OUTPUT_V2000;
+    std::snprintf(options.output, sizeof options.output, "out.sdf");
+    if (outFPtr != nullptr) std::fclose(outFPtr);
+    outFPtr = nullptr;
+    std::remove("out.sdf");
+    status = cstruc(options, mol, frag, rings, tor, confo);
+    if (outFPtr != nullptr) std::fclose(outFPtr);
+    outFPtr = nullptr;
+    return ReadRecords(ReadFile("out.sdf"));
+  }
+
+  // Until the pi module and formal stereochemistry are merged: input bond
+  // orders and no aromaticity, position codes in list order.
+  int16_t PerceiveOrStandIn()
+  {
+    using namespace tavrel;
+    if (ring(frag, rings) != 0) return 1;
+    std::string before = gJNIStr;
+    if (primus(frag, rings, pex) != 0) {
+      if (std::string(gJNIStr).find("not available") == std::string::npos) return 2;
+      std::snprintf(gJNIStr, sizeof gJNIStr, "%s", before.c_str());
+      firstErr = 1;
+      StandInPi();
+      StandInStereo();
+      return 0;
+    }
+    return brhead(frag, rings) != 0 ? 3 : 0;
+  }
+
+  static void StandInPi()
+  {
+    using namespace tavrel;
+    int bonds = frag.halfEdgeCount / 2;
+    pex.charge = MallocArray<int16_t>(frag.atomCount);
+    pex.order = MallocArray<int16_t>(bonds);
+    pex.aromaticity = MallocArray<int16_t>(bonds);
+    pex.antiaromaticity = MallocArray<int16_t>(bonds);
+    for (int i = 0; i < frag.atomCount; i++) {
+      pex.charge[i] = static_cast<int16_t>(frag.atoms[i]->charge * 10000);
+      for (BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next) {
+        pex.order[h->bondNumber] = static_cast<int16_t>(h->order * 10000);
+        pex.aromaticity[h->bondNumber] = 0;
+        pex.antiaromaticity[h->bondNumber] = 0;
+      }
+    }
+  }
+
+  static void StandInStereo()
+  {
+    using namespace tavrel;
+    for (int i = 0; i < frag.atomCount; i++) {
+      ATOM *a = frag.atoms[i];
+      a->flags |= ATOM_INVERTIBLE;
+      int n = 0, doubles = 0, used = 0;
+      for (BOND *h = a->firstBond; h != nullptr; h = h->next) {
+        n++;
+        if (h->order == 2) doubles++;
+        if (h->upDown == 1 || h->upDown == -1) h->upDown = 0;
+        if (h->upDown > 0) used |= 1 << (h->upDown % 100);
+      }
+      int geometry = doubles == 1 && n < 4 ? 3 : n < 5 ? 6 : 9;
+      for (BOND *h = a->firstBond; h != nullptr; h = h->next) {
+        if (h->upDown != 0) continue;
+        if (geometry == 3 && h->order == 2) {
+          h->upDown = 399;
+          continue;
+        }
+        int place = 1;
+        while (used & (1 << place)) place++;
+        used |= 1 << place;
+        h->upDown = static_cast<int16_t>(geometry * 100 + place);
+      }
+    }
+  }
+
+  // The atom of the fragment with the given output number.
+  static tavrel::ATOM *Numbered(int outNumber)
+  {
+    for (int i = 0; i < tavrel::frag.atomCount; i++)
+      if (tavrel::frag.atoms[i]->outNumber == outNumber) return tavrel::frag.atoms[i];
+    return nullptr;
+  }
+
+  static tavrel::BOND *Between(int a, int b) { return tavrel::fibond(Numbered(a), Numbered(b)); }
+};
 
 }  // namespace tavrel_test
