@@ -146,23 +146,34 @@ int32_t InterpolateProfile(int32_t x, int16_t profileCount, const int16_t *profi
 {
   int pairs = profileCount / 2;
   if (pairs < 1) return 0;
-  auto segment = [&](int i, int j, bool contain, int32_t &w) {
+  auto near = [](int32_t y, double middle) {
+    while (y > middle + 1800) y -= 3600;
+    while (y < middle - 1800) y += 3600;
+    return y;
+  };
+  auto segment = [&](int i, int j, bool wrap, int32_t &w) {
     int32_t a0 = profile[2 * i], a1 = profile[2 * j];
     int32_t w0 = profile[2 * i + 1], w1 = profile[2 * j + 1];
     while (a1 > a0 + 1800) a1 -= 3600;
     while (a0 > a1 + 1800) a0 -= 3600;
-    double middle = (a0 + a1) / 2.0;
-    int32_t y = x;
-    while (y > middle + 1800) y -= 3600;
-    while (y < middle - 1800) y += 3600;
-    if (contain && !(std::min(a0, a1) <= y && y <= std::max(a0, a1))) return false;
+    int32_t y = near(x, (a0 + a1) / 2.0);
+    bool inside = std::min(a0, a1) <= y && y <= std::max(a0, a1);
+    if (wrap && !inside && std::abs(a1 - a0) == 1800) {
+      // Two points half a turn apart: the segment back to the first point
+      // is the other half of the turn, not the same half again (which
+      // would extrapolate the weights beyond both points).
+      a1 += a1 < a0 ? 3600 : -3600;
+      y = near(x, (a0 + a1) / 2.0);
+    } else if (!wrap && !inside) {
+      return false;
+    }
     w = a1 == a0 ? w0 : w0 + (w1 - w0) * (y - a0) / (a1 - a0);
     return true;
   };
   int32_t w = 0;
   for (int i = 0; i + 1 < pairs; i++)
-    if (segment(i, i + 1, true, w)) return w;
-  segment(pairs - 1, 0, false, w);
+    if (segment(i, i + 1, false, w)) return w;
+  segment(pairs - 1, 0, true, w);
   return w;
 }
 
