@@ -6,6 +6,7 @@
 
 char gJNIStr[JNISTRSIZE];
 uint8_t gServer;
+uint8_t gEchoStatus;
 int32_t *gIndArr;
 int32_t gIndNum;
 uint8_t *gElemArr;

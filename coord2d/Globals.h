@@ -49,6 +49,7 @@ typedef struct CTBlk {
 
 extern char gJNIStr[JNISTRSIZE];
 extern uint8_t gServer;
+extern uint8_t gEchoStatus; /* set by the console program: server-mode reports are printed too */
 extern int32_t *gIndArr;
 extern int32_t gIndNum;
 extern uint8_t *gElemArr;

@@ -34,29 +34,32 @@ int32_t CreateIndex(const char *sdName)
 
   int32_t count = 0;
   bool mEndSeen = false;
-  bool atLineStart = true;
-  char buf[128], first6[7];
+  /* Lines are taken a character at a time: a line of any length, or one
+     holding a NUL byte (a damaged file), still ends at its line feed, so
+     the separator behind it is seen. */
+  char first6[7];
+  size_t n = 0;
   for (;;) {
-    if (fgets(buf, sizeof buf, sd) == NULL) break;
-    /* A line longer than the buffer arrives in pieces; only the piece that
-       starts a line can be a separator. */
-    bool lineStart = atLineStart;
-    size_t n = strlen(buf);
-    atLineStart = n > 0 && buf[n - 1] == '\n';
-    if (lineStart) {
-      TerminateStr(first6, buf, 7);
-      if (strcmp(first6, "$$$$") == 0) {
-        count++;
-        if (!WriteSlot(ind, ftello(sd))) {
-          fclose(sd);
-          fclose(ind);
-          return INDEX_WRITE_FAILED;
-        }
-      } else if (strcmp(first6, "M  END") == 0 || strcmp(first6, "M END") == 0) {
-        mEndSeen = true;
-      }
+    int c = getc(sd);
+    if (c != EOF && c != '\n') {
+      if (n < 6) first6[n++] = (char)c;
+      continue;
     }
-    if (feof(sd)) break;
+    if (c == EOF && n == 0) break;
+    first6[n] = '\0';
+    n = 0;
+    TerminateStr(first6, first6, 7);
+    if (strcmp(first6, "$$$$") == 0) {
+      count++;
+      if (!WriteSlot(ind, ftello(sd))) {
+        fclose(sd);
+        fclose(ind);
+        return INDEX_WRITE_FAILED;
+      }
+    } else if (strcmp(first6, "M  END") == 0 || strcmp(first6, "M END") == 0) {
+      mEndSeen = true;
+    }
+    if (c == EOF) break;
   }
   /* A single entry without "$$$$" still counts, ending at the file's end. */
   if (mEndSeen && count == 0) {

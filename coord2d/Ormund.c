@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
 
@@ -63,7 +64,12 @@ int ShowDialog(int16_t kind, const char *text, const char *detail, long first, l
       break;
   }
   if (gServer) {
-    snprintf(gJNIStr, sizeof gJNIStr, "Error in Ormund: %s", msg);
+    gJNIStr[0] = '\0';
+    AppendText(gJNIStr, sizeof gJNIStr, "Error in Ormund: %s", msg); /* cut to the buffer */
+    if (gEchoStatus) {
+      printf("\n%s\n\n", gJNIStr);
+      fflush(stdout);
+    }
   } else {
     if (kind == DIALOG_ERROR) putchar(7);
     printf("\n%s\n\n", msg);
@@ -139,13 +145,21 @@ typedef struct Run {
   int32_t first, last, mode;
   int32_t nRead, nWritten;
   bool server;
-  bool reachedEnd; /* the input was used up after at least one entry */
+  bool reachedEnd;  /* the input was used up after at least one entry */
+  bool writeFailed; /* the output could not be written; reported */
 } Run;
 
+static void ReportWriteFailure(Run *r)
+{
+  if (!r->writeFailed) ShowDialog(DIALOG_ERROR, "Can't write to output file!", r->outName, 0, 0);
+  r->writeFailed = true;
+}
+
+/* Closes the files of a run; an output that cannot be flushed is reported. */
 static void CloseRun(Run *r)
 {
   if (r->in != NULL) fclose(r->in);
-  if (r->out != NULL) fclose(r->out);
+  if (r->out != NULL && fclose(r->out) != 0) ReportWriteFailure(r);
   if (r->ind != NULL) fclose(r->ind);
   r->in = r->out = r->ind = NULL;
 }
@@ -163,6 +177,31 @@ static bool CopyName(char *dest, const char *src)
   return true;
 }
 
+/* True when path names the file that fp has open, under any name (another
+   relative path, a symbolic or a hard link). */
+static bool IsOpenFile(const char *path, FILE *fp)
+{
+  struct stat named, open;
+  return stat(path, &named) == 0 && fstat(fileno(fp), &open) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino;
+}
+
+/* Opens the output named outName, which empties it: never when it is the
+   input. 0 or the run's code. */
+static int OpenOutput(Run *r)
+{
+  if (IsOpenFile(r->outName, r->in)) {
+    ShowDialog(DIALOG_ERROR, "Output file is the input file!", r->outName, 0, 0);
+    return RUN_NO_OUTPUT;
+  }
+  r->out = fopen(r->outName, "w");
+  if (r->out == NULL) {
+    ShowDialog(DIALOG_ERROR, "Can't open output file!", r->outName, 0, 0);
+    return RUN_NO_OUTPUT;
+  }
+  return 0;
+}
+
 /* Opens the index when the run starts behind entry 1 or follows an entry
    list, and positions the input at entry first. 0 or the run's code. */
 static int OpenIndex(Run *r)
@@ -172,24 +211,32 @@ static int OpenIndex(Run *r)
   if (len >= 0 && (size_t)len < sizeof r->indName) r->ind = fopen(r->indName, "r");
   if (r->ind == NULL) {
     ShowDialog(DIALOG_ERROR, "Can't open index file!", r->indName, 0, 0);
-    return 15;
+    return RUN_NO_INDEX;
   }
   if (gIndArr == NULL) {
     int64_t offset = ReadOneIndex(r->ind, r->first);
     if (offset < 0) {
       ShowDialog(DIALOG_ERROR, "Can't read from index file!", r->indName, 0, 0);
-      return 16;
+      return RUN_INDEX_UNREADABLE;
     }
     if (fseeko(r->in, (off_t)offset, SEEK_SET) != 0) {
       ShowDialog(DIALOG_ERROR, "Can't position input file!", r->inName, 0, 0);
-      return 17;
+      return RUN_NOT_POSITIONED;
     }
   }
   return 0;
 }
 
+/* Writes entry nRead; false (reported) when the output cannot be written. */
+static bool WriteEntry(Run *r, CTBlk *ct, const char *comment, int32_t mode)
+{
+  if (WriteSDF(ct, r->out, r->nRead, comment, mode) == 1) return true;
+  ReportWriteFailure(r);
+  return false;
+}
+
 /* Reads, lays out and writes the entries first to last. Returns the code
-   of the last entry, or 1 after a failed allocation. */
+   of the last entry, or the code that stopped the run. */
 static int RunEntries(Run *r)
 {
   int code = 0;
@@ -203,7 +250,7 @@ static int RunEntries(Run *r)
   for (int64_t i = lo; i <= hi; i++) {
     CTBlk *ct = InitCTBlk();
     if (ct == NULL) {
-      code = 1;
+      code = RUN_NO_MEMORY;
       ShowDialog(DIALOG_ERROR, "Not enough memory to allocate CT!", "", 0, 0);
       break;
     }
@@ -234,12 +281,14 @@ static int RunEntries(Run *r)
         FreeCTBlk(ct);
         break;
       }
-      if (rc == SDF_NO_MEMORY || r->server) {
+      if (rc == SDF_NO_MEMORY) {
         ShowDialog(DIALOG_ERROR, msg, "", 0, 0);
         FreeCTBlk(ct);
         break;
       }
-      /* Console: the reader has skipped the bad entry; go on with the next. */
+      /* The reader has skipped the bad entry (a ferrocene's iron with 10
+         neighbours, a damaged block): report it by its number and go on
+         with the next one, in both modes. */
       r->nRead++;
       ShowDialog(DIALOG_NUMBER, "Can't read SDF entry no: ", msg, r->nRead, 0);
       FreeCTBlk(ct);
@@ -247,17 +296,18 @@ static int RunEntries(Run *r)
     }
 
     r->nRead++;
+    bool written = true;
     if (r->mode != 0) {
-      r->nWritten++;
       SpinCursorStop();
-      WriteSDF(ct, r->out, r->nRead, "", r->mode);
+      written = WriteEntry(r, ct, "", r->mode);
+      if (written) r->nWritten++;
     } else {
       code = coordi(ct);
       if (code == 0) code = CheckCoordi(ct);
       if (code == 0) {
-        r->nWritten++;
         SpinCursorStop();
-        WriteSDF(ct, r->out, r->nRead, "", 2);
+        written = WriteEntry(r, ct, "", 2);
+        if (written) r->nWritten++;
       } else {
         GetCoordiErrStr((uint8_t)code, msg, sizeof msg);
         if (code == COORDI_NO_MEMORY) {
@@ -266,12 +316,13 @@ static int RunEntries(Run *r)
           break;
         }
         if (r->server)
-          WriteSDF(ct, r->out, r->nRead, msg, 0);
+          written = WriteEntry(r, ct, msg, 0);
         else
           ShowDialog(DIALOG_NUMBER, "Can't calculate 2D coordinates of entry no: ", msg, r->nRead, 0);
       }
     }
     FreeCTBlk(ct);
+    if (!written) break;
   }
   return code;
 }
@@ -298,22 +349,27 @@ static int ServerMain(int argc, char *argv[])
   if (CopyName(r.inName, argv[1])) r.in = fopen(r.inName, "r");
   if (r.in == NULL) {
     ShowDialog(DIALOG_ERROR, "Can't open input file!", r.inName, 0, 0);
-    return 13;
+    return RUN_NO_INPUT;
   }
-  if (CopyName(r.outName, argv[2])) r.out = fopen(r.outName, "w");
-  if (r.out == NULL) {
+  int code = 0;
+  if (!CopyName(r.outName, argv[2])) {
     ShowDialog(DIALOG_ERROR, "Can't open output file!", r.outName, 0, 0);
+    code = RUN_NO_OUTPUT;
+  }
+  if (code == 0) code = OpenOutput(&r);
+  if (code != 0) {
     CloseRun(&r);
-    return 14;
+    return code;
   }
   if (argc > 5) {
     r.first = ParseNumber(argv[3]);
     r.last = ParseNumber(argv[4]);
     r.mode = ParseNumber(argv[5]);
   }
-  int code = OpenIndex(&r);
+  code = OpenIndex(&r);
   if (code == 0) code = RunEntries(&r);
   CloseRun(&r);
+  if (r.writeFailed) return RUN_WRITE_FAILED;
   /* Running out of entries is the normal end of a run that read some. */
   return r.reachedEnd ? 0 : code;
 }
@@ -343,9 +399,7 @@ static int ConsoleMain(void)
       CloseRun(&r);
       return 1;
     }
-    r.out = fopen(r.outName, "w");
-    if (r.out == NULL) {
-      ShowDialog(DIALOG_ERROR, "Can't open output file!", r.outName, 0, 0);
+    if (OpenOutput(&r) != 0) {
       CloseRun(&r);
       continue;
     }
@@ -353,7 +407,9 @@ static int ConsoleMain(void)
     int code = OpenIndex(&r);
     if (code == 0) code = RunEntries(&r);
     CloseRun(&r);
-    if (code == 1) return 1;
+    if (code == RUN_NO_MEMORY) return 1;
+    /* After a write error the count of entries written would mislead. */
+    if (r.writeFailed) continue;
     ShowDialog(DIALOG_SUMMARY, "\nEntries in file: ", "Entries calculated or rewritten: ",
                r.nRead, r.nWritten);
   }

@@ -149,7 +149,7 @@ JNIEXPORT jstring JNICALL Java_Veltrane_QIVO_StructureDisplay_JNIOrmund(
   }
 
   if (ok) {
-    snprintf(gJNIStr, sizeof gJNIStr, "Calculation of 2D coordinates terminated");
+    snprintf(gJNIStr, sizeof gJNIStr, "%s", RUN_DONE_TEXT);
     argv[0][0] = '\0';
     main(6, argv);
   }

@@ -50,11 +50,13 @@ static bool ReadLine(FILE *fp, char *buf, size_t size)
 
 /* Reads the next run of non-blank characters (at most size - 1 of them are
    kept) together with the blanks and line ends that follow it. False when
-   no token is left. */
-static bool ReadToken(FILE *fp, char *tok, size_t size)
+   no token is left. lineEnded tells whether the token's line ended behind
+   it: the rest of that line is then empty, and not the line that follows. */
+static bool ReadToken(FILE *fp, char *tok, size_t size, bool *lineEnded)
 {
   size_t n = 0;
   int c;
+  *lineEnded = false;
   while ((c = getc(fp)) != EOF && isspace(c)) {
   }
   if (c == EOF) {
@@ -65,9 +67,24 @@ static bool ReadToken(FILE *fp, char *tok, size_t size)
     if (n + 1 < size) tok[n++] = (char)c;
   } while ((c = getc(fp)) != EOF && !isspace(c));
   tok[n] = '\0';
-  while (c != EOF && isspace(c)) c = getc(fp);
+  while (c != EOF && isspace(c)) {
+    if (c == '\n') *lineEnded = true;
+    c = getc(fp);
+  }
   if (c != EOF) ungetc(c, fp);
+  else *lineEnded = true;
   return true;
+}
+
+/* The rest of a token's line. A lone "M" or ">" at the end of a line (a
+   damaged "M  END" or item line) must not take the next line, which may be
+   the "$$$$" that ends the entry, as its rest. */
+static void ReadRestOfLine(FILE *fp, bool lineEnded, char *buf, size_t size)
+{
+  if (lineEnded)
+    buf[0] = '\0';
+  else
+    ReadLine(fp, buf, size);
 }
 
 /* ------------------------------------------------------ field scanning */
@@ -189,10 +206,11 @@ void JumpToNextEntry(FILE *fp, CTBlk *ct)
   (void)ct;
   if (feof(fp)) return;
   char tok[SDF_LINESIZE], rest[SDF_LINESIZE], word[SDF_LINESIZE];
-  while (ReadToken(fp, tok, sizeof tok)) {
+  bool lineEnded;
+  while (ReadToken(fp, tok, sizeof tok, &lineEnded)) {
     if (strcmp(tok, "$$$$") == 0) return;
     if (strcmp(tok, ">") == 0) {
-      ReadLine(fp, rest, sizeof rest);
+      ReadRestOfLine(fp, lineEnded, rest, sizeof rest);
       FirstWordStr(word, rest, (int16_t)sizeof word);
       /* The value of these items may read "$$$$"; it is not the entry's end. */
       if (IsSkippedValueItem(word)) ReadLine(fp, rest, sizeof rest);
@@ -242,40 +260,85 @@ static uint8_t ExpandNitro(CTBlk *ct)
   return SDF_OK;
 }
 
-static uint8_t ReadAtoms(FILE *fp, CTBlk *ct, int32_t mode)
+/* An entry ends at a "$$$$" line. Inside the atom or bond block such a line
+   means the block is shorter than its counts line says; it must not be read
+   as a block line, or skipping the bad entry would swallow the next one. */
+static bool IsEntryEnd(const char *line)
+{
+  char word[SDF_LINESIZE];
+  FirstWordStr(word, line, (int16_t)sizeof word);
+  return strcmp(word, "$$$$") == 0;
+}
+
+/* The fields of one atom line: three coordinates, the symbol and eight
+   numbers (mass difference, charge code, parity, hydrogens, stereo care,
+   valence and two more). */
+typedef struct AtomFields {
+  double xyz[3];
+  char symbol[4];
+  int16_t v[8];
+} AtomFields;
+
+/* Scans an atom line; returns the number of fields read (10 or more make a
+   usable line). */
+static int ScanAtomLine(const char *line, AtomFields *a)
+{
+  const char *p = line;
+  int fields = 0;
+  for (int k = 0; k < 3 && ScanDouble(&p, &a->xyz[k]); k++) fields++;
+  if (fields == 3 && ScanWord(&p, a->symbol, 3)) {
+    fields++;
+    for (int k = 0; k < 8 && ScanShort(&p, 0, &a->v[k]); k++) fields++;
+  }
+  return fields;
+}
+
+/* A line that reads as an atom line; a symbol never starts with a digit,
+   which tells a counts line (its fourth number is read as the symbol) apart. */
+static bool IsAtomLine(const char *line)
+{
+  AtomFields a;
+  return ScanAtomLine(line, &a) >= 10 && !isdigit((unsigned char)a.symbol[0]);
+}
+
+/* Reads the atom block; first, when not null, is its first line, already
+   read. ended is set when the block ran into the entry's "$$$$" line. */
+static uint8_t ReadAtoms(FILE *fp, CTBlk *ct, int32_t mode, const char *first, bool *ended)
 {
   char line[SDF_LINESIZE];
   for (int16_t i = 1; i <= ct->natoms; i++) {
-    ReadLine(fp, line, sizeof line);
-    const char *p = line;
-    double xyz[3];
-    char symbol[4];
-    int16_t v[8];
-    int fields = 0;
-    for (int k = 0; k < 3 && ScanDouble(&p, &xyz[k]); k++) fields++;
-    if (fields == 3 && ScanWord(&p, symbol, 3)) {
-      fields++;
-      for (int k = 0; k < 8 && ScanShort(&p, 0, &v[k]); k++) fields++;
+    if (i == 1 && first != NULL)
+      snprintf(line, sizeof line, "%s", first);
+    else
+      ReadLine(fp, line, sizeof line);
+    if (IsEntryEnd(line)) {
+      *ended = true;
+      return SDF_ATOM_BLOCK;
     }
-    if (fields < 10) return SDF_ATOM_BLOCK;
+    AtomFields a;
+    if (ScanAtomLine(line, &a) < 10) return SDF_ATOM_BLOCK;
     if (mode != 0) {
-      ct->x[i] = xyz[0];
-      ct->y[i] = xyz[1];
-      ct->z[i] = xyz[2];
+      ct->x[i] = a.xyz[0];
+      ct->y[i] = a.xyz[1];
+      ct->z[i] = a.xyz[2];
     }
-    ct->charge[i] = v[1];
-    ct->hField[i] = v[3];
-    ct->valence[i] = v[5];
-    if (GetAtomInfo(symbol, ct, i) != SDF_OK) return SDF_UNKNOWN_ELEMENT;
+    ct->charge[i] = a.v[1];
+    ct->hField[i] = a.v[3];
+    ct->valence[i] = a.v[5];
+    if (GetAtomInfo(a.symbol, ct, i) != SDF_OK) return SDF_UNKNOWN_ELEMENT;
   }
   return SDF_OK;
 }
 
-static uint8_t ReadBonds(FILE *fp, CTBlk *ct)
+static uint8_t ReadBonds(FILE *fp, CTBlk *ct, bool *ended)
 {
   char line[SDF_LINESIZE];
   for (int16_t j = 1; j <= ct->nbonds; j++) {
     ReadLine(fp, line, sizeof line);
+    if (IsEntryEnd(line)) {
+      *ended = true;
+      return SDF_BOND_BLOCK;
+    }
     const char *p = line;
     static const int widths[5] = {3, 3, 0, 0, 0};
     int16_t v[5] = {0, 0, 0, 0, 0};
@@ -299,19 +362,21 @@ static uint8_t ReadBonds(FILE *fp, CTBlk *ct)
 static uint8_t ReadTail(FILE *fp, CTBlk *ct)
 {
   char tok[SDF_LINESIZE], rest[SDF_LINESIZE], word[SDF_LINESIZE], value[SDF_LINESIZE];
-  bool mEnd = false;
+  bool mEnd = false, lineEnded;
   for (;;) {
-    bool got = ReadToken(fp, tok, sizeof tok);
+    bool got = ReadToken(fp, tok, sizeof tok, &lineEnded);
     if (!got || feof(fp))
       return (mEnd || (got && strcmp(tok, "$$$$") == 0)) ? SDF_OK : SDF_EOF_IN_ENTRY;
     if (strcmp(tok, "$$$$") == 0) return SDF_OK;
     if (strcmp(tok, "M") == 0) {
-      ReadLine(fp, rest, sizeof rest);
+      ReadRestOfLine(fp, lineEnded, rest, sizeof rest);
       FirstWordStr(word, rest, (int16_t)sizeof word);
       if (strcmp(word, "END") == 0) mEnd = true;
     } else if (strcmp(tok, ">") == 0) {
-      ReadLine(fp, rest, sizeof rest);
+      ReadRestOfLine(fp, lineEnded, rest, sizeof rest);
       FirstWordStr(word, rest, (int16_t)sizeof word);
+      /* A ">" without an item name heads no item, so no value line follows. */
+      if (word[0] == '\0') continue;
       ReadLine(fp, value, sizeof value);
       if (strcmp(word, "<name>") == 0 || strcmp(word, "<COMPOUND_PARENT>") == 0)
         TerminateStr(ct->name, value, (int32_t)sizeof ct->name);
@@ -329,37 +394,81 @@ static uint8_t ReadTail(FILE *fp, CTBlk *ct)
   }
 }
 
+/* Two numbers in the 3-character columns of the first six characters, the
+   first above 0: what a counts line starts with. */
+static bool IsCountsLine(const char *line, int16_t *na, int16_t *nb)
+{
+  char first6[7];
+  TerminateStr(first6, line, 7);
+  const char *p = first6;
+  return ScanShort(&p, 3, na) && ScanShort(&p, 3, nb) && *na > 0 && *nb >= 0;
+}
+
+/* Where an entry's atom block starts: the counts and the three lines read
+   before the counts line (its header). */
+typedef struct EntryStart {
+  char head[3][SDF_LINESIZE];
+  int16_t na, nb;
+  char atom1[SDF_LINESIZE]; /* first atom line when it had to be read ahead */
+  bool haveAtom1;
+} EntryStart;
+
+static void PushHeader(EntryStart *s, const char *line)
+{
+  memcpy(s->head[0], s->head[1], sizeof s->head[0]);
+  memcpy(s->head[1], s->head[2], sizeof s->head[1]);
+  snprintf(s->head[2], sizeof s->head[2], "%s", line);
+}
+
+/* Finds the counts line: the first line that reads as one; the lines before
+   the last three are passed over. Line 4 of an entry is the counts line
+   when it reads as one, so a title such as a CAS number ("50-00-0",
+   "123456") or another header line that happens to read as a counts line is
+   taken for one only when an atom line follows it. A "$$$$" line before any
+   counts line ends an entry that has none. */
+static uint8_t FindCountsLine(FILE *fp, EntryStart *s)
+{
+  char line[SDF_LINESIZE];
+  bool pending = false; /* line holds a line read ahead */
+  for (int lineNo = 1;; lineNo = lineNo < 4 ? lineNo + 1 : 4) {
+    if (!pending && !ReadLine(fp, line, sizeof line)) return SDF_EOF_BEFORE_ENTRY;
+    pending = false;
+    if (IsEntryEnd(line)) return SDF_ATOM_BLOCK;
+    if (IsCountsLine(line, &s->na, &s->nb)) {
+      if (lineNo >= 4) return SDF_OK;
+      s->haveAtom1 = true;
+      if (!ReadLine(fp, s->atom1, sizeof s->atom1) || IsAtomLine(s->atom1)) return SDF_OK;
+      s->haveAtom1 = false;
+      PushHeader(s, line);
+      memcpy(line, s->atom1, sizeof line);
+      pending = true;
+      continue;
+    }
+    PushHeader(s, line);
+  }
+}
+
 uint8_t ReadSDF(FILE *fp, CTBlk *ct, int32_t mode)
 {
-  char line[SDF_LINESIZE], first6[7];
-  char head[3][SDF_LINESIZE] = {"", "", ""};
-  int16_t na = 0, nb = 0;
+  EntryStart s;
+  memset(&s, 0, sizeof s);
   ct->formula[0] = '\0';
 
-  /* The counts line is the first line whose first six characters hold two
-     numbers, atoms above 0; the three lines before it are the header. */
-  for (;;) {
-    if (!ReadLine(fp, line, sizeof line)) return SDF_EOF_BEFORE_ENTRY;
-    TerminateStr(first6, line, 7);
-    const char *p = first6;
-    if (ScanShort(&p, 3, &na) && ScanShort(&p, 3, &nb) && na > 0 && nb >= 0) break;
-    memcpy(head[0], head[1], sizeof head[0]);
-    memcpy(head[1], head[2], sizeof head[1]);
-    memcpy(head[2], line, sizeof head[2]);
-  }
-  if (head[0][0] != '\0') TerminateStr(ct->name, head[0], (int32_t)sizeof ct->name);
+  uint8_t code = FindCountsLine(fp, &s);
+  if (code != SDF_OK) return code; /* the end of the file, or an entry without counts line */
+  if (s.head[0][0] != '\0') TerminateStr(ct->name, s.head[0], (int32_t)sizeof ct->name);
 
-  uint8_t code = SDF_OK;
-  if (na > MAXATOMS || nb > MAXBONDS) code = SDF_TOO_MANY_ATOMS;
+  bool ended = false; /* the entry's "$$$$" line has been read */
+  if (s.na > MAXATOMS || s.nb > MAXBONDS) code = SDF_TOO_MANY_ATOMS;
   if (code == SDF_OK) {
-    ct->natoms = na;
-    ct->nbonds = nb;
-    code = ReadAtoms(fp, ct, mode);
+    ct->natoms = s.na;
+    ct->nbonds = s.nb;
+    code = ReadAtoms(fp, ct, mode, s.haveAtom1 ? s.atom1 : NULL, &ended);
   }
-  if (code == SDF_OK) code = ReadBonds(fp, ct);
+  if (code == SDF_OK) code = ReadBonds(fp, ct, &ended);
   if (code == SDF_OK) code = ExpandNitro(ct);
   if (code != SDF_OK) {
-    JumpToNextEntry(fp, ct);
+    if (!ended) JumpToNextEntry(fp, ct);
     return code;
   }
   return ReadTail(fp, ct);
@@ -463,5 +572,6 @@ int WriteSDF(CTBlk *ct, FILE *fp, long entry, const char *comment, int32_t mode)
   WriteItem(fp, "CP", ct->cp);
   WriteItem(fp, "CR", ct->cr);
   fprintf(fp, "$$$$\n");
-  return 1;
+  /* A full disk shows here once the stream's buffer could not be written. */
+  return ferror(fp) ? 0 : 1;
 }

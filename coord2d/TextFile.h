@@ -36,6 +36,7 @@ int16_t GetElementNr(const char *symbol);
 const char *GetElementStr(int16_t number);
 void JumpToNextEntry(FILE *fp, CTBlk *ct);
 
+/* 1, or 0 when the output stream has met a write error. */
 int WriteSDF(CTBlk *ct, FILE *fp, long entry, const char *comment, int32_t mode);
 void DrawingCoordi(CTBlk *ct);
 

@@ -163,12 +163,69 @@ TEST_F(Driver, EmptyInputAndNormalEnd)
   EXPECT_EQ(Names(out), (std::vector<std::string>{"one"}));
 }
 
-TEST_F(Driver, BadEntryEndsTheRunKeepingEarlierEntries)
+// A bad entry is reported with its number and skipped; the run goes on, and
+// the entries behind it keep their numbers.
+TEST_F(Driver, BadEntriesAreReportedAndTheRunGoesOn)
 {
-  std::string mixed = DataPath("mixed.sdf");
-  EXPECT_EQ(RunMain({mixed, out}), SDF_UNKNOWN_ELEMENT);
-  EXPECT_STREQ(gJNIStr, "Error in Ormund: Unknown atomic element(s) in molecule");
-  EXPECT_EQ(Names(out), (std::vector<std::string>{"propane"}));
+  struct Case {
+    const char *fixture, *status;
+    std::vector<std::string> names, headers;
+  } cases[] = {
+      {"mixed.sdf", "Can't read SDF entry no:      2\nUnknown atomic element(s) in molecule",
+       {"propane", "cubane", "ethanol"}, {"Entry 1", "Entry 3", "Entry 4"}},
+      {"ferrocene.sdf", "Can't read SDF entry no:      2\nNumber of neighbour atoms exceeds 7",
+       {"ethanol", "acetone"}, {"Entry 1", "Entry 3"}},
+      // Blocks cut short and an entry without counts line; the last report wins.
+      {"damaged.sdf", "Can't read SDF entry no:      6\nAtom block of molecule is incomplete or empty",
+       {"propane", "ethanol", "acetone", "formaldehyde"}, {"Entry 1", "Entry 3", "Entry 5", "Entry 7"}},
+  };
+  for (const auto &c : cases) {
+    PresetStatus();
+    EXPECT_EQ(RunMain({DataPath(c.fixture), out}), 0) << c.fixture;
+    EXPECT_EQ(std::string(gJNIStr), std::string("Error in Ormund: ") + c.status) << c.fixture;
+    EXPECT_EQ(Names(out), c.names) << c.fixture;
+    EXPECT_EQ(Headers(out), c.headers) << c.fixture;
+  }
+
+  // The same through an entry list: the bad entry is skipped, the next visited.
+  std::string ferro = dir.File("ferrocene.sdf");
+  WriteFile(ferro, ReadFile(DataPath("ferrocene.sdf")));
+  ASSERT_EQ(CreateIndex(ferro.c_str()), 3);
+  EntryList list({3, 2, 1});
+  EXPECT_EQ(RunMain({ferro, out, "1", "3", "0"}), 0);
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"acetone", "ethanol"}));
+  EXPECT_EQ(Headers(out), (std::vector<std::string>{"Entry 1", "Entry 3"}));
+}
+
+TEST_F(Driver, OutputThatIsTheInputIsRefused)
+{
+  std::filesystem::create_directory(dir.File("sub"));
+  std::filesystem::create_symlink(trees, dir.File("link.sdf"));
+  std::filesystem::create_hard_link(trees, dir.File("hard.sdf"));
+  const std::string original = ReadFile(trees);
+  for (const std::string &alias : {trees, dir.Path() + "/./trees.sdf", dir.Path() + "/sub/../trees.sdf",
+                                   dir.File("link.sdf"), dir.File("hard.sdf")}) {
+    PresetStatus();
+    EXPECT_EQ(RunMain({trees, alias}), 14) << alias;
+    EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Output file is the input file!\n" + alias);
+    EXPECT_EQ(ReadFile(trees), original) << alias;
+  }
+  // A copy is another file.
+  std::string copy = dir.File("copy.sdf");
+  WriteFile(copy, original);
+  EXPECT_EQ(RunMain({trees, copy}), 0);
+}
+
+TEST_F(Driver, WriteErrorStopsTheRunWithItsCode)
+{
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // A small output fails when it is closed, a large one at its first full buffer.
+  for (const char *fixture : {"trees.sdf", "real_molecules.sdf"})
+    for (const char *mode : {"0", "1"}) {
+      PresetStatus();
+      EXPECT_EQ(RunMain({DataPath(fixture), "/dev/full", "1", "100000", mode}), RUN_WRITE_FAILED) << fixture;
+      EXPECT_STREQ(gJNIStr, "Error in Ormund: Can't write to output file!\n/dev/full") << fixture;
+    }
 }
 
 TEST_F(Driver, LayoutFailureIsWrittenWithItsMessage)

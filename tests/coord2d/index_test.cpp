@@ -51,6 +51,7 @@ TEST(CreateIndex, SlotsFollowTheSeparators)
       {"long line", "a\n" + long_line + "\n$$$$\n", 1},
       {"last separator without line end", "a\n$$$$\nb\n$$$$", 2},
       {"nothing", "a\nb\n", 0},
+      {"NUL bytes before a separator", std::string("a\0b\n$$$$\nc\0\n$$$$\n", 17), 2},
   };
   for (const auto &c : cases) {
     std::string sd = dir.File("in.sdf");

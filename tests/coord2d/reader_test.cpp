@@ -77,6 +77,52 @@ TEST(ReadSDF, CountsLineFirstGivesEmptyHeader)
   ASSERT_EQ(ReadText(text, t.ct), SDF_OK);
   EXPECT_STREQ(t->name, "");
   EXPECT_EQ(t->natoms, 1);
+
+  // Line 4 is then a bond line, which also reads like a counts line.
+  text = "  2  1  0  0  0  0  0  0  0  0999 V2000\n" + AtomLine("C") + AtomLine("O") + "  1  2  1  0\nM  END\n$$$$\n";
+  Table u;
+  ASSERT_EQ(ReadText(text, u.ct), SDF_OK);
+  EXPECT_EQ(u->natoms, 2);
+  EXPECT_EQ(u->element[2], 8);
+}
+
+// Header lines that start like a counts line (a CAS number as title, digits
+// in the program or comment line) are not taken for the counts line 4.
+TEST(ReadSDF, HeaderLinesThatReadAsCountsLines)
+{
+  struct Case {
+    std::string title, program, comment;
+  } cases[] = {
+      {"50-00-0", "  QzTest", ""},       {"123456", "  QzTest", ""},   {"7732-18-5", "", ""},
+      {"  1  2", "  QzTest", "comment"}, {"formaldehyde", "123456", ""}, {"formaldehyde", "  QzTest", " 12 34"},
+      {"64-17-5", "  5  4", "  3  2"},
+  };
+  const std::string entry = "  2  1  0  0  0  0  0  0  0  0999 V2000\n" + AtomLine("C") + AtomLine("O") +
+                            "  1  2  2  0\nM  END\n$$$$\n";
+  for (const auto &c : cases) {
+    std::string text = c.title + "\n" + c.program + "\n" + c.comment + "\n" + entry;
+    // Alone, and behind another entry (whose separator eats the blanks that follow it).
+    for (const std::string &before : {std::string(), kPropane}) {
+      FILE *fp = tmpfile();
+      std::string all = before + text + kPropane;
+      fwrite(all.data(), 1, all.size(), fp);
+      rewind(fp);
+      Table skipped, t, next;
+      if (!before.empty()) {
+        ASSERT_EQ(ReadSDF(fp, skipped.ct, 0), SDF_OK);
+      }
+      EXPECT_EQ(ReadSDF(fp, t.ct, 0), SDF_OK) << c.title << "/" << c.program << "/" << c.comment;
+      EXPECT_EQ(t->natoms, 2) << c.title;
+      EXPECT_EQ(t->bondType[1], 2) << c.title;
+      // Behind a separator the first line has lost its leading blanks.
+      std::string title = c.title;
+      if (!before.empty()) title.erase(0, title.find_first_not_of(' '));
+      EXPECT_EQ(std::string(t->name), title) << c.title;
+      EXPECT_EQ(ReadSDF(fp, next.ct, 0), SDF_OK) << c.title;
+      EXPECT_STREQ(next->name, "next") << c.title;
+      fclose(fp);
+    }
+  }
 }
 
 TEST(ReadSDF, TailItemsAndNameItemReplacesHeader)
@@ -166,7 +212,8 @@ TEST(ReadSDF, CapacityOf255AtomsIsAccepted)
   EXPECT_EQ(t->element[255], 35);
 }
 
-// Each bad record gives its code and leaves the file at the next entry.
+// Each bad record gives its code and leaves the file at the next entry (so do
+// the damaged tails that read).
 TEST(ReadSDF, BadRecordsAreRefusedAndSkipped)
 {
   std::vector<BondSpec> eightBonds;
@@ -212,6 +259,18 @@ TEST(ReadSDF, BadRecordsAreRefusedAndSkipped)
       {"nitro beyond 255 atoms", MolText("m", nearlyFull, {}), SDF_TOO_MANY_ATOMS},
       {"nitro beyond 7 neighbours", MolText("m", crowdedNitro, sixBonds), SDF_TOO_MANY_NEIGHBOURS},
       {"long lines", "m\n\n\n" + counts1 + std::string(300, ' ') + AtomLine("C") + "$$$$\n", SDF_ATOM_BLOCK},
+      // A block shorter than its counts line ends at the entry's "$$$$".
+      {"atom block short of the counts", "m\n\n\n" + counts2 + AtomLine("C") + "$$$$\n", SDF_ATOM_BLOCK},
+      {"atom block short, separator with blanks", "m\n\n\n" + counts2 + AtomLine("C") + "$$$$  \r\n",
+       SDF_ATOM_BLOCK},
+      {"bond block short of the counts", "m\n\n\n" + counts2 + AtomLine("C") + AtomLine("C") + "$$$$\n",
+       SDF_BOND_BLOCK},
+      {"no counts line", "m\nno counts\n\n$$$$\n", SDF_ATOM_BLOCK},
+      {"empty entry", "$$$$\n", SDF_ATOM_BLOCK},
+      // A lone "M" or ">" ends its line: the "$$$$" below is not its rest or value.
+      {"M alone before the separator", MolText("m", Carbons(2), ChainBonds(2), "M\n$$$$\n"), SDF_OK},
+      {"> alone before the separator", MolText("m", Carbons(2), ChainBonds(2), "M  END\n>\n$$$$\n"), SDF_OK},
+      {"> alone in a skipped entry", MolText("m", {{"Xx"}}, {}, ">\n$$$$\n"), SDF_UNKNOWN_ELEMENT},
   };
   for (const auto &c : cases) {
     std::string text = c.entry + kPropane;

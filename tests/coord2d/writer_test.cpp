@@ -61,6 +61,21 @@ TEST(WriteSDF, RecordLayout)
   EXPECT_EQ(out.find('\r'), std::string::npos);
 }
 
+TEST(WriteSDF, ReportsAWriteError)
+{
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Table t;
+  Load(t, MolText("m", Carbons(2), ChainBonds(2)));
+  FILE *ok = tmpfile();
+  EXPECT_EQ(WriteSDF(t.ct, ok, 1, "", 0), 1);
+  fclose(ok);
+  FILE *full = fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  setvbuf(full, nullptr, _IONBF, 0);  // the error shows at once, not when a buffer fills
+  EXPECT_EQ(WriteSDF(t.ct, full, 1, "", 0), 0);
+  fclose(full);
+}
+
 TEST(WriteSDF, DateFieldsAreLocalTime)
 {
   Table t;

@@ -153,7 +153,7 @@ public class OrmundJniTest {
                     "empty input");
         Path unknown = work.resolve("unknown.sdf");
         Files.write(unknown, sdEntry("bad", "CL").getBytes(StandardCharsets.US_ASCII));
-        checkEquals("Error in Ormund: Unknown atomic element(s) in molecule",
+        checkEquals("Error in Ormund: Can't read SDF entry no:      1\nUnknown atomic element(s) in molecule",
                     display.JNIOrmund(unknown.toString(), out.toString(), 1, 100000, 0, null, null),
                     "unknown element");
         checkEquals("Error in Ormund: Can't open index file!\n" + empty + ".ind",
@@ -161,6 +161,21 @@ public class OrmundJniTest {
                     "missing index reported");
         checkEquals(DONE, display.JNIOrmund(trees.toString(), out.toString(), 1, 1, 0, null, null),
                     "a failed run leaves nothing behind for the next");
+
+        // An entry that cannot be read (iron with 10 neighbours) is reported by
+        // its number in the status text; the entries after it are still laid out.
+        Path ferrocene = data.resolve("ferrocene.sdf");
+        Path ferroOut = work.resolve("ferrocene_out.sdf");
+        checkEquals("Error in Ormund: Can't read SDF entry no:      2\nNumber of neighbour atoms exceeds 7",
+                    display.JNIOrmund(ferrocene.toString(), ferroOut.toString(), 1, 100000, 0, null, null),
+                    "ferrocene reported in the status text");
+        checkEquals(List.of("ethanol", "acetone"), entryNames(ferroOut), "entries around the ferrocene written");
+
+        // An output that is the input is refused and leaves the input alone.
+        checkEquals("Error in Ormund: Output file is the input file!\n" + work + "/./trees.sdf",
+                    display.JNIOrmund(trees.toString(), work + "/./trees.sdf", 1, 100000, 0, null, null),
+                    "output that is the input refused");
+        checkEquals(treesText, read(trees), "input unchanged");
 
         // A layout failure is written with its message and leaves the status alone.
         Path ring = work.resolve("ring.sdf");
