@@ -136,6 +136,66 @@ inline std::vector<int> SortedSizes(const tavrel::RINGS &r, int from, int to)
   return sizes;
 }
 
+// Every ring is a closed walk of distinct atoms over bonds of the fragment,
+// and each bond's occurrence chain names exactly the rings that hold it, in
+// increasing order, at the right positions.
+inline void CheckRingRecord(const tavrel::RINGS &r, const tavrel::FRAG &f)
+{
+  using namespace tavrel;
+  int bondCount = f.halfEdgeCount / 2;
+  std::vector<std::vector<std::pair<int, int>>> holding(static_cast<size_t>(bondCount));
+  for (int k = 0; k < r.count; k++) {
+    int n = r.size[k];
+    ASSERT_GE(n, 3);
+    std::set<int> atoms;
+    for (int p = 0; p < n; p++) {
+      const BOND *h = r.bonds[k][p];
+      const BOND *next = r.bonds[k][(p + 1) % n];
+      ASSERT_EQ(h->to, next->from) << "ring " << k << " position " << p;
+      atoms.insert(h->from->number);
+      holding[static_cast<size_t>(h->bondNumber)].push_back({k, p});
+    }
+    ASSERT_EQ(static_cast<int>(atoms.size()), n) << "ring " << k << " is not simple";
+  }
+  for (int i = 0; i < f.atomCount; i++) {
+    for (const BOND *h = f.atoms[i]->firstBond; h != nullptr; h = h->next) {
+      const auto &expected = holding[static_cast<size_t>(h->bondNumber)];
+      std::vector<std::pair<int, int>> chain;
+      for (int rr = h->ring, pp = h->position; rr >= 0;) {
+        chain.push_back({rr, pp});
+        int nr = r.nextRing[rr][pp];
+        pp = r.nextPosition[rr][pp];
+        rr = nr;
+      }
+      ASSERT_EQ(chain, expected) << "bond " << h->bondNumber;
+      ASSERT_EQ(h->ring, h->partner->ring);
+      ASSERT_EQ(h->position, h->partner->position);
+    }
+  }
+}
+
+// Every half-edge has a position code of its atom's one geometry, and no
+// tetrahedral or bipyramid place is taken twice.
+inline void ExpectCompleteCodes(const tavrel::FRAG &f)
+{
+  using namespace tavrel;
+  for (int i = 0; i < f.atomCount; i++) {
+    std::set<int> places;
+    int geometry = 0, doubleBonds = 0;
+    for (const BOND *h = f.atoms[i]->firstBond; h != nullptr; h = h->next) {
+      ASSERT_GT(h->upDown, 300) << "atom " << i;
+      if (geometry == 0) geometry = h->upDown / 100;
+      EXPECT_EQ(h->upDown / 100, geometry) << "atom " << i;
+      if (h->upDown % 100 == 99) {
+        doubleBonds++;
+      } else if (geometry != 3) {
+        EXPECT_TRUE(places.insert(h->upDown % 100).second) << "atom " << i << " place twice";
+      }
+    }
+    EXPECT_LE(doubleBonds, 1);
+  }
+}
+
 // Test fixture: the run state of the library, with the molecule cut into
 // its first fragment.
 class PerceptionTest : public TavrelTest {
@@ -154,6 +214,21 @@ class PerceptionTest : public TavrelTest {
     using namespace tavrel;
     delabo(mol);
     if (!BuildMolecule(mol, text)) return false;
+    if (normos(mol) != 0) return false;
+    return NextFragmentOf();
+  }
+
+  // The first fragment of a molfile entry, read and standardised.
+  bool LoadMolfile(const std::string &text)
+  {
+    using namespace tavrel;
+    delabo(mol);
+    if (inpFPtr != nullptr) std::fclose(inpFPtr);
+    inpFPtr = nullptr;
+    WriteFile("in.sdf", text);
+    if (opset(options, "in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_MOLFILE, 1, 0, 1) != 0) return false;
+    int16_t counter = 0;
+    if (ReadNextEntry(options, counter, mol) != 0) return false;
     if (normos(mol) != 0) return false;
     return NextFragmentOf();
   }

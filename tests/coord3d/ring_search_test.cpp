@@ -13,43 +13,6 @@ namespace {
 
 class RingTest : public tavrel_test::PerceptionTest {};
 
-// Every ring is a closed walk of distinct atoms over bonds of the fragment,
-// and each bond's occurrence chain names exactly the rings that hold it, in
-// increasing order, at the right positions.
-void CheckRingRecord(const RINGS &r, const FRAG &f)
-{
-  int bondCount = f.halfEdgeCount / 2;
-  std::vector<std::vector<std::pair<int, int>>> holding(static_cast<size_t>(bondCount));
-  for (int k = 0; k < r.count; k++) {
-    int n = r.size[k];
-    ASSERT_GE(n, 3);
-    std::set<int> atoms;
-    for (int p = 0; p < n; p++) {
-      const BOND *h = r.bonds[k][p];
-      const BOND *next = r.bonds[k][(p + 1) % n];
-      ASSERT_EQ(h->to, next->from) << "ring " << k << " position " << p;
-      atoms.insert(h->from->number);
-      holding[static_cast<size_t>(h->bondNumber)].push_back({k, p});
-    }
-    ASSERT_EQ(static_cast<int>(atoms.size()), n) << "ring " << k << " is not simple";
-  }
-  for (int i = 0; i < f.atomCount; i++) {
-    for (const BOND *h = f.atoms[i]->firstBond; h != nullptr; h = h->next) {
-      const auto &expected = holding[static_cast<size_t>(h->bondNumber)];
-      std::vector<std::pair<int, int>> chain;
-      for (int rr = h->ring, pp = h->position; rr >= 0;) {
-        chain.push_back({rr, pp});
-        int nr = r.nextRing[rr][pp];
-        pp = r.nextPosition[rr][pp];
-        rr = nr;
-      }
-      ASSERT_EQ(chain, expected) << "bond " << h->bondNumber;
-      ASSERT_EQ(h->ring, h->partner->ring);
-      ASSERT_EQ(h->position, h->partner->position);
-    }
-  }
-}
-
 struct Known {
   const char *name;
   const char *text;
@@ -84,7 +47,7 @@ TEST_F(RingTest, KnownRingSystems)
     EXPECT_EQ(rings.sssrCount, static_cast<int>(k.smallest.size()));
     EXPECT_EQ(tavrel_test::SortedSizes(rings, 0, rings.sssrCount), k.smallest);
     EXPECT_EQ(tavrel_test::SortedSizes(rings, rings.sssrCount, rings.count), k.extended);
-    CheckRingRecord(rings, frag);
+    tavrel_test::CheckRingRecord(rings, frag);
     if (k.smallest.empty()) {
       EXPECT_EQ(rings.bonds[0], nullptr);  // nothing allocated for an acyclic fragment
     }
@@ -217,7 +180,7 @@ TEST_F(RingTest, SmallestSetMatchesBruteForceOnRandomGraphs)
     int cyclomatic = static_cast<int>(edges.size()) - n + 1;
     ASSERT_EQ(rings.sssrCount, cyclomatic);
     ASSERT_EQ(tavrel_test::SortedSizes(rings, 0, rings.sssrCount), MinimumCycleBasisSizes(n, edges));
-    CheckRingRecord(rings, frag);
+    tavrel_test::CheckRingRecord(rings, frag);
     // Extended rings are new rings, not repeats of stored ones.
     std::set<std::set<int>> bondSets;
     for (int k = 0; k < rings.count; k++) {
@@ -238,7 +201,7 @@ TEST_F(RingTest, ShortestRingPerClosureIsMadeASmallestSet)
   ASSERT_EQ(ring(frag, rings), 0);
   EXPECT_EQ(tavrel_test::SortedSizes(rings, 0, rings.sssrCount), std::vector<int>({3, 3, 3, 3, 4}));
   EXPECT_EQ(MinimumCycleBasisSizes(7, edges), std::vector<int>({3, 3, 3, 3, 4}));
-  CheckRingRecord(rings, frag);
+  tavrel_test::CheckRingRecord(rings, frag);
 }
 
 // ---- limits and failures -----------------------------------------------------
@@ -299,7 +262,7 @@ TEST_F(RingTest, WorkArraysCoverFragmentsWithMoreThan256Bonds)
   ASSERT_EQ(frag.halfEdgeCount / 2, 330);
   ASSERT_EQ(ring(frag, rings), 0) << Message();
   EXPECT_EQ(rings.sssrCount, 75);
-  CheckRingRecord(rings, frag);
+  tavrel_test::CheckRingRecord(rings, frag);
 }
 
 TEST_F(RingTest, AllocationFailuresAreReported)
