@@ -114,7 +114,7 @@ class BuilderTest : public PerceptionTest {
   // (1 ring search, 2 pi module, 3 formal stereo, 4 bond lengths).
   int16_t Geometry()
   {
-    int16_t status = PerceiveOrStandIn();
+    int16_t status = Perceive();
     if (status != 0) return status;
     return tavrel::anglen(tavrel::frag, tavrel::rings, tavrel::pex) != 0 ? 4 : 0;
   }
@@ -167,25 +167,9 @@ class BuilderTest : public PerceptionTest {
     return ReadRecords(ReadFile("out.sdf"));
   }
 
-  // Until the pi module and formal stereochemistry are merged: input bond
-  // orders and no aromaticity, position codes in list order.
-  int16_t PerceiveOrStandIn()
-  {
-    using namespace tavrel;
-    if (ring(frag, rings) != 0) return 1;
-    std::string before = gJNIStr;
-    if (primus(frag, rings, pex) != 0) {
-      if (std::string(gJNIStr).find("not available") == std::string::npos) return 2;
-      std::snprintf(gJNIStr, sizeof gJNIStr, "%s", before.c_str());
-      firstErr = 1;
-      StandInPi();
-      StandInStereo();
-      return 0;
-    }
-    return brhead(frag, rings) != 0 ? 3 : 0;
-  }
-
-  static void StandInPi()
+  // For skeletons built by hand: the input bond orders as the pi module's
+  // orders (no aromaticity), and position codes in list order.
+  static void InputOrdersAsPi()
   {
     using namespace tavrel;
     int bonds = frag.halfEdgeCount / 2;
@@ -203,7 +187,7 @@ class BuilderTest : public PerceptionTest {
     }
   }
 
-  static void StandInStereo()
+  static void CodesInListOrder()
   {
     using namespace tavrel;
     for (int i = 0; i < frag.atomCount; i++) {

@@ -24,8 +24,8 @@ class BondGeometryTest : public BuilderTest {
     ASSERT_TRUE(LoadGraph(n, bonds));
     for (int i = 0; i < n; i++) Numbered(i + 1)->element = static_cast<uint8_t>(elements[static_cast<size_t>(i)]);
     ASSERT_EQ(ring(frag, rings), 0);
-    StandInPi();
-    StandInStereo();
+    InputOrdersAsPi();
+    CodesInListOrder();
   }
 };
 
@@ -170,7 +170,10 @@ TEST_F(BondGeometryTest, EndRadiusByPiExcess)
   // bond 7400, double bond 6700; the triple bond of two linear carbons
   // 2 x 6400 - 6900.
   ASSERT_TRUE(Load("CC=CC#CC"));
-  ASSERT_EQ(Geometry(), 0);
+  ASSERT_EQ(ring(frag, rings), 0);
+  InputOrdersAsPi();
+  CodesInListOrder();
+  ASSERT_EQ(anglen(frag, rings, pex), 0);
   EXPECT_EQ(Between(1, 2)->length, 7700 + 7400);
   EXPECT_EQ(Between(2, 3)->length, 2 * 6700);
   EXPECT_EQ(Between(4, 5)->length, 2 * (2 * 6400 - 6900));

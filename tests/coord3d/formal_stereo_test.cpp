@@ -85,7 +85,7 @@ std::vector<int> Codes(const ATOM *a)
   return codes;
 }
 
-class StereoTest : public tavrel_test::PerceptionTest {
+class FormalStereoTest : public tavrel_test::PerceptionTest {
  protected:
   void Run(const std::string &text)
   {
@@ -100,7 +100,7 @@ class StereoTest : public tavrel_test::PerceptionTest {
   }
 };
 
-TEST_F(StereoTest, TripleTablesMatchTheIdealPolyhedra)
+TEST_F(FormalStereoTest, TripleTablesMatchTheIdealPolyhedra)
 {
   std::set<std::tuple<int, int, int>> seen;
   for (const Triple &t : TetrahedralTriples) {
@@ -112,7 +112,7 @@ TEST_F(StereoTest, TripleTablesMatchTheIdealPolyhedra)
     EXPECT_EQ(Handedness(900 + t.a, 900 + t.b, 900 + t.c), t.handedness) << int(t.a) << int(t.b) << int(t.c);
 }
 
-TEST_F(StereoTest, AtomsWithoutCodesTakeThePlacesInListOrder)
+TEST_F(FormalStereoTest, AtomsWithoutCodesTakeThePlacesInListOrder)
 {
   Run("CC(C)CO");
   tavrel_test::ExpectCompleteCodes(frag);
@@ -131,7 +131,7 @@ TEST_F(StereoTest, AtomsWithoutCodesTakeThePlacesInListOrder)
   EXPECT_EQ(Codes(frag.atoms[0]), std::vector<int>({901, 902, 903, 904, 905}));
 }
 
-TEST_F(StereoTest, DecalinFusionAtoms)
+TEST_F(FormalStereoTest, DecalinFusionAtoms)
 {
   Run("C1CCC2CCCCC2C1");
   auto pairs = FusionPairs(rings);
@@ -153,7 +153,7 @@ TEST_F(StereoTest, DecalinFusionAtoms)
   tavrel_test::ExpectCompleteCodes(frag);
 }
 
-TEST_F(StereoTest, FusionsAreCisAndSmallOnesRigid)
+TEST_F(FormalStereoTest, FusionsAreCisAndSmallOnesRigid)
 {
   struct Case {
     const char *name;
@@ -198,7 +198,7 @@ TEST_F(StereoTest, FusionsAreCisAndSmallOnesRigid)
   }
 }
 
-TEST_F(StereoTest, RingDoubleBondNeighboursAreCis)
+TEST_F(FormalStereoTest, RingDoubleBondNeighboursAreCis)
 {
   // Without drawing coordinates the standardiser codes only the double
   // bond itself; its ring neighbours get 301 at one end and 302 at the
@@ -237,7 +237,7 @@ TEST_F(StereoTest, RingDoubleBondNeighboursAreCis)
 
 // ---- codes of the input -------------------------------------------------------
 
-TEST_F(StereoTest, ParityCodesStayForBothConfigurations)
+TEST_F(FormalStereoTest, ParityCodesStayForBothConfigurations)
 {
   struct Case {
     const char *name;
@@ -270,7 +270,7 @@ TEST_F(StereoTest, ParityCodesStayForBothConfigurations)
   }
 }
 
-TEST_F(StereoTest, WedgeCodesStayForBothConfigurations)
+TEST_F(FormalStereoTest, WedgeCodesStayForBothConfigurations)
 {
   // CHFClBr drawn with all four neighbours, the fluorine wedged or hashed.
   const std::vector<AtomLine> atoms = {{0, 0, "C"}, {1, 0, "F"}, {0, 1, "Cl"}, {-1, 0, "Br"}, {0, -1, "H"}};
@@ -291,7 +291,7 @@ TEST_F(StereoTest, WedgeCodesStayForBothConfigurations)
 
 // Cis in the drawing (both substituents on one side of the double bond's
 // line) must be codes 301 and 302; trans the same code at both ends.
-TEST_F(StereoTest, DrawnDoubleBondsKeepTheirConfiguration)
+TEST_F(FormalStereoTest, DrawnDoubleBondsKeepTheirConfiguration)
 {
   struct Case {
     const char *name;
@@ -327,7 +327,7 @@ TEST_F(StereoTest, DrawnDoubleBondsKeepTheirConfiguration)
 
 // ---- messages and mended faults --------------------------------------------------
 
-TEST_F(StereoTest, InvalidCodesAreReported)
+TEST_F(FormalStereoTest, InvalidCodesAreReported)
 {
   struct Case {
     std::vector<int> codes;  // for the first carbon's half-edges, in list order
@@ -352,7 +352,7 @@ TEST_F(StereoTest, InvalidCodesAreReported)
   }
 }
 
-TEST_F(StereoTest, AnErrorAfterTheChainsWereFreedFreesNothingTwice)
+TEST_F(FormalStereoTest, AnErrorAfterTheChainsWereFreedFreesNothingTwice)
 {
   // Decalin builds a fusion chain; an illegal code at the end is reported
   // after the chains were freed. The sanitizer build catches a second free.
@@ -366,7 +366,7 @@ TEST_F(StereoTest, AnErrorAfterTheChainsWereFreedFreesNothingTwice)
 
 // 53 six-membered rings fused in a row: 52 fusion chains, one more than
 // the 51 the chain table holds.
-TEST_F(StereoTest, ChainOverflowAndAllocationFailure)
+TEST_F(FormalStereoTest, ChainOverflowAndAllocationFailure)
 {
   std::vector<std::pair<int, int>> edges;
   const int rows = 53;
@@ -400,7 +400,7 @@ TEST_F(StereoTest, ChainOverflowAndAllocationFailure)
   EXPECT_EQ(Message(), "Error in formal stereo chemistry: Can't allocate ketten[i].");
 }
 
-TEST_F(StereoTest, FusionAtomNoTripleFitsDoesNotLoop)
+TEST_F(FormalStereoTest, FusionAtomNoTripleFitsDoesNotLoop)
 {
   // A decalin skeleton whose fusion atom is five-coordinate, with both of
   // its ring-only bonds axial: no bipyramid triple fits, and the other
