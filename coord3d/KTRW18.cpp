@@ -46,6 +46,7 @@ const char *const kAnglenMessages[] = {
     "Too many bonding neighbours.",
     "Unknown H-bond descriptor.",
     "Internal anglen () error I.",
+    "Two bonds between the same atoms.",
 };
 
 int16_t ReportAnglenError(AnglenMessage code)
@@ -137,6 +138,11 @@ int16_t AssignPolyhedronTypes(FRAG &frag, const PEX &pex)
     // angles than they hold are refused rather than overrun.
     if (c.real < 1 || c.real > 5 || c.halfEdges > kMaxBendHalfEdges || a->angleCount > kMaxBendAngles)
       return ReportAnglenError(ANGLEN_NEIGHBOURS);
+    // A second bond to the same atom would make a ring of two atoms, which
+    // no geometry step provides for.
+    for (const BOND *h = a->firstBond; h != nullptr; h = h->next)
+      for (const BOND *g = h->next; g != nullptr; g = g->next)
+        if (g->to == h->to) return ReportAnglenError(ANGLEN_DUPLICATE);
     a->polyhedron = PolyhedronOf(a, c, pex);
   }
   return 0;

@@ -33,6 +33,7 @@ enum AnglenMessage : int16_t {
   ANGLEN_NEIGHBOURS = 0,  // "Too many bonding neighbours."
   ANGLEN_DESCRIPTOR = 1,  // "Unknown H-bond descriptor."
   ANGLEN_INTERNAL = 2,    // "Internal anglen () error I."
+  ANGLEN_DUPLICATE = 3,   // two bonds between one pair of atoms (damaged input)
 };
 
 constexpr int kMaxBendHalfEdges = 6;  // half-edges of one atom taking part in the bending

@@ -106,9 +106,29 @@ int DrawnDoubleBondAngle(const BOND *h)
   return s1 == -s2 ? 0 : 1800;
 }
 
+// A double bond in a ring of at most seven atoms is cis in that ring,
+// whatever a drawing of a bridged system shows: the torsion between its
+// references is 0 when both or neither are the ring's own bonds, 1800 when
+// one is. -1 for a bond in no such ring.
+int RingDoubleBondAngle(const BOND *h, const RINGS &rings)
+{
+  int16_t p = 0;
+  int16_t r = SmallestRingOf(h, rings, &p);
+  if (r < 0 || rings.size[r] > 7) return -1;
+  int n = rings.size[r];
+  BOND *const *ring = rings.bonds[r];
+  // The ring neighbour of each end other than the bond's far atom.
+  auto ringNeighbour = [&](const ATOM *end) {
+    return end == ring[p]->from ? ring[(p + n - 1) % n]->from : ring[(p + 1) % n]->to;
+  };
+  bool first = h->reference->to == ringNeighbour(h->from);
+  bool second = h->partner->reference->to == ringNeighbour(h->to);
+  return first == second ? 0 : 1800;
+}
+
 // The profile of the last bond of a double-bond chain between two trigonal
 // ends, from the table of the ends' reference position codes.
-int16_t TrigonalEndsProfile(const BOND *first, const BOND *last, int chainLength, TORS &t)
+int16_t TrigonalEndsProfile(const BOND *first, const BOND *last, int chainLength, const RINGS &rings, TORS &t)
 {
   int index = (first->reference->upDown - 301) * 4 + (last->partner->reference->upDown - 301);
   int16_t angle;
@@ -117,7 +137,9 @@ int16_t TrigonalEndsProfile(const BOND *first, const BOND *last, int chainLength
   // the drawn configuration decides.
   int drawn = -1;
   auto outOfPlane = [](int16_t code) { return code == 303 || code == 304; };
-  if (chainLength == 1 && (outOfPlane(first->reference->upDown) || outOfPlane(last->partner->reference->upDown)))
+  if (chainLength == 1) drawn = RingDoubleBondAngle(first, rings);
+  if (chainLength == 1 && drawn < 0 &&
+      (outOfPlane(first->reference->upDown) || outOfPlane(last->partner->reference->upDown)))
     drawn = DrawnDoubleBondAngle(first);
   if (drawn >= 0) {
     angle = static_cast<int16_t>(drawn);
@@ -184,7 +206,7 @@ int16_t SetReferenceHalfEdges(FRAG &frag, RINGS &rings, TORS *tor)
   return 0;
 }
 
-int16_t DoubleBondChains(FRAG &frag, TORS *tor)
+int16_t DoubleBondChains(FRAG &frag, RINGS &rings, TORS *tor)
 {
   std::vector<BOND *> chain;
   for (int i = 0; i < frag.atomCount; i++) {
@@ -224,7 +246,7 @@ int16_t DoubleBondChains(FRAG &frag, TORS *tor)
       case 4:
       case 18:
       case 81:
-        if (TrigonalEndsProfile(first, last, static_cast<int>(chain.size()), t) != 0) return 1;
+        if (TrigonalEndsProfile(first, last, static_cast<int>(chain.size()), rings, t) != 0) return 1;
         break;
       case 22:
       case 99: {
@@ -306,7 +328,7 @@ int16_t gentor(FRAG &frag, RINGS &rings, PEX &pex, TORS *tor)
 {
   if (AllocateCurv(frag, tor) != 0) return 1;
   if (SetReferenceHalfEdges(frag, rings, tor) != 0) return 1;
-  if (DoubleBondChains(frag, tor) != 0) return 1;
+  if (DoubleBondChains(frag, rings, tor) != 0) return 1;
   if (ComputeProfiles(frag, tor) != 0) return 1;
   ClassifyTorsions(frag, pex, tor);
   return 0;

@@ -61,7 +61,7 @@ struct EndSlots {
 // The module's steps, open to the tests.
 int16_t ReportWeightError(TorsionWeightMessage code);
 int16_t SetReferenceHalfEdges(FRAG &frag, RINGS &rings, TORS *tor);
-int16_t DoubleBondChains(FRAG &frag, TORS *tor);
+int16_t DoubleBondChains(FRAG &frag, RINGS &rings, TORS *tor);
 void ClassifyTorsions(FRAG &frag, const PEX &pex, TORS *tor);
 int ProfileClass(const BOND *h);
 EndSlots GetSubstituents(const BOND *h);

@@ -155,14 +155,15 @@ int16_t GrowNeben(CONFO &confo)
 int16_t BuildConfoTables(FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo)
 {
   if (frag.torsionCount > kMaxConfoTorsions) return ReportConfoError(CONFO_TORSIONS);
+  auto unit = [&](int16_t r) { return rings.size[r] >= 3 && rings.size[r] <= 8; };
   int16_t rconfCount = 0;
   for (int16_t r = 0; r < rings.sssrCount; r++)
-    if (rings.size[r] <= 8) rconfCount++;
+    if (unit(r)) rconfCount++;
   if (rconfCount > 0) {
     confo.rconf = MallocArray<RCONF>(rconfCount);
     if (confo.rconf == nullptr) return ReportConfoError(CONFO_RCONF);
     for (int16_t r = 0; r < rings.sssrCount; r++)
-      if (rings.size[r] <= 8) confo.rconf[confo.rconfCount++] = RCONF{r, 0, nullptr};
+      if (unit(r)) confo.rconf[confo.rconfCount++] = RCONF{r, 0, nullptr};
   }
   bool inRing[kMaxConfoTorsions] = {};
   int16_t tconfCount = 0;

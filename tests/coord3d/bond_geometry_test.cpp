@@ -154,6 +154,15 @@ TEST_F(BondGeometryTest, NeighbourCountsOutsideOneToFiveAreRefused)
   EXPECT_STREQ(gJNIStr, "Error in calculation of bond lengths / polyhedral geometries: Too many bonding neighbours.");
 }
 
+// Two bonds between one pair of atoms (a damaged input) would make a ring of
+// two atoms; the fragment is refused.
+TEST_F(BondGeometryTest, DuplicateBondIsRefused)
+{
+  Skeleton(3, {{0, 1}, {1, 2}, {2, 1}}, {6, 6, 6});
+  EXPECT_EQ(anglen(frag, rings, pex), 1);
+  EXPECT_STREQ(gJNIStr, "Error in calculation of bond lengths / polyhedral geometries: Two bonds between the same atoms.");
+}
+
 TEST_F(BondGeometryTest, RadiiOfElementsOutsideTheTable)
 {
   Skeleton(3, {{0, 1}, {1, 2}}, {18, 6, 19});

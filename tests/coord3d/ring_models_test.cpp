@@ -107,12 +107,12 @@ TEST_F(RingModelTest, EmptyRingWindowIsReported)
   EXPECT_STREQ(gJNIStr, "Error in module of RCONF/TCONF entries: Stereo chemistry error in condensed ring system.");
 }
 
-// A ring of eight pyramidal nitrogens: every inversion mask times every
-// model gives more placements than the 520 slots hold. The 520th accepted
-// one is refused, never written past the slots.
+// An eight-membered ring with four pyramidal nitrogens: every inversion
+// mask times every model gives more placements than the 520 slots hold.
+// The 520th accepted one is refused, never written past the slots.
 TEST_F(RingModelTest, PlacementSlotsAreNeverOverrun)
 {
-  ASSERT_TRUE(Load("N1NNNNNNN1"));
+  ASSERT_TRUE(Load("N1CNCNCNC1"));
   ASSERT_EQ(Geometry(), 0);
   ASSERT_EQ(gentor(frag, rings, pex, tor), 0);
   EXPECT_EQ(contur(frag, rings, tor, 0, confo), 1);

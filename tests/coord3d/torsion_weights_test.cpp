@@ -127,14 +127,14 @@ TEST_F(TorsionWeightTest, IsolatedDoubleBondByReferenceCodes)
     db->reference->upDown = c.first;
     db->partner->reference->upDown = c.second;
     t.profileCount = -1;
-    ASSERT_EQ(DoubleBondChains(frag, tor), 0);
+    ASSERT_EQ(DoubleBondChains(frag, rings, tor), 0);
     EXPECT_EQ(t.profileCount, 4);
     for (int k = 0; k < 4; k++) EXPECT_EQ(t.weights[0].profile[k], c.profile[k]) << c.first << " " << c.second;
   }
   // A reference code outside 301..304 at a double bond.
   db->reference->upDown = 601;
   t.profileCount = -1;
-  EXPECT_EQ(DoubleBondChains(frag, tor), 1);
+  EXPECT_EQ(DoubleBondChains(frag, rings, tor), 1);
   EXPECT_STREQ(gJNIStr, "Error in module of torsion weights: H-bond stereo error at double bond.");
 }
 
@@ -149,7 +149,7 @@ TEST_F(TorsionWeightTest, AlleneEndsArePerpendicular)
     first->reference->upDown = 301;
     Between(4, 3)->reference->upDown = codes;
     TorsionOf(first).profileCount = -1;
-    ASSERT_EQ(DoubleBondChains(frag, tor), 0);
+    ASSERT_EQ(DoubleBondChains(frag, rings, tor), 0);
     EXPECT_EQ(std::abs(t.weights[0].profile[0]), 900);
     EXPECT_EQ(t.weights[0].profile[1], 0);
     EXPECT_EQ(t.weights[0].profile[3], 30000);
@@ -242,7 +242,7 @@ TEST_F(TorsionWeightTest, ClosedCumuleneWalkIsRefused)
   for (auto [a, b] : {std::pair<int, int>{1, 2}, {2, 3}, {3, 4}, {4, 2}}) Between(a, b)->order = Between(a, b)->partner->order = 2;
   Numbered(1)->polyhedron = POLY_TRIGONAL;
   for (int a : {2, 3, 4}) Numbered(a)->polyhedron = POLY_CUMULENE;
-  EXPECT_EQ(DoubleBondChains(frag, tor), 1);
+  EXPECT_EQ(DoubleBondChains(frag, rings, tor), 1);
   EXPECT_STREQ(gJNIStr, "Error in module of torsion weights: Inconsistent double bond chain.");
 }
 
@@ -281,6 +281,23 @@ TEST_F(TorsionWeightTest, DrawnConfigurationWinsOverAWedgeAtTheDoubleBond)
     EXPECT_GT(drawn * volume(p[1], p[0], p[2], p[6]), 0.0);
     delabo(mol);
   }
+}
+
+// A double bond in a ring of at most seven atoms is cis in the ring, even
+// where a drawing (a crowded layout of a bridged system) puts the ring
+// bonds on opposite sides of it; read as drawn, no ring model would fit.
+TEST_F(TorsionWeightTest, SmallRingDoubleBondIsCisWhateverTheDrawing)
+{
+  std::vector<AtomLine> atoms = {{0.0, 0.0, "C"},  {1.0, 0.0, "C"},   {1.5, -0.87, "C"},
+                                 {1.0, -1.8, "C"}, {-0.3, -1.5, "C"}, {-0.5, 0.87, "C"}};
+  std::vector<BondLine> bonds = {{1, 2, 2}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}, {6, 1, 1}};
+  ASSERT_TRUE(LoadMolfile(Molfile("cyclohexene", atoms, bonds)));
+  ASSERT_EQ(Prepare(), 0) << gJNIStr;
+  int16_t status;
+  std::vector<WrittenMolecule> out = Conformations(1, status);
+  ASSERT_EQ(status, 0) << gJNIStr;
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_LT(std::fabs(DihedralDegrees(out[0].atoms[5], out[0].atoms[0], out[0].atoms[1], out[0].atoms[2])), 10.0);
 }
 
 }  // namespace
