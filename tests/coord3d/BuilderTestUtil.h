@@ -37,14 +37,14 @@ inline double AngleDegrees(const Point &a, const Point &centre, const Point &b)
   double c = DotP(u, w) / std::sqrt(DotP(u, u) * DotP(w, w));
   return std::acos(std::fmax(-1.0, std::fmin(1.0, c))) * 180.0 / M_PI;
 }
-// Signed dihedral a-b-c-d in degrees.
+// Signed dihedral a-b-c-d in degrees: positive when, seen along b to c, a
+// turns clockwise onto d.
 inline double DihedralDegrees(const Point &a, const Point &b, const Point &c, const Point &d)
 {
   Point b1 = Minus(b, a), b2 = Minus(c, b), b3 = Minus(d, c);
-  Point n1 = CrossP(b1, b2), n2 = CrossP(b2, b3);
-  double len = std::sqrt(DotP(b2, b2));
-  Point m = CrossP(n1, Point{b2.x / len, b2.y / len, b2.z / len});
-  return std::atan2(DotP(m, n2), DotP(n1, n2)) * 180.0 / M_PI;
+  double y = std::sqrt(DotP(b2, b2)) * DotP(b1, CrossP(b2, b3));
+  double x = DotP(CrossP(b1, b2), CrossP(b2, b3));
+  return std::atan2(y, x) * 180.0 / M_PI;
 }
 
 inline Point At(const tavrel::ATOM *a) { return {a->x, a->y, a->z}; }
