@@ -224,6 +224,25 @@ class BuilderTest : public PerceptionTest {
   }
 
   static tavrel::BOND *Between(int a, int b) { return tavrel::fibond(Numbered(a), Numbered(b)); }
+
+  // Every half-edge direction of the fragment, to restore the local frames
+  // after a placement turned them into global ones (the driver does the
+  // same between conformations).
+  static std::vector<double> LocalDirections()
+  {
+    std::vector<double> all;
+    for (int i = 0; i < tavrel::frag.atomCount; i++)
+      for (const tavrel::BOND *h = tavrel::frag.atoms[i]->firstBond; h != nullptr; h = h->next)
+        all.insert(all.end(), h->direction, h->direction + 3);
+    return all;
+  }
+  static void RestoreDirections(const std::vector<double> &all)
+  {
+    size_t k = 0;
+    for (int i = 0; i < tavrel::frag.atomCount; i++)
+      for (tavrel::BOND *h = tavrel::frag.atoms[i]->firstBond; h != nullptr; h = h->next, k += 3)
+        std::copy(&all[k], &all[k] + 3, h->direction);
+  }
 };
 
 }  // namespace tavrel_test

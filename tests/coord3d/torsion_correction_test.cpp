@@ -51,7 +51,9 @@ TEST_F(TorsionCorrectionTest, ChainCodesMatchTheBuiltDihedrals)
   for (const char *text : {"CC(C)CCC(N)CO", "CC(=O)NCC(C)C=CC(O)C"}) {
     SCOPED_TRACE(text);
     ASSERT_TRUE(Build(text));
+    std::vector<double> local = LocalDirections();
     for (int round = 0; round < 20; round++) {
+      RestoreDirections(local);
       for (int t = 0; t < frag.torsionCount; t++) {
         tor[t].value = static_cast<int16_t>(std::uniform_int_distribution<int>(-1799, 1800)(random));
         tor[t].mul = 1;
@@ -89,11 +91,6 @@ TEST_F(TorsionCorrectionTest, ChainCodesMatchTheBuiltDihedrals)
           }
       }
       EXPECT_GT(compared, 10);
-      // Mirror back for the next round.
-      for (int i = 0; i < frag.atomCount; i++)
-        if (frag.atoms[i]->flags & ATOM_MIRRORED)
-          for (BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next)
-            for (double &c : h->direction) c = -c;
     }
     delabo(mol);
   }
