@@ -14,88 +14,12 @@
 #include "KTRW21.h"
 #include "KTRW22.h"
 #include "KTRW27.h"
+#include "DrawnGeometry.h"
 #include "PerceptionTestUtil.h"
 
 namespace tavrel_test {
 
-// ---- geometry of written coordinates ----------------------------------------
-
-struct Point {
-  double x, y, z;
-};
-
-inline Point Minus(const Point &a, const Point &b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline double DotP(const Point &a, const Point &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Point CrossP(const Point &a, const Point &b)
-{
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-inline double Distance(const Point &a, const Point &b) { return std::sqrt(DotP(Minus(a, b), Minus(a, b))); }
-inline double AngleDegrees(const Point &a, const Point &centre, const Point &b)
-{
-  Point u = Minus(a, centre), w = Minus(b, centre);
-  double c = DotP(u, w) / std::sqrt(DotP(u, u) * DotP(w, w));
-  return std::acos(std::fmax(-1.0, std::fmin(1.0, c))) * 180.0 / M_PI;
-}
-// Signed dihedral a-b-c-d in degrees: positive when, seen along b to c, a
-// turns clockwise onto d.
-inline double DihedralDegrees(const Point &a, const Point &b, const Point &c, const Point &d)
-{
-  Point b1 = Minus(b, a), b2 = Minus(c, b), b3 = Minus(d, c);
-  double y = std::sqrt(DotP(b2, b2)) * DotP(b1, CrossP(b2, b3));
-  double x = DotP(CrossP(b1, b2), CrossP(b2, b3));
-  return std::atan2(y, x) * 180.0 / M_PI;
-}
-
 inline Point At(const tavrel::ATOM *a) { return {a->x, a->y, a->z}; }
-
-// One molecule of a written molfile: its name line, atoms and bonds.
-struct WrittenMolecule {
-  std::string name;
-  std::vector<std::string> symbols;
-  std::vector<Point> atoms;
-  struct Bond {
-    int a, b, order, stereo;
-  };
-  std::vector<Bond> bonds;
-  std::vector<std::vector<int>> neighbours;  // 0-based
-};
-
-// Reads every molfile record of an SD text (V2000 counts line, atom and bond
-// blocks; no validation beyond what the tests need).
-inline std::vector<WrittenMolecule> ReadRecords(const std::string &text)
-{
-  std::vector<WrittenMolecule> out;
-  std::vector<std::string> lines = Lines(text);
-  size_t i = 0;
-  while (i + 3 < lines.size()) {
-    WrittenMolecule m;
-    m.name = lines[i];
-    const std::string &counts = lines[i + 3];
-    int na = std::stoi(counts.substr(0, 3)), nb = std::stoi(counts.substr(3, 3));
-    i += 4;
-    for (int k = 0; k < na; k++, i++) {
-      const std::string &l = lines[i];
-      m.atoms.push_back({std::stod(l.substr(0, 10)), std::stod(l.substr(10, 10)), std::stod(l.substr(20, 10))});
-      std::string symbol = l.substr(31, 3);
-      symbol.erase(symbol.find_last_not_of(' ') + 1);
-      m.symbols.push_back(symbol);
-    }
-    m.neighbours.assign(static_cast<size_t>(na), {});
-    for (int k = 0; k < nb; k++, i++) {
-      const std::string &l = lines[i];
-      WrittenMolecule::Bond b{std::stoi(l.substr(0, 3)) - 1, std::stoi(l.substr(3, 3)) - 1, std::stoi(l.substr(6, 3)),
-                              l.size() >= 12 ? std::stoi(l.substr(9, 3)) : 0};
-      m.bonds.push_back(b);
-      m.neighbours[static_cast<size_t>(b.a)].push_back(b.b);
-      m.neighbours[static_cast<size_t>(b.b)].push_back(b.a);
-    }
-    while (i < lines.size() && lines[i].rfind("$$$$", 0) != 0) i++;
-    i++;
-    out.push_back(m);
-  }
-  return out;
-}
 
 // The fixture: a molecule in line notation made into the current fragment
 // and prepared step by step like the central control does.
@@ -132,6 +56,31 @@ class BuilderTest : public PerceptionTest {
   }
 
   bool Build(const std::string &text) { return Load(text) && Prepare() == 0; }
+
+  // A skeleton graph made into the current fragment without standardisation
+  // (elements by output number, carbon by default), its rings found, the
+  // input bond orders as the pi module's orders and position codes in list
+  // order.
+  void Skeleton(int n, const std::vector<std::pair<int, int>> &bonds, const std::vector<int> &elements = {})
+  {
+    ASSERT_TRUE(LoadGraph(n, bonds));
+    for (size_t i = 0; i < elements.size(); i++)
+      Numbered(static_cast<int>(i) + 1)->element = static_cast<uint8_t>(elements[i]);
+    ASSERT_EQ(tavrel::ring(tavrel::frag, tavrel::rings), 0);
+    InputOrdersAsPi();
+    CodesInListOrder();
+  }
+
+  // The same taken through bond lengths, torsion weights and the
+  // conformation data structure.
+  void PreparedSkeleton(int n, const std::vector<std::pair<int, int>> &bonds)
+  {
+    using namespace tavrel;
+    Skeleton(n, bonds);
+    ASSERT_EQ(anglen(frag, rings, pex), 0);
+    ASSERT_EQ(gentor(frag, rings, pex, tor), 0);
+    ASSERT_EQ(contur(frag, rings, tor, 0, confo), 0);
+  }
 
   // The first fragment of the first entry of a molfile text, read and
   // standardised like molfile input.
@@ -198,7 +147,7 @@ class BuilderTest : public PerceptionTest {
         n++;
         if (h->order == 2) doubles++;
         if (h->upDown == 1 || h->upDown == -1) h->upDown = 0;
-        if (h->upDown > 0) used |= 1 << (h->upDown % 100);
+        if (h->upDown > 0 && h->upDown % 100 <= 5) used |= 1 << (h->upDown % 100);
       }
       int geometry = doubles == 1 && n < 4 ? 3 : n < 5 ? 6 : 9;
       for (BOND *h = a->firstBond; h != nullptr; h = h->next) {

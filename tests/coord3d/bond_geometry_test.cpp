@@ -15,19 +15,7 @@ double Angle(const BOND *a, const BOND *b)
   return std::acos(std::fmax(-1.0, std::fmin(1.0, c))) * 180.0 / M_PI;
 }
 
-class BondGeometryTest : public BuilderTest {
- protected:
-  // A skeleton made into the current fragment with input bond orders as the
-  // pi module's orders and position codes in list order.
-  void Skeleton(int n, const std::vector<std::pair<int, int>> &bonds, const std::vector<int> &elements)
-  {
-    ASSERT_TRUE(LoadGraph(n, bonds));
-    for (int i = 0; i < n; i++) Numbered(i + 1)->element = static_cast<uint8_t>(elements[static_cast<size_t>(i)]);
-    ASSERT_EQ(ring(frag, rings), 0);
-    InputOrdersAsPi();
-    CodesInListOrder();
-  }
-};
+class BondGeometryTest : public BuilderTest {};
 
 TEST_F(BondGeometryTest, EthaneLengthsAndTypes)
 {

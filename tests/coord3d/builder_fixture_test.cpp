@@ -6,7 +6,6 @@
 // atoms more than three bonds apart, and the configuration of every drawn
 // centre and double bond kept. Runs under the sanitizers too.
 #include <cmath>
-#include <queue>
 
 #include "BuilderTestUtil.h"
 #include "KTRW19.h"
@@ -18,131 +17,14 @@ using namespace tavrel_test;
 
 namespace {
 
-std::vector<std::string> Entries(const std::string &text)
-{
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find("$$$$\n", at);
-    if (end == std::string::npos) break;
-    out.push_back(text.substr(at, end + 5 - at));
-    at = end + 5;
-  }
-  return out;
-}
-
-// Signed volume of four points.
-double Volume(const Point &a, const Point &b, const Point &c, const Point &d)
-{
-  return DotP(Minus(b, a), CrossP(Minus(c, a), Minus(d, a)));
-}
-
-// Bond distances between all atoms of a written molecule (breadth-first).
-std::vector<std::vector<int>> BondDistances(const WrittenMolecule &m)
-{
-  size_t n = m.atoms.size();
-  std::vector<std::vector<int>> d(n, std::vector<int>(n, -1));
-  for (size_t s = 0; s < n; s++) {
-    std::queue<int> q;
-    q.push(static_cast<int>(s));
-    d[s][s] = 0;
-    while (!q.empty()) {
-      int a = q.front();
-      q.pop();
-      for (int b : m.neighbours[static_cast<size_t>(a)])
-        if (d[s][static_cast<size_t>(b)] < 0) {
-          d[s][static_cast<size_t>(b)] = d[s][static_cast<size_t>(a)] + 1;
-          q.push(b);
-        }
-    }
-  }
-  return d;
-}
-
-class FixtureGeometryTest : public BuilderTest {
- protected:
-  // The drawn configuration of every wedged centre compared with the 3D
-  // one: the neighbours in input order (a centre with three drawn
-  // neighbours counts itself as the fourth point, for its hydrogen).
-  void CheckCentres(const WrittenMolecule &drawn, const WrittenMolecule &built, int &centres)
-  {
-    for (const WrittenMolecule::Bond &b : drawn.bonds) {
-      if (b.stereo != 1 && b.stereo != 6) continue;
-      int c = b.a;
-      std::vector<int> around = drawn.neighbours[static_cast<size_t>(c)];
-      std::sort(around.begin(), around.end());
-      if (around.size() != 3 && around.size() != 4) continue;
-      std::vector<Point> flat, space;
-      for (int x : around) {
-        Point p = drawn.atoms[static_cast<size_t>(x)];
-        p.z = x == b.b ? (b.stereo == 1 ? 1.0 : -1.0) : 0.0;
-        flat.push_back(p);
-        space.push_back(built.atoms[static_cast<size_t>(x)]);
-      }
-      if (around.size() == 3) {
-        flat.push_back(drawn.atoms[static_cast<size_t>(c)]);
-        space.push_back(built.atoms[static_cast<size_t>(c)]);
-      }
-      double v2 = Volume(flat[0], flat[1], flat[2], flat[3]), v3 = Volume(space[0], space[1], space[2], space[3]);
-      EXPECT_GT(v2 * v3, 0.0) << "centre " << c + 1;
-      centres++;
-    }
-  }
-
-  // Double bonds outside rings of up to seven atoms: cis or trans as drawn.
-  void CheckDoubleBonds(const WrittenMolecule &drawn, const WrittenMolecule &built, int &doubles)
-  {
-    for (const WrittenMolecule::Bond &b : drawn.bonds) {
-      if (b.order != 2) continue;
-      if (InSmallRing(drawn, b.a, b.b)) continue;
-      int x = -1, y = -1;
-      for (int n : drawn.neighbours[static_cast<size_t>(b.a)])
-        if (n != b.b && (x < 0 || n < x)) x = n;
-      for (int n : drawn.neighbours[static_cast<size_t>(b.b)])
-        if (n != b.a && (y < 0 || n < y)) y = n;
-      if (x < 0 || y < 0) continue;
-      auto side = [&](int atom) {
-        const Point &p = drawn.atoms[static_cast<size_t>(b.a)], &q = drawn.atoms[static_cast<size_t>(b.b)];
-        const Point &r = drawn.atoms[static_cast<size_t>(atom)];
-        return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
-      };
-      bool cis = side(x) * side(y) > 0;
-      double dihedral = DihedralDegrees(built.atoms[static_cast<size_t>(x)], built.atoms[static_cast<size_t>(b.a)],
-                                        built.atoms[static_cast<size_t>(b.b)], built.atoms[static_cast<size_t>(y)]);
-      EXPECT_EQ(cis, std::fabs(dihedral) < 90.0) << "double bond " << b.a + 1 << "=" << b.b + 1 << " " << dihedral;
-      doubles++;
-    }
-  }
-
-  static bool InSmallRing(const WrittenMolecule &m, int a, int b)
-  {
-    // A path from a to b of at most six bonds that avoids the bond itself.
-    std::vector<int> depth(m.atoms.size(), -1);
-    std::queue<int> q;
-    q.push(a);
-    depth[static_cast<size_t>(a)] = 0;
-    while (!q.empty()) {
-      int x = q.front();
-      q.pop();
-      if (depth[static_cast<size_t>(x)] >= 6) continue;
-      for (int y : m.neighbours[static_cast<size_t>(x)]) {
-        if (x == a && y == b) continue;
-        if (y == b) return true;
-        if (depth[static_cast<size_t>(y)] < 0) {
-          depth[static_cast<size_t>(y)] = depth[static_cast<size_t>(x)] + 1;
-          q.push(y);
-        }
-      }
-    }
-    return false;
-  }
-};
+class FixtureGeometryTest : public BuilderTest {};
 
 TEST_F(FixtureGeometryTest, RealMoleculesAreBuiltAsDrawn)
 {
-  std::vector<std::string> entries = Entries(ReadFile(DataPath("builder/molecules_2d.sdf")));
+  std::vector<std::string> entries = SplitEntries(ReadFile(DataPath("builder/molecules_2d.sdf")));
   ASSERT_GE(entries.size(), 30u);
-  int centres = 0, doubles = 0, ringsChecked = 0, angles = 0;
+  StereoTally stereo;
+  int ringsChecked = 0, angles = 0;
   double deviation = 0.0;
   for (const std::string &entry : entries) {
     WrittenMolecule drawn = ReadRecords(entry)[0];
@@ -187,22 +69,16 @@ TEST_F(FixtureGeometryTest, RealMoleculesAreBuiltAsDrawn)
         }
 
     // No contact between atoms more than three bonds apart.
-    std::vector<std::vector<int>> distance = BondDistances(built);
-    for (size_t i = 0; i < built.atoms.size(); i++)
-      for (size_t j = i + 1; j < built.atoms.size(); j++)
-        if (distance[i][j] > 3) {
-          EXPECT_GT(Distance(built.atoms[i], built.atoms[j]), 1.5) << i + 1 << " " << j + 1;
-        }
-
-    CheckCentres(drawn, built, centres);
-    CheckDoubleBonds(drawn, built, doubles);
+    EXPECT_GT(ClosestDistantPair(built), 1.5);
+    CompareStereo(drawn, built, stereo);
     ringsChecked += rings.sssrCount;
     delabo(mol);
   }
   EXPECT_LT(deviation / angles, 2.0);  // on average the angles are those of the polyhedra
-  // The fixture exercises what it is meant to.
-  EXPECT_GE(centres, 30);
-  EXPECT_GE(doubles, 3);
+  // Every drawn configuration is kept, and the fixture exercises them.
+  for (const std::string &miss : stereo.missed) ADD_FAILURE() << miss;
+  EXPECT_GE(stereo.centres, 30);
+  EXPECT_GE(stereo.doubles, 3);
   EXPECT_GE(ringsChecked, 40);
 }
 
@@ -211,7 +87,7 @@ TEST_F(FixtureGeometryTest, RealMoleculesAreBuiltAsDrawn)
 // corrected torsions misses the first by a squared sum of at most 0.005.
 TEST_F(FixtureGeometryTest, RingsCloseAfterTheRingOptimisation)
 {
-  std::vector<std::string> entries = Entries(ReadFile(DataPath("builder/molecules_2d.sdf")));
+  std::vector<std::string> entries = SplitEntries(ReadFile(DataPath("builder/molecules_2d.sdf")));
   int checked = 0;
   for (const std::string &entry : entries) {
     WrittenMolecule drawn = ReadRecords(entry)[0];

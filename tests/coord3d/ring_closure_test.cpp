@@ -191,13 +191,7 @@ TEST_F(OverlapTest, DistanceLimits)
 TEST_F(OverlapTest, CloseEndsOfAChainAreMovedApart)
 {
   std::vector<std::pair<int, int>> chain = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}};
-  ASSERT_TRUE(LoadGraph(6, chain));
-  ASSERT_EQ(ring(frag, rings), 0);
-  InputOrdersAsPi();
-  CodesInListOrder();
-  ASSERT_EQ(anglen(frag, rings, pex), 0);
-  ASSERT_EQ(gentor(frag, rings, pex, tor), 0);
-  ASSERT_EQ(contur(frag, rings, tor, 0, confo), 0);
+  PreparedSkeleton(6, chain);
   // Torsion values that bring the ends within 1.2 Angstrom (each placement
   // from the local directions, as the driver keeps them).
   std::vector<double> local = LocalDirections();

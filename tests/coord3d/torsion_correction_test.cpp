@@ -15,19 +15,6 @@ namespace {
 
 class TorsionCorrectionTest : public BuilderTest {
  protected:
-  // A carbon skeleton without hydrogens taken through bond lengths,
-  // torsion weights and the conformation data (which sets the phases).
-  void Skeleton(int n, const std::vector<std::pair<int, int>> &bonds)
-  {
-    ASSERT_TRUE(LoadGraph(n, bonds));
-    ASSERT_EQ(ring(frag, rings), 0);
-    InputOrdersAsPi();
-    CodesInListOrder();
-    ASSERT_EQ(anglen(frag, rings, pex), 0);
-    ASSERT_EQ(gentor(frag, rings, pex, tor), 0);
-    ASSERT_EQ(contur(frag, rings, tor, 0, confo), 0);
-  }
-
   // The code of a chain from the dihedrals measured on the coordinates.
   static int16_t MeasuredCode(BOND *const *chain, int n)
   {
@@ -157,7 +144,7 @@ TEST_F(TorsionCorrectionTest, ShortcutTest)
 // carbon ends it proposes +10 and -10 degrees, which verbug applies.
 TEST_F(TorsionCorrectionTest, CrowdedChainIsShiftedApart)
 {
-  Skeleton(5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}});
+  PreparedSkeleton(5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}});
   BOND *chain[4] = {Between(1, 2), Between(2, 3), Between(3, 4), Between(4, 5)};
   TORS &first = tor[chain[1]->torsion], &second = tor[chain[2]->torsion];
   // Find values that put the chain into bins 5 and 2 (octal 25).
