@@ -140,6 +140,12 @@ TEST_F(BondGeometryTest, NeighbourCountsOutsideOneToFiveAreRefused)
   Skeleton(3, {{0, 1}, {1, 2}}, {0, 6, 0});
   EXPECT_EQ(anglen(frag, rings, pex), 1);
   EXPECT_STREQ(gJNIStr, "Error in calculation of bond lengths / polyhedral geometries: Too many bonding neighbours.");
+  delabo(mol);
+  // Five real neighbours and two pseudo-atoms: more half-edges than the
+  // bending tables hold (six) is refused, not overrun.
+  Skeleton(8, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}}, {15, 9, 9, 9, 9, 9, 0, 0});
+  EXPECT_EQ(anglen(frag, rings, pex), 1);
+  EXPECT_STREQ(gJNIStr, "Error in calculation of bond lengths / polyhedral geometries: Too many bonding neighbours.");
 }
 
 // Two bonds between one pair of atoms (a damaged input) would make a ring of
