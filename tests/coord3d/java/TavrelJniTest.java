@@ -131,8 +131,9 @@ public class TavrelJniTest {
                     display.JNIOrmund(sd.toString(), work.resolve("2d.sdf").toString(), 1, 10, 0, null, null),
                     "Ormund lays out a record");
         status = display.JNITavrel(work.resolve("2d.sdf").toString(), outName, 4, 6, 1, 0, 1);
-        checkEquals("Error in Tavrel: the ring search is not available yet.", status,
-                    "Tavrel reads Ormund's record up to the perception steps");
+        // Ten records, each built in 3D and written: the molecules are counted.
+        checkEquals("Warning: multiple fragments (only one is displayed)", status,
+                    "Tavrel builds Ormund's records in 3D");
     }
 
     static String atomFile(Path work, String name) throws IOException {
