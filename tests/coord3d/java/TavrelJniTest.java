@@ -131,8 +131,9 @@ public class TavrelJniTest {
                     display.JNIOrmund(sd.toString(), work.resolve("2d.sdf").toString(), 1, 10, 0, null, null),
                     "Ormund lays out a record");
         status = display.JNITavrel(work.resolve("2d.sdf").toString(), outName, 4, 6, 1, 0, 1);
-        checkEquals("Error in Tavrel: the bond-length module is not available yet.", status,
-                    "Tavrel reads and perceives Ormund's record up to the model builder");
+        // Ten records, each built in 3D and written: the molecules are counted.
+        checkEquals("Warning: multiple fragments (only one is displayed)", status,
+                    "Tavrel builds Ormund's records in 3D");
         formats(display, work);
     }
 
