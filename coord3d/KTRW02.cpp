@@ -1,13 +1,209 @@
-// Conformation driver (not built yet: reports that it is not available).
+// Conformation driver and coordinate construction: for each conformation of
+// the current fragment the torsion ensemble (from the generator, or from the
+// fragment's single unit when there is no tree), the corrections of the
+// torsions and ring closures, the coordinates built atom by atom from bond
+// lengths, local directions and torsions, the overlap relaxation, and the
+// output with the conformation number appended to the name.
 #include "KTRW02.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 #include "KTRW01.h"
+#include "KTRW17.h"
+#include "KTRW19.h"
+#include "KTRW21.h"
+#include "KTRW23.h"
+#include "KTRW25.h"
+#include "KTRW28.h"
+#include "KTRW29.h"
 
 namespace tavrel {
 
-int16_t cstruc(const OptionRecord &, MOLECULE &, FRAG &, RINGS &, TORS *, CONFO &)
+const char kBondAngle180[] = "Bond angle unexpectedly 180\xC2\xB0.";
+
+namespace {
+
+const char *const kDriverMessages[] = {
+    "No confirmations found.",
+    "Torsion tor[].mul == 0",
+    kBondAngle180,
+    "Error during back allocation.",
+    "Distances error in final control.",
+};
+
+int16_t ReportDriverError(DriverMessage code)
 {
-  return ReportNotAvailable("the conformation driver");
+  ReportModuleDetail("Error in confirmation generator: %s", kDriverMessages[code]);
+  return 1;
+}
+
+bool Bit(uint16_t mask, int k) { return (mask >> k) & 1; }
+
+void Place(ATOM *t, const ATOM *from, const BOND *g)
+{
+  double length = g->length * 0.0001;
+  t->x = from->x + length * g->direction[0];
+  t->y = from->y + length * g->direction[1];
+  t->z = from->z + length * g->direction[2];
+  t->flags |= ATOM_PLACED;
+}
+
+// After the first conformation the tree keeps the choice just written: every
+// node's score limit becomes the score of the entry used there, so later
+// conformations never score worse at any node.
+void BindTree(CONFO &confo)
+{
+  std::vector<int16_t> entry(static_cast<size_t>(confo.nodeCount), 0);
+  for (int j = confo.nodeCount - 1; j >= 0; j--) {
+    HORN &node = confo.horn[j];
+    int16_t e = entry[static_cast<size_t>(j)];
+    if (node.sypse == nullptr || e < 0 || e >= node.stored) continue;
+    const SYPSE &s = node.sypse[e];
+    if (node.kind1 > 1) entry[static_cast<size_t>(node.link1 / 2)] = s.first;
+    if (node.kind2 > 1) entry[static_cast<size_t>(node.link2 / 2)] = s.second;
+    node.limit = s.score;
+  }
+}
+
+}  // namespace
+
+int16_t FixedConformation(int16_t i, CONFO &confo, RINGS &rings, TORS *tor)
+{
+  if (confo.tconfCount == 0 && confo.rconfCount == 0) return i == 0 ? 0 : 2;
+  if (confo.tconfCount == 0) {
+    const RCONF &entry = confo.rconf[0];
+    if (i >= entry.count || (i > 0 && entry.list[i - 1].penalty < entry.list[i].penalty)) return 2;
+    const PTRN &p = entry.list[i];
+    int16_t ring = entry.ring;
+    int n = rings.size[ring];
+    for (int k = 0; k < n; k++) {
+      BOND *h = rings.bonds[ring][k];
+      ATOM *from = h->from;
+      from->flags &= static_cast<uint16_t>(~ATOM_MIRRORED);
+      if (Bit(p.mask, k)) from->flags |= ATOM_MIRRORED;
+      TORS &t = tor[h->torsion];
+      t.value = static_cast<int16_t>(RingModelValue(n, p.offset, p.rotation, k, 0) +
+                                     RingPhaseCorrection(rings, ring, static_cast<int16_t>(k), Bit(p.mask, k),
+                                                         Bit(p.mask, (k + 1) % n)));
+      t.mul = 1;
+    }
+    return 0;
+  }
+  const TCONF &entry = confo.tconf[0];
+  if (i >= entry.count || (i > 0 && entry.list[i - 1].cls < entry.list[i].cls)) return 2;
+  const TOPAT &q = entry.list[i];
+  TORS &t = tor[entry.torsion];
+  t.value = q.angle;
+  t.mul = 1;
+  ATOM *ends[2] = {t.bond->from, t.bond->to};
+  for (int e = 0; e < 2; e++) {
+    ends[e]->flags &= static_cast<uint16_t>(~ATOM_MIRRORED);
+    if (q.flags & (1 << e)) ends[e]->flags |= ATOM_MIRRORED;
+  }
+  return 0;
+}
+
+int16_t PlaceAtoms(FRAG &frag, TORS *tor)
+{
+  for (int i = 0; i < frag.atomCount; i++) frag.atoms[i]->flags &= static_cast<uint16_t>(~ATOM_PLACED);
+  struct Entry {
+    ATOM *atom, *parent;
+  };
+  Entry queue[kPlacementQueue];
+  int tail = 0;
+  ATOM *first = frag.atoms[0];
+  first->x = first->y = first->z = 0.0;
+  first->flags |= ATOM_PLACED;
+  for (BOND *h = first->firstBond; h != nullptr; h = h->next) {
+    Place(h->to, first, h);
+    if (h->to->polyhedron != 0 && tail < kPlacementQueue) queue[tail++] = {h->to, first};
+  }
+  for (int head = 0; head < tail; head++) {
+    ATOM *c = queue[head].atom, *p = queue[head].parent;
+    double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    if (p->polyhedron != 0) {
+      BOND *h = fibond(p, c);
+      if (h == nullptr || h->torsion < 0 || plazir(h, tor, m) != 0) return ReportDriverError(DRIVER_PLAZIR);
+    }
+    for (BOND *g = c->firstBond; g != nullptr; g = g->next) {
+      mvec33(m, g->direction, g->direction);
+      ATOM *t = g->to;
+      if ((t->flags & ATOM_PLACED) && t->polyhedron != 0) continue;
+      bool wasPlaced = (t->flags & ATOM_PLACED) != 0;
+      Place(t, c, g);
+      // Each atom is queued once (the queue holds at most every atom).
+      if (t->polyhedron != 0 && t != p && !wasPlaced && tail < kPlacementQueue) queue[tail++] = {t, c};
+    }
+  }
+  return 0;
+}
+
+int16_t BuildConformation(FRAG &frag, RINGS &rings, TORS *tor, double contact)
+{
+  verbug(frag, tor);
+  int16_t status = ringop(frag, rings, tor);
+  if (status != 0) return status;
+  if (PlaceAtoms(frag, tor) != 0) return 1;
+  return uelapp(frag, rings, tor, contact);
+}
+
+void AppendConformationSuffix(int16_t i, int16_t conform, char *name)
+{
+  if (conform < 2) return;
+  char suffix[24];  // at most 15 characters for positive numbers
+  std::snprintf(suffix, sizeof suffix, "  # %hd/%hd", static_cast<int16_t>(i + 1), conform);
+  const char *mark = std::strstr(name, "  #");
+  size_t at = mark != nullptr ? static_cast<size_t>(mark - name) : std::min<size_t>(std::strlen(name), 70);
+  // The name field keeps 79 characters and its terminator.
+  std::snprintf(name + at, static_cast<size_t>(kNameSize) - at, "%s", suffix);
+}
+
+int16_t cstruc(const OptionRecord &opt, MOLECULE &mol, FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo)
+{
+  int16_t written = 0;
+  for (int16_t i = 0;;) {
+    int16_t status = confo.nodeCount == 0 ? FixedConformation(i, confo, rings, tor)
+                                          : nxtcon(frag, rings, tor, confo, opt.limit);
+    if (status == 1) return 1;
+    if (status == 2) {
+      if (written == 0) {
+        SetDetail("\nCreated %hd torsion ensemble(s)", i);
+        return ReportDriverError(DRIVER_NONE_FOUND);
+      }
+      ShowWarning(Format("Warning: only %hd confirmation(s) found", written).c_str());
+      return 0;
+    }
+    for (int t = 0; t < frag.torsionCount; t++) {
+      if (tor[t].mul < 1) return ReportDriverError(DRIVER_MUL);
+      tor[t].value = static_cast<int16_t>(tor[t].value / tor[t].mul);
+    }
+    // The local directions are kept for the next conformation; an inverted
+    // atom's polyhedron is mirrored through its centre for this one.
+    double *backup = MallocArray<double>(frag.halfEdgeCount * 3);
+    if (backup == nullptr) return ReportDriverError(DRIVER_BACKUP);
+    for (int a = 0; a < frag.atomCount; a++)
+      for (BOND *h = frag.atoms[a]->firstBond; h != nullptr; h = h->next) {
+        std::copy(h->direction, h->direction + 3, backup + 3 * h->halfEdge);
+        if (h->from->flags & ATOM_MIRRORED)
+          for (double &c : h->direction) c = -c;
+      }
+    status = BuildConformation(frag, rings, tor, opt.contact);
+    for (int a = 0; a < frag.atomCount; a++)
+      for (BOND *h = frag.atoms[a]->firstBond; h != nullptr; h = h->next)
+        std::copy(backup + 3 * h->halfEdge, backup + 3 * h->halfEdge + 3, h->direction);
+    FREE(backup);
+    if (status != 0) return status;
+    AppendConformationSuffix(i, opt.conform, mol.rid);
+    if (ausgab(mol, opt, tor, i) != 0) return 1;
+    written++;
+    // Only a tree exists to be bound; the fixed path has no root node.
+    if (i == 0 && confo.nodeCount > 0) BindTree(confo);
+    i++;
+    if (i >= opt.conform) return 0;
+  }
 }
 
 }  // namespace tavrel

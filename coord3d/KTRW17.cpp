@@ -15,6 +15,8 @@ const char *const kOutputMessages[] = {
     "Can't open output file.",
     "Internal error during numbering.",
     "Molecular co-ordinates too large.",
+    "Structure too large for a BRCT record (max. 255 atoms, ring closures and hydrogens).",
+    "Registry number too large (max. 4294967295).",
 };
 
 double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }

@@ -26,6 +26,13 @@ int16_t CollectWrittenAtoms(const MOLECULE &mol, const OptionRecord &opt, ATOM *
 // drawing frame (most distant atom on +x, the next on the xy plane).
 void OrientForOutput(ATOM **atoms, int16_t n);
 
+enum OutputMessage : int16_t {
+  OUTPUT_CANNOT_OPEN = 0,
+  OUTPUT_NUMBERING = 1,
+  OUTPUT_TOO_LARGE = 2,           // a coordinate beyond the writer's range
+  OUTPUT_BRCT_TOO_LARGE = 3,      // more than a BRCT count byte holds
+  OUTPUT_REGISTRY_TOO_LARGE = 4,  // a registry number beyond 32 bits
+};
 void ReportOutputError(int16_t code);
 
 // The writers, each to outFPtr: 0 written, 1 an error reported.

@@ -1,4 +1,38 @@
-// Conformation generator: torsion ensembles, best first, within the effort limit.
+// Conformation generator: torsion ensembles of the current fragment from the
+// candidates of its units, combined along the HORN tree.
 #pragma once
 
-namespace tavrel {}  // namespace tavrel
+#include <cstdint>
+
+#include "KTRW10.h"
+#include "KTRW13.h"
+#include "KTRW27.h"
+
+namespace tavrel {
+
+enum GeneratorMessage : int16_t {
+  GENERATOR_SYPSE = 0,   // "Error during (re)allocation of SYPSE (Confirmations)."
+  GENERATOR_TOTEST = 2,  // "Intern error in totest ()."
+  GENERATOR_FORMAL = 3,  // "grz - Inconsistency in formal ()."
+  GENERATOR_EFFORT = 4,  // "Too much effort for computation of conformations."
+};
+
+// The next torsion ensemble in tor (every value set, mul 1, inversion flags
+// of the atoms set): 0; 1 after a reported error; 2 when no further
+// ensemble exists. limit is the LIMIT option.
+int16_t nxtcon(FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo, int32_t limit);
+
+int16_t ReportGeneratorError(GeneratorMessage code);
+
+// Clears the inversion flags of every atom and the values, divisors and
+// windows of every torsion before a combination is applied.
+void ClearEnsemble(FRAG &frag, TORS *tor);
+// Applies ring model candidate p of an RCONF entry: 0 applied, 2 inconsistent.
+int16_t ritest(int16_t p, RINGS &rings, TORS *tor, const RCONF &entry);
+// Applies torsion candidate c of a TCONF entry: 0 applied, 1 the torsion
+// already has a value, 2 inconsistent.
+int16_t totest(int16_t c, TORS *tor, const TCONF &entry);
+// Divides every summed torsion value by its count.
+void FinishEnsemble(FRAG &frag, TORS *tor);
+
+}  // namespace tavrel

@@ -172,10 +172,9 @@ TEST_F(ControlTest, StatusTextsOfFailedAndWarnedRuns)
   EXPECT_EQ(jvm_.Call("missing.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 1),
             "Error while reading Molfile (mol->rid = ): Can't open Input File.\nLine: 0\n");
 
-  // Larger fragments wait for the perception modules.
+  // Larger fragments go through perception and the model builder.
   tavrel_test::WriteFile("in.sdf", Molfile("ethane", {{0, 0, "C"}, {1, 0, "C"}}, {{1, 2, 1}}));
-  EXPECT_EQ(jvm_.Call("in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 1),
-            "Error in Tavrel: the ring search is not available yet.");
+  EXPECT_EQ(jvm_.Call("in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 1), kDone);
 }
 
 TEST_F(ControlTest, PathsAreConvertedAndLongOnesRefused)

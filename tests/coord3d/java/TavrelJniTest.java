@@ -131,8 +131,46 @@ public class TavrelJniTest {
                     display.JNIOrmund(sd.toString(), work.resolve("2d.sdf").toString(), 1, 10, 0, null, null),
                     "Ormund lays out a record");
         status = display.JNITavrel(work.resolve("2d.sdf").toString(), outName, 4, 6, 1, 0, 1);
-        checkEquals("Error in Tavrel: the ring search is not available yet.", status,
-                    "Tavrel reads Ormund's record up to the perception steps");
+        // Ten records, each built in 3D and written: the molecules are counted.
+        checkEquals("Warning: multiple fragments (only one is displayed)", status,
+                    "Tavrel builds Ormund's records in 3D");
+        formats(display, work);
+    }
+
+    // HCl through every other format: each output read back as the next input.
+    static void formats(StructureDisplay display, Path work) throws IOException {
+        String mol = atomFile(work, "hcl.sdf");
+        Path ctx = work.resolve("hcl.ctx"), ros = work.resolve("hcl.ros"), vel = work.resolve("hcl.vel");
+        Path brct = work.resolve("hcl.brct"), syb = work.resolve("hcl.syb"), sdf = work.resolve("hcl_back.sdf");
+        checkEquals(DONE, display.JNITavrel(mol, ctx.toString(), 4, 0, 1, 0, 1), "molfile to CTX");
+        String text = read(ctx);
+        check(text.contains(" /ATOMS        2    2\n     1  17   0   1   1\n     2   1   0   2   2\n")
+              && text.contains(" /BONDS        2    2\n") && text.endsWith(" /END          0    0\n"), "CTX entry: " + text);
+        checkEquals(DONE, display.JNITavrel(ctx.toString(), ros.toString(), 0, 1, 1, 0, 1), "CTXHF to ROSDAL");
+        checkEquals("(NA\"HCl\",CO\" \")1Cl(X-250),2H(X250),1-2.\n", read(ros), "ROSDAL record");
+        checkEquals(DONE, display.JNITavrel(ros.toString(), vel.toString(), 2, 4, 1, 0, 1), "ROSDAL to VELDRAN");
+        String[] lines = read(vel).split("\n");
+        checkEquals(7, lines.length, "VELDRAN frame of seven lines");
+        check(lines[0].endsWith(",00000000,VELDRAN ,000") && lines[2].equals("INO=1") && lines[6].equals("@@"),
+              "VELDRAN frame: " + String.join("|", lines));
+        checkEquals(DONE, display.JNITavrel(vel.toString(), brct.toString(), 5, 5, 1, 0, 1), "VELDRAN to BRCT");
+        byte[] bytes = Files.readAllBytes(brct);
+        checkEquals(248 + 64, bytes.length, "BRCT header and one record with its hydrogen");
+        checkEquals("Tavrel", new String(bytes, 28, 6, StandardCharsets.US_ASCII), "BRCT file header");
+        checkEquals(DONE, display.JNITavrel(brct.toString(), syb.toString(), 3, 2, 1, 0, 1), "BRCT to SYBYL");
+        lines = read(syb).split("\n");
+        checkEquals(6, lines.length, "SYBYL MOL of two atoms and one bond");
+        check(lines[0].startsWith("   2 MOL         0 ") && lines[1].startsWith("   1  15") && lines[2].startsWith("   2  13")
+              && lines[3].equals("   1 MOL") && lines[4].equals("   1   1   2            1") && lines[5].equals("   0 MOL"),
+              "SYBYL lines: " + String.join("|", lines));
+        // Input type CTX takes the third atom number for all non-bonding electrons.
+        Files.write(ctx, (" /IDENT 1 1\n HCl\n /NAME 1 1\n x\n /ATOMS 2 2\n 1 17 6 0 0\n 2 1 0 0 0\n"
+                          + " /BONDS 2 2\n 1 1 2 1\n 2 2 1 1\n /END 0 0\n").getBytes(StandardCharsets.UTF_8));
+        checkEquals(DONE, display.JNITavrel(ctx.toString(), sdf.toString(), 1, 6, 1, 0, 1), "CTX to V2000");
+        checkEquals("  2  1  0  0  0  0              1 V2000", read(sdf).split("\n")[3], "neutral HCl from CTX");
+        Files.write(ros, "1Xq.".getBytes(StandardCharsets.UTF_8));
+        checkEquals("Error while reading ROSDAL file (mol->rid = ): No known element symbol.",
+                    display.JNITavrel(ros.toString(), sdf.toString(), 2, 6, 1, 0, 1), "ROSDAL reader message");
     }
 
     static String atomFile(Path work, String name) throws IOException {

@@ -1,0 +1,138 @@
+// 3D coordinates of drug-like molecules (rings and stereocentres, drawn in
+// 2D with wedges), one conformation each, through the library's whole job
+// in server mode: molecules written, failures by message, median and 95th
+// percentile time per molecule, peak memory, and the quality of the written
+// geometry (drawn centres and double bonds kept, closest contact between
+// atoms more than three bonds apart). When Debian's python3-rdkit is
+// installed, RDKit's ETKDG embedding runs on the same molecules and the
+// ratio of the medians is printed.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DrawnGeometry.h"
+#include "KTRW01.h"
+
+namespace {
+
+using namespace tavrel_test;
+
+double Percentile(std::vector<double> v, double p)
+{
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  size_t k = static_cast<size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1;
+  return v[std::min(k, v.size() - 1)];
+}
+
+// The first line of a status text: the message without its detail.
+std::string Headline(const char *status)
+{
+  std::string s = status;
+  size_t end = s.find('\n');
+  return end == std::string::npos ? s : s.substr(0, end);
+}
+
+}  // namespace
+
+int main()
+{
+  const std::string data = TAVREL_BENCH_DATA "/molecules_2d.sdf";
+  std::ifstream file(data);
+  if (!file) {
+    std::fprintf(stderr, "tavrel_bench: can't open %s\n", data.c_str());
+    return 1;
+  }
+  std::stringstream whole;
+  whole << file.rdbuf();
+  std::vector<std::string> entries = SplitEntries(whole.str());
+
+  char dir[] = "/tmp/tavrel_bench_XXXXXX";
+  if (mkdtemp(dir) == nullptr) return 1;
+  const std::string in = std::string(dir) + "/in.mol", out = std::string(dir) + "/out.sdf";
+  const int rounds = 5;
+  std::vector<double> times;
+  std::map<std::string, int> failures;
+  StereoTally stereo;
+  double closest = 1e9;  // closest atoms more than three bonds apart
+  int written = 0;
+  for (const std::string &entry : entries) {
+    std::ofstream(in) << entry;
+    double best = 1e30;
+    for (int round = 0; round < rounds; round++) {
+      std::vector<std::string> args = {"", in, out, ""};
+      std::vector<char *> argv;
+      for (std::string &a : args) argv.push_back(a.data());
+      tavrel::gInpType = tavrel::INPUT_MOLFILE;
+      tavrel::gOutType = tavrel::OUTPUT_V2000;
+      tavrel::gFillH = 1;
+      tavrel::gBridgeH = 0;
+      tavrel::gNumConf = 1;
+      tavrel::gFragAndConf = 0;
+      std::snprintf(tavrel::gJNIStr, sizeof tavrel::gJNIStr, "Calculation of 3D coordinates terminated");
+      auto t0 = std::chrono::steady_clock::now();
+      tavrel::TavrelMain(4, argv.data());
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    times.push_back(best);
+    if (tavrel::gFragAndConf > 0) {
+      written++;
+      std::ifstream result(out);
+      std::stringstream text;
+      text << result.rdbuf();
+      std::vector<WrittenMolecule> built = ReadRecords(text.str());
+      if (!built.empty()) {
+        CompareStereo(ReadRecords(entry)[0], built[0], stereo);
+        closest = std::min(closest, ClosestDistantPair(built[0]));
+      }
+    } else {
+      failures[Headline(tavrel::gJNIStr)]++;
+    }
+  }
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+  rmdir(dir);
+
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  double median = Percentile(times, 0.5), p95 = Percentile(times, 0.95);
+  std::printf("tavrel_bench: %zu drug-like molecules (rings, stereocentres), one conformation each, best of %d runs\n",
+              entries.size(), rounds);
+  std::printf("  written %d of %zu\n", written, entries.size());
+  for (const auto &[message, count] : failures) std::printf("  not written %3d: %s\n", count, message.c_str());
+  std::printf("  time per molecule: median %.3f ms, 95th percentile %.3f ms (read, perceive, build, write)\n",
+              median * 1e3, p95 * 1e3);
+  std::printf("  peak memory %ld kB\n", usage.ru_maxrss);
+  std::printf("  geometry: drawn centres kept %d of %d, drawn double bonds kept %d of %d, "
+              "closest atoms more than three bonds apart %.2f A\n",
+              stereo.centresKept, stereo.centres, stereo.doublesKept, stereo.doubles, closest);
+
+  // The peer, when Debian's RDKit is installed: the same molecules through
+  // ETKDG (reading, hydrogens, embedding), its median time per molecule.
+  if (std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") == 0) {
+    std::string command = "/usr/bin/python3 " TAVREL_BENCH_SCRIPTS "/tavrel_rdkit_peer.py " + data;
+    FILE *peer = popen(command.c_str(), "r");
+    char line[512];
+    double peerMedian = 0.0;
+    while (peer != nullptr && std::fgets(line, sizeof line, peer) != nullptr) {
+      std::printf("  %s", line);
+      std::sscanf(line, "rdkit etkdg: median %lf", &peerMedian);
+    }
+    if (peer != nullptr) pclose(peer);
+    if (peerMedian > 0.0 && median > 0.0)
+      std::printf("  ratio: RDKit ETKDG median / Tavrel median = %.1f\n", peerMedian / (median * 1e3));
+  } else {
+    std::printf("  (RDKit not installed: no peer comparison; Debian package python3-rdkit)\n");
+  }
+  return 0;
+}

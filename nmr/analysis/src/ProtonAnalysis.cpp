@@ -1,0 +1,202 @@
+// Analysis of a measured 1H spectrum: integral of one hydrogen, hydrogens
+// per signal group, and the nuclei of each group's multiplets.
+#include "nmr/analysis/ProtonAnalysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "ProtonLines.h"
+#include "nmr/analysis/SignalGroups.h"
+
+namespace nmr::analysis {
+
+namespace {
+
+constexpr double kNoFit = 1000.0;
+
+struct ProtonContext {
+    const MeasuredSpectrum& spectrum;
+    std::vector<PeakRun> runs;
+    std::vector<SignalGroup> groups;
+    double hzPpm = 0.0;  // 20 Hz in ppm
+    double unit = 0.0;   // integral of one hydrogen
+
+    bool Solvent(const SignalGroup& g) const
+    {
+        return IsSolventGroup(true, spectrum.solvent, g.startShift, g.endShift);
+    }
+};
+
+// Whole number of hydrogens for q integrals of one hydrogen; f is the part
+// the rounding moved.
+int64_t RoundNuclei(double q, double& f)
+{
+    double r = std::trunc(q);
+    f = q - r;
+    if (f >= 0.5 || (r == 0.0 && f >= 0.4)) {
+        f = 1.0 - f;
+        r += 1.0;
+    }
+    return static_cast<int64_t>(r);
+}
+
+// Half the mean integral per hydrogen: a group above it is significant.
+double IntegralThreshold(const ProtonContext& c, int nuclei)
+{
+    double sum = 0.0;
+    for (const SignalGroup& g : c.groups)
+        if (!c.Solvent(g)) sum += g.integral;
+    return sum / (2.0 * nuclei);
+}
+
+NmrErrorCode FindIntegralUnit(ProtonContext& c, double b, int nuclei)
+{
+    int k = 0;
+    for (const SignalGroup& g : c.groups)
+        if (g.integral > b && !c.Solvent(g)) ++k;
+    if (k < 2) return NmrErrorCode::OneSignalOnly;
+
+    double best = kNoFit;
+    int64_t bestTotal = 0;
+    for (const SignalGroup& g : c.groups) {
+        if (!(g.integral > b) || c.Solvent(g)) continue;
+        for (int d = 1; d <= 9; ++d) {  // g holds d hydrogens
+            double u = g.integral / d;
+            int64_t total = 0;
+            double error = 0.0;
+            int counted = 0;
+            for (const SignalGroup& h : c.groups) {
+                if (!(h.integral > b)) continue;
+                double f = 0.0;
+                int64_t r = RoundNuclei(h.integral / u, f);
+                total += r;
+                if (!c.Solvent(h)) {
+                    error += f;
+                    if (r > 0) ++counted;
+                }
+            }
+            if (counted < k) error = kNoFit;
+            error = std::fabs(error);
+            if (u >= b && error < best) {
+                c.unit = u;
+                best = error;
+                bestTotal = total;
+            }
+        }
+    }
+    if (best == kNoFit || bestTotal < 1 || bestTotal > 4 * static_cast<int64_t>(nuclei)) return NmrErrorCode::NoIntegral;
+
+    // Scale the unit so that the total comes near the molecule's count.
+    int64_t m = 1;
+    while (bestTotal >= (m + 1) * nuclei * 0.9) ++m;
+    c.unit *= static_cast<double>(m);
+    m = 1;
+    while (bestTotal * m < nuclei * 0.9) ++m;
+    c.unit /= static_cast<double>(m);
+    return NmrErrorCode::Success;
+}
+
+void AssignNuclei(ProtonContext& c)
+{
+    for (SignalGroup& g : c.groups) {
+        double q = g.integral / c.unit;
+        double r = std::trunc(q);
+        double f = q - r;
+        if (f >= 0.5) r += 1.0;
+        if (r == 0.0 && f >= 0.4) r = 1.0;
+        g.nNuclei = static_cast<int32_t>(std::min(r, 1e9));
+    }
+}
+
+int16_t NodeShift(double ppm) { return static_cast<int16_t>(std::trunc(ppm * 100.0 + 0.5)); }
+
+bool SolventLine(const ProtonContext& c, const SpectrumLine& line)
+{
+    return IsSolventPoint(true, c.spectrum.solvent, std::trunc(1000.0 * line.position));
+}
+
+// One node per hydrogen of the group's lines: type-0 stretches go to class 5
+// at their area-weighted centre, singlets, doublets and triplets to their
+// classes.
+void EmitGroupNodes(ShiftLists& lists, const ProtonContext& c, const SignalGroup& group,
+                    const std::vector<SpectrumLine>& lines)
+{
+    double p = group.integral / group.nNuclei;  // integral per hydrogen
+    std::size_t k = 0;
+    while (k < lines.size()) {
+        if (lines[k].type == LineType::None) {
+            double area = 0.0;
+            double weighted = 0.0;
+            for (; k < lines.size() && lines[k].type == LineType::None; ++k) {
+                if (SolventLine(c, lines[k])) continue;
+                area += lines[k].area;
+                weighted += lines[k].area * lines[k].position;
+            }
+            int64_t n = static_cast<int64_t>(area / p + 0.5);
+            for (int64_t i = 0; i < n; ++i) lists.Insert(kUndeterminedClass, NodeShift(weighted / area));
+            continue;
+        }
+        const SpectrumLine& first = lines[k];
+        double area = 0.0;
+        double position = first.position;
+        int shiftClass = 0;
+        std::size_t next = k + 1;
+        switch (first.type) {
+        case LineType::Singlet: area = first.area; break;
+        case LineType::Doublet:
+            area = first.area + lines[first.last].area;
+            position = (first.position + lines[first.last].position) / 2.0;
+            shiftClass = 1;
+            next = first.last + 1;
+            break;
+        default:  // triplet
+            area = first.area + lines[first.centre].area + lines[first.last].area;
+            position = lines[first.centre].position;
+            shiftClass = 2;
+            next = first.last + 1;
+            break;
+        }
+        if (!SolventLine(c, first)) {
+            for (; area > 0.5 * p; area -= p) lists.Insert(shiftClass, NodeShift(position));
+        }
+        k = next;
+    }
+}
+
+void AnalyzeMultiplets(ShiftLists& lists, const ProtonContext& c)
+{
+    for (std::size_t g = 1; g < c.groups.size(); ++g) {  // group 0 gives no signal
+        const SignalGroup& group = c.groups[g];
+        if (group.integral < 0.4 * c.unit || group.nNuclei < 1) continue;
+        std::vector<SpectrumLine> lines = PickLines(c.spectrum, c.runs, group);
+        if (lines.empty()) continue;
+        ClassifyLines(lines, c.unit, c.hzPpm, c.spectrum.frequency);
+        EmitGroupNodes(lists, c, group, lines);
+    }
+}
+
+}  // namespace
+
+NmrErrorCode AnalyzeProtonSpectrum(ShiftLists& lists, const MeasuredSpectrum& spectrum, int nuclei)
+{
+    // Without hydrogens in the structure no integral can be explained.
+    if (nuclei < 1 || spectrum.nPoints < 1 || spectrum.frequency < 1) return NmrErrorCode::NoIntegral;
+    try {
+        AnalysisMode mode{true, 0};
+        ProtonContext c{spectrum, {}, {}};
+        c.hzPpm = 20.0 / spectrum.frequency;
+        NoiseLevels noise = EstimateNoise(spectrum, mode);
+        c.runs = FindPeakRegions(spectrum, mode, noise);
+        c.groups = FindSignalGroups(spectrum, mode, noise, c.runs, 1000.0 * c.hzPpm);
+        double b = IntegralThreshold(c, nuclei);
+        if (NmrErrorCode code = FindIntegralUnit(c, b, nuclei); code != NmrErrorCode::Success) return code;
+        AssignNuclei(c);
+        AnalyzeMultiplets(lists, c);
+        return NmrErrorCode::Success;
+    } catch (const std::bad_alloc&) {
+        return NmrErrorCode::OutOfMemory;
+    }
+}
+
+}  // namespace nmr::analysis

@@ -1,0 +1,197 @@
+// Helpers of the model builder tests: a fragment taken through perception,
+// bond lengths and polyhedra, torsion weights and the conformation data
+// structure; whole runs in server mode; 3D geometry read back from written
+// molfiles.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "KTRW02.h"
+#include "KTRW18.h"
+#include "KTRW20.h"
+#include "KTRW21.h"
+#include "KTRW22.h"
+#include "KTRW27.h"
+#include "DrawnGeometry.h"
+#include "PerceptionTestUtil.h"
+
+namespace tavrel_test {
+
+inline Point At(const tavrel::ATOM *a) { return {a->x, a->y, a->z}; }
+
+// The fixture: a molecule in line notation made into the current fragment
+// and prepared step by step like the central control does.
+class BuilderTest : public PerceptionTest {
+ protected:
+  void SetUp() override
+  {
+    PerceptionTest::SetUp();
+    tavrel::options.conform = 1;
+    tavrel::options.limit = 2000;
+    tavrel::options.contact = 2.25;
+    tavrel::options.hfill = 1;
+  }
+
+  // Perception and bond lengths: 0, or the number of the step that failed
+  // (1 ring search, 2 pi module, 3 formal stereo, 4 bond lengths).
+  int16_t Geometry()
+  {
+    int16_t status = Perceive();
+    if (status != 0) return status;
+    return tavrel::anglen(tavrel::frag, tavrel::rings, tavrel::pex) != 0 ? 4 : 0;
+  }
+
+  // Everything up to the conformation data structure: 0, or 5 when the
+  // torsion weights failed, 6 when contur failed.
+  int16_t Prepare()
+  {
+    using namespace tavrel;
+    int16_t status = Geometry();
+    if (status != 0) return status;
+    if (gentor(frag, rings, pex, tor) != 0) return 5;
+    if (contur(frag, rings, tor, options.hbond, confo) != 0) return 6;
+    return 0;
+  }
+
+  bool Build(const std::string &text) { return Load(text) && Prepare() == 0; }
+
+  // A skeleton graph made into the current fragment without standardisation
+  // (elements by output number, carbon by default), its rings found, the
+  // input bond orders as the pi module's orders and position codes in list
+  // order.
+  void Skeleton(int n, const std::vector<std::pair<int, int>> &bonds, const std::vector<int> &elements = {})
+  {
+    ASSERT_TRUE(LoadGraph(n, bonds));
+    for (size_t i = 0; i < elements.size(); i++)
+      Numbered(static_cast<int>(i) + 1)->element = static_cast<uint8_t>(elements[i]);
+    ASSERT_EQ(tavrel::ring(tavrel::frag, tavrel::rings), 0);
+    InputOrdersAsPi();
+    CodesInListOrder();
+  }
+
+  // The same taken through bond lengths, torsion weights and the
+  // conformation data structure.
+  void PreparedSkeleton(int n, const std::vector<std::pair<int, int>> &bonds)
+  {
+    using namespace tavrel;
+    Skeleton(n, bonds);
+    ASSERT_EQ(anglen(frag, rings, pex), 0);
+    ASSERT_EQ(gentor(frag, rings, pex, tor), 0);
+    ASSERT_EQ(contur(frag, rings, tor, 0, confo), 0);
+  }
+
+  // The first fragment of the first entry of a molfile text, read and
+  // standardised like molfile input.
+  bool LoadMolfile(const std::string &text)
+  {
+    using namespace tavrel;
+    delabo(mol);
+    WriteFile("entry.mol", text);
+    options.inType = INPUT_MOLFILE;
+    options.posTo = -1;
+    std::snprintf(options.input, sizeof options.input, "entry.mol");
+    if (inpFPtr != nullptr) std::fclose(inpFPtr);
+    inpFPtr = nullptr;
+    int16_t counter = 0;
+    if (ReadNextEntry(options, counter, mol) != 0 || StandardiseEntry(options, mol) != 0) return false;
+    return NextFragmentOf();
+  }
+
+  // The conformations of the prepared fragment written as V2000 records
+  // into "out.sdf" and read back; the status of cstruc in status.
+  std::vector<WrittenMolecule> Conformations(int conform, int16_t &status)
+  {
+    using namespace tavrel;
+    options.conform = static_cast<int16_t>(conform);
+    options.outType = OUTPUT_V2000;
+    std::snprintf(options.output, sizeof options.output, "out.sdf");
+    if (outFPtr != nullptr) std::fclose(outFPtr);
+    outFPtr = nullptr;
+    std::remove("out.sdf");
+    status = cstruc(options, mol, frag, rings, tor, confo);
+    if (outFPtr != nullptr) std::fclose(outFPtr);
+    outFPtr = nullptr;
+    return ReadRecords(ReadFile("out.sdf"));
+  }
+
+  // For skeletons built by hand: the input bond orders as the pi module's
+  // orders (no aromaticity), and position codes in list order.
+  static void InputOrdersAsPi()
+  {
+    using namespace tavrel;
+    int bonds = frag.halfEdgeCount / 2;
+    pex.charge = MallocArray<int16_t>(frag.atomCount);
+    pex.order = MallocArray<int16_t>(bonds);
+    pex.aromaticity = MallocArray<int16_t>(bonds);
+    pex.antiaromaticity = MallocArray<int16_t>(bonds);
+    for (int i = 0; i < frag.atomCount; i++) {
+      pex.charge[i] = static_cast<int16_t>(frag.atoms[i]->charge * 10000);
+      for (BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next) {
+        pex.order[h->bondNumber] = static_cast<int16_t>(h->order * 10000);
+        pex.aromaticity[h->bondNumber] = 0;
+        pex.antiaromaticity[h->bondNumber] = 0;
+      }
+    }
+  }
+
+  static void CodesInListOrder()
+  {
+    using namespace tavrel;
+    for (int i = 0; i < frag.atomCount; i++) {
+      ATOM *a = frag.atoms[i];
+      a->flags |= ATOM_INVERTIBLE;
+      int n = 0, doubles = 0, used = 0;
+      for (BOND *h = a->firstBond; h != nullptr; h = h->next) {
+        n++;
+        if (h->order == 2) doubles++;
+        if (h->upDown == 1 || h->upDown == -1) h->upDown = 0;
+        if (h->upDown > 0 && h->upDown % 100 <= 5) used |= 1 << (h->upDown % 100);
+      }
+      int geometry = doubles == 1 && n < 4 ? 3 : n < 5 ? 6 : 9;
+      for (BOND *h = a->firstBond; h != nullptr; h = h->next) {
+        if (h->upDown != 0) continue;
+        if (geometry == 3 && h->order == 2) {
+          h->upDown = 399;
+          continue;
+        }
+        int place = 1;
+        while (used & (1 << place)) place++;
+        used |= 1 << place;
+        h->upDown = static_cast<int16_t>(geometry * 100 + place);
+      }
+    }
+  }
+
+  // The atom of the fragment with the given output number.
+  static tavrel::ATOM *Numbered(int outNumber)
+  {
+    for (int i = 0; i < tavrel::frag.atomCount; i++)
+      if (tavrel::frag.atoms[i]->outNumber == outNumber) return tavrel::frag.atoms[i];
+    return nullptr;
+  }
+
+  static tavrel::BOND *Between(int a, int b) { return tavrel::fibond(Numbered(a), Numbered(b)); }
+
+  // Every half-edge direction of the fragment, to restore the local frames
+  // after a placement turned them into global ones (the driver does the
+  // same between conformations).
+  static std::vector<double> LocalDirections()
+  {
+    std::vector<double> all;
+    for (int i = 0; i < tavrel::frag.atomCount; i++)
+      for (const tavrel::BOND *h = tavrel::frag.atoms[i]->firstBond; h != nullptr; h = h->next)
+        all.insert(all.end(), h->direction, h->direction + 3);
+    return all;
+  }
+  static void RestoreDirections(const std::vector<double> &all)
+  {
+    size_t k = 0;
+    for (int i = 0; i < tavrel::frag.atomCount; i++)
+      for (tavrel::BOND *h = tavrel::frag.atoms[i]->firstBond; h != nullptr; h = h->next, k += 3)
+        std::copy(&all[k], &all[k] + 3, h->direction);
+  }
+};
+
+}  // namespace tavrel_test

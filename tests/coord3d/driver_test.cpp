@@ -1,0 +1,201 @@
+// Conformation driver and coordinate construction: whole runs of water and
+// ethane, the fixed path of fragments without a tree, the construction of
+// coordinates from torsions, and the conformation number in the name.
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "BuilderTestUtil.h"
+#include "KTRW25.h"
+
+using namespace tavrel;
+using namespace tavrel_test;
+
+namespace {
+
+class DriverTest : public BuilderTest {
+ protected:
+  // A whole job in the host's server mode: the status text.
+  std::string Run(const std::string &molfile, int conformations)
+  {
+    WriteFile("in.sdf", molfile);
+    std::vector<std::string> args = {"", "in.sdf", "out.sdf", ""};
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    gInpType = INPUT_MOLFILE;
+    gOutType = OUTPUT_V2000;
+    gFillH = 1;
+    gNumConf = conformations;
+    ServerMode("Calculation of 3D coordinates terminated");
+    TavrelMain(4, argv.data());
+    return gJNIStr;
+  }
+};
+
+TEST_F(DriverTest, WaterThreeConformationsAsked)
+{
+  std::string status = Run(Molfile("water", {{0, 0, "O"}, {0.8, 0.6, "H"}, {-0.8, 0.6, "H"}}, {{1, 2, 1}, {1, 3, 1}}), 3);
+  EXPECT_EQ(status, "Warning: only 1 confirmation(s) found");
+  std::vector<WrittenMolecule> out = ReadRecords(ReadFile("out.sdf"));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].name, "water  # 1/3");
+  ASSERT_EQ(out[0].atoms.size(), 3u);
+  EXPECT_NEAR(Distance(out[0].atoms[0], out[0].atoms[1]), 1.0, 2e-4);
+  EXPECT_NEAR(Distance(out[0].atoms[0], out[0].atoms[2]), 1.0, 2e-4);
+  EXPECT_NEAR(AngleDegrees(out[0].atoms[1], out[0].atoms[0], out[0].atoms[2]), 109.47, 0.01);
+}
+
+TEST_F(DriverTest, EthaneStaggered)
+{
+  std::vector<AtomLine> atoms = {{0, 0, "C"}, {1.5, 0, "C"}};
+  std::vector<BondLine> bonds = {{1, 2, 1}};
+  const double h[6][2] = {{-0.5, 0.9}, {-0.5, -0.9}, {-1, 0}, {2, 0.9}, {2, -0.9}, {2.5, 0}};
+  for (int k = 0; k < 6; k++) {
+    atoms.push_back({h[k][0], h[k][1], "H"});
+    bonds.push_back({k < 3 ? 1 : 2, k + 3, 1});
+  }
+  EXPECT_EQ(Run(Molfile("ethane", atoms, bonds), 1), "Calculation of 3D coordinates terminated");
+  std::vector<WrittenMolecule> out = ReadRecords(ReadFile("out.sdf"));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].name, "ethane");
+  const std::vector<Point> &p = out[0].atoms;
+  EXPECT_NEAR(Distance(p[0], p[1]), 1.54, 2e-4);
+  for (int k = 2; k < 8; k++) EXPECT_NEAR(Distance(p[k < 5 ? 0 : 1], p[k]), 1.12, 2e-4);
+  // Staggered: every H-C-C-H dihedral is 60 or 180 degrees.
+  for (int a = 2; a < 5; a++)
+    for (int b = 5; b < 8; b++) {
+      double d = std::fabs(DihedralDegrees(p[a], p[0], p[1], p[b]));
+      EXPECT_TRUE(std::fabs(d - 60.0) < 0.1 || std::fabs(d - 180.0) < 0.1) << d;
+    }
+}
+
+// Conformations of a fragment without a tree: a rigid one, one rotatable
+// bond (two minima and two maxima: the minima only), one ring (the models
+// of the lowest penalty). CONFORM of 0 still gives one conformation.
+TEST_F(DriverTest, FixedPathConformations)
+{
+  struct Case {
+    const char *text;
+    int conform;
+    int written;  // -1: the ring's placements of the lowest penalty
+  };
+  for (Case c : {Case{"O", 3, 1}, Case{"O=CC=O", 4, 2}, Case{"C1CCCCC1", 40, -1}, Case{"CC", 0, 1}, Case{"CC", 2, 1}}) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(Build(c.text)) << gJNIStr;
+    ASSERT_EQ(confo.nodeCount, 0);
+    int expected = c.written;
+    if (expected < 0) {
+      expected = 0;
+      while (expected < confo.rconf[0].count && confo.rconf[0].list[expected].penalty == confo.rconf[0].list[0].penalty)
+        expected++;
+    }
+    std::snprintf(mol.rid, sizeof mol.rid, "m");
+    gJNIStr[0] = '\0';
+    firstErr = 1;
+    int16_t status;
+    std::vector<WrittenMolecule> out = Conformations(c.conform, status);
+    EXPECT_EQ(status, 0) << gJNIStr;
+    ASSERT_EQ(static_cast<int>(out.size()), expected);
+    if (c.conform < 2) {
+      EXPECT_EQ(out[0].name, "m");
+      EXPECT_STREQ(gJNIStr, "");
+    } else {
+      EXPECT_EQ(out.back().name, Format("m  # %d/%d", expected, c.conform));
+      if (expected < c.conform) {
+        EXPECT_EQ(std::string(gJNIStr), Format("Warning: only %d confirmation(s) found", expected));
+      }
+    }
+    delabo(mol);
+  }
+}
+
+TEST_F(DriverTest, TorsionWithoutContributionStopsTheFragment)
+{
+  ASSERT_TRUE(Build("CC"));
+  confo.tconfCount = 0;  // no unit sets the torsion any more
+  int16_t status;
+  Conformations(1, status);
+  EXPECT_EQ(status, 1);
+  EXPECT_STREQ(gJNIStr, "Error in confirmation generator: Torsion tor[].mul == 0");
+  confo.tconfCount = 1;
+}
+
+// The coordinates honour every torsion: the dihedral between the two
+// reference half-edges of each bond is its torsion value, and every bond
+// has its length, whatever the values.
+TEST_F(DriverTest, PlacedAtomsHonourTorsionsAndLengths)
+{
+  std::mt19937 random(5);
+  for (const char *text : {"CCC(C)C(=O)NC(C)C#CC", "OCC(N)C(O)=O", "CC=CC(C)(Cl)Br"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(Build(text));
+    for (int t = 0; t < frag.torsionCount; t++) {
+      tor[t].value = static_cast<int16_t>(std::uniform_int_distribution<int>(-1799, 1800)(random));
+      tor[t].mul = 1;
+    }
+    ASSERT_EQ(PlaceAtoms(frag, tor), 0);
+    for (int i = 0; i < frag.atomCount; i++)
+      for (const BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next)
+        EXPECT_NEAR(Distance(At(h->from), At(h->to)), h->length * 0.0001, 1e-9);
+    for (int t = 0; t < frag.torsionCount; t++) {
+      const BOND *h = tor[t].bond;
+      if (h->from->polyhedron == POLY_LINEAR || h->to->polyhedron == POLY_LINEAR) continue;
+      double d = DihedralDegrees(At(h->reference->to), At(h->from), At(h->to), At(h->partner->reference->to));
+      double expected = tor[t].value / 10.0;
+      double diff = std::fmod(d - expected + 540.0, 360.0) - 180.0;
+      EXPECT_NEAR(diff, 0.0, 1e-6) << "torsion " << t;
+    }
+    delabo(mol);
+  }
+}
+
+// A fragment whose first atom is a hydrogen: its heavy neighbour keeps its
+// own frame and the hydrogen moves onto that neighbour's bond.
+TEST_F(DriverTest, FirstAtomHydrogen)
+{
+  std::vector<AtomLine> atoms = {{-1, 0, "H"}, {0, 0, "C"}, {1, 0, "O"}};
+  ASSERT_TRUE(LoadMolfile(Molfile("methanol", atoms, {{1, 2, 1}, {2, 3, 1}})));
+  ASSERT_EQ(frag.atoms[0]->element, 1);
+  ASSERT_EQ(Prepare(), 0) << gJNIStr;
+  int16_t status;
+  std::vector<WrittenMolecule> out = Conformations(1, status);
+  ASSERT_EQ(status, 0) << gJNIStr;
+  const std::vector<Point> &p = out[0].atoms;
+  EXPECT_NEAR(Distance(p[0], p[1]), 1.12, 2e-4);
+  EXPECT_NEAR(Distance(p[1], p[2]), 1.42, 2e-4);
+  EXPECT_NEAR(AngleDegrees(p[0], p[1], p[2]), 109.47, 0.01);
+  for (size_t k = 3; k < p.size(); k++)
+    if (out[0].symbols[k] == "H" && Distance(p[k], p[1]) < 1.2) {
+      EXPECT_NEAR(AngleDegrees(p[0], p[1], p[k]), 109.47, 0.01);
+    }
+}
+
+TEST_F(DriverTest, ConformationSuffix)
+{
+  struct Case {
+    std::string name;
+    int16_t i, conform;
+    std::string expected;
+  };
+  const std::string l72(72, 'x'), l79(79, 'y');
+  const Case cases[] = {
+      {"water", 0, 3, "water  # 1/3"},
+      {"water", 0, 1, "water"},
+      {"water", 0, 0, "water"},
+      {"water  # 1/3", 1, 3, "water  # 2/3"},
+      {l72, 0, 2, std::string(70, 'x') + "  # 1/2"},
+      {std::string(70, 'z'), 11, 12, std::string(70, 'z') + "  # 12/12"},
+      {std::string(70, 'z'), 99, 100, std::string(70, 'z') + "  # 100/1"},  // cut at 79 characters
+      {std::string(74, 'w') + "  # 1", 9999, 10000, std::string(74, 'w') + "  # 1"},  // cut, never past the field
+      {l79, 0, 2, std::string(70, 'y') + "  # 1/2"},
+  };
+  for (const Case &c : cases) {
+    char name[kNameSize];
+    std::snprintf(name, sizeof name, "%s", c.name.c_str());
+    AppendConformationSuffix(c.i, c.conform, name);
+    EXPECT_EQ(std::string(name), c.expected.substr(0, 79)) << c.name;
+    EXPECT_LE(std::strlen(name), 79u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// Ring optimisation and overlap relaxation: rings closed by small torsion
+// and bending corrections, close contacts pushed apart, and the final
+// distance control.
+#include <cmath>
+#include <random>
+
+#include "BuilderTestUtil.h"
+#include "KTRW23.h"
+#include "KTRW28.h"
+
+using namespace tavrel;
+using namespace tavrel_test;
+
+namespace {
+
+class RingClosureTest : public BuilderTest {
+ protected:
+  // The fragment's first ring model (or torsion candidate) applied, with
+  // inverted atoms mirrored as the driver does.
+  void FirstEnsemble()
+  {
+    ASSERT_EQ(confo.nodeCount, 0);
+    ASSERT_EQ(FixedConformation(0, confo, rings, tor), 0);
+    for (int i = 0; i < frag.atomCount; i++)
+      if (frag.atoms[i]->flags & ATOM_MIRRORED)
+        for (BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next)
+          for (double &c : h->direction) c = -c;
+  }
+
+};
+
+TEST_F(RingClosureTest, WithoutRingsNothingChanges)
+{
+  ASSERT_TRUE(Build("CCCC"));
+  for (int t = 0; t < frag.torsionCount; t++) tor[t].value = static_cast<int16_t>(100 * t + 37);
+  std::vector<double> before = LocalDirections();
+  EXPECT_EQ(ringop(frag, rings, tor), 0);
+  for (int t = 0; t < frag.torsionCount; t++) EXPECT_EQ(tor[t].value, 100 * t + 37);
+  EXPECT_EQ(LocalDirections(), before);
+}
+
+TEST_F(RingClosureTest, ClosedRingKeepsItsTorsionsAndDirections)
+{
+  ASSERT_TRUE(Build("C1CCCCC1"));
+  FirstEnsemble();
+  ASSERT_LT(RingClosureGap(rings, tor, 0), 0.005);  // the chair closes exactly
+  std::vector<int16_t> values;
+  for (int t = 0; t < frag.torsionCount; t++) values.push_back(tor[t].value);
+  std::vector<double> before = LocalDirections();
+  EXPECT_EQ(ringop(frag, rings, tor), 0);
+  for (int t = 0; t < frag.torsionCount; t++) EXPECT_EQ(tor[t].value, values[static_cast<size_t>(t)]);
+  EXPECT_EQ(LocalDirections(), before);
+}
+
+// Rings whose torsions miss the closure (the ring models do not fit the
+// bond lengths and polyhedra exactly, or are disturbed here) are closed.
+TEST_F(RingClosureTest, DisturbedRingsAreClosed)
+{
+  std::mt19937 random(3);
+  for (const char *text : {"C1CCCCC1", "C1CCCC1", "C1CCC1", "C1CCCCCC1", "C1CCNCC1", "C1CCOC1", "C1CCCCCCC1"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(Build(text));
+    FirstEnsemble();
+    for (int t = 0; t < frag.torsionCount; t++)
+      tor[t].value = static_cast<int16_t>(tor[t].value + std::uniform_int_distribution<int>(-60, 60)(random));
+    double before = RingClosureGap(rings, tor, 0);
+    ASSERT_EQ(ringop(frag, rings, tor), 0);
+    double after = RingClosureGap(rings, tor, 0);
+    EXPECT_LT(after, 0.005) << "before " << before;
+    delabo(mol);
+  }
+}
+
+// The torsion of a ring double bond is never changed; the bending at its
+// atoms still is.
+TEST_F(RingClosureTest, DoubleBondTorsionIsKept)
+{
+  ASSERT_TRUE(Build("C1=CCCCC1"));
+  FirstEnsemble();
+  for (int t = 0; t < frag.torsionCount; t++)
+    if (tor[t].type != TORSION_DOUBLE) tor[t].value = static_cast<int16_t>(tor[t].value + 50);
+  int16_t doubleBond = Between(1, 2)->torsion;
+  int16_t value = tor[doubleBond].value;
+  ASSERT_EQ(tor[doubleBond].type, TORSION_DOUBLE);
+  ASSERT_EQ(ringop(frag, rings, tor), 0);
+  EXPECT_EQ(tor[doubleBond].value, value);
+  EXPECT_LT(RingClosureGap(rings, tor, 0), 0.005);
+}
+
+TEST_F(RingClosureTest, CollinearReferenceIsReported)
+{
+  ASSERT_TRUE(Build("C1CCCCC1"));
+  FirstEnsemble();
+  BOND *h = rings.bonds[0][2];
+  h->reference = h;  // a reference along its own bond
+  EXPECT_EQ(ringop(frag, rings, tor), 1);
+  EXPECT_EQ(std::string(gJNIStr), "Error during optimisation of rings: Bond angle unexpectedly 180\xC2\xB0.");
+}
+
+class OverlapTest : public BuilderTest {
+ protected:
+  void Placed(const std::string &text)
+  {
+    ASSERT_TRUE(Build(text));
+    for (int t = 0; t < frag.torsionCount; t++) tor[t].value = 1800, tor[t].mul = 1;
+    ASSERT_EQ(PlaceAtoms(frag, tor), 0);
+  }
+
+  // The closest pair of atoms more than three bonds apart.
+  static double Closest()
+  {
+    double best = 1e9;
+    std::vector<uint8_t> level(static_cast<size_t>(frag.atomCount));
+    for (int i = 0; i < frag.atomCount; i++) {
+      // Bond distances by breadth-first search, independent of nachat.
+      std::vector<int> depth(static_cast<size_t>(frag.atomCount), -1);
+      std::vector<const ATOM *> queue{frag.atoms[i]};
+      depth[static_cast<size_t>(i)] = 0;
+      for (size_t k = 0; k < queue.size(); k++)
+        for (const BOND *h = queue[k]->firstBond; h != nullptr; h = h->next)
+          if (depth[static_cast<size_t>(h->to->number)] < 0) {
+            depth[static_cast<size_t>(h->to->number)] = depth[static_cast<size_t>(queue[k]->number)] + 1;
+            queue.push_back(h->to);
+          }
+      for (int j = 0; j < frag.atomCount; j++)
+        if (depth[static_cast<size_t>(j)] > 3 && frag.atoms[i]->element != 0 && frag.atoms[j]->element != 0)
+          best = std::min(best, Distance(At(frag.atoms[i]), At(frag.atoms[j])));
+    }
+    return best;
+  }
+
+  // Moves atom b along the bond from a to the given distance.
+  static void Stretch(ATOM *a, ATOM *b, double distance)
+  {
+    double d = Distance(At(a), At(b));
+    b->x = a->x + (b->x - a->x) * distance / d;
+    b->y = a->y + (b->y - a->y) * distance / d;
+    b->z = a->z + (b->z - a->z) * distance / d;
+  }
+};
+
+TEST_F(OverlapTest, WellSpacedConformationPassesAtOnce)
+{
+  Placed("CCCCC");
+  EXPECT_EQ(uelapp(frag, rings, tor, 2.25), 0);
+  EXPECT_STREQ(gJNIStr, "");
+}
+
+TEST_F(OverlapTest, DistanceLimits)
+{
+  struct Case {
+    int a, b;        // output numbers of the pair (b moved along the bond from a)
+    double distance;
+    const char *detail;
+  };
+  // A C-H bond of 0.89, a C-C bond of 1.10 Angstrom: too close; a C-C bond
+  // of 2.6: too distant.
+  for (Case c : {Case{1, 0, 0.89, "too close"}, Case{2, 3, 1.10, "too close"}, Case{2, 3, 2.6, "too distant"}}) {
+    SCOPED_TRACE(c.distance);
+    Placed("CCCC");
+    ATOM *a = Numbered(c.a);
+    ATOM *b = c.b == 0 ? nullptr : Numbered(c.b);
+    if (b == nullptr)
+      for (BOND *h = a->firstBond; h != nullptr && b == nullptr; h = h->next)
+        if (h->to->element == 1) b = h->to;
+    if (c.distance > 2.0) {
+      // Move the whole far side, so only this bond changes.
+      double dx = b->x - a->x, dy = b->y - a->y, dz = b->z - a->z, d = std::sqrt(dx * dx + dy * dy + dz * dz);
+      for (int i = 0; i < frag.atomCount; i++) {
+        ATOM *x = frag.atoms[i];
+        if (x == a || x->number == Numbered(1)->number) continue;
+        bool farSide = x == b || x == Numbered(4) || (x->firstBond->to == b) || (x->firstBond->to == Numbered(4));
+        if (!farSide) continue;
+        x->x += dx / d * (c.distance - d), x->y += dy / d * (c.distance - d), x->z += dz / d * (c.distance - d);
+      }
+    } else {
+      Stretch(a, b, c.distance);
+    }
+    gJNIStr[0] = '\0';
+    firstErr = 1;
+    EXPECT_EQ(uelapp(frag, rings, tor, 2.25), 2);
+    std::string status = gJNIStr;
+    EXPECT_EQ(status.rfind("Error in overlap relaxation: Distance error during final control.\nAtoms ", 0), 0u) << status;
+    EXPECT_NE(status.find(c.detail), std::string::npos) << status;
+    delabo(mol);
+  }
+}
+
+// A carbon skeleton whose ends (five bonds apart) meet: moved apart by
+// rotations about the inner bonds and bendings at the inner atoms.
+TEST_F(OverlapTest, CloseEndsOfAChainAreMovedApart)
+{
+  std::vector<std::pair<int, int>> chain = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}};
+  PreparedSkeleton(6, chain);
+  // Torsion values that bring the ends within 1.2 Angstrom (each placement
+  // from the local directions, as the driver keeps them).
+  std::vector<double> local = LocalDirections();
+  bool found = false;
+  for (int16_t a = -1800; a < 1800 && !found; a += 100)
+    for (int16_t b = -1800; b < 1800 && !found; b += 100)
+      for (int16_t c = -1800; c < 1800 && !found; c += 100) {
+        tor[0].value = a, tor[1].value = b, tor[2].value = c;
+        for (int t = 0; t < frag.torsionCount; t++) tor[t].mul = 1;
+        RestoreDirections(local);
+        ASSERT_EQ(PlaceAtoms(frag, tor), 0);
+        double ends = Distance(At(Numbered(1)), At(Numbered(6)));
+        ClosePair pairs[kMaxClosePairs];
+        int16_t count;
+        found = ends > 1.0 && ends < 1.3 && FindCloseContacts(frag, pairs, count, 2.25) == 2;
+      }
+  ASSERT_TRUE(found);
+  gJNIStr[0] = '\0';
+  EXPECT_EQ(uelapp(frag, rings, tor, 2.25), 0) << gJNIStr;
+  EXPECT_GT(Closest(), 1.5);
+  EXPECT_GT(Distance(At(Numbered(1)), At(Numbered(6))), 1.5);
+  // Bonds keep their lengths.
+  for (int i = 0; i < frag.atomCount; i++)
+    for (const BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next)
+      EXPECT_NEAR(Distance(At(h->from), At(h->to)), h->length * 0.0001, 1e-9);
+}
+
+TEST_F(OverlapTest, ContactZeroLeavesOnlyTheDistanceControl)
+{
+  Placed("CCCCCC");
+  Stretch(Numbered(1), Numbered(1)->firstBond->to, 1.0);  // a C-H bond of 1.0: within its limits
+  ClosePair pairs[kMaxClosePairs];
+  int16_t count = -1;
+  EXPECT_EQ(FindCloseContacts(frag, pairs, count, 0.0), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(uelapp(frag, rings, tor, 0.0), 0);
+}
+
+}  // namespace

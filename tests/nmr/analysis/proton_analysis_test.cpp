@@ -1,0 +1,144 @@
+// Tests of the 1H spectrum analysis on synthetic spectra: Lorentzian lines at
+// known shifts, couplings and integrals must give the signal rows the
+// analysis rules determine.
+#include <gtest/gtest.h>
+
+#include "SignalRows.h"
+#include "SyntheticSpectrum.h"
+#include "nmr/analysis/ProtonAnalysis.h"
+
+using namespace nmr::analysis;
+using nmr::NmrErrorCode;
+using nmrtest::SyntheticSpectrum;
+
+namespace {
+
+using Row = nmrtest::SignalRow;
+
+// A 400 MHz spectrum from 12 to -1 ppm with noise below one stored unit:
+// it moves the ordinates of the peaks, while the baseline reads 0 and the
+// peak threshold with it.
+SyntheticSpectrum Proton400(unsigned seed = 1, double noise = 0.9)
+{
+    SyntheticSpectrum s(400.0, 12.0, -1.0, 32768);
+    s.Noise(noise, seed);
+    return s;
+}
+
+struct Outcome {
+    NmrErrorCode code;
+    std::vector<Row> rows;
+};
+
+Outcome Analyze(const SyntheticSpectrum& s, int nuclei)
+{
+    ShiftLists lists;
+    NmrErrorCode code = AnalyzeProtonSpectrum(lists, s.Measured(0), nuclei);
+    return {code, nmrtest::RowsOf(lists, 0)};
+}
+
+// The analysis succeeds with the expected rows, shifts within 0.01 ppm.
+void ExpectRows(const Outcome& o, const std::vector<Row>& expected)
+{
+    ASSERT_EQ(o.code, NmrErrorCode::Success);
+    nmrtest::ExpectRows(o.rows, expected, 0.0101);
+}
+
+}  // namespace
+
+struct SpectrumCase {
+    const char* name;
+    SyntheticSpectrum spectrum;
+    int nuclei;
+    std::vector<Row> rows;
+};
+
+// Spectra whose lines, integrals and multiplets the rows must reproduce:
+// singlets before doublets before triplets before undetermined signals.
+TEST(ProtonAnalysisTest, SyntheticSpectraGiveTheirSignalRows)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        const SpectrumCase cases[] = {
+            {"3H singlet and 2H triplet", Proton400(seed).Line(2.10, 3.0).Multiplet(1.25, 2.0, 2, 7.0), 5,
+             {{2.10, 3, 1}, {1.25, 2, 3}}},
+            {"the same against a structure of 10 hydrogens", Proton400(seed).Line(2.10, 3.0).Multiplet(1.25, 2.0, 2, 7.0),
+             10, {{2.10, 6, 1}, {1.25, 4, 3}}},
+            {"ethyl acetate: the quartet is undetermined",
+             Proton400(seed).Line(2.05, 3.0).Multiplet(4.12, 2.0, 3, 7.1).Multiplet(1.26, 3.0, 2, 7.1), 8,
+             {{2.05, 3, 1}, {1.26, 3, 3}, {4.12, 2, 100}}},
+            {"isopropyl doublet and septet",
+             Proton400(seed).Line(2.20, 3.0).Multiplet(1.22, 6.0, 1, 6.8).Multiplet(3.00, 1.0, 6, 6.8), 10,
+             {{2.20, 3, 1}, {1.22, 6, 2}, {3.00, 1, 100}}},
+            {"CDCl3 residual and TMS give no signal",
+             Proton400(seed).Solvent(Solvent::Cdcl3).Line(2.10, 3.0).Multiplet(1.25, 2.0, 2, 7.0).Line(7.26, 0.3).Line(
+                 0.0, 2.0),
+             5, {{2.10, 3, 1}, {1.25, 2, 3}}},
+            {"DMSO residual at 2.50 gives no signal",
+             Proton400(seed).Solvent(Solvent::Dmso).Line(3.80, 3.0).Multiplet(1.05, 2.0, 2, 7.0).Line(2.50, 0.5), 5,
+             {{3.80, 3, 1}, {1.05, 2, 3}}},
+            {"lines five times apart in height are no doublet",
+             Proton400(seed).Line(2.00, 3.0).Line(5.00, 0.9).Line(5.0 - 7.0 / 400.0, 0.15), 4,
+             {{2.00, 3, 1}, {5.00, 1, 100}}},
+            {"a singlet wider than 8.8 Hz at a third of its height is undetermined",
+             Proton400(seed).Line(3.50, 2.0).Line(2.00, 3.0, 8.0), 5, {{3.50, 2, 1}, {2.00, 3, 100}}},
+            {"a group below 0.4 of one hydrogen gives nothing",
+             Proton400(seed).Line(2.10, 3.0).Multiplet(1.25, 2.0, 2, 7.0).Line(5.00, 0.3), 5,
+             {{2.10, 3, 1}, {1.25, 2, 3}}},
+        };
+        for (const SpectrumCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+            ExpectRows(Analyze(c.spectrum, c.nuclei), c.rows);
+        }
+    }
+}
+
+// With noise that shows in the stored ordinates, the threshold rises to 15
+// times the noise range; well separated singlets still come out whole.
+TEST(ProtonAnalysisTest, SingletsInVisibleNoise)
+{
+    for (unsigned seed : {4u, 5u}) {
+        SCOPED_TRACE(seed);
+        SyntheticSpectrum s = Proton400(seed, 1.5);
+        s.Line(7.10, 1.0).Line(3.40, 2.0).Line(2.10, 3.0);
+        ExpectRows(Analyze(s, 6), {{7.10, 1, 1}, {3.40, 2, 1}, {2.10, 3, 1}});
+    }
+}
+
+TEST(ProtonAnalysisTest, IntegralsThatCannotBeExplainedAreRefused)
+{
+    // Only one signal outside the solvent windows.
+    SyntheticSpectrum one = Proton400().Solvent(Solvent::Cdcl3).Line(2.10, 3.0).Line(7.26, 0.5).Line(0.0, 1.0);
+    EXPECT_EQ(Analyze(one, 3).code, NmrErrorCode::OneSignalOnly);
+    EXPECT_EQ(Analyze(Proton400().Line(2.10, 3.0), 3).code, NmrErrorCode::OneSignalOnly);
+
+    // A broad water signal in DMSO whose wings lie outside the point window:
+    // its integral alone is far beyond four times the hydrogen count.
+    SyntheticSpectrum water =
+        Proton400().Solvent(Solvent::Dmso).Line(6.50, 3.0).Line(1.10, 3.0).Line(3.33, 1000.0, 12.0);
+    EXPECT_EQ(Analyze(water, 6).code, NmrErrorCode::NoIntegral);
+
+    // A structure without hydrogens explains no integral (and divides by
+    // nothing).
+    SyntheticSpectrum two = Proton400().Line(2.10, 3.0).Line(1.25, 2.0);
+    EXPECT_EQ(Analyze(two, 0).code, NmrErrorCode::NoIntegral);
+}
+
+// Spectra the reader never makes still give a code: no observe frequency,
+// and fewer than 32 points.
+TEST(ProtonAnalysisTest, DegenerateSpectraGiveACode)
+{
+    MeasuredSpectrum s = Proton400().Line(2.10, 3.0).Line(1.25, 2.0).Measured(0);
+    s.frequency = 0;
+    ShiftLists lists;
+    EXPECT_EQ(AnalyzeProtonSpectrum(lists, s, 5), NmrErrorCode::NoIntegral);
+
+    MeasuredSpectrum tiny;
+    tiny.nPoints = 20;
+    tiny.firstX = 10000;
+    tiny.lastX = 0;
+    tiny.frequency = 400;
+    tiny.y = {0, 0, 0, 300, 500, 300, 0, 0, 0, 0, 0, 0, 0, 200, 400, 200, 0, 0, 0, 0};
+    NmrErrorCode code = AnalyzeProtonSpectrum(lists, tiny, 5);
+    EXPECT_TRUE(code == NmrErrorCode::Success || code == NmrErrorCode::OneSignalOnly ||
+                code == NmrErrorCode::NoIntegral);
+}

@@ -1,0 +1,241 @@
+// Tests of the analysis library's driver: the proposed structure through the
+// engine's analysis build, the spectrum file, the table file and the answer
+// with the message of every failure.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "NmrTestUtil.h"
+#include "SyntheticSpectrum.h"
+#include "nmr/analysis/SpectrumAnalysis.h"
+#include "nmr/engine/Variant.h"
+
+using namespace nmr::analysis;
+using nmr::NmrErrorCode;
+using nmrtest::JcampForm;
+using nmrtest::Molfile;
+using nmrtest::SyntheticSpectrum;
+
+static_assert(nmr::kAnalysisLibrary, "the analysis library links the engine's analysis build");
+
+namespace {
+
+// CH3-C(=O)-CH2Cl: five hydrogens, three carbons.
+std::string Chloroacetone()
+{
+    return Molfile().Atom("C").Atom("C").Atom("O").Atom("C").Atom("Cl").Bond(1, 2, 1).Bond(2, 3, 2).Bond(2, 4, 1)
+        .Bond(4, 5, 1).Text("chloroacetone");
+}
+
+// CH3-C(=O)-O-CH2-CH3: eight hydrogens, four carbons.
+std::string EthylAcetate()
+{
+    return Molfile().Atom("C").Atom("C").Atom("O").Atom("O").Atom("C").Atom("C").Bond(1, 2, 1).Bond(2, 3, 2)
+        .Bond(2, 4, 1).Bond(4, 5, 1).Bond(5, 6, 1).Text("ethyl acetate");
+}
+
+std::string Butane() { return Molfile().Atom("C").Atom("C").Atom("C").Atom("C").Chain({1, 2, 3, 4}, 1).Text("butane"); }
+
+std::string CarbonTetrachloride()
+{
+    return Molfile().Atom("C").Atom("Cl").Atom("Cl").Atom("Cl").Atom("Cl").Bond(1, 2, 1).Bond(1, 3, 1).Bond(1, 4, 1)
+        .Bond(1, 5, 1).Text("tetrachloromethane");
+}
+
+// The example of a 3H singlet at 2.10 ppm and a 2H triplet at 1.25 ppm.
+SyntheticSpectrum ProtonExample(double lastPpm = -1.0)
+{
+    SyntheticSpectrum s(400.0, 12.0, lastPpm, 32768);
+    s.Noise(0.9, 7).Solvent(Solvent::Cdcl3).Line(2.10, 3.0).Multiplet(1.25, 2.0, 2, 7.0).Line(7.26, 0.2);
+    return s;
+}
+
+SyntheticSpectrum CarbonEthylAcetate(bool signs)
+{
+    double sign = signs ? -1.0 : 1.0;
+    SyntheticSpectrum s(100.0, 220.0, -10.0, 32768);
+    s.Noise(1.5, 3).Solvent(Solvent::Cdcl3).Line(171.1, 1.0, 2.0).Line(60.5, 1.0, 2.0).Line(21.0, sign, 2.0)
+        .Line(14.2, sign, 2.0).Line(77.0, 3.0, 2.0);
+    return s;
+}
+
+std::string Jcamp(const SyntheticSpectrum& s) { return nmrtest::WriteJcamp(s.Jcamp(), JcampForm::DifDup); }
+
+// One call in the scratch folder, which holds minimal 1H and 13C tables.
+class AnalysisCall : public nmrtest::WithMinimalTables {
+protected:
+    struct Result {
+        NmrErrorCode code;
+        std::string answer;
+        std::string table;  // the table file, "<none>" when there is none
+    };
+
+    Result Run(const std::string& molfile, const std::string& spectrum, int method,
+               const std::string& tablePath = "table.txt")
+    {
+        nmrtest::WriteFile("mol.mol", molfile);
+        nmrtest::WriteFile("spec.jdx", spectrum);
+        std::filesystem::remove(tablePath);
+        Result r;
+        r.answer = PresetAnswer(method);
+        r.code = RunSpectrumAnalysis("mol.mol", "spec.jdx", tablePath, method, r.answer);
+        r.table = std::filesystem::exists(tablePath) ? nmrtest::ReadFile(tablePath) : "<none>";
+        return r;
+    }
+};
+
+}  // namespace
+
+// The table of the example, whether the file's axis ends at 0 Hz (LASTX 0)
+// or below it.
+TEST_F(AnalysisCall, ProtonSpectrumGivesItsSignalTable)
+{
+    for (double lastPpm : {-1.0, 0.0}) {
+        SCOPED_TRACE(lastPpm);
+        Result r = Run(Chloroacetone(), Jcamp(ProtonExample(lastPpm)), 0);
+        EXPECT_EQ(r.code, NmrErrorCode::Success);
+        EXPECT_EQ(r.answer, "Analysis of H-NMR spectrum terminated");
+        EXPECT_EQ(r.table, "Shift\tnNuclei\tPattern\n2.10\t3\t1\n1.25\t2\t3\n");
+    }
+}
+
+// The integrals are read against the hydrogen count of the structure.
+TEST_F(AnalysisCall, NucleiFollowTheProposedStructure)
+{
+    Result r = Run(Butane(), Jcamp(ProtonExample()), 0);
+    EXPECT_EQ(r.code, NmrErrorCode::Success);
+    EXPECT_EQ(r.table, "Shift\tnNuclei\tPattern\n2.10\t6\t1\n1.25\t4\t3\n");
+}
+
+TEST_F(AnalysisCall, CarbonSpectrumByMethod)
+{
+    const std::string undetermined = "Shift\tnNuclei\tPattern\n171.10\t1\t100\n60.50\t1\t100\n21.00\t1\t100\n14.20\t1\t100\n";
+    for (int method : {1, 3}) {
+        Result r = Run(EthylAcetate(), Jcamp(CarbonEthylAcetate(false)), method);
+        EXPECT_EQ(r.code, NmrErrorCode::Success);
+        EXPECT_EQ(r.answer, "Analysis of C-NMR spectrum terminated");
+        EXPECT_EQ(r.table, undetermined) << "method " << method;
+    }
+    Result r = Run(EthylAcetate(), Jcamp(CarbonEthylAcetate(true)), 2);
+    EXPECT_EQ(r.code, NmrErrorCode::Success);
+    EXPECT_EQ(r.table, "Shift\tnNuclei\tPattern\n171.10\t1\t0\n60.50\t1\t0\n21.00\t1\t1\n14.20\t1\t1\n");
+}
+
+// A spectrum in which no signal is found gives the one-line table text and
+// the success answer.
+TEST_F(AnalysisCall, NoSignalFoundIsTheTableText)
+{
+    SyntheticSpectrum flat(100.0, 220.0, -10.0, 4096);
+    flat.Noise(1.5, 2);
+    Result r = Run(EthylAcetate(), Jcamp(flat), 1);
+    EXPECT_EQ(r.code, NmrErrorCode::Success);
+    EXPECT_EQ(r.answer, "Analysis of C-NMR spectrum terminated");
+    EXPECT_EQ(r.table, "Error: Not possible to analyze spectrum");
+}
+
+TEST_F(AnalysisCall, FailuresAnswerWithTheirMessageAndWriteNoTable)
+{
+    const std::string spectrum = Jcamp(ProtonExample());
+    const std::string broken = nmrtest::InsertBefore(spectrum, "##XYDATA=", "##FOO= 1");
+    int fooLine = 0;
+    std::istringstream in(broken);
+    for (std::string line; std::getline(in, line);) {
+        ++fooLine;
+        if (line == "##FOO= 1") break;
+    }
+    struct Case {
+        const char* name;
+        std::string molfile;
+        std::string spectrum;
+        int method;
+        NmrErrorCode code;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"empty molfile", "", spectrum, 0, NmrErrorCode::EndOfInput, "Error: File end reached in mol.mol!\n"},
+        {"molfile without atoms", "x\n\n\n  0  0\nM  END\n", spectrum, 0, NmrErrorCode::NoMolecule,
+         "Error: Molfile contains no molecule!\n"},
+        {"spectrum not read", Chloroacetone(), broken, 0, NmrErrorCode::SpectrumRead,
+         "Error: Not possible to read spec.jdx: Reading jcamp -> problem in line: ##FOO= 1 (unknown label, line " +
+             std::to_string(fooLine) + ")!\n"},
+        {"spectrum without MAXY", Chloroacetone(), nmrtest::DropLabel(spectrum, "##MAXY="), 0,
+         NmrErrorCode::SpectrumRead,
+         "Error: Not possible to read spec.jdx: Reading jcamp -> problem in line: ##XYDATA= (X++(Y..Y)) (MAXY "
+         "missing or not above 0, line 21)!\n"},
+        {"one signal only", Chloroacetone(),
+         Jcamp(SyntheticSpectrum(400.0, 12.0, -1.0, 32768).Noise(0.9, 1).Line(2.10, 3.0)), 0,
+         NmrErrorCode::OneSignalOnly,
+         "Error: Spectrum interpretation not possible: only 1 non-solvent signal in spectrum!\n"},
+        {"no hydrogen in the structure", CarbonTetrachloride(), spectrum, 0, NmrErrorCode::NoIntegral,
+         "Error: Spectrum interpretation not possible: no integral within lower and upper limits!\n"},
+        {"unknown method", Chloroacetone(), spectrum, 7, NmrErrorCode::UnhandledMethod,
+         "Error: Unhandled NMR method!\n"},
+        {"atom list", Molfile().Atom("C").Atom("L").Bond(1, 2, 1).Text(), spectrum, 0, NmrErrorCode::MessageWritten,
+         "Error: Unknown atom label 'L' encountered in molecule!\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r = Run(c.molfile, c.spectrum, c.method);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.answer, c.answer);
+        EXPECT_EQ(r.table, "<none>");
+    }
+}
+
+TEST_F(AnalysisCall, FilesThatCannotBeOpened)
+{
+    std::string answer;
+    EXPECT_EQ(RunSpectrumAnalysis("missing.mol", "spec.jdx", "table.txt", 0, answer), NmrErrorCode::InputFileOpen);
+    EXPECT_EQ(answer, "Error: Not possible to open missing.mol!\n");
+
+    nmrtest::WriteFile("mol.mol", Chloroacetone());
+    EXPECT_EQ(RunSpectrumAnalysis("mol.mol", "missing.jdx", "table.txt", 0, answer), NmrErrorCode::SpectrumOpen);
+    EXPECT_EQ(answer, "Error: Not possible to open missing.jdx!\n");
+
+    Result r = Run(Chloroacetone(), Jcamp(ProtonExample()), 0, "no/such/folder/table.txt");
+    EXPECT_EQ(r.code, NmrErrorCode::ResultFileOpen);
+    EXPECT_EQ(r.answer, "Error: Not possible to open no/such/folder/table.txt!\n");
+}
+
+// A 13C analysis runs the structure through the engine's 13C prediction, so
+// it needs the 13C tables.
+TEST(AnalysisCallWithoutTables, CarbonAnalysisNeedsTheCarbonTables)
+{
+    nmrtest::ScratchFolder scratch;
+    nmrtest::WriteFile("mol.mol", EthylAcetate());
+    nmrtest::WriteFile("spec.jdx", Jcamp(CarbonEthylAcetate(false)));
+    std::string answer = PresetAnswer(1);
+    EXPECT_NE(RunSpectrumAnalysis("mol.mol", "spec.jdx", "table.txt", 1, answer), NmrErrorCode::Success);
+    EXPECT_EQ(answer, "Error: The file 'sub.c13' must be in the same folder as Pindaroske.dll!\n");
+    EXPECT_FALSE(std::filesystem::exists("table.txt"));
+}
+
+TEST(ProposedStructureTest, CountsHydrogensOrCarbons)
+{
+    nmrtest::ScratchFolder scratch;
+    nmrtest::WriteMinimalTables(".", 7);
+    struct Case {
+        std::string molfile;
+        int hydrogens;
+        int carbons;
+    };
+    const Case cases[] = {
+        {Chloroacetone(), 5, 3},
+        {EthylAcetate(), 8, 4},
+        {CarbonTetrachloride(), 0, 1},
+        // Explicit hydrogens give no engine atom but count on their carbon;
+        // OH and NH hydrogens count for 1H.
+        {Molfile().Atom("C").Atom("H").Atom("O").Bond(1, 2, 1).Bond(1, 3, 1).Text("methanol"), 4, 1},
+        {Molfile().Atom("N").Atom("C").Atom("C").Chain({1, 2, 3}, 1).Text("ethylamine"), 7, 2},
+    };
+    for (const Case& c : cases) {
+        nmrtest::WriteFile("mol.mol", c.molfile);
+        int nuclei = -1;
+        EXPECT_EQ(LoadProposedStructure("mol.mol", 0, nuclei), NmrErrorCode::Success);
+        EXPECT_EQ(nuclei, c.hydrogens) << c.molfile;
+        EXPECT_EQ(LoadProposedStructure("mol.mol", 1, nuclei), NmrErrorCode::Success);
+        EXPECT_EQ(nuclei, c.carbons) << c.molfile;
+    }
+    nmr::FreeTables();
+}
