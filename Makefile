@@ -5,7 +5,7 @@ MAKEFLAGS += --no-print-directory
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 
-.PHONY: all deps configure build test demo test-sanitize bench clean
+.PHONY: all deps configure build test demo demo-nmr test-sanitize bench clean
 
 all: build
 
@@ -23,6 +23,10 @@ test: build
 
 demo: build
 	@cd examples && ../$(BUILD)/generator/engine/quorvane4 demo.dat demo_out.sd
+
+# Generate every candidate of an unknown C4H8O2 and rank them against its 13C spectrum.
+demo-nmr: build
+	@./examples/nmr_pipeline/run.sh $(BUILD)
 
 test-sanitize: deps
 	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON >/dev/null

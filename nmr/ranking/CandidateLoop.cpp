@@ -1,7 +1,7 @@
-// The candidate loop: read each SD entry into the exchange record, predict
-// it, release it; progress after every 200th candidate and an abort poll
-// after every 100th. The comparison with the measured signals and the
-// result lines hook in after the prediction.
+// The candidate loop: each SD entry is read into the exchange record,
+// predicted, compared with the measured signals and written as one result
+// line, then released; progress after every 200th candidate and an abort
+// poll after every 100th.
 #include "nmr/ranking/CandidateLoop.h"
 
 #include <filesystem>
@@ -10,8 +10,12 @@
 #include <new>
 
 #include "nmr/engine/ExchangeRecord.h"
+#include "nmr/engine/MessageBuffer.h"
 #include "nmr/engine/PredictMolecule.h"
 #include "nmr/engine/Tables.h"
+#include "nmr/ranking/Multiplicities.h"
+#include "nmr/ranking/ResultFile.h"
+#include "nmr/ranking/ShiftComparison.h"
 
 namespace nmr {
 
@@ -31,41 +35,137 @@ std::unique_ptr<ExchangeRecord> NewExchangeRecord(int16_t nucleus)
     return exchange;
 }
 
-NmrErrorCode RunLoop(std::istream& sdFile, ExchangeRecord& exchange)
+// What a call holds for all of its candidates.
+struct Run {
+    std::string sdPath;
+    std::string resultPath;
+    int16_t method = 0;
+    int16_t nucleus = 0;
+    ClassLists measured;        // by multiplicity class (pooled for method 3)
+    ClassLists measuredPooled;  // every measured nucleus in the last class
+    std::ostream* resultFile = nullptr;
+};
+
+// Prediction codes that are failures of the run itself (its tables or its
+// memory) rather than of one candidate.
+bool EndsTheRun(NmrErrorCode code)
 {
-    NmrErrorCode code = NmrErrorCode::Success;
-    for (long k = 1;; ++k) {
-        code = ReadMolfile(sdFile, exchange);
-        if (code != NmrErrorCode::Success) break;
-        std::unique_ptr<EngineMolecule> molecule;
-        const NmrErrorCode predicted = PredictMolecule(molecule, exchange);
-        // A prediction that failed with its own message costs only its candidate.
-        if (predicted != NmrErrorCode::Success && predicted != NmrErrorCode::MessageWritten) code = predicted;
-        ReleaseExchangeArrays(exchange);
-        ReleasePrediction(molecule);
-        if (code != NmrErrorCode::Success) break;
-        if (k % kProgressEvery == 0) ReportProgress(k);
-        if (k % kAbortPollEvery == 0 && PollAbort()) break;
+    switch (code) {
+    case NmrErrorCode::MoleculeAllocation:
+    case NmrErrorCode::OutOfMemory:
+    case NmrErrorCode::SubBinaryMissing:
+    case NmrErrorCode::ByteAlignment:
+    case NmrErrorCode::SubTextUnreadable:
+    case NmrErrorCode::SubTextParse:
+    case NmrErrorCode::IncBinaryMissing:
+    case NmrErrorCode::IncTextUnreadable:
+    case NmrErrorCode::IncTextParse:
+    case NmrErrorCode::IncTextMemory:
+    case NmrErrorCode::SimilarityUnreadable:
+    case NmrErrorCode::AlphaColumns:
+    case NmrErrorCode::IncBinaryShort:
+    case NmrErrorCode::StericMissing:
+    case NmrErrorCode::AlphaMissing:
+    case NmrErrorCode::GammaMissing:
+    case NmrErrorCode::SubBinaryShort:
+    case NmrErrorCode::UnhandledMethod: return true;
+    default: return false;
     }
+}
+
+// Compares a predicted candidate and writes its line. When a multiplicity
+// class could not be matched, the deviations come from the pooled lists.
+void CompareCandidate(const Run& run, const EngineMolecule& molecule, ComparisonResult& result)
+{
+    ClassLists predicted;
+    BuildPredictedLists(molecule, predicted, result.predictionCode, run.method);
+    result.moleculeAtoms = CountShiftNodes(predicted);
+    CompareShiftLists(run.measured, predicted, result, run.nucleus);
+    if (result.matchCode != 0) {
+        const int16_t matchCode = result.matchCode;
+        FreeShiftLists(predicted);
+        BuildPredictedListsPooled(molecule, predicted, run.method);
+        CompareShiftLists(run.measuredPooled, predicted, result, run.nucleus);
+        result.matchCode = matchCode;
+    }
+    WriteResultLine(*run.resultFile, result);
+}
+
+// One candidate: read, predict, compare, write its line. Returns the code
+// that ends the run, Success to go on.
+NmrErrorCode HandleCandidate(const Run& run, std::istream& sdFile, ExchangeRecord& exchange)
+{
+    ComparisonResult result;
+    InitComparisonResult(result, CountShiftNodes(run.measured));
+    NmrErrorCode code = ReadMolfile(sdFile, exchange);
+    if (code != NmrErrorCode::Success) return code;
+    std::unique_ptr<EngineMolecule> molecule;
+    try {
+        const NmrErrorCode predicted = PredictMolecule(molecule, exchange);
+        if (predicted == NmrErrorCode::MessageWritten) {
+            WritePredictionFailure(*run.resultFile, MessageBufferText());
+        } else if (CodeValue(predicted) < 0 && EndsTheRun(predicted)) {
+            code = predicted;
+        } else if (CodeValue(predicted) < 0) {
+            // A molecule the engine cannot handle costs only its own line.
+            ReportErrorCode(predicted, run.method, run.sdPath, run.resultPath);
+            WritePredictionFailure(*run.resultFile, MessageBufferText());
+        } else {
+            // Success, or a note such as "symmetry not determined": the
+            // shifts are there and are compared.
+            if (run.nucleus == 1) PredictMultiplicities(*molecule);
+            CompareCandidate(run, *molecule, result);
+        }
+    } catch (const std::bad_alloc&) {
+        code = NmrErrorCode::OutOfMemory;
+    }
+    ReleaseExchangeArrays(exchange);
+    ReleasePrediction(molecule);
     return code;
+}
+
+NmrErrorCode RunLoop(const Run& run, std::istream& sdFile, ExchangeRecord& exchange)
+{
+    for (long k = 1;; ++k) {
+        const NmrErrorCode code = HandleCandidate(run, sdFile, exchange);
+        if (code != NmrErrorCode::Success) return code;
+        if (k % kProgressEvery == 0) ReportProgress(k);
+        if (k % kAbortPollEvery == 0 && PollAbort()) return NmrErrorCode::Success;
+    }
 }
 
 }  // namespace
 
 NmrErrorCode CompareStructureFile(const std::string& sdPath, const std::string& resultPath, int16_t method,
-                                  const SpectrumInput&)
+                                  const SpectrumInput& input)
 {
-    const int16_t nucleus = method == 0 ? 1 : 7;
-    std::ofstream resultFile(resultPath, std::ios::out | std::ios::trunc);
-    if (!resultFile) return NmrErrorCode::ResultFileOpen;
-    std::error_code error;
-    if (std::filesystem::is_directory(sdPath, error)) return NmrErrorCode::InputFileOpen;
-    std::ifstream sdFile(sdPath, std::ios::in | std::ios::binary);
-    if (!sdFile) return NmrErrorCode::InputFileOpen;
+    Run run;
+    run.sdPath = sdPath;
+    run.resultPath = resultPath;
+    run.method = method;
+    run.nucleus = method == 0 ? 1 : 7;
     NmrErrorCode code = NmrErrorCode::Success;
     try {
-        std::unique_ptr<ExchangeRecord> exchange = NewExchangeRecord(nucleus);
-        code = RunLoop(sdFile, *exchange);
+        BuildMeasuredLists(input, run.measured, method);
+        BuildMeasuredListsPooled(input, run.measuredPooled, method);
+        // The result file is emptied even when the SD file cannot be opened.
+        std::ofstream resultFile(resultPath, std::ios::out | std::ios::trunc | std::ios::binary);
+        std::error_code error;
+        std::ifstream sdFile;
+        if (!std::filesystem::is_directory(sdPath, error)) sdFile.open(sdPath, std::ios::in | std::ios::binary);
+        if (!resultFile) {
+            code = NmrErrorCode::ResultFileOpen;
+        } else if (!sdFile.is_open()) {
+            code = NmrErrorCode::InputFileOpen;
+        } else {
+            run.resultFile = &resultFile;
+            std::unique_ptr<ExchangeRecord> exchange = NewExchangeRecord(run.nucleus);
+            code = RunLoop(run, sdFile, *exchange);
+            // Lines that could not be written are no success.
+            resultFile.flush();
+            if (!resultFile && (code == NmrErrorCode::Success || code == NmrErrorCode::EndOfInput))
+                code = NmrErrorCode::ResultFileOpen;
+        }
     } catch (const std::bad_alloc&) {
         code = NmrErrorCode::OutOfMemory;
     }

@@ -118,6 +118,10 @@ extern "C" JNIEXPORT jstring JNICALL Java_Veltrane_Ranking_RankingThread_JNILoth
     env->GetFloatArrayRegion(shifts, 0, count, input.shifts.data());
     env->GetShortArrayRegion(nNuclei, 0, count, input.nNuclei.data());
     env->GetShortArrayRegion(pattern, 0, count, input.pattern.data());
+    // The measured nuclei are counted in 16 bits, one list node each.
+    long nuclei = 0;
+    for (int16_t n : input.nNuclei) nuclei += std::max<int16_t>(n, 0);
+    if (nuclei > kMaxSignals) return Answer(env, "Error: Too many measured nuclei!");
 
     const auto shortMethod = static_cast<int16_t>(method);
     std::string answer = nmr::PresetAnswer(shortMethod);

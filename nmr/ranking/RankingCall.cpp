@@ -1,6 +1,8 @@
 // The driver of a ranking call and the call-backs to the host.
 #include "nmr/ranking/RankingCall.h"
 
+#include <locale.h>
+
 #include <atomic>
 
 #include "nmr/engine/MessageBuffer.h"
@@ -15,6 +17,28 @@ namespace {
 std::atomic<uint8_t> AbortFlag{0};
 
 RankingHost* gHost = nullptr;
+
+// Numbers are written and read in the "C" locale on the calling thread for
+// the life of the object, whatever locale the host process runs in.
+class CLocaleScope {
+public:
+    CLocaleScope() : locale_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr)))
+    {
+        if (locale_ != static_cast<locale_t>(nullptr)) previous_ = uselocale(locale_);
+    }
+    ~CLocaleScope()
+    {
+        if (locale_ == static_cast<locale_t>(nullptr)) return;
+        uselocale(previous_);
+        freelocale(locale_);
+    }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+    locale_t locale_;
+    locale_t previous_ = static_cast<locale_t>(nullptr);
+};
 
 }  // namespace
 
@@ -43,6 +67,7 @@ std::string PresetAnswer(int16_t method)
 NmrErrorCode RunComparison(const std::string& sdPath, const std::string& resultPath, int16_t method,
                            const SpectrumInput& input, std::string& answer)
 {
+    const CLocaleScope cLocale;
     ClearMessageBuffer();
     ClearAbort();
     FreeTables();  // each call reads its tables afresh

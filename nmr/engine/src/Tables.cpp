@@ -55,12 +55,15 @@ NmrErrorCode Load_SimData(const std::string& tableFolder)
     switch (ReadBinaryFile(tableFolder + "similkey.c13", bytes)) {
     case FileRead::Missing: return NmrErrorCode::Success;  // no similarity correction
     case FileRead::Unreadable: break;
-    case FileRead::Ok:
-        if (bytes.empty()) break;
-        DecipherSimData(bytes);
+    case FileRead::Ok: {
+        // Without usable key material the table cannot be read.
+        const std::optional<std::string> keyMaterial = SimilarityKeyMaterial(tableFolder);
+        if (bytes.empty() || !keyMaterial) break;
+        DecipherSimData(bytes, *keyMaterial);
         similarity.length = static_cast<int32_t>(bytes.size());
         similarity.text = std::move(bytes);
         return NmrErrorCode::Success;
+    }
     }
     // Not kept as "no table": the next molecule tries again and fails alike.
     similarity.length = -1;

@@ -170,7 +170,7 @@ TEST_F(MoleculeSetup, HydrogenLabelsOtherThanHAreTreatedAlikeByEveryStep)
 }
 
 // The records of the observed sites, in atom order: 1H for atoms with
-// hydrogens, 13C for carbons.
+// hydrogens (each standing for the atom's hydrogens), 13C for carbons.
 TEST_F(MoleculeSetup, PredictionRecordsForTheObservedSitesOnly)
 {
     const std::string acetamide = Molfile().Atom("C").Atom("C").Atom("O").Atom("N")
@@ -181,7 +181,7 @@ TEST_F(MoleculeSetup, PredictionRecordsForTheObservedSitesOnly)
         std::vector<int16_t> sites;
         for (ShiftRecord* record = Prediction().shiftRecords.Head(); record != nullptr; record = record->Next()) {
             sites.push_back(record->atom);
-            EXPECT_EQ(1, record->nNuclei);
+            EXPECT_EQ(nucleus == 1 ? prediction.Atom(record->atom).nH : 1, record->nNuclei);
             EXPECT_EQ(prediction.Atom(record->atom).shiftRecord, record);
         }
         EXPECT_EQ(nucleus == 1 ? std::vector<int16_t>({0, 3}) : std::vector<int16_t>({0, 1}), sites);

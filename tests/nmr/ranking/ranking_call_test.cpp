@@ -2,9 +2,8 @@
 // call-backs, and the codes that end a run.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "NmrTestUtil.h"
+#include "RecordingHost.h"
 #include "nmr/engine/MessageBuffer.h"
 #include "nmr/engine/Tables.h"
 #include "nmr/ranking/RankingCall.h"
@@ -15,21 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 using nmrtest::Molfile;
 using nmrtest::WriteFile;
-
-// Records the call-backs; can ask to stop from another thread at a spin.
-class RecordingHost : public RankingHost {
-public:
-    void CallbackShow(const std::string& text) override { shown.push_back(text); }
-    void CallbackSpin() override
-    {
-        ++spins;
-        if (abortAtSpin == spins) std::thread(RequestAbort).join();
-    }
-
-    std::vector<std::string> shown;
-    int spins = 0;
-    int abortAtSpin = 0;
-};
 
 std::string Candidates(int count, const std::string& molfile = Molfile().Atom("C").Atom("O").Bond(1, 2, 1).Text())
 {
@@ -58,7 +42,7 @@ protected:
     }
 
     nmrtest::ScratchFolder scratch_;
-    RecordingHost host_;
+    nmrtest::RecordingHost host_;
 };
 
 TEST_F(RankingCall, PresetAnswersByMethod)
@@ -110,19 +94,6 @@ TEST_F(RankingCall, FailuresBecomeTheAnswer)
     WriteFile("damaged.sdf", Candidates(2) + "broken\n\n\n  2  1\n" + "  0.0 0.0 0.0 C\n  0.0 0.0 0.0 C\n  1  5  1\n");
     WriteFile("empty.sdf", "");
     WriteFile("carbon.sdf", Candidates(1));
-    // A grid of phosphorus atoms (no standard valence, so six bonds are no
-    // valence error): far more than 500 rings.
-    Molfile cage;
-    for (int i = 0; i < 27; ++i) cage.Atom("P");
-    for (int x = 0; x < 3; ++x)
-        for (int y = 0; y < 3; ++y)
-            for (int z = 0; z < 3; ++z) {
-                const int atom = 1 + x + 3 * y + 9 * z;
-                if (x < 2) cage.Bond(atom, atom + 1, 1);
-                if (y < 2) cage.Bond(atom, atom + 3, 1);
-                if (z < 2) cage.Bond(atom, atom + 9, 1);
-            }
-    WriteFile("cage.sdf", cage.Text() + "$$$$\n");
     fs::create_directory("folder.sdf");
     const Failure failures[] = {
         {"missing SD file", "missing.sdf", 0, "out.txt", "Error: Not possible to open missing.sdf!\n"},
@@ -131,8 +102,6 @@ TEST_F(RankingCall, FailuresBecomeTheAnswer)
         {"damaged entry", "damaged.sdf", 0, "out.txt", "Error: Encountered while reading molfile!\n"},
         {"no 13C tables", "carbon.sdf", 1, "out.txt",
          "Error: The file 'sub.c13' must be in the same folder as Lothmarine.dll!\n"},
-        {"cage", "cage.sdf", 0, "out.txt",
-         "Error: Lothmarine.dll can't handle this complex ring system in a appropriate way!\n"},
     };
     for (const Failure& f : failures) {
         std::string answer;

@@ -64,6 +64,20 @@ TEST(AnalysisBuild, NoSimilarityTableIsLoaded)
     FreeTables();
 }
 
+// More than 99 symmetry classes fail the analysis, where the ranking library
+// only notes them.
+TEST(AnalysisBuild, MoreThan99SymmetryClassesFail)
+{
+    nmrtest::ScratchFolder scratch;
+    nmrtest::WriteMinimalTables(".", 7);
+    Molfile chain;
+    for (int k = 1; k <= 200; ++k) chain.Atom("C");
+    for (int k = 1; k < 200; ++k) chain.Bond(k + 1, k, 1);
+    nmrtest::PredictedMolecule prediction(chain.Text(), 7);
+    EXPECT_EQ(NmrErrorCode::SymmetryFailed, prediction.code);
+    FreeTables();
+}
+
 TEST(AnalysisBuild, ResultTextsNameTheAnalysisLibraryAndItsPaths)
 {
     EXPECT_EQ("In Pindaroske, error code: -34 ", ResultCodeText(NmrErrorCode::NoAtomsInRecord, 1, "m", "s", "t"));

@@ -44,6 +44,19 @@ public class LothmarineJniTest {
         return text.toString();
     }
 
+    static String entry(String atoms, String bonds, int nAtoms, int nBonds) {
+        return "cand\n  QzTest\n\n" + String.format("%3d%3d  0  0  0  0  0  0  0  0999 V2000%n", nAtoms, nBonds)
+            + atoms + bonds + "M  END\n$$$$\n";
+    }
+
+    static String atom(String label) {
+        return String.format("    0.0000    0.0000    0.0000 %-3s 0  0  0  0  0  0  0  0  0  0  0  0%n", label);
+    }
+
+    static List<String> lines(String path) throws IOException {
+        return Files.readAllLines(Paths.get(path), StandardCharsets.US_ASCII);
+    }
+
     static Path write(Path path, String text) throws IOException {
         Files.write(path, text.getBytes(StandardCharsets.US_ASCII));
         return path;
@@ -104,6 +117,53 @@ public class LothmarineJniTest {
         checkEquals(1, stopping.spins, "the run stopped at the first spin");
         check(stopping.shown.isEmpty(), "no progress text after the abort");
 
+        // 250 candidates with a label the engine does not know: a failure
+        // line each, and the call-backs as for any other run.
+        String unknown = entry(atom("Qq"), "", 1, 0);
+        Path unknowns = write(work.resolve("unknown.sdf"), unknown.repeat(250));
+        host = new RankingThread();
+        checkEquals(H_DONE, host.JNILothmarine(unknowns.toString(), result, 0, 2, shifts, nuclei, pattern),
+                    "candidates the engine refuses do not end the run");
+        List<String> written = lines(result);
+        checkEquals(250, written.size(), "one line per refused candidate");
+        checkEquals("30\tError: Unknown atom label 'Qq' encountered in molecule!", written.get(249),
+                    "the failure line names the engine's message");
+        checkEquals(List.of("200 structures processed"), host.shown, "progress during a run of failures");
+        checkEquals(2, host.spins, "spins during a run of failures");
+
+        // An abort from inside the spin call: exactly the first hundred lines.
+        RankingThread inside = new RankingThread();
+        inside.onSpin = inside::JNIAbortKernel;
+        checkEquals(H_DONE, inside.JNILothmarine(many.toString(), result, 0, 2, shifts, nuclei, pattern),
+                    "an abort from the spin call answers the success text");
+        checkEquals(100, lines(result).size(), "the file ends after the hundredth candidate");
+
+        // A valence error costs its line; a failure of the run (no 13C tables
+        // here) then ends it with its own text.
+        String pentavalent = entry(atom("C") + atom("C") + atom("C") + atom("C") + atom("C") + atom("C"),
+                                   "  1  2  1  0\n  1  3  1  0\n  1  4  1  0\n  1  5  1  0\n  1  6  1  0\n", 6, 5);
+        Path valence = write(work.resolve("valence.sdf"), pentavalent + candidates(2));
+        checkEquals("Error: The file 'sub.c13' must be in the same folder as Lothmarine.dll!\n",
+                    host.JNILothmarine(valence.toString(), result, 3, 2, shifts, nuclei, pattern),
+                    "a failure of the run ends it with its text");
+        checkEquals(List.of("30\tError: Found valence of C is not supported!"), lines(result),
+                    "the valence error's line stays");
+
+        // A damaged bond line ends the run; the lines before it stay.
+        Path badBond = write(work.resolve("badbond.sdf"),
+                             candidates(2) + entry(atom("C") + atom("C"), "  1  9  1  0\n", 2, 1));
+        checkEquals("Error: Encountered while reading molfile!\n",
+                    host.JNILothmarine(badBond.toString(), result, 0, 2, shifts, nuclei, pattern),
+                    "a bad bond line");
+        checkEquals(2, lines(result).size(), "the lines before the bad entry stay");
+
+        // A missing SD file: the result file is emptied, the answer names the file.
+        Path missingSd = work.resolve("absent.sdf");
+        checkEquals("Error: Not possible to open " + missingSd + "!\n",
+                    host.JNILothmarine(missingSd.toString(), result, 0, 2, shifts, nuclei, pattern),
+                    "a missing SD file");
+        check(Files.size(Paths.get(result)) == 0, "the result file is emptied");
+
         // Result codes framed as "Error: %s!\n".
         Path missing = work.resolve("missing.sdf");
         checkEquals("Error: Not possible to open " + missing + "!\n",
@@ -139,6 +199,15 @@ public class LothmarineJniTest {
                     "arrays shorter than the count");
         checkEquals("Error: Input arrays are incomplete!",
                     host.JNILothmarine(many.toString(), result, 0, -1, shifts, nuclei, pattern), "a negative count");
+        float[] bigShifts = new float[40000];
+        short[] bigCounts = new short[40000];
+        checkEquals("Error: Input arrays are incomplete!",
+                    host.JNILothmarine(many.toString(), result, 0, 40000, bigShifts, bigCounts, bigCounts),
+                    "a count beyond 16 bits");
+        short[] crowded = {30000, 30000};
+        checkEquals("Error: Too many measured nuclei!",
+                    host.JNILothmarine(many.toString(), result, 0, 2, shifts, crowded, pattern),
+                    "more measured nuclei than 16 bits count");
         String longPath = work.resolve("x".repeat(300) + ".sdf").toString();
         checkEquals("Error: File name is longer than 255 characters!",
                     host.JNILothmarine(longPath, result, 0, 2, shifts, nuclei, pattern), "a path too long");
