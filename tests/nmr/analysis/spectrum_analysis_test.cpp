@@ -35,6 +35,23 @@ std::string EthylAcetate()
         .Bond(2, 4, 1).Bond(4, 5, 1).Bond(5, 6, 1).Text("ethyl acetate");
 }
 
+// A chain of carbons, with an oxygen at its end when asked: from 100 atoms on
+// the numbers of its bond lines run together (" 99100  1").
+std::string Chain(int carbons, bool alcohol = false)
+{
+    Molfile m;
+    std::vector<int> atoms;
+    for (int i = 1; i <= carbons; ++i) {
+        m.Atom("C");
+        atoms.push_back(i);
+    }
+    if (alcohol) {
+        m.Atom("O");
+        atoms.push_back(carbons + 1);
+    }
+    return m.Chain(atoms, 1).Text("chain");
+}
+
 std::string Butane() { return Molfile().Atom("C").Atom("C").Atom("C").Atom("C").Chain({1, 2, 3, 4}, 1).Text("butane"); }
 
 std::string CarbonTetrachloride()
@@ -173,6 +190,10 @@ TEST_F(AnalysisCall, FailuresAnswerWithTheirMessageAndWriteNoTable)
          "Error: Unhandled NMR method!\n"},
         {"atom list", Molfile().Atom("C").Atom("L").Bond(1, 2, 1).Text(), spectrum, 0, NmrErrorCode::MessageWritten,
          "Error: Unknown atom label 'L' encountered in molecule!\n"},
+        // Hectan-1-ol: its 101 atoms are 101 environments, more than the
+        // symmetry step can tell apart.
+        {"symmetry not determined", Chain(100, true), Jcamp(CarbonEthylAcetate(false)), 1,
+         NmrErrorCode::SymmetryFailed, "Error: Not possible to determine topological symmetry!\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,6 +249,7 @@ TEST(ProposedStructureTest, CountsHydrogensOrCarbons)
         // OH and NH hydrogens count for 1H.
         {Molfile().Atom("C").Atom("H").Atom("O").Bond(1, 2, 1).Bond(1, 3, 1).Text("methanol"), 4, 1},
         {Molfile().Atom("N").Atom("C").Atom("C").Chain({1, 2, 3}, 1).Text("ethylamine"), 7, 2},
+        {Chain(120), 242, 120},
     };
     for (const Case& c : cases) {
         nmrtest::WriteFile("mol.mol", c.molfile);
