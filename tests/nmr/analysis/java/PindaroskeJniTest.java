@@ -1,15 +1,13 @@
+import static jnitest.Checks.*;
+
 import Veltrane.Ranking.RankingInput;
 import Veltrane.Ranking.RankingThread;
 
-import java.io.IOException;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
-import java.util.Comparator;
 import java.util.List;
-import java.util.stream.Stream;
 
 /**
  * Loads libPindaroske into this JVM and calls JNIPindaroske through the host
@@ -21,21 +19,6 @@ import java.util.stream.Stream;
 public class PindaroskeJniTest {
     static final String H_DONE = "Analysis of H-NMR spectrum terminated";
     static final String C_DONE = "Analysis of C-NMR spectrum terminated";
-    static int failures = 0;
-
-    static void check(boolean ok, String what) {
-        if (!ok) {
-            failures++;
-            System.out.println("FAILED: " + what);
-        } else {
-            System.out.println("ok: " + what);
-        }
-    }
-
-    static void checkEquals(Object expected, Object actual, String what) {
-        check(expected.equals(actual), what + " (expected <" + expected + ">, got <" + actual + ">)");
-    }
-
     /** A Lorentzian line: shift in ppm, area in nuclei, width at half height in Hz. */
     record Line(double ppm, double area, double widthHz) {}
 
@@ -91,15 +74,6 @@ public class PindaroskeJniTest {
         return t.toString();
     }
 
-    static Path write(Path path, String text) throws IOException {
-        Files.write(path, text.getBytes(StandardCharsets.US_ASCII));
-        return path;
-    }
-
-    static String read(Path path) throws IOException {
-        return Files.exists(path) ? new String(Files.readAllBytes(path), StandardCharsets.US_ASCII) : "<none>";
-    }
-
     static String molfile(String name, String[] atoms, int[][] bonds) {
         StringBuilder t = new StringBuilder(name + "\n  test\n\n");
         t.append(String.format("%3d%3d  0  0  0  0  0  0  0  0999 V2000\n", atoms.length, bonds.length));
@@ -111,16 +85,7 @@ public class PindaroskeJniTest {
 
     public static void main(String[] args) throws Exception {
         System.loadLibrary("Pindaroske");
-        Path work = Files.createTempDirectory("pindaroske_jni");
-        try {
-            run(work, args[0]);
-        } finally {
-            try (Stream<Path> s = Files.walk(work)) {
-                s.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
-            }
-        }
-        System.out.println(failures == 0 ? "all checks passed" : failures + " check(s) failed");
-        System.exit(failures == 0 ? 0 : 1);
+        runInTempFolder("pindaroske_jni", work -> run(work, args[0]));
     }
 
     static void run(Path work, String lothmarine) throws Exception {
