@@ -19,20 +19,24 @@ long StrGenerationStart = 0;
 long StrGenerationEnd = 0;
 
 namespace {
-// Canonical code of the complete structure, or null when the symmetry
-// constraint rejects it. Leaves the refinement state for FreeMemory.
-std::unique_ptr<std::vector<bool>> FinalCode(Fragment* canon, MyList<int>* codes) {
+// Canonical code of the complete structure; false when the symmetry
+// constraint rejects it. A structure without a bit to write (one atom of
+// valence 1, as in HCl) has the empty code. Leaves the refinement state for
+// FreeMemory.
+bool FinalCode(Fragment* canon, MyList<int>* codes, std::vector<bool>& code) {
     int savedResonance = iResonance;
     iResonance = 1;
     canon->SetTopology(codes, 1);
     canon->GetMagneticEquivalence();
     if (!AcceptSymmetry(canon)) {
         iResonance = savedResonance;
-        return nullptr;
+        return false;
     }
     canon->UniqueNumbering();
     iResonance = savedResonance;
-    return std::unique_ptr<std::vector<bool>>(canon->ToBinaryFormat());
+    std::unique_ptr<std::vector<bool>> bits(canon->ToBinaryFormat());
+    code = bits != nullptr ? std::move(*bits) : std::vector<bool>();
+    return true;
 }
 
 void FreeShared(Fragment* f) {
@@ -77,8 +81,8 @@ void GenerateStructures(const char* outputFileName) {
             }
             Fragment* canon = tree->pCanonFragment;
             if (accepted) {
-                std::unique_ptr<std::vector<bool>> code = FinalCode(canon, &codes);
-                if (code != nullptr && FinalSet.insert(*code).second) {
+                std::vector<bool> code;
+                if (FinalCode(canon, &codes, code) && FinalSet.insert(code).second) {
                     if (!WriteAcceptedStructure(outputFileName, structures)) {
                         FreeShared(canon);
                         CloseSDOutput();

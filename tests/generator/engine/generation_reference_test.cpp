@@ -50,6 +50,8 @@ long Reported(const std::string& console) {
     return -1;
 }
 
+const std::vector<std::string> C(int n) { return std::vector<std::string>(n, "C"); }
+
 void ExpectEveryClassOnce(const GenerationCase& c) {
     SCOPED_TRACE(c.name);
     RunOutput out = Generate(c);
@@ -62,8 +64,6 @@ void ExpectEveryClassOnce(const GenerationCase& c) {
     EXPECT_EQ(written, expected) << out.console;
     EXPECT_EQ(Reported(out.console), static_cast<long>(out.records.size())) << out.console;
 }
-
-const std::vector<std::string> C(int n) { return std::vector<std::string>(n, "C"); }
 
 TEST(GenerationReferenceTest, EveryClassOfTheFormulaIsWrittenOnce) {
     const GenerationCase cases[] = {
@@ -90,6 +90,37 @@ TEST(GenerationReferenceTest, EveryClassOfTheFormulaIsWrittenOnce) {
         {"C5H10 with C=C", C(5), 10, {{0, 1, 2}}, "C5H10"},
         {"C6H12 with a chain", C(6), 12, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}}, "C6H12"},
         {"C4H8O with C-O", {"C", "C", "C", "C", "O"}, 8, {{0, 4, 1}}, "C4H8O1"},
+    };
+    for (const auto& c : cases) ExpectEveryClassOnce(c);
+}
+
+// One heavy atom once hung the numbering; a structure without a bit to code
+// (one atom of valence 1) was never written. Every formula of one to three
+// heavy atoms gives its exact set, the empty set included.
+TEST(GenerationReferenceTest, OneToThreeHeavyAtomsGiveTheirExactSet) {
+    const GenerationCase cases[] = {
+        {"CH4", {"C"}, 4, {}, "C1H4"},
+        {"H2O", {"O"}, 2, {}, "H2O1"},
+        {"NH3", {"N"}, 3, {}, "N1H3"},
+        {"HCl", {"Cl"}, 1, {}, "H1Cl1"},
+        {"CH4O", {"C", "O"}, 4, {}, "C1H4O1"},
+        {"CH2O", {"C", "O"}, 2, {}, "C1H2O1"},
+        {"HCN", {"C", "N"}, 1, {}, "C1H1N1"},
+        {"N2", {"N", "N"}, 0, {}, "N2"},
+        {"O2", {"O", "O"}, 0, {}, "O2"},
+        {"Cl2", {"Cl", "Cl"}, 0, {}, "Cl2"},
+        {"CO (none)", {"C", "O"}, 0, {}, "C1O1"},
+        {"C2H6", C(2), 6, {}, "C2H6"},
+        {"C2H4", C(2), 4, {}, "C2H4"},
+        {"C2H2", C(2), 2, {}, "C2H2"},
+        {"CO2", {"C", "O", "O"}, 0, {}, "C1O2"},
+        {"C2H4O", {"C", "C", "O"}, 4, {}, "C2H4O1"},
+        {"C2H6O", {"C", "C", "O"}, 6, {}, "C2H6O1"},
+        {"C2H3N", {"C", "C", "N"}, 3, {}, "C2H3N1"},
+        {"C3H8", C(3), 8, {}, "C3H8"},
+        {"C3H6", C(3), 6, {}, "C3H6"},
+        {"C3H2", C(3), 2, {}, "C3H2"},
+        {"C2H2 with C#C", C(2), 2, {{0, 1, 3}}, "C2H2"},
     };
     for (const auto& c : cases) ExpectEveryClassOnce(c);
 }
