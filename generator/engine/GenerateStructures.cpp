@@ -13,6 +13,7 @@
 #include "RunState.h"
 #include "SDWriter.h"
 #include "FinalStructureChecks.h"
+#include "Symmetry.h"
 #include "Topology.h"
 
 long StrGenerationStart = 0;
@@ -27,10 +28,20 @@ bool FinalCode(Fragment* canon, MyList<int>* codes, std::vector<bool>& code) {
     int savedResonance = iResonance;
     iResonance = 1;
     canon->SetTopology(codes, 1);
-    canon->GetMagneticEquivalence();
-    if (!AcceptSymmetry(canon)) {
-        iResonance = savedResonance;
-        return false;
+    if (Symmetry::GlobalPtr != nullptr) {
+        // The symmetry constraint counts classes with diastereotopic methyl
+        // groups apart. The numbering starts from the topology classes again:
+        // those splits pick one methyl of a pair by its place in the array,
+        // and a numbering must not depend on that.
+        std::vector<int> classes(canon->iAtomCount);
+        for (int i = 0; i < canon->iAtomCount; ++i) classes[i] = canon->atoms[i]->Value(1);
+        canon->GetMagneticEquivalence();
+        bool accepted = AcceptSymmetry(canon);
+        for (int i = 0; i < canon->iAtomCount; ++i) canon->atoms[i]->invariants[1]->value = classes[i];
+        if (!accepted) {
+            iResonance = savedResonance;
+            return false;
+        }
     }
     canon->UniqueNumbering();
     iResonance = savedResonance;

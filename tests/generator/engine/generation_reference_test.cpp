@@ -125,6 +125,16 @@ TEST(GenerationReferenceTest, OneToThreeHeavyAtomsGiveTheirExactSet) {
     for (const auto& c : cases) ExpectEveryClassOnce(c);
 }
 
+// A nine-atom skeleton of four bonds at every atom, five bonds short: its
+// completions include atoms that the refinement cannot tell apart although
+// no symmetry exchanges them, and one of them was written twice.
+TEST(GenerationReferenceTest, RegularSkeletonCompletedOnce) {
+    ExpectEveryClassOnce({"C9 regular", C(9), 0,
+                          {{7, 8, 1}, {4, 8, 1}, {0, 6, 1}, {3, 5, 1}, {1, 5, 1}, {1, 6, 1}, {4, 7, 1},
+                           {0, 2, 1}, {2, 6, 1}, {3, 8, 1}, {4, 5, 1}, {0, 7, 1}, {2, 3, 1}},
+                          "C9"});
+}
+
 TEST(GenerationReferenceTest, SingleBondsToAddGiveTheSameAsTheFormula) {
     GenerationCase byCount{"C6 by count", C(6), 14, {}, "", 5};
     ExpectEveryClassOnce(byCount);
