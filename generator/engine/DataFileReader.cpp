@@ -78,6 +78,7 @@ int ReadDataFile(std::string& dataFileName, DataFileSettings& settings) {
         return 0;
     }
 
+    settings.dataFileName = dataFileName;
     DataFileLines lines(file);
     std::string line, name;
     int taggedAtom = 0;  // the atom-tag handlers read into it; not used here

@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "NewElements.h"
 #include "RunState.h"
+#include "SDFilter.h"
 
 int QuorvaneMain(int argc, char** argv) {
     // File names of any length are taken whole.
@@ -21,6 +22,9 @@ int QuorvaneMain(int argc, char** argv) {
         WaitForKey();
     } else if (r == 2) {
         WaitForKey();
+    } else if (r == kFilterRunFailed) {
+        WaitForKey();
+        exitCode = 1;
     }
     ReleaseRunState();
     FreeNewElements();

@@ -1,7 +1,6 @@
 #include "Invariant.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include <string>
 
@@ -81,13 +80,10 @@ Valence::Valence(const char* symbol) {
     int v = BuiltInValence(symbol);
     if (v == 0) {
         auto found = NewElements.find(const_cast<char*>(symbol));
-        if (found == NewElements.end()) {
-            // One filter record with an unknown element must not end the run.
-            if (bEditorMode) throw Out_of_range(std::string("Valence of ") + symbol + " is not predefined!");
-            std::fflush(stdout);
-            std::fprintf(stderr, "**Error** Valence of %s is not predefined!\n", symbol);
-            std::exit(1);
-        }
+        // The reader that makes the atom reports it and frees what it made:
+        // in a filter run the record is skipped, in a generation run the
+        // set-up fails.
+        if (found == NewElements.end()) throw Out_of_range(std::string("Valence of ") + symbol + " is not predefined!");
         v = found->second;
     }
     value = v;
