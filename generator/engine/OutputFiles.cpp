@@ -1,6 +1,8 @@
 #include "OutputFiles.h"
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code error;
@@ -9,3 +11,17 @@ bool SameFile(const std::string& a, const std::string& b) {
         return true;
     return a == b;
 }
+
+namespace {
+std::vector<std::pair<std::string, std::string>> runInputs;  // kind, name
+}  // namespace
+
+void NoteRunInput(const std::string& kind, const std::string& name) { runInputs.emplace_back(kind, name); }
+
+std::string RunInputAt(const std::string& name) {
+    for (const auto& [kind, input] : runInputs)
+        if (SameFile(input, name)) return kind;
+    return std::string();
+}
+
+void ForgetRunInputs() { runInputs.clear(); }

@@ -18,7 +18,7 @@ int QuorvaneMain(int argc, char** argv) {
         exitCode = 1;
     } else if (r == 1) {
         std::printf("\nInitialized succesfully!\n");
-        GenerateStructures(outputFileName.c_str());
+        if (!GenerateStructures(outputFileName.c_str())) exitCode = 1;
         WaitForKey();
     } else if (r == 2) {
         WaitForKey();

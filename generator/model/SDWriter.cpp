@@ -75,15 +75,23 @@ std::FILE* outputFile = nullptr;
 std::string outputName;
 }  // namespace
 
-void CloseSDOutput() {
-    if (outputFile != nullptr) std::fclose(outputFile);
+namespace {
+void ReportWriteError() { std::printf("\n**Error** Output file cannot be written!"); }
+}  // namespace
+
+bool CloseSDOutput() {
+    bool written = true;
+    if (outputFile != nullptr) {
+        // Buffered records reach the disk here: a full disk shows now.
+        written = std::ferror(outputFile) == 0;
+        if (std::fclose(outputFile) != 0) written = false;
+    }
     outputFile = nullptr;
     outputName.clear();
+    return written;
 }
 
-void FlushSDOutput() {
-    if (outputFile != nullptr) std::fflush(outputFile);
-}
+bool FlushSDOutput() { return outputFile == nullptr || (std::fflush(outputFile) == 0 && !std::ferror(outputFile)); }
 
 namespace {
 // The output file opened for appending, or null after the error message.
@@ -106,7 +114,7 @@ bool AppendLinesToSDFile(const char* fileName, char** lines, int count) {
     if (file == nullptr) return false;
     for (int i = 0; i < count; ++i) std::fputs(lines[i], file);
     if (!std::ferror(file)) return true;
-    std::printf("\n**Error** Output file cannot be opened!");
+    ReportWriteError();
     return false;
 }
 
@@ -122,7 +130,9 @@ bool AppendCurrentFragToSDFile(char* fileName) {
     std::fputs("\nM  END\n", file);
     std::fputs("\n$$$$\n", file);
     // A record that could not be written is not counted.
-    return !std::ferror(file);
+    if (!std::ferror(file)) return true;
+    ReportWriteError();
+    return false;
 }
 
 void WriteCurrentFragToMemory(char**& lines, int& count) {

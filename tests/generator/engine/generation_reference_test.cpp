@@ -156,20 +156,51 @@ TEST(GenerationReferenceTest, LiteratureCountsOfAlkanes) {
 
 namespace {
 
-// Only records that reach the file are counted; without an output name the
-// run says that nothing was saved.
-TEST(GenerationReferenceTest, UnwritableOutputCountsNoStructure) {
+// An output that cannot be made or written ends the run at once with one
+// message and exit code 1; an output that is one of the run's own inputs is
+// refused before anything is emptied. Without an output name the run counts
+// and says that nothing was saved.
+TEST(GenerationReferenceTest, OutputFilesThatCannotOrMustNotBeWritten) {
     std::string dir = testing::TempDir() + "qv_unwritable_" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
-    std::ofstream(dir + "/frag.mol") << HeavyAtomMolfile(C(5));
-    std::ofstream(dir + "/run.dat") << "Molecular formula: C5H12\nFragments: frag.mol\n";
-    std::string out = RunQuorvane(dir, "run.dat no/such/folder/out.sd");
-    EXPECT_NE(out.find("**Error** Output file cannot be opened!"), std::string::npos) << out;
-    EXPECT_NE(out.find("Number of structures: 0, isomers: 3"), std::string::npos) << out;
-    out = RunQuorvane(dir, "run.dat ''");
+    const std::string fragments = HeavyAtomMolfile(C(5));
+    const std::string data = "Molecular formula: C5H12\nFragments: frag.mol\n";
+    std::ofstream(dir + "/frag.mol") << fragments;
+    std::ofstream(dir + "/run.dat") << data;
+    const struct {
+        const char* output;
+        const char* message;
+    } cases[] = {
+        {"no/such/folder/out.sd", "**Error** Output file cannot be opened!"},
+        {"/dev/full", "**Error** Output file cannot be written!"},
+        {"run.dat", "**Error** Output file 'run.dat' is the data file: it is not overwritten."},
+        {"../$(basename $PWD)/frag.mol", "is the fragments file: it is not overwritten."},
+    };
+    for (const auto& c : cases) {
+        int code = 0;
+        std::string out = RunQuorvane(dir, std::string("run.dat ") + c.output, &code);
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.output << "\n" << out;
+        EXPECT_EQ(out.find(c.message), out.rfind(c.message)) << "said more than once:\n" << out;
+        EXPECT_EQ(out.find("Number of structures"), std::string::npos) << out;
+        EXPECT_EQ(code, 1) << c.output << "\n" << out;
+    }
+    std::ifstream frag(dir + "/frag.mol"), run(dir + "/run.dat");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(frag), {}), fragments);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(run), {}), data);
+
+    int code = 0;
+    std::string out = RunQuorvane(dir, "run.dat ''", &code);
     EXPECT_NE(out.find("Number of structures: 0, isomers: 3"), std::string::npos) << out;
     EXPECT_NE(out.find("No output file name was given: the structures were not saved."), std::string::npos) << out;
     EXPECT_EQ(out.find("Save final structures?"), std::string::npos) << out;
+    EXPECT_EQ(code, 0);
+    // A console that is no terminal gets no progress lines: the totals
+    // stand on a line of their own, and the run says where the records went.
+    out = RunQuorvane(dir, "run.dat out.sd", &code);
+    EXPECT_EQ(out.find('\r'), std::string::npos) << out;
+    EXPECT_NE(out.find("\nNumber of structures: 3, isomers: 3\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Structures written to 'out.sd'."), std::string::npos) << out;
+    EXPECT_EQ(code, 0);
     std::filesystem::remove_all(dir);
 }
 
