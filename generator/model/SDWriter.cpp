@@ -52,10 +52,21 @@ std::vector<std::string> RecordBody() {
     body.push_back(Format("%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d V2000", static_cast<int>(heavy.size()),
                           static_cast<int>(bonds.size()), 0, 0, 0, 0, 0, 0, 0, 0, 1));
     // Every coordinate and every atom field but the symbol is zero: the
-    // constant parts of an atom line are formatted once.
+    // constant parts of an atom line are formatted once. Only an atom whose
+    // valence is not its element's default states it in the valence field
+    // (15 for none), so that other programs count its hydrogens right.
     static const std::string coordinates = Format("%10.4f%10.4f%10.4f ", 0.0, 0.0, 0.0);
     static const std::string fields = Format("%2d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    for (Atom* a : heavy) body.push_back(coordinates + Format("%-3s", a->Symbol()) + fields);
+    for (Atom* a : heavy) {
+        std::string line = coordinates + Format("%-3s", a->Symbol());
+        int valence = a->Valency();
+        if (valence == BuiltInValence(a->Symbol()))
+            line += fields;
+        else
+            line += Format("%2d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d", 0, 0, 0, 0, 0, valence > 0 ? valence : 15, 0, 0,
+                           0, 0, 0, 0);
+        body.push_back(line);
+    }
     body.insert(body.end(), bonds.begin(), bonds.end());
     return body;
 }
