@@ -101,6 +101,15 @@ TEST_F(InitializeQuorvaneTest, SetUpStepsAndTheirMessages) {
         {"number after a blank", "Molecular formula: C 6H6\n" + c6,
          "**Error** while reading molecular formula: bad molecular formula: a number stands where an element "
          "symbol is expected\n"},
+        // An element without a valence is reported and the set-up fails
+        // through its normal path (nothing leaks, nothing exits).
+        {"element without valence", "Molecular formula: C1H4\nFragments: " + kData + "si1.mol\n",
+         "**Error** Wrong parameters in '" + kData + "si1.mol': Valence of Si is not predefined!\n"},
+        {"over-valent fragment atom", "Molecular formula: C2H2\nFragments: " + kData + "overfilled.mol\n",
+         "**Error** Wrong parameters in '" + kData + "overfilled.mol': Number of bonds has exceeded atom 1 valence\n"},
+        {"charged fragments", "Molecular formula: C1H3N1O2\nFragments: " + kData + "nitro_charged.mol\n",
+         "**Error** Wrong parameters in '" + kData +
+             "nitro_charged.mol': Charge on atom 2: give a valence instead (N 5 in nitro)\n"},
         // A built-in element keeps its valence: a line that would change it
         // is refused, not ignored.
         {"new element for C", "New element: C 2\nMolecular formula: C1H4\nFragments: " + kData + "c1.mol\n",
