@@ -65,15 +65,34 @@ AtomType::AtomType(char* symbol) {
     value = iNumberOfElements - 1;
 }
 
-int BuiltInValence(const char* symbol) {
-    static const struct {
-        const char* symbol;
-        int valence;
-    } table[] = {{"H", 1}, {"C", 4}, {"N", 3}, {"O", 2}, {"Cl", 1}, {"Br", 1},
-                 {"I", 1}, {"F", 1}, {"X", 1}, {"B", 3}, {"S", 2}};
+namespace {
+
+// The elements whose valence is built in, with their valence electrons.
+struct BuiltInElement {
+    const char* symbol;
+    int valence;
+    int electrons;
+};
+
+const BuiltInElement* FindBuiltIn(const char* symbol) {
+    static const BuiltInElement table[] = {{"H", 1, 1},  {"C", 4, 4},  {"N", 3, 5}, {"O", 2, 6},
+                                           {"Cl", 1, 7}, {"Br", 1, 7}, {"I", 1, 7}, {"F", 1, 7},
+                                           {"X", 1, 7},  {"B", 3, 3},  {"S", 2, 6}};
     for (const auto& entry : table)
-        if (std::strcmp(entry.symbol, symbol) == 0) return entry.valence;
-    return 0;
+        if (std::strcmp(entry.symbol, symbol) == 0) return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
+int BuiltInValence(const char* symbol) {
+    const BuiltInElement* e = FindBuiltIn(symbol);
+    return e != nullptr ? e->valence : 0;
+}
+
+int ValenceElectrons(const char* symbol) {
+    const BuiltInElement* e = FindBuiltIn(symbol);
+    return e != nullptr ? e->electrons : 0;
 }
 
 Valence::Valence(const char* symbol) {

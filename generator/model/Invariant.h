@@ -102,5 +102,7 @@ extern std::map<char*, int, StrComp> NewElements;
 int ElementIndex(const char* symbol);
 // The built-in valence of a symbol, or 0 when the table does not hold it.
 int BuiltInValence(const char* symbol);
+// The valence electrons of an element with a built-in valence, else 0.
+int ValenceElectrons(const char* symbol);
 // Frees the element table (used at exit and between filter records).
 void FreeDefinedChemSymbols();

@@ -2,21 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-// Valence electrons of the elements of the built-in valence table.
-int ValenceElectrons(const char* symbol) {
-    static const struct {
-        const char* symbol;
-        int electrons;
-    } table[] = {{"H", 1}, {"B", 3}, {"C", 4}, {"N", 5}, {"O", 6}, {"S", 6},
-                 {"F", 7}, {"Cl", 7}, {"Br", 7}, {"I", 7}, {"X", 7}};
-    for (const auto& entry : table)
-        if (std::strcmp(entry.symbol, symbol) == 0) return entry.electrons;
-    return 0;
-}
-
-}  // namespace
+#include "Invariant.h"
 
 int ChargedValence(const char* symbol, int charge, int unpaired) {
     const int electrons = ValenceElectrons(symbol);
