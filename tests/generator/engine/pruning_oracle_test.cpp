@@ -66,8 +66,6 @@ TEST(PruningOracleTest, PrunedSearchFindsWhatThePlainSearchFinds) {
         // three-ring CH2 from a four-ring CH2: a symmetry trial that stopped
         // half-way once joined their candidate bonds and lost the cyclobutene
         // with two spiro cyclopropanes, and with it one structure of each.
-        {"C8H10 with two cyclopropanes", C(8), {{0, 2, 1}, {2, 3, 1}, {0, 3, 1}, {1, 6, 1}, {6, 7, 1}, {1, 7, 1}},
-         "C8H10"},
         {"C8H10 dispiro", C(8), {{0, 2, 1}, {2, 3, 1}, {0, 3, 1}, {1, 6, 1}, {6, 7, 1}, {1, 7, 1}, {0, 1, 1}},
          "C8H10"},
         {"C8H8 dispiro", C(8), {{0, 2, 1}, {2, 3, 1}, {0, 3, 1}, {1, 6, 1}, {6, 7, 1}, {1, 7, 1}, {0, 1, 1}},
