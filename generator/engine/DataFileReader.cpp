@@ -10,7 +10,9 @@
 
 #include "ConstraintDataTypes.h"
 #include "DataInteger.h"
+#include "Invariant.h"
 #include "NewElements.h"
+#include "OutputFiles.h"
 
 namespace {
 
@@ -23,8 +25,10 @@ void AskForDataFileName(std::string& dataFileName) {
 }
 
 // "New element": a symbol of at most four characters, then its valence. A
-// line that does not give both cannot declare anything and is ignored.
-void ReadNewElement(std::istringstream& in, const std::string& dataFileName) {
+// line that does not give both cannot declare anything and is ignored. A
+// built-in element keeps its valence, and a valence must fit the valence
+// field of a record (0 to 14): such lines are refused (false).
+bool ReadNewElement(std::istringstream& in, const std::string& dataFileName) {
     std::string symbol;
     while (in.peek() != std::char_traits<char>::eof() && !std::isspace(in.peek()) &&
            symbol.size() < kMaxNewElementSymbolLength)
@@ -35,9 +39,20 @@ void ReadNewElement(std::istringstream& in, const std::string& dataFileName) {
         std::cerr << "**Warning** Data type 'New element' in file '" << dataFileName
                   << "' needs a symbol of at most " << kMaxNewElementSymbolLength
                   << " characters and a valence: ignored.." << std::endl;
-        return;
+        return true;
+    }
+    if (BuiltInValence(symbol.c_str()) != 0) {
+        std::cerr << "**Error** 'New element' cannot change the valence of the built-in element " << symbol
+                  << ": give the atom's valence in the fragments file instead." << std::endl;
+        return false;
+    }
+    if (valence < 0 || valence > kMaxNewElementValence) {
+        std::cerr << "**Error** Valence of " << symbol << " in 'New element' must lie between 0 and "
+                  << kMaxNewElementValence << "!" << std::endl;
+        return false;
     }
     DeclareNewElement(symbol.c_str(), valence);
+    return true;
 }
 
 // Hands a constraint line to its handler; returns the handler's result.
@@ -78,6 +93,8 @@ int ReadDataFile(std::string& dataFileName, DataFileSettings& settings) {
         return 0;
     }
 
+    settings.dataFileName = dataFileName;
+    NoteRunInput("data", dataFileName);
     DataFileLines lines(file);
     std::string line, name;
     int taggedAtom = 0;  // the atom-tag handlers read into it; not used here
@@ -101,7 +118,7 @@ int ReadDataFile(std::string& dataFileName, DataFileSettings& settings) {
                 settings.bMolecularFormula = true;
                 break;
             case kNewElement:
-                ReadNewElement(in, dataFileName);
+                if (!ReadNewElement(in, dataFileName)) return 0;
                 break;
             case kEditorInputStructures:
                 settings.filterInputFileName = value;

@@ -12,6 +12,9 @@ constexpr std::size_t kMaxDataTypeNameLength = 79;
 constexpr std::size_t kMaxMolFormulaLength = 49;
 // Longest symbol of a "New element" line.
 constexpr std::size_t kMaxNewElementSymbolLength = 4;
+// Largest valence of a "New element" line: the most a record's valence field
+// can state.
+constexpr int kMaxNewElementValence = 14;
 
 // Hands out the lines of a data file: LF or CRLF line ends, the last line
 // needs none, and every line comes whole, however long it is.

@@ -14,9 +14,10 @@ bool AcceptSymmetry(Fragment* canon) {
 bool WriteAcceptedStructure(const char* outputFileName, long& structures) {
     Substructures* substructures = Substructures::GlobalPtr;
     if (substructures == nullptr) {
-        // The writer reports a file it cannot open, and the run goes on.
+        // The writer reports a file it cannot open or write.
         std::string name = outputFileName;
-        if (AppendCurrentFragToSDFile(name.data())) structures += 1;
+        if (!AppendCurrentFragToSDFile(name.data())) return false;
+        structures += 1;
         return true;
     }
     char** lines = nullptr;

@@ -9,6 +9,6 @@ bool AcceptSymmetry(Fragment* canon);
 
 // Writes a structure whose code is new: straight to the SD file, or through
 // the substructure constraint when there is one. Counts written records in
-// structures. False when the output file cannot be opened on the
-// substructure path, which ends the run.
+// structures. False when the output file cannot be opened or written, which
+// ends the run.
 bool WriteAcceptedStructure(const char* outputFileName, long& structures);

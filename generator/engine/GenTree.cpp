@@ -100,17 +100,24 @@ const std::list<Connection*>& InputBonds() {
     return static_cast<ZeroFragment*>(ppFragments[0])->heavyConnections->connections;
 }
 
-bool InitializeConstraints() {
+bool InitializeConstraints(std::string& failure) {
     for (Constraint* c : ConstraintsToInitialize) {
         if (c->bInitialized) continue;
         try {
             c->Initialize();
         } catch (Out_of_range& e) {
-            std::cerr << "**Error** Cannot initialize constraint: " << e.what() << std::endl;
+            failure = std::string("Cannot initialize constraint: ") + e.what();
             return false;
         }
     }
     return true;
+}
+
+bool InitializeConstraints() {
+    std::string failure;
+    if (InitializeConstraints(failure)) return true;
+    std::cerr << "**Error** " << failure << std::endl;
+    return false;
 }
 
 int GenTree::Initialize() {

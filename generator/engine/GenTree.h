@@ -56,6 +56,8 @@ const std::list<Connection*>& InputBonds();
 // Initialises every member of ConstraintsToInitialize whose flag is clear;
 // false after reporting a constraint that cannot be initialised.
 bool InitializeConstraints();
+// The same without the report: failure receives its text.
+bool InitializeConstraints(std::string& failure);
 
 // For tests: when set, SetPossibleBonds puts every candidate bond in a class
 // of its own and prunes no partial structure, so the search is a plain

@@ -16,7 +16,10 @@ int GenTreeLevel::CheckControllingConstraints(Constraint*& failed) {
     Fragment* work = QuorvaningTree->pWorkFragment;
     Atom* a = work->atoms[iAtomPos1];
     Atom* b = work->atoms[iAtomPos2];
-    if (a->IsSaturated() || b->IsSaturated()) return 0;
+    // A step that does not fit an atom's free valence is refused like a
+    // saturated atom: no atom may take more bonds than it has room for.
+    if (a->FreeValence() < iOrderStep || b->FreeValence() < iOrderStep || a->IsSaturated() || b->IsSaturated())
+        return 0;
 
     for (Constraint* c : ActiveConstraints) {
         int r = c->Check(a, b, iOrderBefore, iOrderStep);

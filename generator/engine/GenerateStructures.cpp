@@ -13,26 +13,42 @@
 #include "RunState.h"
 #include "SDWriter.h"
 #include "FinalStructureChecks.h"
+#include "OutputFiles.h"
+#include "Symmetry.h"
 #include "Topology.h"
 
 long StrGenerationStart = 0;
 long StrGenerationEnd = 0;
 
 namespace {
-// Canonical code of the complete structure, or null when the symmetry
-// constraint rejects it. Leaves the refinement state for FreeMemory.
-std::unique_ptr<std::vector<bool>> FinalCode(Fragment* canon, MyList<int>* codes) {
+// Canonical code of the complete structure; false when the symmetry
+// constraint rejects it. A structure without a bit to write (one atom of
+// valence 1, as in HCl) has the empty code. Leaves the refinement state for
+// FreeMemory.
+bool FinalCode(Fragment* canon, MyList<int>* codes, std::vector<bool>& code) {
     int savedResonance = iResonance;
     iResonance = 1;
     canon->SetTopology(codes, 1);
-    canon->GetMagneticEquivalence();
-    if (!AcceptSymmetry(canon)) {
-        iResonance = savedResonance;
-        return nullptr;
+    if (Symmetry::GlobalPtr != nullptr) {
+        // The symmetry constraint counts classes with diastereotopic methyl
+        // groups apart. The numbering starts from the topology classes again:
+        // those splits pick one methyl of a pair by its place in the array,
+        // and a numbering must not depend on that.
+        std::vector<int> classes(canon->iAtomCount);
+        for (int i = 0; i < canon->iAtomCount; ++i) classes[i] = canon->atoms[i]->Value(1);
+        canon->GetMagneticEquivalence();
+        bool accepted = AcceptSymmetry(canon);
+        for (int i = 0; i < canon->iAtomCount; ++i) canon->atoms[i]->invariants[1]->value = classes[i];
+        if (!accepted) {
+            iResonance = savedResonance;
+            return false;
+        }
     }
     canon->UniqueNumbering();
     iResonance = savedResonance;
-    return std::unique_ptr<std::vector<bool>>(canon->ToBinaryFormat());
+    std::unique_ptr<std::vector<bool>> bits(canon->ToBinaryFormat());
+    code = bits != nullptr ? std::move(*bits) : std::vector<bool>();
+    return true;
 }
 
 void FreeShared(Fragment* f) {
@@ -41,11 +57,31 @@ void FreeShared(Fragment* f) {
     f->FreeMemory();
     f->iBondCount = saved;
 }
+
+// Empties the output file for the run; false after the message when it is
+// one of the run's inputs or cannot be made (a missing folder).
+bool PrepareOutput(const char* outputFileName) {
+    std::string kind = RunInputAt(outputFileName);
+    if (!kind.empty()) {
+        std::cout << "\n**Error** Output file '" << outputFileName << "' is the " << kind
+                  << " file: it is not overwritten." << std::flush;
+        return false;
+    }
+    std::ofstream empty(outputFileName, std::ios::trunc);
+    if (!empty) {
+        std::cout << "\n**Error** Output file cannot be opened!" << std::flush;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-void GenerateStructures(const char* outputFileName) {
+bool GenerateStructures(const char* outputFileName) {
     CloseSDOutput();
-    { std::ofstream empty(outputFileName, std::ios::trunc); }
+    // Without a name nothing is written; the run still counts.
+    const bool saving = outputFileName[0] != '\0';
+    if (saving && !PrepareOutput(outputFileName)) return false;
     // Codes 5, 10, 9, 1, 4: element, free valence, neighbour count and the
     // spheres. The highest bond order (code 11) is left out: the structure
     // code does not hold bond orders, so numbering by it would give two bond
@@ -54,7 +90,9 @@ void GenerateStructures(const char* outputFileName) {
     MyList<int> codes(5);
     for (int c : {4, 1, 9, 10}) codes.add(c);
     long structures = 0, isomers = 0;
-    std::cout << "\rStructure " << 0 << std::flush;
+    // Progress lines rewrite themselves: only a terminal shows them.
+    const bool terminal = OutputIsTerminal();
+    if (terminal) std::cout << "\rStructure " << 0 << std::flush;
     StrGenerationStart = ClockTicks();
     long lastProgress = StrGenerationStart;
     GenTree* tree = QuorvaningTree;
@@ -77,36 +115,51 @@ void GenerateStructures(const char* outputFileName) {
             }
             Fragment* canon = tree->pCanonFragment;
             if (accepted) {
-                std::unique_ptr<std::vector<bool>> code = FinalCode(canon, &codes);
-                if (code != nullptr && FinalSet.insert(*code).second) {
+                std::vector<bool> code;
+                if (FinalCode(canon, &codes, code) && FinalSet.insert(code).second && saving) {
+                    // A record that cannot be written ends the run; the
+                    // writer has said why.
                     if (!WriteAcceptedStructure(outputFileName, structures)) {
                         FreeShared(canon);
                         CloseSDOutput();
-                        return;
+                        FinalSet.clear();
+                        return false;
                     }
                 }
             }
             FreeShared(canon);
             long now = ClockTicks();
             if (now - lastProgress >= 200) {
-                // Records reach the file at least as often as progress is shown.
-                FlushSDOutput();
-                std::cout << "\rStructure: " << structures << ", isomer: " << isomers << std::flush;
+                // Records reach the file at least as often as progress is
+                // checked; a full disk ends the run here.
+                if (!FlushSDOutput()) {
+                    CloseSDOutput();
+                    std::cout << "\n**Error** Output file cannot be written!" << std::flush;
+                    FinalSet.clear();
+                    return false;
+                }
+                if (terminal) std::cout << "\rStructure: " << structures << ", isomer: " << isomers << std::flush;
                 lastProgress = ClockTicks();
             }
         }
         if (allFixed) break;
         tree->EleminateLevel();
     }
-    CloseSDOutput();
-    std::cout << "\rNumber of structures: " << structures << ", isomers: " << isomers;
+    if (!CloseSDOutput()) {
+        std::cout << "\n**Error** Output file cannot be written!" << std::flush;
+        FinalSet.clear();
+        return false;
+    }
+    // The progress line ends before the totals.
+    std::cout << (terminal ? "\n" : "") << "Number of structures: " << structures << ", isomers: " << isomers;
     StrGenerationEnd = ClockTicks();
     std::cout << "\nTotal computation time: " << 0.001 * static_cast<double>(StrGenerationEnd - StrGenerationStart)
               << " sec.";
     // Without an output file name no record could be written: say so
     // instead of offering to save.
-    if (!FinalSet.empty() && outputFileName[0] == '\0')
-        std::cout << "\nNo output file name was given: the structures were not saved.";
+    if (!FinalSet.empty() && !saving) std::cout << "\nNo output file name was given: the structures were not saved.";
+    if (saving) std::cout << "\nStructures written to '" << outputFileName << "'.";
     std::cout << "\nPress any key.." << std::flush;
     FinalSet.clear();
+    return true;
 }

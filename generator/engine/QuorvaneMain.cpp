@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "NewElements.h"
 #include "RunState.h"
+#include "SDFilter.h"
 
 int QuorvaneMain(int argc, char** argv) {
     // File names of any length are taken whole.
@@ -17,10 +18,13 @@ int QuorvaneMain(int argc, char** argv) {
         exitCode = 1;
     } else if (r == 1) {
         std::printf("\nInitialized succesfully!\n");
-        GenerateStructures(outputFileName.c_str());
+        if (!GenerateStructures(outputFileName.c_str())) exitCode = 1;
         WaitForKey();
     } else if (r == 2) {
         WaitForKey();
+    } else if (r == kFilterRunFailed) {
+        WaitForKey();
+        exitCode = 1;
     }
     ReleaseRunState();
     FreeNewElements();

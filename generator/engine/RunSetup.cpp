@@ -11,6 +11,7 @@
 #include "ManagingConstrContainer.h"
 #include "Managers.h"
 #include "MolFormula.h"
+#include "OutputFiles.h"
 #include "PlacementSensitivity.h"
 #include "RunState.h"
 #include "StructureCode.h"
@@ -39,6 +40,7 @@ int SetUpGenerationRun(const DataFileSettings& settings) {
         return 0;
     }
     const std::string& fileName = settings.fragmentsFileName;
+    NoteRunInput("fragments", fileName);
     ZeroFragment* input = nullptr;
     try {
         // The fragment enters itself as ppFragments[0]; a failed read
@@ -79,6 +81,16 @@ int SetUpGenerationRun(const DataFileSettings& settings) {
         // A count below -1 would leave fewer levels than the input's bonds.
         if (toAdd < 0) {
             std::cerr << "**Error** Number of single bonds to add cannot be negative!" << std::endl;
+            return 0;
+        }
+        // Every bond unit needs room on two heavy atoms: a count beyond that
+        // can never be placed and would only size the tables for nothing.
+        long long room = 0;
+        for (int i = 0; i < input->iAtomCount; ++i)
+            if (!input->atoms[i]->IsHydrogen()) room += input->atoms[i]->FreeValence();
+        if (static_cast<long long>(input->levels) + toAdd - 1 > room / 2) {
+            std::cerr << "**Error** Number of single bonds to add is more than the fragments' atoms can hold!"
+                      << std::endl;
             return 0;
         }
     }

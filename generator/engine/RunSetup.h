@@ -16,6 +16,8 @@ struct DataFileSettings {
     bool bFilterOutputFileName = false;
     // The number of single bonds to add plus one; 0 means not given.
     int iSingleBondCount = 0;
+    // The data file itself, which no output may overwrite.
+    std::string dataFileName;
 };
 
 // Reads the fragments, counts the levels and builds what the generation

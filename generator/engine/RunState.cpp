@@ -5,6 +5,7 @@
 #include "GenTree.h"
 #include "ManagingConstrContainer.h"
 #include "Invariant.h"
+#include "OutputFiles.h"
 #include "SDWriter.h"
 #include "StructureCode.h"
 #include "ZeroFragment.h"
@@ -15,6 +16,7 @@ MyList<int>* plIsomorphismInvList = nullptr;
 
 void ReleaseRunState() {
     CloseSDOutput();
+    ForgetRunInputs();
     delete QuorvaningTree;
     QuorvaningTree = nullptr;
     for (Constraint* c : AllConstraints) {

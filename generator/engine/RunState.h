@@ -14,8 +14,10 @@ extern MyList<int>* plIsomorphismInvList;
 // Builds the run from the data file: 0 error, 1 ready to generate, 2 filter
 // run finished. The data file name may be empty; then it is asked for.
 int InitializeQuorvane(std::string& dataFileName);
-// Enumerates the structures and writes them to the output SD file.
-void GenerateStructures(const char* outputFileName);
+// Enumerates the structures and writes them to the output SD file. False
+// after reporting an output file that cannot be made or written, or that is
+// one of the run's own input files.
+bool GenerateStructures(const char* outputFileName);
 // Releases everything the run built, in the fixed order; safe after a set-up
 // that failed half-way and safe to call twice.
 void ReleaseRunState();

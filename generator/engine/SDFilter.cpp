@@ -1,16 +1,17 @@
 #include "SDFilter.h"
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "Console.h"
 #include "Constraint.h"
 #include "Exceptions.h"
 #include "Fragment.h"
 #include "GenTree.h"
+#include "OutputFiles.h"
 #include "RunState.h"
 #include "StructureCode.h"
 #include "TaggedAtomClasses.h"
@@ -31,101 +32,154 @@ void TearDownRecord() {
     ReleaseInputState();
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    if (std::filesystem::exists(b, error) && std::filesystem::equivalent(a, b, error)) return true;
-    return a == b;
+// Compares a line with a mark, trailing blanks ignored.
+bool IsMark(const std::string& line, const char* mark) {
+    size_t end = line.find_last_not_of(" \t");
+    return end != std::string::npos && line.compare(0, end + 1, mark) == 0;
 }
 
-}  // namespace
+// One record of the input: its connection table (through "M  END") and the
+// data items that follow up to "$$$$". A record that reaches "$$$$" without
+// "M  END" is damaged.
+struct SDRecord {
+    std::list<char*> table;
+    std::list<char*> items;
+    bool ended = false;
+};
 
-namespace {
+// Thrown when the output file cannot be made; the handler names that file.
+class OutputFileError : public Invalid_argument {
+public:
+    using Invalid_argument::Invalid_argument;
+};
+
 // Holds bEditorMode for the length of a filter run.
 struct EditorModeScope {
     EditorModeScope() { bEditorMode = true; }
     ~EditorModeScope() { bEditorMode = false; }
 };
+
+// Judges one record; false with the reason when it cannot be judged.
+bool JudgeRecord(SDRecord& record, bool& passed, std::string& reason) {
+    try {
+        new ZeroFragment(record.table);
+    } catch (Exception& e) {
+        reason = e.what();
+        return false;
+    }
+    ZeroFragment* input0 = static_cast<ZeroFragment*>(ppFragments[0]);
+    PrepareInputFragment(input0);
+    iMaxLevelNumber = input0->levels;
+    QuorvaningTree = new GenTree;
+    if (!InitializeConstraints(reason)) {
+        TearDownRecord();
+        return false;
+    }
+    CreateInvariantList();
+    passed = QuorvaningTree->BuildEditorStructure(record.table);
+    TearDownRecord();
+    return true;
+}
+
 }  // namespace
 
-int Editor(const std::string& input, const std::string& output) {
+int Editor(const std::string& input, const std::string& output, const std::string& dataFile) {
     EditorModeScope editorMode;
     std::ifstream in(input, std::ios::binary);
     if (!in) throw Invalid_argument("Bad input sd-file name");
     const std::string outputName = output.empty() ? "edit_out.sd" : output;
     // Opening the output empties it: never when it is the input itself.
     if (SameFile(input, outputName)) throw Invalid_argument("Output sd-file is the input sd-file");
+    if (!dataFile.empty() && SameFile(dataFile, outputName))
+        throw OutputFileError("Output sd-file is the data file");
     std::ofstream out(outputName, std::ios::binary | std::ios::trunc);
-    if (!out) throw Invalid_argument(output.empty() ? "Cannot open 'edit_out.sd' file" : "Bad output sd-file name");
+    if (!out) throw OutputFileError(output.empty() ? "Cannot open 'edit_out.sd' file" : "Bad output sd-file name");
 
     std::cout << "Reading input SD-file.." << std::endl;
     // Lines are kept whole, whatever their length.
     std::list<std::string> all;
-    int read = 0;
+    std::vector<SDRecord> records;
+    SDRecord current;
+    bool content = false;  // the present record has a line that is not blank
     std::string line;
-    auto next = [&](std::string& l) {
-        if (!std::getline(in, l)) return false;
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        return true;
-    };
-    while (next(line)) {
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         all.push_back(line);
-        if (line != "M  END") continue;
-        read += 1;
-        while (next(line) && line != "$$$$") {
-        }
-    }
-    std::cout << read << " structures read." << std::endl << "Editing:" << std::endl;
-
-    EditorStart = ClockTicks();
-    long lastProgress = EditorStart;
-    int judged = 0, passed = 0;
-    std::list<char*> record;
-    std::list<char*> passedLines;
-    for (std::string& text : all) {
-        record.push_back(text.data());
-        if (text != "M  END") continue;
-        judged += 1;
-        bool ok = false;
-        try {
-            new ZeroFragment(record);
-        } catch (Exception& e) {
-            // One unreadable record is reported and skipped; the run goes on.
-            std::cerr << "**Error** Record " << judged << " skipped: " << e.what() << std::endl;
-            record.clear();
+        char* text = all.back().data();
+        if (IsMark(line, "$$$$")) {
+            if (current.ended || content) records.push_back(std::move(current));
+            current = SDRecord();
+            content = false;
             continue;
         }
-        ZeroFragment* input0 = static_cast<ZeroFragment*>(ppFragments[0]);
-        PrepareInputFragment(input0);
-        iMaxLevelNumber = input0->levels;
-        QuorvaningTree = new GenTree;
-        if (!InitializeConstraints()) throw Runtime_error("");
-        CreateInvariantList();
-        ok = QuorvaningTree->BuildEditorStructure(record);
-        if (ok) {
-            passed += 1;
-            passedLines.splice(passedLines.end(), record);
+        if (current.ended) {
+            current.items.push_back(text);
+            continue;
         }
-        record.clear();
-        TearDownRecord();
+        current.table.push_back(text);
+        if (IsMark(line, "M  END")) current.ended = true;
+        if (line.find_first_not_of(" \t") != std::string::npos) content = true;
+    }
+    // A last record needs no "$$$$"; lines that never reach "M  END" form none.
+    if (current.ended) records.push_back(std::move(current));
+    else if (content) std::cerr << "**Warning** Lines after the last record do not form a record: ignored.." << std::endl;
+    const int read = static_cast<int>(records.size());
+    std::cout << read << " structures read." << std::endl << "Editing:" << std::endl;
+
+    const bool terminal = OutputIsTerminal();
+    EditorStart = ClockTicks();
+    long lastProgress = EditorStart;
+    int judged = 0, passed = 0, skipped = 0;
+    std::vector<SDRecord*> passing;
+    for (SDRecord& record : records) {
+        judged += 1;
+        bool ok = false;
+        std::string reason;
+        if (!record.ended) reason = "Failed while reading \"M  END\" line in mol-file";
+        if (reason.empty() && JudgeRecord(record, ok, reason)) {
+            if (ok) {
+                passed += 1;
+                passing.push_back(&record);
+            }
+        } else {
+            // One record that cannot be judged is reported and skipped; the
+            // run goes on.
+            std::cerr << "**Error** Record " << judged << " skipped: " << reason << std::endl;
+            skipped += 1;
+        }
         long now = ClockTicks();
-        if (now - lastProgress >= 200) {
+        if (terminal && now - lastProgress >= 200) {
             std::cout << "\rProcessed: " << judged << "; Passed: " << passed << std::flush;
             lastProgress = ClockTicks();
         }
     }
     EditorEnd = ClockTicks();
-    std::cout << "\rDone!" << std::string(54, ' ') << std::endl;
+    if (terminal) std::cout << "\rDone!" << std::string(54, ' ') << std::endl;
+    else std::cout << "Done!" << std::endl;
     std::cout << "Editor has passed " << passed << " out of " << read << " structures." << std::endl;
+    if (skipped > 0)
+        std::cout << skipped << (skipped == 1 ? " record was" : " records were")
+                  << " skipped: it could not be judged (see the messages above)." << std::endl;
     std::cout << "\nTotal editing time: " << 0.001 * static_cast<double>(EditorEnd - EditorStart) << " sec."
               << std::endl;
     if (passed > 0) {
         std::cout << "\nSaving.." << std::flush;
-        for (char* l : passedLines) {
-            out << l << "\n";
-            if (std::strcmp(l, "M  END") == 0) out << "\n$$$$\n";
+        // Each passing record as it was read, its data items included.
+        for (SDRecord* record : passing) {
+            for (char* l : record->table) out << l << "\n";
+            if (record->items.empty()) out << "\n";
+            for (char* l : record->items) out << l << "\n";
+            out << "$$$$\n";
         }
-        out.flush();
-        std::cout << "\rSaved!  " << std::endl;
+        out.close();
+        if (!out) {
+            std::cout << std::endl;
+            std::cerr << "**Error** Output sd-file '" << outputName << "' cannot be written." << std::endl;
+            throw Runtime_error("");
+        }
+        std::cout << (terminal ? "\rSaved!  " : " Saved!") << std::endl;
+        std::cout << passed << (passed == 1 ? " record" : " records") << " written to '" << outputName << "'."
+                  << std::endl;
     }
     std::cout << "\nPress any key.." << std::flush;
     return passed;
@@ -146,12 +200,16 @@ int RunFilter(const DataFileSettings& settings) {
         return 0;
     }
     const std::string& name = settings.filterInputFileName;
+    const std::string output = settings.bFilterOutputFileName ? settings.filterOutputFileName : std::string();
     try {
-        Editor(name, settings.bFilterOutputFileName ? settings.filterOutputFileName : std::string());
+        Editor(name, output, settings.dataFileName);
     } catch (Out_of_range& e) {
         std::cerr << "**Error** Wrong parameters in '" << name << "': " << e.what() << std::endl;
         return 0;
     } catch (Runtime_error&) {
+        return kFilterRunFailed;
+    } catch (OutputFileError& e) {
+        std::cerr << "**Error** " << e.what() << " '" << (output.empty() ? "edit_out.sd" : output) << "'" << std::endl;
         return 0;
     } catch (Exception& e) {
         std::cerr << "**Error** " << e.what() << " '" << name << "'" << std::endl;

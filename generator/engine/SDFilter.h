@@ -8,14 +8,19 @@
 
 class Fragment;
 
-// Runs the filter over input; output empty means "edit_out.sd". Returns the
-// number of records that passed. Throws Invalid_argument when a file cannot
-// be opened, Runtime_error (after its own message) when a constraint cannot
-// be initialised for a record.
-int Editor(const std::string& input, const std::string& output);
+// Runs the filter over input; output empty means "edit_out.sd". A record
+// that cannot be read or judged is reported and skipped. Returns the number
+// of records that passed. Throws Invalid_argument when a file cannot be
+// opened or the output would overwrite the input or the data file, and
+// Runtime_error (after its own message) when the output cannot be written.
+int Editor(const std::string& input, const std::string& output, const std::string& dataFile = std::string());
+
+// The result of a filter run that was set up but could not write its output.
+constexpr int kFilterRunFailed = 3;
 
 // The filter run as the data-file reader starts it: the refusals, the
-// catches and the result 2.
+// catches and the result 2 (0 when it could not start, kFilterRunFailed when
+// it could not write).
 int RunFilter(const DataFileSettings& settings);
 
 // The symmetry and substructure checks of a filter record (see

@@ -48,8 +48,41 @@ void AppendBondOrders(Fragment* canon, std::vector<bool>& code) {
     }
 }
 
+// True when the trial's mapping (each working atom to the atom at its
+// iImagePos) is a symmetry of the partial structure: it keeps every atom's
+// starting class, maps every bond onto a bond of the same order and every
+// pair kept out of the candidates onto such a pair. A trial that stopped
+// half-way leaves a mapping that is not one; joining candidates by it would
+// hide bonds that no symmetry relates, and lose every structure behind them.
+bool IsSymmetry(const GenTree& tree) {
+    Fragment* work = tree.pWorkFragment;
+    Atom** atoms = work->atoms;
+    for (int i = 0; i < work->iAtomCount; ++i) {
+        Atom* x = atoms[i];
+        if (x->iImagePos == x->position) continue;
+        Atom* image = atoms[x->iImagePos];
+        if (x->Value(0) != image->Value(0) || x->EntryCount() != image->EntryCount() ||
+            x->BondSum() != image->BondSum())
+            return false;
+        for (int e = 0; e < x->EntryCount(); ++e) {
+            Atom* y = x->bonds[e]->other;
+            if (y->position < 0) continue;
+            Bond* mapped = image->BondTo(atoms[y->iImagePos]);
+            if (mapped == nullptr || mapped->info->order != x->bonds[e]->info->order) return false;
+        }
+        for (int j = 0; j < work->iAtomCount; ++j) {
+            if (j == i) continue;
+            Atom* y = atoms[j];
+            if (tree.Candidate(i, j)->bExcluded != tree.Candidate(x->iImagePos, y->iImagePos)->bExcluded)
+                return false;
+        }
+    }
+    return true;
+}
+
 // One trial: maps f onto p and extends the mapping breadth-first over the
-// neighbourhoods; then joins the candidate bonds that the mapping relates.
+// neighbourhoods; then, when the mapping is a symmetry, joins the candidate
+// bonds that it relates.
 void RunTrial(GenTree& tree, Atom* f, Atom* p) {
     Atom** work = tree.pWorkFragment->atoms;
     std::list<Atom*> queue, visited;
@@ -126,15 +159,17 @@ void RunTrial(GenTree& tree, Atom* f, Atom* p) {
         queue.pop_front();
     }
 
-    Fragment* canon = tree.pCanonFragment;
-    Atom* fImage = work[f->iImagePos];
-    for (int i = 0; i < canon->iAtomCount; ++i) {
-        Atom* k = canon->atoms[i];
-        if (k == f) continue;
-        Atom* kImage = work[k->iImagePos];
-        PossibleBond* mapped = fImage != kImage ? tree.Candidate(fImage->position, kImage->position) : nullptr;
-        PossibleBond* original = tree.Candidate(f->position, k->position);
-        if (mapped != nullptr) mapped->Equalize(original);
+    if (IsSymmetry(tree)) {
+        Fragment* canon = tree.pCanonFragment;
+        Atom* fImage = work[f->iImagePos];
+        for (int i = 0; i < canon->iAtomCount; ++i) {
+            Atom* k = canon->atoms[i];
+            if (k == f) continue;
+            Atom* kImage = work[k->iImagePos];
+            PossibleBond* mapped = fImage != kImage ? tree.Candidate(fImage->position, kImage->position) : nullptr;
+            PossibleBond* original = tree.Candidate(f->position, k->position);
+            if (mapped != nullptr) mapped->Equalize(original);
+        }
     }
 
     for (Atom* v : visited) v->iSearchMark = -2;

@@ -12,7 +12,7 @@ Atom::Atom(int number_, char* symbol, int valence) : number(number_) {
     invariants = new Invariant*[iNumberOfInvariants + 1];
     // The valence invariant reads the symbol before the type invariant may free it.
     try {
-        invariants[6] = valence == 0 ? new Valence(symbol) : new Valence(valence);
+        invariants[6] = valence == 0 ? new Valence(symbol) : new Valence(valence > 0 ? valence : 0);
     } catch (...) {
         // Nothing of the atom stays behind; the symbol was handed over.
         delete[] invariants;

@@ -29,8 +29,11 @@ struct Bond {
 class Atom {
 public:
     // symbol is a heap string (new char[]) whose ownership passes to the
-    // atom-type invariant. valence 0 takes the valence from the symbol.
+    // atom-type invariant. valence 0 takes the valence from the symbol;
+    // kZeroValence gives the atom no valence at all. Throws Out_of_range (and
+    // frees the symbol) when the symbol has no valence.
     Atom(int number, char* symbol, int valence);
+    static constexpr int kZeroValence = -1;
     ~Atom();
     Atom(const Atom&) = delete;
     Atom& operator=(const Atom&) = delete;

@@ -1,7 +1,6 @@
 #include "Invariant.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include <string>
 
@@ -66,28 +65,44 @@ AtomType::AtomType(char* symbol) {
     value = iNumberOfElements - 1;
 }
 
-int BuiltInValence(const char* symbol) {
-    static const struct {
-        const char* symbol;
-        int valence;
-    } table[] = {{"H", 1}, {"C", 4}, {"N", 3}, {"O", 2}, {"Cl", 1}, {"Br", 1},
-                 {"I", 1}, {"F", 1}, {"X", 1}, {"B", 3}, {"S", 2}};
+namespace {
+
+// The elements whose valence is built in, with their valence electrons.
+struct BuiltInElement {
+    const char* symbol;
+    int valence;
+    int electrons;
+};
+
+const BuiltInElement* FindBuiltIn(const char* symbol) {
+    static const BuiltInElement table[] = {{"H", 1, 1},  {"C", 4, 4},  {"N", 3, 5}, {"O", 2, 6},
+                                           {"Cl", 1, 7}, {"Br", 1, 7}, {"I", 1, 7}, {"F", 1, 7},
+                                           {"X", 1, 7},  {"B", 3, 3},  {"S", 2, 6}};
     for (const auto& entry : table)
-        if (std::strcmp(entry.symbol, symbol) == 0) return entry.valence;
-    return 0;
+        if (std::strcmp(entry.symbol, symbol) == 0) return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
+int BuiltInValence(const char* symbol) {
+    const BuiltInElement* e = FindBuiltIn(symbol);
+    return e != nullptr ? e->valence : 0;
+}
+
+int ValenceElectrons(const char* symbol) {
+    const BuiltInElement* e = FindBuiltIn(symbol);
+    return e != nullptr ? e->electrons : 0;
 }
 
 Valence::Valence(const char* symbol) {
     int v = BuiltInValence(symbol);
     if (v == 0) {
         auto found = NewElements.find(const_cast<char*>(symbol));
-        if (found == NewElements.end()) {
-            // One filter record with an unknown element must not end the run.
-            if (bEditorMode) throw Out_of_range(std::string("Valence of ") + symbol + " is not predefined!");
-            std::fflush(stdout);
-            std::fprintf(stderr, "**Error** Valence of %s is not predefined!\n", symbol);
-            std::exit(1);
-        }
+        // The reader that makes the atom reports it and frees what it made:
+        // in a filter run the record is skipped, in a generation run the
+        // set-up fails.
+        if (found == NewElements.end()) throw Out_of_range(std::string("Valence of ") + symbol + " is not predefined!");
         v = found->second;
     }
     value = v;

@@ -79,7 +79,7 @@ public:
 };
 
 // The atom's valence, from the built-in table, then NewElements; a symbol in
-// neither ends the process.
+// neither throws Out_of_range.
 class Valence : public ConstAtomicInv {
 public:
     explicit Valence(const char* symbol);
@@ -91,9 +91,8 @@ struct StrComp {
 };
 
 extern int iNumberOfInvariants;
-// Set while the SD filter judges its records: an element without a valence
-// then makes the record unreadable instead of ending the process, and an
-// element that a constraint names but a record lacks counts zero atoms.
+// Set while the SD filter judges its records: an element that a constraint
+// names but a record lacks counts zero atoms.
 extern bool bEditorMode;
 extern char** DefinedChemSymbols;
 extern int iNumberOfElements;
@@ -103,5 +102,7 @@ extern std::map<char*, int, StrComp> NewElements;
 int ElementIndex(const char* symbol);
 // The built-in valence of a symbol, or 0 when the table does not hold it.
 int BuiltInValence(const char* symbol);
+// The valence electrons of an element with a built-in valence, else 0.
+int ValenceElectrons(const char* symbol);
 // Frees the element table (used at exit and between filter records).
 void FreeDefinedChemSymbols();

@@ -52,10 +52,21 @@ std::vector<std::string> RecordBody() {
     body.push_back(Format("%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d V2000", static_cast<int>(heavy.size()),
                           static_cast<int>(bonds.size()), 0, 0, 0, 0, 0, 0, 0, 0, 1));
     // Every coordinate and every atom field but the symbol is zero: the
-    // constant parts of an atom line are formatted once.
+    // constant parts of an atom line are formatted once. Only an atom whose
+    // valence is not its element's default states it in the valence field
+    // (15 for none), so that other programs count its hydrogens right.
     static const std::string coordinates = Format("%10.4f%10.4f%10.4f ", 0.0, 0.0, 0.0);
     static const std::string fields = Format("%2d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    for (Atom* a : heavy) body.push_back(coordinates + Format("%-3s", a->Symbol()) + fields);
+    for (Atom* a : heavy) {
+        std::string line = coordinates + Format("%-3s", a->Symbol());
+        int valence = a->Valency();
+        if (valence == BuiltInValence(a->Symbol()))
+            line += fields;
+        else
+            line += Format("%2d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d", 0, 0, 0, 0, 0, valence > 0 ? valence : 15, 0, 0,
+                           0, 0, 0, 0);
+        body.push_back(line);
+    }
     body.insert(body.end(), bonds.begin(), bonds.end());
     return body;
 }
@@ -75,15 +86,23 @@ std::FILE* outputFile = nullptr;
 std::string outputName;
 }  // namespace
 
-void CloseSDOutput() {
-    if (outputFile != nullptr) std::fclose(outputFile);
+namespace {
+void ReportWriteError() { std::printf("\n**Error** Output file cannot be written!"); }
+}  // namespace
+
+bool CloseSDOutput() {
+    bool written = true;
+    if (outputFile != nullptr) {
+        // Buffered records reach the disk here: a full disk shows now.
+        written = std::ferror(outputFile) == 0;
+        if (std::fclose(outputFile) != 0) written = false;
+    }
     outputFile = nullptr;
     outputName.clear();
+    return written;
 }
 
-void FlushSDOutput() {
-    if (outputFile != nullptr) std::fflush(outputFile);
-}
+bool FlushSDOutput() { return outputFile == nullptr || (std::fflush(outputFile) == 0 && !std::ferror(outputFile)); }
 
 namespace {
 // The output file opened for appending, or null after the error message.
@@ -106,7 +125,7 @@ bool AppendLinesToSDFile(const char* fileName, char** lines, int count) {
     if (file == nullptr) return false;
     for (int i = 0; i < count; ++i) std::fputs(lines[i], file);
     if (!std::ferror(file)) return true;
-    std::printf("\n**Error** Output file cannot be opened!");
+    ReportWriteError();
     return false;
 }
 
@@ -122,7 +141,9 @@ bool AppendCurrentFragToSDFile(char* fileName) {
     std::fputs("\nM  END\n", file);
     std::fputs("\n$$$$\n", file);
     // A record that could not be written is not counted.
-    return !std::ferror(file);
+    if (!std::ferror(file)) return true;
+    ReportWriteError();
+    return false;
 }
 
 void WriteCurrentFragToMemory(char**& lines, int& count) {

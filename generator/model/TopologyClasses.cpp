@@ -97,16 +97,20 @@ int Fragment::SetTopology(MyList<int>* codes, int start) {
         bRefined = 1;
         return 1;
     }
+    // A single atom is a class of its own: a one-atom range would be a tie
+    // that nothing can ever break.
     if (ranges == nullptr) {
         ranges = new MyList<EquiTopology*>(new EquiTopology{0, n});
-        ranges->add(new EquiTopology{0, n}, 1);
-        iTiedClasses = 1;
+        if (n > 1) {
+            ranges->add(new EquiTopology{0, n}, 1);
+            iTiedClasses = 1;
+        }
         InitiateNeighBonds();
         SetExtTopStatus();
     }
     if (atoms[0]->iExtTopIndex == -1) {
         // Another view of the same atoms dropped the status.
-        if (iTiedClasses == 0) {
+        if (iTiedClasses == 0 && n > 1) {
             ranges->add(new EquiTopology{0, n}, 1);
             iTiedClasses = 1;
         }

@@ -11,8 +11,9 @@
 
 // Runs quorvane4 in dir with the given arguments (standard input empty) and
 // returns what it printed on both streams; exitCode receives its exit code.
+// A run that hangs is stopped after two minutes (exit code 124).
 inline std::string RunQuorvane(const std::string& dir, const std::string& args, int* exitCode = nullptr) {
-    std::string command = "cd '" + dir + "' && '" QV_BINARY "' " + args + " < /dev/null 2>&1";
+    std::string command = "cd '" + dir + "' && timeout 120 '" QV_BINARY "' " + args + " < /dev/null 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[4096];

@@ -64,43 +64,59 @@ inline std::vector<Molecule> ReadSD(const std::string& path) {
 // skeleton (which atoms are bonded) with every atom labelled by its element
 // and its excess of bond orders (sum of orders minus number of bonds). With
 // withOrders, bond orders are part of the form instead (plain constitution).
+// Atoms are coloured by their labels, the colours refined by the colours
+// around each atom, and every atom of the first class that is left tied is
+// tried in turn: the smallest description over all those trials is the form.
 inline std::string CanonicalForm(const Molecule& mol, bool withOrders = false) {
-    int n = static_cast<int>(mol.elements.size());
+    const int n = static_cast<int>(mol.elements.size());
     std::vector<std::vector<int>> adj(n, std::vector<int>(n, 0));
-    std::vector<int> excess(n, 0), degree(n, 0);
+    std::vector<int> excess(n, 0);
     for (auto [a, b, o] : mol.bonds) {
         adj[a][b] = adj[b][a] = withOrders ? o : 1;
         excess[a] += o - 1;
         excess[b] += o - 1;
-        degree[a] += 1;
-        degree[b] += 1;
     }
-    // Invariant label of each atom; permutations only reorder atoms of equal label.
     std::vector<std::string> label(n);
-    for (int a = 0; a < n; ++a) {
-        std::vector<std::string> around;
-        for (int b = 0; b < n; ++b)
-            if (adj[a][b]) around.push_back(mol.elements[b] + std::to_string(withOrders ? 0 : excess[b]) + ":" +
-                                            std::to_string(adj[a][b]));
-        std::sort(around.begin(), around.end());
-        label[a] = mol.elements[a] + "/" + std::to_string(withOrders ? 0 : excess[a]) + "/" +
-                   std::to_string(degree[a]);
-        for (auto& s : around) label[a] += "," + s;
-    }
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return label[x] < label[y]; });
-    // Groups of equal labels, permuted independently.
-    std::vector<std::pair<int, int>> groups;
-    for (int s = 0; s < n;) {
-        int e = s;
-        while (e < n && label[order[e]] == label[order[s]]) ++e;
-        groups.push_back({s, e});
-        s = e;
-    }
+    for (int a = 0; a < n; ++a) label[a] = mol.elements[a] + "/" + std::to_string(withOrders ? 0 : excess[a]);
+
+    // Renumbers colours 0, 1, ... in the order of the given keys.
+    auto rank = [n](const auto& key) {
+        auto keys = key;
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        std::vector<int> colour(n);
+        for (int a = 0; a < n; ++a)
+            colour[a] = static_cast<int>(std::lower_bound(keys.begin(), keys.end(), key[a]) - keys.begin());
+        return colour;
+    };
+    auto refine = [&](std::vector<int> colour) {
+        for (;;) {
+            std::vector<std::vector<int>> key(n);
+            for (int a = 0; a < n; ++a) {
+                std::vector<int> around;
+                for (int b = 0; b < n; ++b)
+                    if (adj[a][b]) around.push_back(colour[b] * 4 + adj[a][b]);
+                std::sort(around.begin(), around.end());
+                key[a] = {colour[a]};
+                key[a].insert(key[a].end(), around.begin(), around.end());
+            }
+            std::vector<int> next = rank(key);
+            if (std::set<int>(next.begin(), next.end()).size() == std::set<int>(colour.begin(), colour.end()).size())
+                return next;
+            colour = next;
+        }
+    };
     std::string best;
-    std::function<void(size_t)> permute = [&](size_t g) {
-        if (g == groups.size()) {
+    std::function<void(const std::vector<int>&)> search = [&](const std::vector<int>& start) {
+        std::vector<int> colour = refine(start);
+        std::vector<int> size(n, 0);
+        for (int c : colour) size[c] += 1;
+        int tied = -1;
+        for (int c = 0; c < n && tied < 0; ++c)
+            if (size[c] > 1) tied = c;
+        if (tied < 0) {
+            std::vector<int> order(n);
+            for (int a = 0; a < n; ++a) order[colour[a]] = a;
             std::string form;
             for (int i = 0; i < n; ++i) form += label[order[i]] + ";";
             for (int i = 0; i < n; ++i)
@@ -108,13 +124,14 @@ inline std::string CanonicalForm(const Molecule& mol, bool withOrders = false) {
             if (best.empty() || form < best) best = form;
             return;
         }
-        auto [s, e] = groups[g];
-        std::sort(order.begin() + s, order.begin() + e);
-        do {
-            permute(g + 1);
-        } while (std::next_permutation(order.begin() + s, order.begin() + e));
+        for (int v = 0; v < n; ++v) {
+            if (colour[v] != tied) continue;
+            std::vector<std::pair<int, int>> key(n);
+            for (int a = 0; a < n; ++a) key[a] = {colour[a], a == v ? 0 : 1};
+            search(rank(key));
+        }
     };
-    permute(0);
+    search(rank(label));
     return best;
 }
 

@@ -176,7 +176,7 @@ TEST(SubstructureRunTest, OutputFileThatCannotBeOpenedEndsTheRunWithoutTotals) {
     EXPECT_NE(r.output.find("\n**Error** Output file cannot be opened!"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Number of structures"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Total computation time"), std::string::npos) << r.output;
-    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.exitCode, 1) << r.output;
 }
 
 }  // namespace

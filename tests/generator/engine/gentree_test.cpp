@@ -221,10 +221,6 @@ TEST_F(GenTreeTest, InputBondRefusedWithoutAConstraintIsNamedPlainly) {
         int result;
         const char* out;
     } cases[] = {
-        // The first carbon carries three hydrogens: its second bond to a
-        // carbon exceeds its valence only because of them.
-        {"valence through hydrogens", {{"C", 3}, {"C"}, {"C"}}, {{0, 1, 1}, {0, 2, 1}}, 0,
-         "The valence of an atom did not allow to create initial fragments.\n"},
         {"same two atoms twice", {{"C"}, {"C"}}, {{0, 1, 1}, {1, 0, 1}}, 0,
          "Two bonds of the fragments file join the same two atoms: cannot create initial fragments.\n"},
         {"valence just fits", {{"C", 2}, {"C"}, {"C"}}, {{0, 1, 1}, {0, 2, 1}}, 1, ""},

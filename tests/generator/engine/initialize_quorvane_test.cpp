@@ -101,9 +101,40 @@ TEST_F(InitializeQuorvaneTest, SetUpStepsAndTheirMessages) {
         {"number after a blank", "Molecular formula: C 6H6\n" + c6,
          "**Error** while reading molecular formula: bad molecular formula: a number stands where an element "
          "symbol is expected\n"},
-        // A built-in element keeps its valence: C stays 4, so CH4 is whole.
+        // An element without a valence is reported and the set-up fails
+        // through its normal path (nothing leaks, nothing exits).
+        {"element without valence", "Molecular formula: C1H4\nFragments: " + kData + "si1.mol\n",
+         "**Error** Wrong parameters in '" + kData + "si1.mol': Valence of Si is not predefined!\n"},
+        {"over-valent fragment atom", "Molecular formula: C2H2\nFragments: " + kData + "overfilled.mol\n",
+         "**Error** Wrong parameters in '" + kData + "overfilled.mol': Number of bonds has exceeded atom 1 valence\n"},
+        {"charged fragments", "Molecular formula: C1H3N1O2\nFragments: " + kData + "nitro_charged.mol\n",
+         "**Error** Wrong parameters in '" + kData +
+             "nitro_charged.mol': Charge on atom 2: give a valence instead (N 5 in nitro)\n"},
+        // A built-in element keeps its valence: a line that would change it
+        // is refused, not ignored.
         {"new element for C", "New element: C 2\nMolecular formula: C1H4\nFragments: " + kData + "c1.mol\n",
-         kReady},
+         "**Error** 'New element' cannot change the valence of the built-in element C: give the atom's valence in "
+         "the fragments file instead.\n"},
+        {"new element N 5", "New element: N 5\nMolecular formula: C1H4\nFragments: " + kData + "c1.mol\n",
+         "**Error** 'New element' cannot change the valence of the built-in element N: give the atom's valence in "
+         "the fragments file instead.\n"},
+        // Valences and counts beyond what a record or the atoms can hold.
+        {"new element valence a billion", "New element: P 1000000000\nMolecular formula: P1H3\nFragments: " + kData +
+                                              "p1.mol\n",
+         "**Error** Valence of P in 'New element' must lie between 0 and 14!\n"},
+        {"new element valence INT_MAX", "New element: P 0x7fffffff\nMolecular formula: P1H3\nFragments: " + kData +
+                                            "p1.mol\n",
+         "**Error** Valence of P in 'New element' must lie between 0 and 14!\n"},
+        {"negative new element valence", "New element: P -1\nMolecular formula: P1H3\nFragments: " + kData +
+                                             "p1.mol\n",
+         "**Error** Valence of P in 'New element' must lie between 0 and 14!\n"},
+        {"single bonds a billion", "Number of single bonds to add: 1000000000\n" + c6,
+         "**Error** Number of single bonds to add is more than the fragments' atoms can hold!\n"},
+        {"single bonds INT_MAX", "Number of single bonds to add: 2147483647\n" + c6,
+         "**Error** Number of single bonds to add is more than the fragments' atoms can hold!\n"},
+        {"single bonds just beyond", "Number of single bonds to add: 13\n" + c6,
+         "**Error** Number of single bonds to add is more than the fragments' atoms can hold!\n"},
+        {"single bonds that fill every valence", "Number of single bonds to add: 12\n" + c6, kReady},
         {"new element P", "New element: P 3\nMolecular formula: P1H3\nFragments: " + kData + "p1.mol\n", kReady},
         // The later valence counts: PH5 needs P with valence 5.
         {"new element P, valence 5 last", "N: P 3\nN: P 5\nMolecular formula: P1H5\nFragments: " + kData + "p1.mol\n",

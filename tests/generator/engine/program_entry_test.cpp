@@ -61,3 +61,31 @@ TEST(ProgramEntryTest, SetUpFailureAfterReadingFragmentsReleasesAndFails) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The README shows the example data file and its totals: they must agree with
+// examples/demo.dat and with what a run of it prints.
+TEST(ProgramEntryTest, ReadmeExampleIsTheDemo) {
+    const std::string root = QV_TEST_DATA "/../../";
+    std::string demo = Slurp(root + "examples/demo.dat");
+    std::string readme = Slurp(root + "README.md");
+    ASSERT_FALSE(demo.empty());
+    EXPECT_NE(readme.find("```\n" + demo + "```\n"), std::string::npos) << demo;
+    std::string dir = TempDir("demo");
+    std::filesystem::copy(root + "examples/demo.dat", dir + "/demo.dat");
+    std::filesystem::copy(root + "examples/demo_frag.mol", dir + "/demo_frag.mol");
+    RunResult r = RunProgram(dir, "demo.dat demo_out.sd");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    size_t totals = r.output.find("Number of structures:");
+    ASSERT_NE(totals, std::string::npos) << r.output;
+    std::string line = r.output.substr(totals, r.output.find('\n', totals) - totals);
+    EXPECT_NE(readme.find(line + "\n"), std::string::npos) << line;
+}
+
+}  // namespace

@@ -49,6 +49,8 @@ Found Enumerated(const OracleCase& c, const std::string& dir, bool plain) {
     return found;
 }
 
+std::vector<std::string> C(int n) { return std::vector<std::string>(n, "C"); }
+
 TEST(PruningOracleTest, PrunedSearchFindsWhatThePlainSearchFinds) {
     const OracleCase cases[] = {
         {"C6H14", {"C", "C", "C", "C", "C", "C"}, {}, "C6H14"},
@@ -60,6 +62,16 @@ TEST(PruningOracleTest, PrunedSearchFindsWhatThePlainSearchFinds) {
         {"C2H3Cl", {"C", "C", "Cl"}, {}, "C2H3Cl1"},
         {"C6H12 with ring bonds", {"C", "C", "C", "C", "C", "C"}, {{0, 1, 1}, {1, 2, 1}, {0, 2, 1}}, "C6H12"},
         {"C5H6 with C#C", {"C", "C", "C", "C", "C"}, {{3, 4, 3}}, "C5H6"},
+        // Eight-atom skeletons so regular that the refinement cannot tell a
+        // three-ring CH2 from a four-ring CH2: a symmetry trial that stopped
+        // half-way once joined their candidate bonds and lost the cyclobutene
+        // with two spiro cyclopropanes, and with it one structure of each.
+        {"C8H10 dispiro", C(8), {{0, 2, 1}, {2, 3, 1}, {0, 3, 1}, {1, 6, 1}, {6, 7, 1}, {1, 7, 1}, {0, 1, 1}},
+         "C8H10"},
+        {"C8H8 dispiro", C(8), {{0, 2, 1}, {2, 3, 1}, {0, 3, 1}, {1, 6, 1}, {6, 7, 1}, {1, 7, 1}, {0, 1, 1}},
+         "C8H8"},
+        {"C8H6 with two cyclobutanes", C(8),
+         {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 0, 1}, {4, 5, 1}, {5, 6, 1}, {6, 7, 1}, {7, 4, 1}}, "C8H6"},
     };
     std::string dir = testing::TempDir() + "qv_oracle_" + std::to_string(getpid());
     std::filesystem::create_directories(dir);

@@ -161,24 +161,22 @@ const char* kToolkitRecords =
     "M  END\n"
     "$$$$\n";
 
-TEST(SDFilterTest, OtherToolkitsRecordsUnreadableOnesSkippedLongLinesKept) {
+TEST(SDFilterTest, OtherToolkitsRecordsJudgedWithTheirDataItemsAndLongLines) {
     std::string dir = TempDir("toolkit");
     std::ofstream(dir + "/in.sd") << kToolkitRecords;
     std::string out = RunIn(dir, "Editor input structures: in.sd\nEditor output structures: out.sd\n");
-    // The record with a charge line cannot be read by the generator's
-    // reader: it is reported by its number and skipped.
-    EXPECT_NE(out.find("**Error** Record 2 skipped: Failed while reading \"M  END\" line in mol-file"),
-              std::string::npos)
-        << out;
+    // The charge line of the acetate is read, not taken for damage.
+    EXPECT_EQ(out.find("skipped"), std::string::npos) << out;
     EXPECT_NE(out.find("3 structures read."), std::string::npos) << out;
-    EXPECT_NE(out.find("Editor has passed 2 out of 3 structures."), std::string::npos) << out;
+    EXPECT_NE(out.find("Editor has passed 3 out of 3 structures."), std::string::npos) << out;
     std::string written = Slurp(dir + "/out.sd");
-    // Data items are dropped; records end with M  END, an empty line, $$$$.
-    EXPECT_EQ(written.find("<NAME>"), std::string::npos);
-    EXPECT_NE(written.find("M  END\n\n$$$$\n"), std::string::npos);
+    // Records are written as they were read, data items included; one
+    // without data items ends with M  END, an empty line and $$$$.
+    EXPECT_NE(written.find("M  END\n>  <NAME>\nethanol\n\n$$$$\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("M  CHG  1   4  -1\nM  END\n\n$$$$\n"), std::string::npos) << written;
     EXPECT_NE(written.find("ethene, a long title line that runs well past the seventy-nine characters of the old field\n"),
               std::string::npos);
-    EXPECT_EQ(reference::ReadSD(dir + "/out.sd").size(), 2u);
+    EXPECT_EQ(reference::ReadSD(dir + "/out.sd").size(), 3u);
     std::filesystem::remove_all(dir);
 }
 
@@ -197,17 +195,20 @@ TEST(SDFilterTest, RefusalsAndFileErrors) {
          "**Error** Cannot input number of single bonds to add if editor input file is defined!"},
         {"Editor input structures: none.sd\n", "**Error** Bad input sd-file name 'none.sd'"},
         {"Editor input structures: in.sd\nEditor output structures: no/such/dir/out.sd\n",
-         "**Error** Bad output sd-file name 'in.sd'"},
+         "**Error** Bad output sd-file name 'no/such/dir/out.sd'"},
         {"Editor input structures: in.sd\nEditor output structures: ./in.sd\n",
          "**Error** Output sd-file is the input sd-file 'in.sd'"},
+        {"Editor input structures: in.sd\nEditor output structures: ./run.dat\n",
+         "**Error** Output sd-file is the data file './run.dat'"},
     };
     for (const auto& c : cases) {
         std::string out = RunIn(dir, c.data);
         EXPECT_NE(out.find(c.message), std::string::npos) << c.data << "\n" << out;
         EXPECT_NE(out.find("Error while initializing..."), std::string::npos) << out;
     }
-    // The input named as output is left untouched.
+    // The input named as output is left untouched, and so is the data file.
     EXPECT_EQ(Slurp(dir + "/in.sd"), kToolkitRecords);
+    EXPECT_EQ(Slurp(dir + "/run.dat"), "Editor input structures: in.sd\nEditor output structures: ./run.dat\n");
     std::filesystem::remove_all(dir);
 }
 
@@ -267,6 +268,114 @@ TEST(SDFilterTest, RecordWithAnElementWithoutValenceIsSkipped) {
     EXPECT_NE(out.find("**Error** Record 1 skipped: Valence of Si is not predefined!"), std::string::npos) << out;
     EXPECT_NE(out.find("Editor has passed 1 out of 2 structures."), std::string::npos) << out;
     EXPECT_EQ(reference::ReadSD(dir + "/out.sd").size(), 1u);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A mixed file: damaged records are reported by their number and the real
+// reason and skipped; every good record is judged, and the output holds every
+// record that passed, with its data items.
+TEST(SDFilterTest, DamagedRecordsAreSkippedAndEveryGoodRecordJudged) {
+    std::string dir = TempDir("damaged");
+    std::string ethane = HeavyAtomMolfile({"C", "C"}, {{0, 1, 1}});
+    std::string propane = HeavyAtomMolfile({"C", "C", "C"}, {{0, 1, 1}, {1, 2, 1}});
+    std::string noEnd = propane.substr(0, propane.find("M  END"));
+    std::string blankAfterEnd = propane;
+    blankAfterEnd.replace(blankAfterEnd.find("M  END"), 6, "M  END ");
+    std::string overfilled = HeavyAtomMolfile({"N", "C", "C", "C", "C"}, {{0, 1, 1}, {0, 2, 1}, {0, 3, 1}, {0, 4, 1}});
+    std::ofstream(dir + "/in.sd") << ethane << ">  <ID>\n1\n\n$$$$\n"          // 1: good
+                                  << noEnd << "$$$$\n"                            // 2: no M  END
+                                  << propane << ">  <ID>\n3\n\n$$$$\n"          // 3: good
+                                  << blankAfterEnd << "$$$$\n"                    // 4: good, M  END with a blank
+                                  << overfilled << "$$$$\n"                       // 5: N with four bonds
+                                  << HeavyAtomMolfile({"Si"}) << "$$$$\n"         // 6: no valence
+                                  << ethane << ">  <ID>\n7\n\n$$$$\n";          // 7: good, two atoms only
+    // A tag on atom 3 does not fit the two-atom records: those are skipped,
+    // the three-atom ones judged.
+    std::string out = RunIn(dir, "Editor input structures: in.sd\nEditor output structures: out.sd\n"
+                                 "Vicinal hydrogen atom tag: 3 MIN: 0\n");
+    const char* messages[] = {
+        "**Error** Record 1 skipped: Cannot initialize constraint: ",
+        "**Error** Record 2 skipped: Failed while reading \"M  END\" line in mol-file",
+        "**Error** Record 5 skipped: Number of bonds has exceeded atom 1 valence",
+        "**Error** Record 6 skipped: Valence of Si is not predefined!",
+        "**Error** Record 7 skipped: Cannot initialize constraint: ",
+    };
+    for (const char* m : messages) EXPECT_NE(out.find(m), std::string::npos) << m << "\n" << out;
+    EXPECT_EQ(out.find("Record 3 skipped"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Record 4 skipped"), std::string::npos) << out;
+    EXPECT_NE(out.find("7 structures read."), std::string::npos) << out;
+    EXPECT_NE(out.find("Editor has passed 2 out of 7 structures."), std::string::npos) << out;
+    EXPECT_NE(out.find("5 records were skipped"), std::string::npos) << out;
+    std::string written = Slurp(dir + "/out.sd");
+    EXPECT_EQ(reference::ReadSD(dir + "/out.sd").size(), 2u);
+    EXPECT_NE(written.find(">  <ID>\n3\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("M  END \n\n$$$$\n"), std::string::npos) << written;
+
+    // Without the tag every good record passes.
+    out = RunIn(dir, "Editor input structures: in.sd\nEditor output structures: out.sd\n");
+    EXPECT_NE(out.find("Editor has passed 4 out of 7 structures."), std::string::npos) << out;
+    EXPECT_NE(out.find("3 records were skipped"), std::string::npos) << out;
+    written = Slurp(dir + "/out.sd");
+    EXPECT_LT(written.find(">  <ID>\n1\n"), written.find(">  <ID>\n3\n"));
+    EXPECT_LT(written.find(">  <ID>\n3\n"), written.find(">  <ID>\n7\n"));
+    std::filesystem::remove_all(dir);
+}
+
+// Records as a common toolkit writes them: implicit hydrogens, hypervalent
+// sulfur, charges on "M  CHG" lines and in the atom block, a radical. Each is
+// judged with the hydrogens its atoms really carry, none is skipped.
+TEST(SDFilterTest, ToolkitRecordsWithSulfurChargesAndRadicals) {
+    std::string dir = TempDir("sulfur");
+    const std::string input = QV_TEST_DATA "/engine/toolkit_records.sd";
+    const struct {
+        const char* constraint;
+        std::vector<std::string> passing;  // names of the passing records
+    } cases[] = {
+        {"", {"dimethyl sulfone", "methanesulfonic acid", "methanesulfonamide", "nitromethane", "tetramethylammonium",
+              "methyl", "acetate", "ethanol"}},
+        {"Atom: C H: 3, MIN: 2", {"dimethyl sulfone", "tetramethylammonium"}},
+        {"Atom: N H: 2, MIN: 1", {"methanesulfonamide"}},
+        {"Atom: O H: 1, MIN: 1", {"methanesulfonic acid", "ethanol"}},
+        {"Atom: N H: 0, MIN: 1", {"nitromethane", "tetramethylammonium"}},
+        {"Atom: C H: 3, MIN: 4", {"tetramethylammonium"}},
+        {"Double bonds: MIN: 2", {"dimethyl sulfone", "methanesulfonic acid", "methanesulfonamide"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.constraint);
+        std::string out = RunIn(dir, "Editor input structures: " + input + "\nEditor output structures: out.sd\n" +
+                                         c.constraint + "\n");
+        EXPECT_EQ(out.find("skipped"), std::string::npos) << out;
+        EXPECT_NE(out.find("Editor has passed " + std::to_string(c.passing.size()) + " out of 8 structures."),
+                  std::string::npos)
+            << out;
+        std::string written = Slurp(dir + "/out.sd");
+        for (const std::string& name : c.passing)
+            EXPECT_NE(written.find(">  <NAME>\n" + name + "\n"), std::string::npos) << name;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A write error ends the run with a message and a non-zero exit code, and
+// "Saved!" is not claimed; progress lines stay off a console that is no
+// terminal, and the run says where the records went.
+TEST(SDFilterTest, WriteErrorsAndWhereTheOutputWent) {
+    std::string dir = TempDir("writes");
+    std::ofstream(dir + "/in.sd") << kToolkitRecords;
+    int code = 0;
+    std::ofstream(dir + "/run.dat") << "Editor input structures: in.sd\nEditor output structures: /dev/full\n";
+    std::string out = RunQuorvane(dir, "run.dat", &code);
+    EXPECT_NE(out.find("**Error** Output sd-file '/dev/full' cannot be written."), std::string::npos) << out;
+    EXPECT_EQ(out.find("Saved!"), std::string::npos) << out;
+    EXPECT_NE(code, 0);
+    std::ofstream(dir + "/run.dat") << "Editor input structures: in.sd\nEditor output structures: out.sd\n";
+    out = RunQuorvane(dir, "run.dat", &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("3 records written to 'out.sd'."), std::string::npos) << out;
+    EXPECT_EQ(out.find('\r'), std::string::npos) << out;
     std::filesystem::remove_all(dir);
 }
 

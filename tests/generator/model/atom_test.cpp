@@ -2,6 +2,7 @@
 
 #include "../ModelState.h"
 #include "Atom.h"
+#include "Exceptions.h"
 
 namespace {
 
@@ -47,9 +48,16 @@ TEST_F(AtomTest, NewElementsGiveValenceButNotForBuiltIns) {
     EXPECT_EQ(c.Valency(), 4);
 }
 
-TEST_F(AtomTest, UnknownValenceEndsTheProcess) {
-    EXPECT_EXIT({ Atom a(0, HeapSymbol("cl"), 0); }, ::testing::ExitedWithCode(1),
-                "\\*\\*Error\\*\\* Valence of cl is not predefined!");
+// A symbol without a valence is the reader's to report: the atom throws and
+// leaves nothing behind (the sanitizer build checks for leaks).
+TEST_F(AtomTest, UnknownValenceThrows) {
+    try {
+        Atom a(0, HeapSymbol("cl"), 0);
+        ADD_FAILURE() << "no exception";
+    } catch (Out_of_range& e) {
+        EXPECT_STREQ(e.what(), "Valence of cl is not predefined!");
+    }
+    EXPECT_EQ(iNumberOfElements, 0);
 }
 
 TEST_F(AtomTest, ConnectAndDisconnectKeepCountersConsistent) {

@@ -347,14 +347,13 @@ Graph RandomRegular(std::mt19937& rng, int n, int degree) {
 }
 
 // Regular graphs are the hardest case for the refinement: every atom looks
-// alike until ties are broken, and a tied class that the walk skipped must
-// still be individualised. (From nine atoms of four bonds each on, a few
-// such skeletons have atoms that no sphere comparison tells apart although
-// no symmetry exchanges them; ties are broken without search, so those few
-// can be numbered in more than one way.)
+// alike until ties are broken, and from nine atoms of four bonds each on, a
+// few skeletons have atoms that no sphere comparison tells apart although no
+// symmetry exchanges them. Breaking such a tie by the array order gave one
+// structure two codes; every choice must be tried.
 TEST(CanonicalCode, RegularGraphsInvariantUnderAtomOrder) {
     std::mt19937 rng(11);
-    for (int n = 4; n <= 8; ++n) {
+    for (int n = 4; n <= 10; ++n) {
         for (int degree = 2; degree <= 4; ++degree) {
             if ((n * degree) % 2 != 0 || degree >= n) continue;
             for (int trial = 0; trial < 15; ++trial) {

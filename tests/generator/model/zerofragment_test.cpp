@@ -115,8 +115,35 @@ TEST_F(ReaderTest, EveryFailureGivesItsClassAndText) {
          kOutOfRange, "Number of bonds has exceeded atom 1 valence in bonds' line 1"},
         {"counted hydrogens exceed valence", Lines({"  1  0", AtomLine("O", 4), "M  END"}), true, kOutOfRange,
          "Number of bonds has exceeded atom 1 valence"},
-        {"charge line before M  END", Lines({"  1  0", C, "M  CHG  1   1   1", "M  END"}), true, kCorrupted,
-         "Failed while reading \"M  END\" line in mol-file"},
+        // Heavy bonds are laid in later, through the constraints; an atom
+        // they would overfill is refused here, before it can overrun its room
+        // for bonds.
+        {"heavy bonds exceed a given valence", Lines({"  2  1", AtomLine("C", 2, 2), C, "  1  2  2", "M  END"}), true,
+         kOutOfRange, "Number of bonds has exceeded atom 1 valence"},
+        {"oxygen with three bonds", Lines({"  4  3", AtomLine("O"), C, C, C, "  1  2  1", "  1  3  1", "  1  4  1"}),
+         false, kOutOfRange, "Number of bonds has exceeded atom 1 valence"},
+        {"hydrogen count beyond any valence", Lines({"  1  0", "    0.0000    0.0000    0.0000 C   0  0  0 999  0  0  0  0  0  0  0  0", "M  END"}), true, kOutOfRange,
+         "Number of bonds has exceeded atom 1 valence"},
+        {"valence field beyond 15", Lines({"  1  0", AtomLine("C", 0, 16), "M  END"}), true, kOutOfRange,
+         "Bad valence in atoms' line 0"},
+        {"element without valence", Lines({"  2  0", C, AtomLine("Si"), "M  END"}), true, kOutOfRange,
+         "Valence of Si is not predefined!"},
+        {"element without valence in a file", Lines({"  1  0", AtomLine("Si")}), false, kOutOfRange,
+         "Valence of Si is not predefined!"},
+        // The generator has no charges: a fragments file must not carry any.
+        {"charge line in a fragments file", Lines({"  1  0", C, "M  CHG  1   1   1", "M  END"}), false, kOutOfRange,
+         "Charge on atom 1: give a valence instead (N 5 in nitro)"},
+        {"charge field in a fragments file",
+         Lines({"  2  0", C, "    0.0000    0.0000    0.0000 O   0  5  0  0  0  0  0  0  0  0  0  0"}), false,
+         kOutOfRange, "Charge on atom 2: give a valence instead (N 5 in nitro)"},
+        {"radical in a fragments file", Lines({"  1  0", C, "M  RAD  1   1   2", "M  END"}), false, kOutOfRange,
+         "Radical on atom 1: give a valence instead"},
+        {"charge line short of its pairs", Lines({"  1  0", C, "M  CHG  2   1   1", "M  END"}), true, kCorrupted,
+         "Bad \"M  CHG\" line in mol-file"},
+        {"radical on an atom beyond the block", Lines({"  1  0", C, "M  RAD  1   5   2", "M  END"}), true, kCorrupted,
+         "Bad \"M  RAD\" line in mol-file"},
+        {"nitrogen charge of +5", Lines({"  1  0", AtomLine("N"), "M  CHG  1   1   5", "M  END"}), true, kOutOfRange,
+         "Charge or radical on atom 1 cannot be used"},
         {"M  END missing", Lines({"  2  0", C, C}), true, kCorrupted,
          "Failed while reading \"M  END\" line in mol-file"},
         {"negative hydrogen count", Lines({"  1  0", AtomLine("C", -2), "M  END"}), true, kOutOfRange,
@@ -182,10 +209,51 @@ TEST_F(ReaderTest, HeavyBondsAreRecordedNotMade) {
     EXPECT_STREQ(DefinedChemSymbols[1], "H");
 }
 
-TEST_F(ReaderTest, FileReaderIgnoresWhatFollowsTheBondBlock) {
-    std::string path = WriteFile(Lines({"  1  0", AtomLine("C"), "M  CHG  1   1   1", "M  END"}));
-    auto* z = new ZeroFragment(path.c_str());
-    EXPECT_EQ(z->iAtomCount, 1);
+// Records written by other programs: property lines before "M  END" are read
+// (charges, radicals) or passed over, and atoms take the valence their charge,
+// radical or bonds call for when no valence field gives one.
+TEST_F(ReaderTest, RecordPropertyLinesAndValences) {
+    const std::string C = AtomLine("C"), O = AtomLine("O");
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<int> valences;  // of the atoms of the atom block
+    } cases[] = {
+        {"nitro group as N+ and O-",
+         Lines({"  4  3", C, AtomLine("N"), O, O, "  1  2  1", "  2  3  2", "  2  4  1", "M  CHG  2   2   1   4  -1",
+                "M  END"}),
+         {4, 4, 2, 1}},
+        {"charge field of the atom block (5 is -1)",
+         Lines({"  2  1", C, "    0.0000    0.0000    0.0000 O   0  5  0  0  0  0  0  0  0  0  0  0", "  1  2  1",
+                "M  END"}),
+         {4, 1}},
+        {"charge lines replace the atom block's charges",
+         Lines({"  2  1", C, "    0.0000    0.0000    0.0000 O   0  5  0  0  0  0  0  0  0  0  0  0", "  1  2  1",
+                "M  CHG  1   1  -1", "M  END"}),
+         {3, 2}},
+        {"doublet radical", Lines({"  1  0", C, "M  RAD  1   1   2", "M  END"}), {3}},
+        {"other property lines and an alias", Lines({"  1  0", C, "M  ISO  1   1  13", "A    1", "Me", "M  END"}), {4}},
+        {"end mark with a trailing blank", Lines({"  1  0", C, "M  END "}), {4}},
+        {"sulfone", Lines({"  5  4", C, AtomLine("S"), O, O, C, "  1  2  1", "  2  3  2", "  2  4  2", "  2  5  1",
+                           "M  END"}),
+         {4, 6, 2, 2, 4}},
+        {"sulfoxide", Lines({"  4  3", C, AtomLine("S"), O, C, "  1  2  1", "  2  3  2", "  2  4  1", "M  END"}),
+         {4, 4, 2, 4}},
+        {"valence field 15 is no valence", Lines({"  1  0", AtomLine("C", 0, 15), "M  END"}), {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetRunState();
+        RecordLines r(c.lines);
+        ZeroFragment* z = nullptr;
+        try {
+            z = new ZeroFragment(r.lines);
+        } catch (Exception& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        for (size_t i = 0; i < c.valences.size(); ++i) EXPECT_EQ(z->atoms[i]->Valency(), c.valences[i]) << i;
+    }
 }
 
 TEST_F(ReaderTest, BondType4BetweenBareCarbonsAddsFourLevels) {
