@@ -146,6 +146,16 @@ public class PindaroskeJniTest {
                                              jcamp(400, 12, -1, 32768, List.of(new Line(2.1, 3, 1.0)), "")).toString(),
                                        table.toString(), 0),
                     "only one signal");
+        // Hectan-1-ol: 101 atoms (bond lines from " 99100" on), 101
+        // environments, more than the symmetry step of a 13C analysis tells apart.
+        String[] hectanol = new String[101];
+        int[][] chain = new int[100][];
+        for (int i = 0; i < 101; i++) hectanol[i] = i < 100 ? "C" : "O";
+        for (int i = 0; i < 100; i++) chain[i] = new int[] {i + 1, i + 2, 1};
+        checkEquals("Error: Not possible to determine topological symmetry!\n",
+                    host.JNIPindaroske(write(work.resolve("hectanol.mol"), molfile("hectan-1-ol", hectanol, chain))
+                                           .toString(), carbonFile.toString(), table.toString(), 1),
+                    "a structure of more than 99 environments fails a 13C analysis");
         check(!Files.exists(table), "no table after a failure");
         for (int method : new int[] {7, -1, 65536}) {
             checkEquals("Error: Unhandled NMR method!\n",
