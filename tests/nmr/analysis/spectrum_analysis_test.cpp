@@ -8,6 +8,7 @@
 
 #include "NmrTestUtil.h"
 #include "SyntheticSpectrum.h"
+#include "TestMolecules.h"
 #include "nmr/analysis/SpectrumAnalysis.h"
 #include "nmr/engine/Variant.h"
 
@@ -35,22 +36,8 @@ std::string EthylAcetate()
         .Bond(2, 4, 1).Bond(4, 5, 1).Bond(5, 6, 1).Text("ethyl acetate");
 }
 
-// A chain of carbons, with an oxygen at its end when asked: from 100 atoms on
-// the numbers of its bond lines run together (" 99100  1").
-std::string Chain(int carbons, bool alcohol = false)
-{
-    Molfile m;
-    std::vector<int> atoms;
-    for (int i = 1; i <= carbons; ++i) {
-        m.Atom("C");
-        atoms.push_back(i);
-    }
-    if (alcohol) {
-        m.Atom("O");
-        atoms.push_back(carbons + 1);
-    }
-    return m.Chain(atoms, 1).Text("chain");
-}
+// Hectan-1-ol: 101 atoms, each an environment of its own.
+std::string Hectanol() { return nmrtest::Chain(100).Atom("O").Bond(100, 101, 1).Text("hectan-1-ol"); }
 
 // Dodecahedrane, C20H20: twelve five-rings, more rings than the ring search
 // follows.
@@ -205,7 +192,7 @@ TEST_F(AnalysisCall, FailuresAnswerWithTheirMessageAndWriteNoTable)
          "Error: Pindaroske.dll can't handle this complex ring system in a appropriate way!\n"},
         // Hectan-1-ol: its 101 atoms are 101 environments, more than the
         // symmetry step can tell apart.
-        {"symmetry not determined", Chain(100, true), Jcamp(CarbonEthylAcetate(false)), 1,
+        {"symmetry not determined", Hectanol(), Jcamp(CarbonEthylAcetate(false)), 1,
          NmrErrorCode::SymmetryFailed, "Error: Not possible to determine topological symmetry!\n"},
     };
     for (const Case& c : cases) {
@@ -262,7 +249,7 @@ TEST(ProposedStructureTest, CountsHydrogensOrCarbons)
         // OH and NH hydrogens count for 1H.
         {Molfile().Atom("C").Atom("H").Atom("O").Bond(1, 2, 1).Bond(1, 3, 1).Text("methanol"), 4, 1},
         {Molfile().Atom("N").Atom("C").Atom("C").Chain({1, 2, 3}, 1).Text("ethylamine"), 7, 2},
-        {Chain(120), 242, 120},
+        {nmrtest::Chain(120).Text(), 242, 120},
     };
     for (const Case& c : cases) {
         nmrtest::WriteFile("mol.mol", c.molfile);
@@ -313,10 +300,10 @@ TEST(ProposedStructureTest, CarbonsTheShippedTablesDoNotCoverAreCounted)
              .Bond(1, 5, 1).Text(),
          NmrErrorCode::Success},
         {"dimethyl selenide", Molfile().Atom("C").Atom("Se").Atom("C").Chain({1, 2, 3}, 1).Text(), NmrErrorCode::Success},
-        {"a chain of 120 carbons", Chain(120), NmrErrorCode::Success},
+        {"a chain of 120 carbons", nmrtest::Chain(120).Text(), NmrErrorCode::Success},
         {"unknown label", Molfile().Atom("C").Atom("Qq").Bond(1, 2, 1).Text(), NmrErrorCode::MessageWritten},
         {"dodecahedrane", Dodecahedrane(), NmrErrorCode::TooManyRings},
-        {"hectan-1-ol", Chain(100, true), NmrErrorCode::SymmetryFailed},
+        {"hectan-1-ol", Hectanol(), NmrErrorCode::SymmetryFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

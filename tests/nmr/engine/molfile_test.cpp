@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "NmrTestUtil.h"
+#include "TestMolecules.h"
 #include "nmr/engine/ExchangeRecord.h"
 
 namespace nmr {
@@ -137,15 +138,9 @@ TEST(ReadMolfile, StoresBondsLowerAtomFirstAndChargesFromChargeCodes)
 TEST(ReadMolfile, ReadsMoleculesOfAHundredAtomsAndMore)
 {
     constexpr int kAtoms = 120;
-    nmrtest::Molfile chain;
-    std::vector<int> numbers;
-    for (int i = 1; i <= kAtoms; ++i) {
-        chain.Atom("C");
-        numbers.push_back(i);
-    }
-    chain.Chain(numbers, 1);  // every bond written lower atom first: "  1  2", ..., " 99100", "119120"
-    chain.Bond(120, 101, 2);  // and one written higher atom first
-    std::string text = chain.Text("C120");
+    // Every chain bond written lower atom first: "  1  2", ..., " 99100",
+    // "119120"; and one bond written higher atom first.
+    std::string text = nmrtest::Chain(kAtoms).Bond(120, 101, 2).Text("C120");
     text.insert(text.rfind("M  END"), "A  115\nOMe\nM  CHG  1 110  -1\n");
     ASSERT_NE(std::string::npos, text.find("\n 99100  1  0\n"));
     ASSERT_NE(std::string::npos, text.find("\n120120  0"));
