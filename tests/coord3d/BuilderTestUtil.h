@@ -32,6 +32,7 @@ class BuilderTest : public PerceptionTest {
     tavrel::options.limit = 2000;
     tavrel::options.contact = 2.25;
     tavrel::options.hfill = 1;
+    tavrel::InitRotationFrames();  // as at the start of every pass
   }
 
   // Perception and bond lengths: 0, or the number of the step that failed
