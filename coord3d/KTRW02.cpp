@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "KTRW01.h"
+#include "KTRW02Distinct.h"
 #include "KTRW17.h"
 #include "KTRW19.h"
 #include "KTRW21.h"
@@ -54,9 +56,10 @@ void Place(ATOM *t, const ATOM *from, const BOND *g)
 // After the first conformation the tree keeps the choice just written: every
 // node's score limit becomes the score of the entry used there, so later
 // conformations never score worse at any node.
-void BindTree(CONFO &confo)
+void BindTree(CONFO &confo, int16_t rootEntry)
 {
   std::vector<int16_t> entry(static_cast<size_t>(confo.nodeCount), 0);
+  entry.back() = rootEntry;
   for (int j = confo.nodeCount - 1; j >= 0; j--) {
     HORN &node = confo.horn[j];
     int16_t e = entry[static_cast<size_t>(j)];
@@ -161,48 +164,100 @@ void AppendConformationSuffix(int16_t i, int16_t conform, char *name)
   std::snprintf(name + at, static_cast<size_t>(kNameSize) - at, "%s", suffix);
 }
 
+namespace {
+
+// Builds the coordinates of the current ensemble; the local directions are
+// kept for the next one (an inverted atom's polyhedron is mirrored through
+// its centre for this one). Errors are held back in `failure`.
+int16_t BuildEnsemble(FRAG &frag, RINGS &rings, TORS *tor, double contact, std::string &failure)
+{
+  double *backup = MallocArray<double>(frag.halfEdgeCount * 3);
+  if (backup == nullptr) return ReportDriverError(DRIVER_BACKUP);
+  for (int a = 0; a < frag.atomCount; a++)
+    for (BOND *h = frag.atoms[a]->firstBond; h != nullptr; h = h->next) {
+      std::copy(h->direction, h->direction + 3, backup + 3 * h->halfEdge);
+      if (h->from->flags & ATOM_MIRRORED)
+        for (double &c : h->direction) c = -c;
+    }
+  int16_t status;
+  {
+    ErrorHold hold;
+    status = BuildConformation(frag, rings, tor, contact);
+    if (status != 0) failure = hold.Text();
+  }
+  for (int a = 0; a < frag.atomCount; a++)
+    for (BOND *h = frag.atoms[a]->firstBond; h != nullptr; h = h->next)
+      std::copy(backup + 3 * h->halfEdge, backup + 3 * h->halfEdge + 3, h->direction);
+  FREE(backup);
+  return status;
+}
+
+}  // namespace
+
 int16_t cstruc(const OptionRecord &opt, MOLECULE &mol, FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo)
 {
-  int16_t written = 0;
-  for (int16_t i = 0;;) {
-    int16_t status = confo.nodeCount == 0 ? FixedConformation(i, confo, rings, tor)
-                                          : nxtcon(frag, rings, tor, confo, opt.limit);
-    if (status == 1) return 1;
-    if (status == 2) {
-      if (written == 0) {
-        SetDetail("\nCreated %hd torsion ensemble(s)", i);
-        return ReportDriverError(DRIVER_NONE_FOUND);
-      }
+  // An ensemble that can differ from one taken before only in hydrogen
+  // positions is passed over unbuilt, and a built conformation within
+  // kDistinctRmsd of a written one (symmetry considered) is not written;
+  // passing over more than LIMIT of them per conformation wanted ends the
+  // search like the effort limit of the generator. An ensemble whose coordinates fail the final
+  // distance control is not written either; after more than CONFORM such failures,
+  // or when the generator is exhausted before anything was written, the
+  // distance error is reported.
+  DistinctConformations distinct(frag, tor);
+  int64_t passedOver = 0;
+  int16_t written = 0, failed = 0;
+  int16_t wanted = std::max<int16_t>(opt.conform, 1);
+  int64_t passLimit = static_cast<int64_t>(opt.limit) * wanted;
+  std::string failure;
+  auto stop = [&](int16_t ensembles) -> int16_t {
+    if (written > 0) {
       ShowWarning(Format("Warning: only %hd confirmation(s) found", written).c_str());
       return 0;
     }
+    if (!failure.empty()) {
+      ShowError(failure.c_str());
+      return 2;
+    }
+    SetDetail("\nCreated %hd torsion ensemble(s)", ensembles);
+    return ReportDriverError(DRIVER_NONE_FOUND);
+  };
+  for (int16_t i = 0;; i++) {
+    int16_t status = confo.nodeCount == 0 ? FixedConformation(i, confo, rings, tor)
+                                          : nxtcon(frag, rings, tor, confo, opt.limit);
+    if (status == 1) return 1;
+    if (status == 2) return stop(i);
     for (int t = 0; t < frag.torsionCount; t++) {
       if (tor[t].mul < 1) return ReportDriverError(DRIVER_MUL);
       tor[t].value = static_cast<int16_t>(tor[t].value / tor[t].mul);
     }
-    // The local directions are kept for the next conformation; an inverted
-    // atom's polyhedron is mirrored through its centre for this one.
-    double *backup = MallocArray<double>(frag.halfEdgeCount * 3);
-    if (backup == nullptr) return ReportDriverError(DRIVER_BACKUP);
-    for (int a = 0; a < frag.atomCount; a++)
-      for (BOND *h = frag.atoms[a]->firstBond; h != nullptr; h = h->next) {
-        std::copy(h->direction, h->direction + 3, backup + 3 * h->halfEdge);
-        if (h->from->flags & ATOM_MIRRORED)
-          for (double &c : h->direction) c = -c;
-      }
-    status = BuildConformation(frag, rings, tor, opt.contact);
-    for (int a = 0; a < frag.atomCount; a++)
-      for (BOND *h = frag.atoms[a]->firstBond; h != nullptr; h = h->next)
-        std::copy(backup + 3 * h->halfEdge, backup + 3 * h->halfEdge + 3, h->direction);
-    FREE(backup);
-    if (status != 0) return status;
-    AppendConformationSuffix(i, opt.conform, mol.rid);
-    if (ausgab(mol, opt, tor, i) != 0) return 1;
+    if (distinct.SeenEnsemble(tor)) {
+      if (++passedOver > passLimit) return ReportGeneratorError(GENERATOR_EFFORT);
+      continue;
+    }
+    std::string error;
+    status = BuildEnsemble(frag, rings, tor, opt.contact, error);
+    if (status == 2) {
+      failure = error;
+      if (++failed > wanted) return stop(static_cast<int16_t>(i + 1));
+      continue;
+    }
+    if (status != 0) {
+      if (!error.empty()) ShowError(error.c_str());
+      return status;
+    }
+    if (distinct.Duplicate()) {
+      if (++passedOver > passLimit) return ReportGeneratorError(GENERATOR_EFFORT);
+      continue;
+    }
+    AppendConformationSuffix(written, opt.conform, mol.rid);
+    if (ausgab(mol, opt, tor, written) != 0) return 1;
     written++;
-    // Only a tree exists to be bound; the fixed path has no root node.
-    if (i == 0 && confo.nodeCount > 0) BindTree(confo);
-    i++;
-    if (i >= opt.conform) return 0;
+    // After the first conformation the tree keeps its choice (the root's
+    // entry just released); the fixed path has no root node.
+    if (written == 1 && confo.nodeCount > 0)
+      BindTree(confo, static_cast<int16_t>(confo.horn[confo.nodeCount - 1].released - 1));
+    if (written >= wanted) return 0;
   }
 }
 
