@@ -7,6 +7,7 @@
 #include "KTRW02.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -192,6 +193,49 @@ int16_t BuildEnsemble(FRAG &frag, RINGS &rings, TORS *tor, double contact, std::
   return status;
 }
 
+// The DISTANCE and TORSION restrictions of the fragment hold on the built
+// coordinates. The generator checks them on the torsions it chooses; the
+// corrections of the torsions and the relaxation of contacts may still
+// move a restricted distance or torsion out of its limits.
+void Difference(const ATOM *a, const ATOM *b, double out[3])
+{
+  out[0] = a->x - b->x, out[1] = a->y - b->y, out[2] = a->z - b->z;
+}
+
+bool RestrictionsKept(const FRAG &frag, const TORS *tor)
+{
+  auto gap = [](const ATOM *a, const ATOM *b) {
+    double d[3];
+    Difference(a, b, d);
+    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  };
+  for (int k = 0; k < frag.distanceCount; k++) {
+    const DIZ &path = frag.diz[k];
+    double d = gap(path.bon[0]->from, path.bon[path.length - 1]->to);
+    if (d < path.min * 0.01 || d > path.max * 0.01) return false;
+  }
+  for (int t = 0; t < frag.torsionCount; t++) {
+    int32_t span = tor[t].windowMax - tor[t].windowMin;
+    if (span == 3600) continue;  // not restricted
+    if (span < 0) span += 3600;
+    const BOND *h = tor[t].bond;
+    const ATOM *p[4] = {h->reference->to, h->from, h->to, h->partner->reference->to};
+    double b1[3], b2[3], b3[3], n1[3], n2[3];
+    Difference(p[1], p[0], b1);
+    Difference(p[2], p[1], b2);
+    Difference(p[3], p[2], b3);
+    // The signed dihedral: atan2(|b2| b1 . (b2 x b3), (b1 x b2) . (b2 x b3)).
+    kreuzp(b1, b2, n1);
+    kreuzp(b2, b3, n2);
+    double length = std::sqrt(b2[0] * b2[0] + b2[1] * b2[1] + b2[2] * b2[2]);
+    double y = length * (b1[0] * n2[0] + b1[1] * n2[1] + b1[2] * n2[2]);
+    double x = n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2];
+    int32_t dihedral = static_cast<int32_t>(std::lround(std::atan2(y, x) * 1800.0 / 3.141592654));
+    if (((dihedral - tor[t].windowMin) % 3600 + 3600) % 3600 > span) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int16_t cstruc(const OptionRecord &opt, MOLECULE &mol, FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo)
@@ -200,7 +244,8 @@ int16_t cstruc(const OptionRecord &opt, MOLECULE &mol, FRAG &frag, RINGS &rings,
   // positions is passed over unbuilt, and a built conformation within
   // kDistinctRmsd of a written one (symmetry considered) is not written;
   // passing over more than LIMIT of them per conformation wanted ends the
-  // search like the effort limit of the generator. An ensemble whose coordinates fail the final
+  // search like the effort limit of the generator. So is a conformation
+  // whose built coordinates leave a DISTANCE or TORSION restriction. An ensemble whose coordinates fail the final
   // distance control is not written either; after more than CONFORM such failures,
   // or when the generator is exhausted before anything was written, the
   // distance error is reported.
@@ -246,7 +291,7 @@ int16_t cstruc(const OptionRecord &opt, MOLECULE &mol, FRAG &frag, RINGS &rings,
       if (!error.empty()) ShowError(error.c_str());
       return status;
     }
-    if (distinct.Duplicate()) {
+    if (!RestrictionsKept(frag, tor) || distinct.Duplicate()) {
       if (++passedOver > passLimit) return ReportGeneratorError(GENERATOR_EFFORT);
       continue;
     }
