@@ -6,6 +6,7 @@
 // several conformations. Also the superposition and the graph symmetry
 // that the driver compares conformations with.
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <random>
 #include <set>
@@ -332,6 +333,98 @@ TEST_F(ConformationsTest, LargeRingsCloseOrAreRefused)
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(out.empty());
   EXPECT_STREQ(gJNIStr, "Error in conformation generator: Too much effort for computation of conformations.");
+}
+
+// The molfile of a molecule in line notation, all atoms at the origin.
+std::string MolfileOf(const std::string &name, const std::string &text)
+{
+  MOLECULE m{};
+  EXPECT_TRUE(BuildMolecule(m, text));
+  std::vector<AtomLine> atoms;
+  std::vector<BondLine> bonds;
+  for (const ATOM *a = m.firstAtom; a != nullptr; a = a->next) {
+    std::string symbol = ElementSymbol(a->element);
+    atoms.push_back({0.0, 0.0, symbol.substr(0, symbol.find(' '))});
+    for (const BOND *h = a->firstBond; h != nullptr; h = h->next)
+      if (h->to->outNumber > a->outNumber) bonds.push_back({a->outNumber, h->to->outNumber, h->order});
+  }
+  delabo(m);
+  return Molfile(name, atoms, bonds);
+}
+
+// N-Phenethylacetamide with three conformations through the host's entry
+// in every output type: three records named with their numbers, VELDRAN's
+// header once and its record numbers 1 to 3, SYBYL's amide nitrogen and
+// bond and aromatic atoms and bonds typed from the torsion classes.
+TEST_F(ConformationsTest, EveryOutputTypeWithThreeConformations)
+{
+  WriteFile("in.sdf", MolfileOf("amide", "CC(=O)NCCC1=CC=CC=C1"));
+  const char *names[] = {"amide  # 1/3", "amide  # 2/3", "amide  # 3/3"};
+  for (int type = OUTPUT_CTX; type <= OUTPUT_RASMOL; type++) {
+    SCOPED_TRACE(type);
+    std::remove("out.dat");
+    std::vector<std::string> args = {"", "in.sdf", "out.dat", ""};
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    gInpType = INPUT_MOLFILE;
+    gOutType = type;
+    gFillH = 0;
+    gBridgeH = 0;
+    gNumConf = 3;
+    gFragAndConf = 0;
+    ServerMode("Calculation of 3D coordinates terminated");
+    TavrelMain(4, argv.data());
+    EXPECT_EQ(gFragAndConf, 3);
+    EXPECT_STREQ(gJNIStr, type == OUTPUT_RASMOL ? "Error in central control of Tavrel: RasMol location not defined."
+                                                : "Calculation of 3D coordinates terminated");
+    std::string text = ReadFile("out.dat");
+    size_t at = 0;
+    for (const char *name : names) {
+      at = text.find(name, at);
+      ASSERT_NE(at, std::string::npos) << name;
+    }
+    std::vector<std::string> lines = Lines(text);
+    if (type == OUTPUT_VELDRAN) {
+      std::vector<std::string> numbers;
+      int headers = 0;
+      for (const std::string &l : lines) {
+        if (l.rfind("INO=", 0) == 0) numbers.push_back(l);
+        if (l.find(",VELDRAN ,") != std::string::npos) headers++;
+      }
+      EXPECT_EQ(numbers, (std::vector<std::string>{"INO=1", "INO=2", "INO=3"}));
+      EXPECT_EQ(headers, 1);
+    }
+    if (type == OUTPUT_SYBYL) {
+      int records = 0;
+      for (size_t k = 0; k < lines.size(); k++) {
+        if (lines[k].size() < 9 || lines[k].substr(4, 4) != " MOL" || lines[k].size() < 40) continue;
+        records++;
+        int n = std::stoi(lines[k].substr(0, 4));
+        ASSERT_EQ(n, 12);
+        std::map<int, int> types;
+        for (int a = 1; a <= n; a++) types[std::stoi(lines[k + a].substr(0, 4))] = std::stoi(lines[k + a].substr(4, 4));
+        EXPECT_EQ(types[4], 28);  // the amide nitrogen
+        for (int a = 7; a <= 12; a++) EXPECT_EQ(types[a], 3) << a;
+        int bonds = std::stoi(lines[k + n + 1].substr(0, 4));
+        std::map<std::pair<int, int>, int> bondTypes;
+        for (int b = 0; b < bonds; b++) {
+          const std::string &l = lines[k + n + 2 + static_cast<size_t>(b)];
+          bondTypes[{std::stoi(l.substr(4, 4)), std::stoi(l.substr(8, 4))}] = std::stoi(l.substr(21, 4));
+        }
+        EXPECT_EQ(bondTypes[std::make_pair(2, 4)], 4);
+        EXPECT_EQ(bondTypes[std::make_pair(7, 8)], 5);
+        EXPECT_EQ(bondTypes[std::make_pair(1, 2)], 1);
+      }
+      EXPECT_EQ(records, 3);
+    }
+    if (type == OUTPUT_MOLFILE || type == OUTPUT_V2000 || type == OUTPUT_RASMOL) {
+      std::vector<WrittenMolecule> out = ReadRecords(text);
+      ASSERT_EQ(out.size(), 3u);
+      for (size_t i = 0; i < 3; i++) EXPECT_EQ(out[i].name, names[i]);
+      for (size_t i = 0; i < 3; i++)
+        for (size_t j = 0; j < i; j++) EXPECT_GT(SuperposedRmsd(Flat(out[i].atoms), Flat(out[j].atoms)), 0.1);
+    }
+  }
 }
 
 }  // namespace
