@@ -5,7 +5,9 @@
 // geometry (drawn centres and double bonds kept, closest contact between
 // atoms more than three bonds apart). When Debian's python3-rdkit is
 // installed, RDKit's ETKDG embedding runs on the same molecules and the
-// ratio of the medians is printed.
+// ratio of the medians is printed. Then the conformations of ligands of
+// crystal structures against their experimental coordinates
+// (tavrel_conformers.cpp).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,6 +24,8 @@
 
 #include "DrawnGeometry.h"
 #include "KTRW01.h"
+
+int RunConformerBenchmark();  // tavrel_conformers.cpp
 
 namespace {
 
@@ -134,5 +138,5 @@ int main()
   } else {
     std::printf("  (RDKit not installed: no peer comparison; Debian package python3-rdkit)\n");
   }
-  return 0;
+  return RunConformerBenchmark();
 }
