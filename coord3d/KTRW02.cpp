@@ -167,6 +167,10 @@ void AppendConformationSuffix(int16_t i, int16_t conform, char *name)
 
 namespace {
 
+// Failed builds tolerated beyond the conformations wanted: the next
+// ensembles often differ where the failed one crowded atoms together.
+constexpr int kExtraFailedBuilds = 10;
+
 // Builds the coordinates of the current ensemble; the local directions are
 // kept for the next one (an inverted atom's polyhedron is mirrored through
 // its centre for this one). Errors are held back in `failure`.
@@ -241,14 +245,15 @@ bool RestrictionsKept(const FRAG &frag, const TORS *tor)
 int16_t cstruc(const OptionRecord &opt, MOLECULE &mol, FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo)
 {
   // An ensemble that can differ from one taken before only in hydrogen
-  // positions is passed over unbuilt, and a built conformation within
-  // kDistinctRmsd of a written one (symmetry considered) is not written;
-  // passing over more than LIMIT of them per conformation wanted ends the
-  // search like the effort limit of the generator. So is a conformation
-  // whose built coordinates leave a DISTANCE or TORSION restriction. An ensemble whose coordinates fail the final
-  // distance control is not written either; after more than CONFORM such failures,
-  // or when the generator is exhausted before anything was written, the
-  // distance error is reported.
+  // positions is passed over unbuilt; a built conformation within
+  // kDistinctRmsd of a written one (symmetry considered), or whose
+  // coordinates leave a DISTANCE or TORSION restriction, is not written.
+  // Passing over more than LIMIT of them per conformation wanted ends the
+  // search like the effort limit of the generator. An ensemble whose
+  // coordinates fail the final distance control is not written either;
+  // after more than CONFORM + kExtraFailedBuilds such failures, or when the
+  // generator is exhausted before anything was written, the distance error
+  // is reported.
   DistinctConformations distinct(frag, tor);
   int64_t passedOver = 0;
   int16_t written = 0, failed = 0;
@@ -284,7 +289,7 @@ int16_t cstruc(const OptionRecord &opt, MOLECULE &mol, FRAG &frag, RINGS &rings,
     status = BuildEnsemble(frag, rings, tor, opt.contact, error);
     if (status == 2) {
       failure = error;
-      if (++failed > wanted) return stop(static_cast<int16_t>(i + 1));
+      if (++failed > wanted + kExtraFailedBuilds) return stop(static_cast<int16_t>(i + 1));
       continue;
     }
     if (status != 0) {

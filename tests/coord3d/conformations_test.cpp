@@ -335,6 +335,38 @@ TEST_F(ConformationsTest, LargeRingsCloseOrAreRefused)
   EXPECT_STREQ(gJNIStr, "Error in conformation generator: Too much effort for computation of conformations.");
 }
 
+// A conformation whose coordinates fail the final distance control is
+// passed over: as CONTACT grows, 2,4,6-trimethylheptane first loses its
+// best ensemble (another conformation comes first, without a message),
+// and when every ensemble fails the distance error is reported.
+TEST_F(ConformationsTest, FailedBuildsArePassedOver)
+{
+  const char *text = "CC(C)CC(C)CC(C)C";
+  int16_t status;
+  std::vector<WrittenMolecule> out = Run(text, 3, status);
+  ASSERT_EQ(status, 0);
+  std::vector<double> best = Flat(out[0].atoms);
+  delabo(mol);
+  bool passedOver = false, refused = false;
+  for (double contact = 2.5; contact < 10.0 && !refused; contact += 0.25) {
+    options.contact = contact;
+    out = Run(text, 3, status);
+    if (status == 0 && !out.empty() && SuperposedRmsd(best, Flat(out[0].atoms)) > 0.1) {
+      passedOver = true;
+      EXPECT_TRUE(std::string(gJNIStr).empty() || std::string(gJNIStr).rfind("Warning: only", 0) == 0) << gJNIStr;
+    }
+    if (status == 2) {
+      refused = true;
+      EXPECT_TRUE(out.empty());
+      EXPECT_EQ(std::string(gJNIStr).rfind("Error in overlap relaxation: Distance error during final control.", 0), 0u)
+          << gJNIStr;
+    }
+    delabo(mol);
+  }
+  EXPECT_TRUE(passedOver);
+  EXPECT_TRUE(refused);
+}
+
 // The molfile of a molecule in line notation, all atoms at the origin.
 std::string MolfileOf(const std::string &name, const std::string &text)
 {
