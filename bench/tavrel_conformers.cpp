@@ -167,7 +167,10 @@ int RunConformerBenchmark()
       peerTimes.push_back(peerMs[r.name]);
       std::printf("   %10.2f %9.1f", peerRmsds.back(), peerTimes.back());
     }
-    if (built.empty()) std::printf("   not written: %s", tavrel::gJNIStr);
+    if (built.empty()) {
+      std::string status = tavrel::gJNIStr;
+      std::printf("   not written: %s", status.substr(0, status.find('\n')).c_str());
+    }
     std::printf("\n");
   }
   std::remove(in.c_str());
