@@ -22,6 +22,7 @@
 #include "DrawnGeometry.h"
 #include "KTRW01.h"
 #include "KTRW02Distinct.h"
+#include "ServerJob.h"
 
 namespace {
 
@@ -143,18 +144,8 @@ int RunConformerBenchmark()
     double best = 1e30;
     for (int round = 0; round < 3; round++) {
       std::remove(out.c_str());  // a molecule that fails writes nothing
-      std::vector<std::string> args = {"", in, out, ""};
-      std::vector<char *> argv;
-      for (std::string &a : args) argv.push_back(a.data());
-      tavrel::gInpType = tavrel::INPUT_MOLFILE;
-      tavrel::gOutType = tavrel::OUTPUT_V2000;
-      tavrel::gFillH = 0;
-      tavrel::gBridgeH = 0;
-      tavrel::gNumConf = kConformations;
-      tavrel::gFragAndConf = 0;
-      std::snprintf(tavrel::gJNIStr, sizeof tavrel::gJNIStr, "Calculation of 3D coordinates terminated");
       auto t0 = std::chrono::steady_clock::now();
-      tavrel::TavrelMain(4, argv.data());
+      RunServerJob(in, out, tavrel::INPUT_MOLFILE, tavrel::OUTPUT_V2000, 0, kConformations);
       best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     std::vector<WrittenMolecule> built = ReadRecords(Slurp(out));

@@ -14,6 +14,7 @@
 #include "BuilderTestUtil.h"
 #include "KTRW02Distinct.h"
 #include "KTRW25.h"
+#include "ServerJob.h"
 
 using namespace tavrel;
 using namespace tavrel_test;
@@ -88,10 +89,7 @@ class ConformationsTest : public BuilderTest {
   {
     for (int t = 0; t < frag.torsionCount; t++) tor[t].value = static_cast<int16_t>(tor[t].value / tor[t].mul);
     std::vector<double> local = LocalDirections();
-    for (int i = 0; i < frag.atomCount; i++)
-      if (frag.atoms[i]->flags & ATOM_MIRRORED)
-        for (BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next)
-          for (double &c : h->direction) c = -c;
+    MirrorDirections();
     int16_t status = BuildConformation(frag, rings, tor, options.contact);
     RestoreDirections(local);
     return status;
@@ -395,20 +393,10 @@ TEST_F(ConformationsTest, EveryOutputTypeWithThreeConformations)
   for (int type = OUTPUT_CTX; type <= OUTPUT_RASMOL; type++) {
     SCOPED_TRACE(type);
     std::remove("out.dat");
-    std::vector<std::string> args = {"", "in.sdf", "out.dat", ""};
-    std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(a.data());
-    gInpType = INPUT_MOLFILE;
-    gOutType = type;
-    gFillH = 0;
-    gBridgeH = 0;
-    gNumConf = 3;
-    gFragAndConf = 0;
-    ServerMode("Calculation of 3D coordinates terminated");
-    TavrelMain(4, argv.data());
+    std::string status = RunServerJob("in.sdf", "out.dat", INPUT_MOLFILE, type, 0, 3);
     EXPECT_EQ(gFragAndConf, 3);
-    EXPECT_STREQ(gJNIStr, type == OUTPUT_RASMOL ? "Error in central control of Tavrel: RasMol location not defined."
-                                                : "Calculation of 3D coordinates terminated");
+    EXPECT_EQ(status, type == OUTPUT_RASMOL ? "Error in central control of Tavrel: RasMol location not defined."
+                                            : "Calculation of 3D coordinates terminated");
     std::string text = ReadFile("out.dat");
     size_t at = 0;
     for (const char *name : names) {

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "BuilderTestUtil.h"
+#include "ServerJob.h"
 #include "KTRW25.h"
 
 using namespace tavrel;
@@ -19,16 +20,7 @@ class DriverTest : public BuilderTest {
   std::string Run(const std::string &molfile, int conformations)
   {
     WriteFile("in.sdf", molfile);
-    std::vector<std::string> args = {"", "in.sdf", "out.sdf", ""};
-    std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(a.data());
-    gInpType = INPUT_MOLFILE;
-    gOutType = OUTPUT_V2000;
-    gFillH = 1;
-    gNumConf = conformations;
-    ServerMode("Calculation of 3D coordinates terminated");
-    TavrelMain(4, argv.data());
-    return gJNIStr;
+    return RunServerJob("in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 1, conformations);
   }
 };
 

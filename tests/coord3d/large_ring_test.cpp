@@ -214,15 +214,7 @@ TEST_F(LargeRingTest, PathStretchesMeasureTheBuiltMolecule)
   int accepted = 0, rejected = 0;
   for (int round = 0; round < 200; round++) {
     RestoreDirections(local);
-    for (int t = 0; t < frag.torsionCount; t++) {
-      tor[t].value = static_cast<int16_t>(std::uniform_int_distribution<int>(-1799, 1800)(random));
-      tor[t].mul = 1;
-    }
-    for (int i = 0; i < frag.atomCount; i++) {
-      ATOM *a = frag.atoms[i];
-      a->flags &= static_cast<uint16_t>(~ATOM_MIRRORED);
-      if (a->element == 6 && (random() & 1)) a->flags |= ATOM_MIRRORED;
-    }
+    RandomEnsemble(random, [](const ATOM *a) { return a->element == 6; });
     int start = static_cast<int>(random() % 7);
     int end = start + static_cast<int>(random() % static_cast<unsigned>(7 - start));
     NEBEN entry{NEBEN_DISTANCE, NEBEN_NODE, 0, 0, static_cast<int16_t>(start), static_cast<int16_t>(end), 0};
@@ -231,10 +223,7 @@ TEST_F(LargeRingTest, PathStretchesMeasureTheBuiltMolecule)
     int16_t verdict = PathDistanceTest(entry, s, frag);
 
     // The molecule built from the torsions, inverted atoms mirrored.
-    for (int i = 0; i < frag.atomCount; i++)
-      if (frag.atoms[i]->flags & ATOM_MIRRORED)
-        for (BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next)
-          for (double &c : h->direction) c = -c;
+    MirrorDirections();
     ASSERT_EQ(PlaceAtoms(frag, tor), 0);
     const ATOM *first = start > 0 ? path.bon[start - 1]->from : path.bon[0]->from;
     const ATOM *last = end < 6 ? path.bon[end + 1]->to : path.bon[end]->to;
