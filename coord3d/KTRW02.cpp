@@ -260,7 +260,7 @@ int16_t cstruc(const OptionRecord &opt, MOLECULE &mol, FRAG &frag, RINGS &rings,
   int16_t wanted = std::max<int16_t>(opt.conform, 1);
   int64_t passLimit = static_cast<int64_t>(opt.limit) * wanted;
   std::string failure;
-  auto stop = [&](int16_t ensembles) -> int16_t {
+  auto stop = [&](int32_t ensembles) -> int16_t {
     if (written > 0) {
       ShowWarning(Format("Warning: only %hd confirmation(s) found", written).c_str());
       return 0;
@@ -269,12 +269,15 @@ int16_t cstruc(const OptionRecord &opt, MOLECULE &mol, FRAG &frag, RINGS &rings,
       ShowError(failure.c_str());
       return 2;
     }
-    SetDetail("\nCreated %hd torsion ensemble(s)", ensembles);
+    SetDetail("\nCreated %hd torsion ensemble(s)", static_cast<int16_t>(std::min<int32_t>(ensembles, INT16_MAX)));
     return ReportDriverError(DRIVER_NONE_FOUND);
   };
-  for (int16_t i = 0;; i++) {
-    int16_t status = confo.nodeCount == 0 ? FixedConformation(i, confo, rings, tor)
-                                          : nxtcon(frag, rings, tor, confo, opt.limit);
+  // Ensembles taken; passed-over ones can outnumber a 16-bit count (the
+  // fixed path ends within its candidate list).
+  for (int32_t i = 0;; i++) {
+    int16_t status = confo.nodeCount == 0
+                         ? FixedConformation(static_cast<int16_t>(std::min<int32_t>(i, INT16_MAX)), confo, rings, tor)
+                         : nxtcon(frag, rings, tor, confo, opt.limit);
     if (status == 1) return 1;
     if (status == 2) return stop(i);
     for (int t = 0; t < frag.torsionCount; t++) {
@@ -289,7 +292,7 @@ int16_t cstruc(const OptionRecord &opt, MOLECULE &mol, FRAG &frag, RINGS &rings,
     status = BuildEnsemble(frag, rings, tor, opt.contact, error);
     if (status == 2) {
       failure = error;
-      if (++failed > wanted + kExtraFailedBuilds) return stop(static_cast<int16_t>(i + 1));
+      if (++failed > wanted + kExtraFailedBuilds) return stop(i + 1);
       continue;
     }
     if (status != 0) {
