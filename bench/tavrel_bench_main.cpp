@@ -5,7 +5,9 @@
 // geometry (drawn centres and double bonds kept, closest contact between
 // atoms more than three bonds apart). When Debian's python3-rdkit is
 // installed, RDKit's ETKDG embedding runs on the same molecules and the
-// ratio of the medians is printed.
+// ratio of the medians is printed. Then the conformations of ligands of
+// crystal structures against their experimental coordinates
+// (tavrel_conformers.cpp).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,6 +24,9 @@
 
 #include "DrawnGeometry.h"
 #include "KTRW01.h"
+#include "ServerJob.h"
+
+int RunConformerBenchmark();  // tavrel_conformers.cpp
 
 namespace {
 
@@ -70,18 +75,8 @@ int main()
     std::ofstream(in) << entry;
     double best = 1e30;
     for (int round = 0; round < rounds; round++) {
-      std::vector<std::string> args = {"", in, out, ""};
-      std::vector<char *> argv;
-      for (std::string &a : args) argv.push_back(a.data());
-      tavrel::gInpType = tavrel::INPUT_MOLFILE;
-      tavrel::gOutType = tavrel::OUTPUT_V2000;
-      tavrel::gFillH = 1;
-      tavrel::gBridgeH = 0;
-      tavrel::gNumConf = 1;
-      tavrel::gFragAndConf = 0;
-      std::snprintf(tavrel::gJNIStr, sizeof tavrel::gJNIStr, "Calculation of 3D coordinates terminated");
       auto t0 = std::chrono::steady_clock::now();
-      tavrel::TavrelMain(4, argv.data());
+      RunServerJob(in, out, tavrel::INPUT_MOLFILE, tavrel::OUTPUT_V2000, 1, 1);
       best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     times.push_back(best);
@@ -134,5 +129,5 @@ int main()
   } else {
     std::printf("  (RDKit not installed: no peer comparison; Debian package python3-rdkit)\n");
   }
-  return 0;
+  return RunConformerBenchmark();
 }

@@ -65,6 +65,21 @@ void ReportReader(const char *format, MOLECULE &m, const char *message, const st
 // error of `step`, status 1.
 int16_t ReportNotAvailable(const char *step);
 
+// While one is open, ShowError keeps the last error text instead of showing
+// it; the owner shows it later (ShowError again) or drops it.
+class ErrorHold {
+ public:
+  ErrorHold();
+  ~ErrorHold();
+  ErrorHold(const ErrorHold &) = delete;
+  ErrorHold &operator=(const ErrorHold &) = delete;
+  const std::string &Text() const { return text_; }
+
+ private:
+  std::string text_;
+  std::string *previous_;
+};
+
 // True once ShowError has been called in this run (console exit code).
 bool ErrorReported();
 void ResetErrorReported();  // at the start of every run

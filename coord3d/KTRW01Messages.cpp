@@ -13,6 +13,7 @@ namespace tavrel {
 
 namespace {
 bool errorSeen = false;  // ShowError was called in this run
+std::string *heldError = nullptr;  // while an ErrorHold is open: the last error
 
 bool ServerMode() { return gArgc >= 4; }
 
@@ -41,6 +42,10 @@ bool ConsoleMessage(const char *text)
 
 void ShowError(const char *text)
 {
+  if (heldError != nullptr) {
+    *heldError = text;
+    return;
+  }
   errorSeen = true;
   if (!ServerMode()) {
     if (!ConsoleMessage(text)) return;
@@ -76,6 +81,10 @@ void ShowInfo(const char *text)
 {
   if (interactive) std::printf("\n%s\n", text);
 }
+
+ErrorHold::ErrorHold() : previous_(heldError) { heldError = &text_; }
+
+ErrorHold::~ErrorHold() { heldError = previous_; }
 
 bool ErrorReported() { return errorSeen; }
 

@@ -7,11 +7,14 @@
 #include "KTRW02.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "KTRW01.h"
+#include "KTRW02Distinct.h"
 #include "KTRW17.h"
 #include "KTRW19.h"
 #include "KTRW21.h"
@@ -54,9 +57,10 @@ void Place(ATOM *t, const ATOM *from, const BOND *g)
 // After the first conformation the tree keeps the choice just written: every
 // node's score limit becomes the score of the entry used there, so later
 // conformations never score worse at any node.
-void BindTree(CONFO &confo)
+void BindTree(CONFO &confo, int16_t rootEntry)
 {
   std::vector<int16_t> entry(static_cast<size_t>(confo.nodeCount), 0);
+  entry.back() = rootEntry;
   for (int j = confo.nodeCount - 1; j >= 0; j--) {
     HORN &node = confo.horn[j];
     int16_t e = entry[static_cast<size_t>(j)];
@@ -161,48 +165,152 @@ void AppendConformationSuffix(int16_t i, int16_t conform, char *name)
   std::snprintf(name + at, static_cast<size_t>(kNameSize) - at, "%s", suffix);
 }
 
+namespace {
+
+// Failed builds tolerated beyond the conformations wanted: the next
+// ensembles often differ where the failed one crowded atoms together.
+constexpr int kExtraFailedBuilds = 10;
+
+// Builds the coordinates of the current ensemble; the local directions are
+// kept for the next one (an inverted atom's polyhedron is mirrored through
+// its centre for this one). Errors are held back in `failure`.
+int16_t BuildEnsemble(FRAG &frag, RINGS &rings, TORS *tor, double contact, std::string &failure)
+{
+  double *backup = MallocArray<double>(frag.halfEdgeCount * 3);
+  if (backup == nullptr) return ReportDriverError(DRIVER_BACKUP);
+  for (int a = 0; a < frag.atomCount; a++)
+    for (BOND *h = frag.atoms[a]->firstBond; h != nullptr; h = h->next) {
+      std::copy(h->direction, h->direction + 3, backup + 3 * h->halfEdge);
+      if (h->from->flags & ATOM_MIRRORED)
+        for (double &c : h->direction) c = -c;
+    }
+  int16_t status;
+  {
+    ErrorHold hold;
+    status = BuildConformation(frag, rings, tor, contact);
+    if (status != 0) failure = hold.Text();
+  }
+  for (int a = 0; a < frag.atomCount; a++)
+    for (BOND *h = frag.atoms[a]->firstBond; h != nullptr; h = h->next)
+      std::copy(backup + 3 * h->halfEdge, backup + 3 * h->halfEdge + 3, h->direction);
+  FREE(backup);
+  return status;
+}
+
+// The DISTANCE and TORSION restrictions of the fragment hold on the built
+// coordinates. The generator checks them on the torsions it chooses; the
+// corrections of the torsions and the relaxation of contacts may still
+// move a restricted distance or torsion out of its limits.
+void Difference(const ATOM *a, const ATOM *b, double out[3])
+{
+  out[0] = a->x - b->x, out[1] = a->y - b->y, out[2] = a->z - b->z;
+}
+
+bool RestrictionsKept(const FRAG &frag, const TORS *tor)
+{
+  auto gap = [](const ATOM *a, const ATOM *b) {
+    double d[3];
+    Difference(a, b, d);
+    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  };
+  for (int k = 0; k < frag.distanceCount; k++) {
+    const DIZ &path = frag.diz[k];
+    double d = gap(path.bon[0]->from, path.bon[path.length - 1]->to);
+    if (d < path.min * 0.01 || d > path.max * 0.01) return false;
+  }
+  for (int t = 0; t < frag.torsionCount; t++) {
+    int32_t span = tor[t].windowMax - tor[t].windowMin;
+    if (span == 3600) continue;  // not restricted
+    if (span < 0) span += 3600;
+    const BOND *h = tor[t].bond;
+    const ATOM *p[4] = {h->reference->to, h->from, h->to, h->partner->reference->to};
+    double b1[3], b2[3], b3[3], n1[3], n2[3];
+    Difference(p[1], p[0], b1);
+    Difference(p[2], p[1], b2);
+    Difference(p[3], p[2], b3);
+    // The signed dihedral: atan2(|b2| b1 . (b2 x b3), (b1 x b2) . (b2 x b3)).
+    kreuzp(b1, b2, n1);
+    kreuzp(b2, b3, n2);
+    double length = std::sqrt(b2[0] * b2[0] + b2[1] * b2[1] + b2[2] * b2[2]);
+    double y = length * (b1[0] * n2[0] + b1[1] * n2[1] + b1[2] * n2[2]);
+    double x = n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2];
+    int32_t dihedral = static_cast<int32_t>(std::lround(std::atan2(y, x) * 1800.0 / 3.141592654));
+    if (((dihedral - tor[t].windowMin) % 3600 + 3600) % 3600 > span) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int16_t cstruc(const OptionRecord &opt, MOLECULE &mol, FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo)
 {
-  int16_t written = 0;
-  for (int16_t i = 0;;) {
-    int16_t status = confo.nodeCount == 0 ? FixedConformation(i, confo, rings, tor)
-                                          : nxtcon(frag, rings, tor, confo, opt.limit);
-    if (status == 1) return 1;
-    if (status == 2) {
-      if (written == 0) {
-        SetDetail("\nCreated %hd torsion ensemble(s)", i);
-        return ReportDriverError(DRIVER_NONE_FOUND);
-      }
+  // An ensemble that can differ from one taken before only in hydrogen
+  // positions is passed over unbuilt; a built conformation within
+  // kDistinctRmsd of a written one (symmetry considered), or whose
+  // coordinates leave a DISTANCE or TORSION restriction, is not written.
+  // Passing over more than LIMIT of them per conformation wanted ends the
+  // search like the effort limit of the generator. An ensemble whose
+  // coordinates fail the final distance control is not written either;
+  // after more than CONFORM + kExtraFailedBuilds such failures, or when the
+  // generator is exhausted before anything was written, the distance error
+  // is reported.
+  DistinctConformations distinct(frag, tor);
+  int64_t passedOver = 0;
+  int16_t written = 0, failed = 0;
+  int16_t wanted = std::max<int16_t>(opt.conform, 1);
+  int64_t passLimit = static_cast<int64_t>(opt.limit) * wanted;
+  std::string failure;
+  auto stop = [&](int32_t ensembles) -> int16_t {
+    if (written > 0) {
       ShowWarning(Format("Warning: only %hd confirmation(s) found", written).c_str());
       return 0;
     }
+    if (!failure.empty()) {
+      ShowError(failure.c_str());
+      return 2;
+    }
+    SetDetail("\nCreated %hd torsion ensemble(s)", static_cast<int16_t>(std::min<int32_t>(ensembles, INT16_MAX)));
+    return ReportDriverError(DRIVER_NONE_FOUND);
+  };
+  // Ensembles taken; passed-over ones can outnumber a 16-bit count (the
+  // fixed path ends within its candidate list).
+  for (int32_t i = 0;; i++) {
+    int16_t status = confo.nodeCount == 0
+                         ? FixedConformation(static_cast<int16_t>(std::min<int32_t>(i, INT16_MAX)), confo, rings, tor)
+                         : nxtcon(frag, rings, tor, confo, opt.limit);
+    if (status == 1) return 1;
+    if (status == 2) return stop(i);
     for (int t = 0; t < frag.torsionCount; t++) {
       if (tor[t].mul < 1) return ReportDriverError(DRIVER_MUL);
       tor[t].value = static_cast<int16_t>(tor[t].value / tor[t].mul);
     }
-    // The local directions are kept for the next conformation; an inverted
-    // atom's polyhedron is mirrored through its centre for this one.
-    double *backup = MallocArray<double>(frag.halfEdgeCount * 3);
-    if (backup == nullptr) return ReportDriverError(DRIVER_BACKUP);
-    for (int a = 0; a < frag.atomCount; a++)
-      for (BOND *h = frag.atoms[a]->firstBond; h != nullptr; h = h->next) {
-        std::copy(h->direction, h->direction + 3, backup + 3 * h->halfEdge);
-        if (h->from->flags & ATOM_MIRRORED)
-          for (double &c : h->direction) c = -c;
-      }
-    status = BuildConformation(frag, rings, tor, opt.contact);
-    for (int a = 0; a < frag.atomCount; a++)
-      for (BOND *h = frag.atoms[a]->firstBond; h != nullptr; h = h->next)
-        std::copy(backup + 3 * h->halfEdge, backup + 3 * h->halfEdge + 3, h->direction);
-    FREE(backup);
-    if (status != 0) return status;
-    AppendConformationSuffix(i, opt.conform, mol.rid);
-    if (ausgab(mol, opt, tor, i) != 0) return 1;
+    if (distinct.SeenEnsemble(tor)) {
+      if (++passedOver > passLimit) return ReportGeneratorError(GENERATOR_EFFORT);
+      continue;
+    }
+    std::string error;
+    status = BuildEnsemble(frag, rings, tor, opt.contact, error);
+    if (status == 2) {
+      failure = error;
+      if (++failed > wanted + kExtraFailedBuilds) return stop(i + 1);
+      continue;
+    }
+    if (status != 0) {
+      if (!error.empty()) ShowError(error.c_str());
+      return status;
+    }
+    if (!RestrictionsKept(frag, tor) || distinct.Duplicate()) {
+      if (++passedOver > passLimit) return ReportGeneratorError(GENERATOR_EFFORT);
+      continue;
+    }
+    AppendConformationSuffix(written, opt.conform, mol.rid);
+    if (ausgab(mol, opt, tor, written) != 0) return 1;
     written++;
-    // Only a tree exists to be bound; the fixed path has no root node.
-    if (i == 0 && confo.nodeCount > 0) BindTree(confo);
-    i++;
-    if (i >= opt.conform) return 0;
+    // After the first conformation the tree keeps its choice (the root's
+    // entry just released); the fixed path has no root node.
+    if (written == 1 && confo.nodeCount > 0)
+      BindTree(confo, static_cast<int16_t>(confo.horn[confo.nodeCount - 1].released - 1));
+    if (written >= wanted) return 0;
   }
 }
 

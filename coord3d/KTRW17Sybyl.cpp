@@ -9,14 +9,11 @@
 
 #include "KTRW01.h"
 #include "KTRW17.h"
+#include "KTRW20.h"
 
 namespace tavrel {
 
 namespace {
-
-// Torsion types of the torsion weights that the typing reads.
-constexpr uint8_t kPartialDoubleTorsion = 3;  // restricted single bond: a planar N
-constexpr uint8_t kAromaticTorsion = 5;       // aromatic bond
 
 constexpr int kNitrogen = 7, kOxygen = 8, kSulfur = 16;
 constexpr int kAmideStep = 1000000;     // per double-bonded O on a C or S neighbour of an N
@@ -55,10 +52,13 @@ int16_t LookUpType(int32_t key)
 
 bool CountsNeighbours(int element) { return element == 6 || element == 7 || element == 8 || element == 15 || element == 16; }
 
-// The type of a half-edge's torsion, or -1 when there is none.
-int TorsionType(const BOND *h, const TORS *torsions)
+// The type of a half-edge's torsion (the classification of the torsion
+// weights), or -1 when there is none. The torsions are those of the
+// current fragment, whose atoms are the ones written.
+int BondTorsionType(const BOND *h, const TORS *torsions)
 {
-  return torsions != nullptr && h->torsion >= 0 ? torsions[h->torsion].type : -1;
+  if (torsions == nullptr || h->torsion < 0 || h->torsion >= frag.torsionCount) return -1;
+  return torsions[h->torsion].type;
 }
 
 // Adds the atom's written bonds to the higher-numbered atoms to `bonds`.
@@ -73,9 +73,9 @@ int16_t SybylAtomType(ATOM *atom, const TORS *torsions, const OptionRecord &opt,
     if (IsWrittenBond(h, opt) && far->outNumber > atom->outNumber) bonds++;
     if (CountsNeighbours(element)) {
       key++;
-      int type = TorsionType(h, torsions);
-      if ((element == 6 || element == kNitrogen) && type == kAromaticTorsion) aromatic = true;
-      if (element == kNitrogen && type == kPartialDoubleTorsion) planar = true;
+      int type = BondTorsionType(h, torsions);
+      if ((element == 6 || element == kNitrogen) && type == TORSION_AROMATIC) aromatic = true;
+      if (element == kNitrogen && type == TORSION_PI) planar = true;  // a planar N
     }
     if (element == kNitrogen && (far->element == 6 || far->element == kSulfur)) {
       for (const BOND *g = far->firstBond; g != nullptr; g = g->next)
@@ -121,7 +121,7 @@ int16_t WriteSybylMol(MOLECULE &mol, const OptionRecord &opt, TORS *torsions)
       const ATOM *b = h->to;
       if (!IsWrittenBond(h, opt) || b->outNumber <= a->outNumber) continue;
       int type;
-      if (TorsionType(h, torsions) == kAromaticTorsion)
+      if (BondTorsionType(h, torsions) == TORSION_AROMATIC)
         type = 5;
       else if ((a->flags & ATOM_AMIDE) && (b->flags & ATOM_AMIDE) && a->element != b->element)
         type = 4;

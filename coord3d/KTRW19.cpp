@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KTRW21.h"
+#include "KTRW24.h"
 
 namespace tavrel {
 
@@ -15,25 +16,6 @@ namespace {
 
 constexpr int16_t kEclipsedTwo = 36;     // bins 4, 4
 constexpr int16_t kEclipsedThree = 292;  // bins 4, 4, 4
-
-// The phase angle at the atom shared by bonds `a` and `axis` (both given by
-// half-edges at any end): the angle about the axis bond from a to the
-// axis's reference, mirrored with an inverted atom.
-int16_t PhaseAt(const ATOM *atom, const BOND *a, const BOND *axis)
-{
-  for (int k = 0; k < atom->angleCount; k++) {
-    const BANG &pair = atom->firstAngle[k];
-    int16_t phase;
-    if (pair.first->bondNumber == a->bondNumber && pair.second->bondNumber == axis->bondNumber)
-      phase = pair.firstAngle;
-    else if (pair.first->bondNumber == axis->bondNumber && pair.second->bondNumber == a->bondNumber)
-      phase = pair.secondAngle;
-    else
-      continue;
-    return (atom->flags & ATOM_MIRRORED) ? static_cast<int16_t>(-phase) : phase;
-  }
-  return 0;
-}
 
 int EndClass(const ATOM *a)
 {
@@ -70,10 +52,7 @@ int16_t PentaneCode(BOND *const *chain, int n, const TORS *tor)
   int16_t code = 0;
   int factor = 1;
   for (int m = 0; m + 2 < n; m++, factor *= 8) {
-    const BOND *axis = chain[m + 1];
-    int32_t dihedral = PhaseAt(axis->from, chain[m], axis) + PhaseAt(axis->to, chain[m + 2], axis) +
-                       tor[axis->torsion].value;
-    dihedral = NormalAngle(dihedral);
+    int16_t dihedral = ChainTorsion(chain[m], chain[m + 1], chain[m + 2], tor);
     if (dihedral < -1119 || dihedral > 1119) return -1;
     int bin = (dihedral + 1120) / 320 + 1;
     code = static_cast<int16_t>(code + bin * factor);

@@ -24,6 +24,18 @@ int16_t nxtcon(FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo, int32_t limit)
 
 int16_t ReportGeneratorError(GeneratorMessage code);
 
+// The steps of nxtcon, open to the tests.
+// The node's next pair of child candidates: 0 a pair in out; 1 after a
+// reported error; 2 the first child node must release more; 3 the second
+// must; 4 no pair within the node's score limit.
+int16_t formal(int16_t node, CONFO &confo, SYPSE &out);
+// Applies an entry of the node to the torsions of its subtree (all others
+// cleared): 0 applied; 1 after a reported error; 2 inconsistent.
+int16_t ApplyAlternative(int16_t node, FRAG &frag, RINGS &rings, TORS *tor, const SYPSE &entry, CONFO &confo);
+// Stores a candidate in the node's SYPSE array, sorted in behind the
+// released entries: 0, or 1 after a reported error.
+int16_t AddSypse(const SYPSE &candidate, HORN &node);
+
 // Clears the inversion flags of every atom and the values, divisors and
 // windows of every torsion before a combination is applied.
 void ClearEnsemble(FRAG &frag, TORS *tor);

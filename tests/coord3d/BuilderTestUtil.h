@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ class BuilderTest : public PerceptionTest {
     tavrel::options.limit = 2000;
     tavrel::options.contact = 2.25;
     tavrel::options.hfill = 1;
+    tavrel::InitRotationFrames();  // as at the start of every pass
   }
 
   // Perception and bond lengths: 0, or the number of the step that failed
@@ -173,6 +175,34 @@ class BuilderTest : public PerceptionTest {
   }
 
   static tavrel::BOND *Between(int a, int b) { return tavrel::fibond(Numbered(a), Numbered(b)); }
+
+  // Every torsion at a random value (divisor 1), and the atoms that pass
+  // `mirrorable` inverted at random, the others not.
+  template <class Random, class Predicate>
+  static void RandomEnsemble(Random &random, Predicate mirrorable)
+  {
+    using namespace tavrel;
+    for (int t = 0; t < frag.torsionCount; t++) {
+      tor[t].value = static_cast<int16_t>(std::uniform_int_distribution<int>(-1799, 1800)(random));
+      tor[t].mul = 1;
+    }
+    for (int i = 0; i < frag.atomCount; i++) {
+      ATOM *a = frag.atoms[i];
+      a->flags &= static_cast<uint16_t>(~ATOM_MIRRORED);
+      if (mirrorable(a) && (random() & 1)) a->flags |= ATOM_MIRRORED;
+    }
+  }
+
+  // The local directions of inverted atoms mirrored through their centres,
+  // as the conformation driver does before the atoms are placed.
+  static void MirrorDirections()
+  {
+    using namespace tavrel;
+    for (int i = 0; i < frag.atomCount; i++)
+      if (frag.atoms[i]->flags & ATOM_MIRRORED)
+        for (BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next)
+          for (double &c : h->direction) c = -c;
+  }
 
   // Every half-edge direction of the fragment, to restore the local frames
   // after a placement turned them into global ones (the driver does the

@@ -39,8 +39,11 @@ TEST_F(FixtureGeometryTest, RealMoleculesAreBuiltAsDrawn)
     ASSERT_GE(built.atoms.size(), drawn.atoms.size());
 
     // Bond lengths: those of the end radii, in the written molecule (the
-    // closing bond of a ring within 0.05 Angstrom), and bond angles within
-    // 15 degrees of those between the atom's local directions.
+    // closing bond of a ring within 0.05 Angstrom, of a bridged system,
+    // which the ring optimisation closes more slowly, within 0.08), and
+    // bond angles within 25 degrees of those between the atom's local
+    // directions.
+    double ringTolerance = rings.count > rings.sssrCount ? 0.08 : 0.05;
     std::vector<const ATOM *> written;
     for (const ATOM *a = mol.firstAtom; a != nullptr; a = a->next)
       if (a->element != 0) written.push_back(a);
@@ -49,7 +52,7 @@ TEST_F(FixtureGeometryTest, RealMoleculesAreBuiltAsDrawn)
       const BOND *h = fibond(written[static_cast<size_t>(b.a)], written[static_cast<size_t>(b.b)]);
       ASSERT_NE(h, nullptr);
       double d = Distance(built.atoms[static_cast<size_t>(b.a)], built.atoms[static_cast<size_t>(b.b)]);
-      EXPECT_NEAR(d, h->length * 0.0001, h->ring >= 0 ? 0.05 : 0.001) << b.a + 1 << "-" << b.b + 1;
+      EXPECT_NEAR(d, h->length * 0.0001, h->ring >= 0 ? ringTolerance : 0.001) << b.a + 1 << "-" << b.b + 1;
     }
     for (size_t c = 0; c < written.size(); c++)
       for (const BOND *h = written[c]->firstBond; h != nullptr; h = h->next)

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "BuilderTestUtil.h"
+#include "ServerJob.h"
 #include "KTRW25.h"
 
 using namespace tavrel;
@@ -19,16 +20,7 @@ class DriverTest : public BuilderTest {
   std::string Run(const std::string &molfile, int conformations)
   {
     WriteFile("in.sdf", molfile);
-    std::vector<std::string> args = {"", "in.sdf", "out.sdf", ""};
-    std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(a.data());
-    gInpType = INPUT_MOLFILE;
-    gOutType = OUTPUT_V2000;
-    gFillH = 1;
-    gNumConf = conformations;
-    ServerMode("Calculation of 3D coordinates terminated");
-    TavrelMain(4, argv.data());
-    return gJNIStr;
+    return RunServerJob("in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 1, conformations);
   }
 };
 
@@ -71,24 +63,21 @@ TEST_F(DriverTest, EthaneStaggered)
 
 // Conformations of a fragment without a tree: a rigid one, one rotatable
 // bond (two minima and two maxima: the minima only), one ring (the models
-// of the lowest penalty). CONFORM of 0 still gives one conformation.
+// of the lowest penalty, as far as they differ in shape: the chair, whose
+// two placements are one shape, and the two mirror images of the twist
+// boat). CONFORM of 0 still gives one conformation.
 TEST_F(DriverTest, FixedPathConformations)
 {
   struct Case {
     const char *text;
     int conform;
-    int written;  // -1: the ring's placements of the lowest penalty
+    int written;
   };
-  for (Case c : {Case{"O", 3, 1}, Case{"O=CC=O", 4, 2}, Case{"C1CCCCC1", 40, -1}, Case{"CC", 0, 1}, Case{"CC", 2, 1}}) {
+  for (Case c : {Case{"O", 3, 1}, Case{"O=CC=O", 4, 2}, Case{"C1CCCCC1", 40, 3}, Case{"CC", 0, 1}, Case{"CC", 2, 1}}) {
     SCOPED_TRACE(c.text);
     ASSERT_TRUE(Build(c.text)) << gJNIStr;
     ASSERT_EQ(confo.nodeCount, 0);
     int expected = c.written;
-    if (expected < 0) {
-      expected = 0;
-      while (expected < confo.rconf[0].count && confo.rconf[0].list[expected].penalty == confo.rconf[0].list[0].penalty)
-        expected++;
-    }
     std::snprintf(mol.rid, sizeof mol.rid, "m");
     gJNIStr[0] = '\0';
     firstErr = 1;

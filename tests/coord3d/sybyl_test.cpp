@@ -71,6 +71,7 @@ class SybylTest : public tavrel_test::FormatTest {
   SybylFile Write(TORS *torsions = nullptr)
   {
     options.outType = OUTPUT_SYBYL;
+    frag.torsionCount = static_cast<int16_t>(torsions_.size());  // the torsions of the current fragment
     EXPECT_EQ(ausgab(mol, options, torsions, 0), 0);
     CloseOutput();
     return ParseSybyl(tavrel_test::ReadFile("out.dat"));

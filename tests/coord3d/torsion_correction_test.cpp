@@ -41,19 +41,8 @@ TEST_F(TorsionCorrectionTest, ChainCodesMatchTheBuiltDihedrals)
     std::vector<double> local = LocalDirections();
     for (int round = 0; round < 20; round++) {
       RestoreDirections(local);
-      for (int t = 0; t < frag.torsionCount; t++) {
-        tor[t].value = static_cast<int16_t>(std::uniform_int_distribution<int>(-1799, 1800)(random));
-        tor[t].mul = 1;
-      }
-      for (int i = 0; i < frag.atomCount; i++) {
-        ATOM *a = frag.atoms[i];
-        a->flags &= static_cast<uint16_t>(~ATOM_MIRRORED);
-        if ((a->flags & ATOM_INVERTIBLE) && (random() & 1)) {
-          a->flags |= ATOM_MIRRORED;
-          for (BOND *h = a->firstBond; h != nullptr; h = h->next)
-            for (double &c : h->direction) c = -c;
-        }
-      }
+      RandomEnsemble(random, [](const ATOM *a) { return (a->flags & ATOM_INVERTIBLE) != 0; });
+      MirrorDirections();
       ASSERT_EQ(PlaceAtoms(frag, tor), 0);
       int compared = 0;
       for (int k = 0; k < frag.angleCount; k++) {

@@ -1,0 +1,32 @@
+// A whole job of the 3D library in the host's server mode, as JNITavrel
+// runs it, for the tests and the 3D benchmark. Plain C++, no test framework.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "KTRW01.h"
+
+namespace tavrel_test {
+
+// Runs the job on the input and output paths with the host's values and
+// returns the status text.
+inline std::string RunServerJob(const std::string &in, const std::string &out, int32_t inType, int32_t outType,
+                                int32_t fillH, int32_t conformations, int32_t hbond = 0)
+{
+  std::vector<std::string> args = {"", in, out, ""};
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(a.data());
+  tavrel::gInpType = inType;
+  tavrel::gOutType = outType;
+  tavrel::gFillH = fillH;
+  tavrel::gBridgeH = hbond;
+  tavrel::gNumConf = conformations;
+  tavrel::gFragAndConf = 0;
+  std::snprintf(tavrel::gJNIStr, sizeof tavrel::gJNIStr, "Calculation of 3D coordinates terminated");
+  tavrel::TavrelMain(4, argv.data());
+  return tavrel::gJNIStr;
+}
+
+}  // namespace tavrel_test
