@@ -6,8 +6,8 @@
 #include "AtomTagSetUp.h"
 #include "Exceptions.h"
 #include "Fragment.h"
-#include "GenTree.h"
 #include "Invariant.h"
+#include "SearchState.h"
 
 namespace {
 // The element index of the symbol; hydrogen is not an atom these kinds count.
@@ -115,7 +115,8 @@ bool AtomConstrHmax::Leaves(Atom* x, int k) const {
 
 int AtomConstrHmax::Check(Atom* a, Atom* b, int, int k) {
     // Each bond unit left takes at most one counted atom out at each end.
-    if (MAX != -1 && QuorvaningTree != nullptr && 2 * QuorvaningTree->iBondUnitsLeft < iCurrent - MAX) return 0;
+    SearchState* search = SearchState::Current();
+    if (MAX != -1 && search != nullptr && 2 * search->iBondUnitsLeft < iCurrent - MAX) return 0;
     return (Leaves(a, k) || Leaves(b, k)) ? 2 : 1;
 }
 

@@ -18,7 +18,7 @@ public:
     int Check(Atom* a, Atom* b, int o, int k) override;
     int Update(Atom*, Atom*, int, int) override { return 1; }
     void Reset(Atom*, Atom*, int, int) override {}
-    void Trigger(GenTreeLevel* level) override;
+    void Trigger(UpdateSchedule* level) override;
 
     static DoubleBonds* GlobalPtr;
 };

@@ -4,7 +4,7 @@
 #include <list>
 
 class Atom;
-class GenTreeLevel;
+class UpdateSchedule;
 
 typedef int constr_type;
 
@@ -21,7 +21,7 @@ public:
     virtual int CompleteRetroCheck(Atom*) { return 0; }
     virtual int CompleteRetroCheckAllAtoms() { return 0; }
     virtual bool CheckMax() { return false; }
-    virtual void Trigger(GenTreeLevel*) { bTriggered = true; }
+    virtual void Trigger(UpdateSchedule*) { bTriggered = true; }
     virtual void UnTrigger() { bTriggered = false; }
     virtual bool IsAtomTag() { return false; }
     virtual Atom* WhatTaggedAtom() { return nullptr; }

@@ -7,11 +7,11 @@
 #include "Cycles.h"
 #include "Exceptions.h"
 #include "Fragment.h"
-#include "GenTree.h"
+#include "SearchState.h"
 
 void CheckBondSetRoom() {
     long highest = iNumberOfBonds - 1L;
-    if (QuorvaningTree != nullptr) highest += QuorvaningTree->iBondUnitsLeft;
+    if (SearchState* search = SearchState::Current()) highest += search->iBondUnitsLeft;
     if (highest >= kBondSetSize)
         throw Out_of_range("structure may get more than " + std::to_string(kBondSetSize) +
                            " bonds, too many for the ring sets!");

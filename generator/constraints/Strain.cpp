@@ -7,8 +7,8 @@
 
 #include "Cycles.h"
 #include "Fragment.h"
-#include "GenTree.h"
 #include "Hybridization.h"
+#include "SearchState.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ public:
     Scene() = default;
     Scene(Atom* a, Atom* b, int o, int k) : step(true), pa(a), pb(b), order(o), units(k) {
         e = o == 0 ? k - 1 : k;
-        if (QuorvaningTree != nullptr && QuorvaningTree->iBondUnitsLeft - k <= 0) last = true;
+        SearchState* search = SearchState::Current();
+        if (search != nullptr && search->iBondUnitsLeft - k <= 0) last = true;
     }
 
     int Sp(Atom* x) const { return x->iSpState - (Stepped(x) ? e : 0); }

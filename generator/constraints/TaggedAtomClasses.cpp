@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "BondCountConstraints.h"
+#include "ConstrLess.h"
 #include "Constraint.h"
 #include "UnsaturationTags.h"
 #include "Fragment.h"
-#include "RunState.h"
 #include "Topology.h"
+
+MyList<int>* plInvariantList = nullptr;
+MyList<int>* plIsomorphismInvList = nullptr;
 
 void CreateInvariantList() {
     if (plInvariantList == nullptr) {
@@ -37,14 +40,14 @@ void CreateInvariantList() {
             }
         }
         if (!tagged.empty()) {
-            for (Atom* x : tagged) x->SortTaggingConstraints();
+            for (Atom* x : tagged) SortTaggingConstraints(x);
             tagged[0]->invariants[7]->value = 1;
             int n = 1;
             for (size_t i = 1; i < tagged.size(); ++i) {
                 Atom* x = tagged[i];
                 bool found = false;
                 for (size_t j = 0; j < i && !found; ++j) {
-                    if (x->CompTaggingConstraints(tagged[j])) {
+                    if (CompTaggingConstraints(x, tagged[j])) {
                         x->invariants[7]->value = tagged[j]->Value(7);
                         found = true;
                     }

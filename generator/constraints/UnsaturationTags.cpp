@@ -3,9 +3,8 @@
 #include "AtomTagSetUp.h"
 #include "Exceptions.h"
 #include "Fragment.h"
-#include "GenTree.h"
 #include "LabelLookup.h"
-#include "PossibleBond.h"
+#include "SearchState.h"
 
 namespace {
 // The order of MIN, then MAX, shared by the tags of this file.
@@ -14,8 +13,8 @@ bool LimitsLess(const MinMax& a, const MinMax& b) { return a.MIN < b.MIN || (a.M
 
 void InternUnsats::Initialize() {
     // The part of t exists only once the tree has applied the input bonds.
-    GenTree* tree = QuorvaningTree;
-    if (tree == nullptr || !tree->bConstructed || !tree->bInputApplied) return;
+    SearchState* search = SearchState::Current();
+    if (search == nullptr || !search->bConstructed || !search->bInputApplied) return;
     InitializeTaggedAtom(*this, "internal unsaturations ");
     pFragment = pTaggedAtom->fragment;
     // The search prunes a partial structure whose code it has met; the code
@@ -30,7 +29,7 @@ void InternUnsats::Initialize() {
     if (pFragment->iAtomCount > 1) {
         for (int i = 0; i < pFragment->iAtomCount; ++i) {
             Atom* x = pFragment->atoms[i];
-            for (int j = 0; j < i; ++j) x->candidateRow[pFragment->atoms[j]->position]->bExcluded = true;
+            for (int j = 0; j < i; ++j) search->ExcludeCandidate(x, pFragment->atoms[j]);
         }
     }
     bInitialized = true;

@@ -26,10 +26,9 @@ void ChangeBondOrder(Atom* a, Atom* b, int step) {
 }  // namespace
 
 GenTree::GenTree()
-    : iNumberOfLevels(iMaxLevelNumber),
-      LevelStack{0},
-      iFirstFreeLevel(static_cast<ZeroFragment*>(ppFragments[0])->levels),
-      iBondUnitsLeft(iMaxLevelNumber - 1) {
+    : SearchState(iMaxLevelNumber - 1),
+      iNumberOfLevels(iMaxLevelNumber),
+      iFirstFreeLevel(static_cast<ZeroFragment*>(ppFragments[0])->levels) {
     pWorkFragment = new Fragment(0);
     FragSummation(pWorkFragment, ppFragments + 1, ppFragments + iNumberOfFragments);
     pWorkFragment->PresortAtoms();
@@ -43,28 +42,25 @@ GenTree::GenTree()
         ppLevels[i]->bCheckDuplicates = i > iFirstFreeLevel;
     }
 
+    iCandidateRow = static_cast<size_t>(n);
+    candidates.assign(iCandidateRow * iCandidateRow, nullptr);
     int serial = 0;
     for (int i = 0; i < n; ++i) {
         Atom* ai = pWorkFragment->atoms[i];
-        ai->candidateRow = new PossibleBond*[n];
-        for (int j = 0; j < i; ++j) ai->candidateRow[j] = new PossibleBond(ai, pWorkFragment->atoms[j], serial++);
-    }
-    for (int i = 0; i < n; ++i) {
-        PossibleBond** row = pWorkFragment->atoms[i]->candidateRow;
-        row[i] = nullptr;
-        for (int j = i + 1; j < n; ++j) row[j] = pWorkFragment->atoms[j]->candidateRow[i];
+        for (int j = 0; j < i; ++j) {
+            ownedCandidates.push_back(std::make_unique<PossibleBond>(ai, pWorkFragment->atoms[j], serial++));
+            PossibleBond* pb = ownedCandidates.back().get();
+            candidates[i * iCandidateRow + j] = pb;
+            candidates[j * iCandidateRow + i] = pb;
+        }
     }
     bConstructed = true;
 }
 
-PossibleBond* GenTree::Candidate(int pos1, int pos2) const {
-    return pWorkFragment->atoms[pos1]->candidateRow[pos2];
-}
+void GenTree::ExcludeCandidate(Atom* a, Atom* b) { Candidate(a->position, b->position)->bExcluded = true; }
 
 void GenTree::ClearStatusPointers(int level) {
-    int n = pWorkFragment->iAtomCount;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < i; ++j) pWorkFragment->atoms[i]->candidateRow[j]->ppStatus[level] = nullptr;
+    for (const auto& pb : ownedCandidates) pb->ppStatus[level] = nullptr;
 }
 
 void GenTree::UndoInputPath() {
@@ -252,19 +248,8 @@ GenTree::~GenTree() {
     for (int i = 0; i <= iNumberOfLevels; ++i) delete ppLevels[i];
     delete[] ppLevels;
     ppLevels = nullptr;
-    int n = pWorkFragment->iAtomCount;
-    for (int i = 0; i < n; ++i) {
-        Atom* ai = pWorkFragment->atoms[i];
-        for (int j = 0; j < i; ++j) {
-            delete ai->candidateRow[j];
-            ai->candidateRow[j] = nullptr;
-            pWorkFragment->atoms[j]->candidateRow[i] = nullptr;
-        }
-    }
-    for (int i = 0; i < n; ++i) {
-        delete[] pWorkFragment->atoms[i]->candidateRow;
-        pWorkFragment->atoms[i]->candidateRow = nullptr;
-    }
+    candidates.clear();
+    ownedCandidates.clear();
     for (Fragment* f : {pCanonFragment, pWorkFragment}) {
         int saved = f->iBondCount;
         f->iBondCount = 0;

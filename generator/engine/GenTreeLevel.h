@@ -5,18 +5,19 @@
 #include <set>
 #include <vector>
 
+#include "UpdateSchedule.h"
+
 class Constraint;
 class Fragment;
 struct GenStatus;
 
-class GenTreeLevel {
+class GenTreeLevel : public UpdateSchedule {
 public:
     explicit GenTreeLevel(int number) : iLevelNumber(number) {}
     ~GenTreeLevel();
     GenTreeLevel(const GenTreeLevel&) = delete;
     GenTreeLevel& operator=(const GenTreeLevel&) = delete;
 
-    void ScheduleForUpdate(Constraint* c) { ScheduledConstraints.push_front(c); }
     int CheckControllingConstraints(Constraint*& failed);
     void ResetControllingConstraints();
     void Clean();
@@ -33,6 +34,5 @@ public:
     int iOrderBefore = 0;
     int iCapacity = 0;
     int iOrderStep = 0;
-    std::list<Constraint*> ScheduledConstraints;
     std::set<std::vector<bool>> MetCodes;
 };

@@ -1,7 +1,7 @@
 #include "PossibleBond.h"
 
 #include "Atom.h"
-#include "RunState.h"
+#include "SearchState.h"
 #include "Topology.h"
 
 void TopolBondLead::DropChain() {

@@ -8,11 +8,8 @@
 #include "OutputFiles.h"
 #include "SDWriter.h"
 #include "StructureCode.h"
+#include "TaggedAtomClasses.h"
 #include "ZeroFragment.h"
-
-int iMaxLevelNumber = 0;
-MyList<int>* plInvariantList = nullptr;
-MyList<int>* plIsomorphismInvList = nullptr;
 
 void ReleaseRunState() {
     CloseSDOutput();

@@ -7,9 +7,6 @@
 #include "MyList.h"
 
 extern std::set<std::vector<bool>> FinalSet;
-extern int iMaxLevelNumber;
-extern MyList<int>* plInvariantList;
-extern MyList<int>* plIsomorphismInvList;
 
 // Builds the run from the data file: 0 error, 1 ready to generate, 2 filter
 // run finished. The data file name may be empty; then it is asked for.

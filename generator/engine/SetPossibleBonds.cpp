@@ -12,7 +12,7 @@
 #include "Managers.h"
 #include "PlacementSensitivity.h"
 #include "PossibleBond.h"
-#include "RunState.h"
+#include "TaggedAtomClasses.h"
 #include "Topology.h"
 
 namespace {

@@ -1,9 +1,6 @@
 #include "Atom.h"
 
-#include <algorithm>
 #include <cstring>
-
-#include "ConstrLess.h"
 
 int iNumberOfBonds = 0;
 
@@ -46,18 +43,6 @@ Atom::~Atom() {
 const char* Atom::Symbol() const { return DefinedChemSymbols[Value(5)]; }
 
 bool Atom::IsHydrogen() const { return std::strcmp(Symbol(), "H") == 0; }
-
-void Atom::SortTaggingConstraints() {
-    std::sort(taggingConstraints.begin(), taggingConstraints.end(), ConstrLess());
-}
-
-int Atom::CompTaggingConstraints(Atom* other) {
-    const auto& a = taggingConstraints;
-    const auto& b = other->taggingConstraints;
-    bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), ConstrLess());
-    bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), ConstrLess());
-    return (!less && !greater) ? 1 : 0;
-}
 
 void ConnectAtoms(Atom* a, Atom* b, int order) {
     BondInfo* info = new BondInfo{iNumberOfBonds, order, a->fragment};

@@ -12,7 +12,6 @@ class Fragment;
 class Constraint;
 struct NeighBonds;
 class AtomLabel;
-class PossibleBond;
 
 struct BondInfo {
     int serial;
@@ -38,8 +37,6 @@ public:
     Atom(const Atom&) = delete;
     Atom& operator=(const Atom&) = delete;
 
-    void SortTaggingConstraints();
-    int CompTaggingConstraints(Atom* other);
     // The atom's neighbour sphere at level iExtendedTopology, built from the
     // one below when missing; the result is its bond count (0: none).
     int GetNextNeighBonds(Bond**& bonds, Invariant*& count);
@@ -72,10 +69,11 @@ public:
     Fragment* inputPart = nullptr;
     Fragment* fragment = nullptr;
     int iCanonicalNumber = 0;
-    PossibleBond** candidateRow = nullptr;
     int position = -1;
     int iImagePos = 0;
     int iSearchMark = -2;
+    // The atom-tag constraints that tag this atom, filled and ordered by the
+    // constraints' set-up (not owned).
     std::vector<Constraint*> taggingConstraints;
 };
 

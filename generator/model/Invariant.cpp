@@ -11,6 +11,7 @@ int iNumberOfInvariants = 11;
 bool bEditorMode = false;
 char** DefinedChemSymbols = nullptr;
 int iNumberOfElements = 0;
+std::map<char*, int, StrComp> NewElements;
 
 int ConstInv::NewValue(int) {
     std::printf("\n**Error** Can't update constant invariant");

@@ -36,7 +36,7 @@ public:
         return 1;
     }
     void Reset(Atom*, Atom*, int o, int k) override { Note("Reset", o, k); }
-    void Trigger(GenTreeLevel* level) override {
+    void Trigger(UpdateSchedule* level) override {
         Note("Trigger");
         MultipleConstraint::Trigger(level);
     }

@@ -2,6 +2,7 @@
 
 #include "../ModelState.h"
 #include "Atom.h"
+#include "ConstrLess.h"
 #include "Exceptions.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST_F(AtomTest, BondsAreRemovedNewestFirst) {
 
 TEST_F(AtomTest, AtomsWithoutTagsCompareEqual) {
     Atom a(0, HeapSymbol("C"), 0), b(1, HeapSymbol("C"), 0);
-    EXPECT_EQ(a.CompTaggingConstraints(&b), 1);
+    EXPECT_EQ(CompTaggingConstraints(&a, &b), 1);
 }
 
 TEST_F(AtomTest, InvariantsRefuseOrAcceptNewValuesWithTheirMessages) {
