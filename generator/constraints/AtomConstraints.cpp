@@ -1,12 +1,12 @@
 #include "AtomConstraints.h"
 
 #include <cstring>
-#include <iostream>
 
 #include "AtomTagSetUp.h"
 #include "Exceptions.h"
 #include "Fragment.h"
 #include "Invariant.h"
+#include "Messages.h"
 #include "SearchState.h"
 
 namespace {
@@ -50,7 +50,7 @@ int AtomConstr::RetroCheck() {
 AtomConstrH0::AtomConstrH0(const std::string& s, int min, int max)
     : MinMaxCurrent(min, max), symbol(s) {
     type = 11;
-    if (max == -1) std::cout << "\nWrong choice of AtomConstrH0!";
+    if (max == -1) Message() << "\nWrong choice of AtomConstrH0!";
 }
 
 void AtomConstrH0::Initialize() {
@@ -89,7 +89,7 @@ void AtomConstrH0::Reset(Atom* a, Atom* b, int, int k) {
 AtomConstrHmax::AtomConstrHmax(const std::string& s, int min, int max)
     : MinMaxCurrent(min, max), symbol(s) {
     type = 12;
-    if (min == -1) std::cout << "\nWrong choice of AtomConstrHmax!";
+    if (min == -1) Message() << "\nWrong choice of AtomConstrHmax!";
 }
 
 void AtomConstrHmax::Initialize() {

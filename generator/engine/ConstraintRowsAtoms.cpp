@@ -4,7 +4,6 @@
 // and "Neighboring atom tag", and the word splitter the last one uses.
 #include <cctype>
 #include <cstring>
-#include <iostream>
 #include <list>
 #include <sstream>
 #include <string>
@@ -14,6 +13,7 @@
 #include "ConstraintDataTypes.h"
 #include "DataInteger.h"
 #include "Exceptions.h"
+#include "Messages.h"
 #include "MolFormula.h"
 #include "Neighboring.h"
 #include "ProtonConstraints.h"
@@ -85,7 +85,7 @@ int EvaluateAtom(std::istringstream& line) {
     // starts the first item.
     std::string symbol = ReadWord(line, 7);
     if (symbol.empty()) {
-        std::cerr << "**Error** No atom symbol in 'Atom'." << std::endl;
+        ErrorMessage() << "**Error** No atom symbol in 'Atom'." << '\n';
         return 0;
     }
     line >> std::ws;
@@ -111,7 +111,7 @@ int EvaluateAtom(std::istringstream& line) {
 int EvaluateProton(std::istringstream& line) {
     std::string word = ReadWord(line, 0);
     if (word.empty()) {
-        std::cerr << "**Error** No atom symbol in 'Proton'." << std::endl;
+        ErrorMessage() << "**Error** No atom symbol in 'Proton'." << '\n';
         return 0;
     }
     std::string display;
@@ -126,7 +126,7 @@ int EvaluateProton(std::istringstream& line) {
         kind = 3;
         display = "Proton hetero";
     } else {
-        std::cerr << "**Error** Unknown type '" << word << "' in 'Proton' constraint!" << std::endl;
+        ErrorMessage() << "**Error** Unknown type '" << word << "' in 'Proton' constraint!" << '\n';
         return 0;
     }
     line >> std::ws;
@@ -141,7 +141,7 @@ int EvaluateProton(std::istringstream& line) {
         else
             c = new Hetero(min, max);
     } catch (Out_of_range& e) {
-        std::cerr << "**Error** In '" << display << "': " << e.what();
+        ErrorMessage() << "**Error** In '" << display << "': " << e.what();
         return 0;
     }
     FileInto(c, {&RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
@@ -162,12 +162,12 @@ int EvaluateBranchAtomTag(std::istringstream& line, int* atom) {
         SplitSpecifier(item, 20, key, rest);
         if (IsLeadingPart(key, "formula") || IsLeadingPart(key, "FORMULA") || key.empty()) {
             if (rest.find_first_not_of(" \t\r\n") == std::string::npos) {
-                std::cerr << "**Error** No formula in 'Branch atom tag'" << std::endl;
+                ErrorMessage() << "**Error** No formula in 'Branch atom tag'" << '\n';
                 return fail();
             }
             if (!ParseMolFormula(formula, rest.c_str())) {
                 // A number where an element symbol belongs: refuse the line.
-                std::cerr << "**Error** Bad formula '" << rest << "' in 'Branch atom tag'!" << std::endl;
+                ErrorMessage() << "**Error** Bad formula '" << rest << "' in 'Branch atom tag'!" << '\n';
                 return fail();
             }
             continue;
@@ -181,18 +181,18 @@ int EvaluateBranchAtomTag(std::istringstream& line, int* atom) {
             value = &max;
             name = "MAX";
         } else {
-            std::cerr << "**Error** Unknown specifier '" << key << "' in '" << type << "'!" << std::endl;
+            ErrorMessage() << "**Error** Unknown specifier '" << key << "' in '" << type << "'!" << '\n';
             return fail();
         }
         std::istringstream number(rest);
         ReadDataInteger(number, *value);
         if (*value < 0) {
-            std::cerr << "**Error** Invalid value of " << name << " in '" << type << "'!" << std::endl;
+            ErrorMessage() << "**Error** Invalid value of " << name << " in '" << type << "'!" << '\n';
             return fail();
         }
     }
     if (min == -1 && max == -1) {
-        std::cerr << "**Error** MIN and/or MAX are required in '" << type << "'!" << std::endl;
+        ErrorMessage() << "**Error** MIN and/or MAX are required in '" << type << "'!" << '\n';
         return fail();
     }
     BranchTag* c;
@@ -276,7 +276,7 @@ int EvaluateNeighboringAtomTag(std::istringstream& line, int* atom, const std::s
         else if (key == "MAX" || key == "max")
             value = &max;
         if (value == nullptr) {
-            std::cerr << "**Error** Unknown data type '" << name << "' in neighboring atom tag." << std::endl;
+            ErrorMessage() << "**Error** Unknown data type '" << name << "' in neighboring atom tag." << '\n';
             FreeWords(words);
             return 0;
         }

@@ -1,12 +1,12 @@
 // Data-file rows of the bond-count constraints: "Double bonds",
 // "Triple bonds", "Rings" and "Fixed bond".
-#include <iostream>
 
 #include "BondCountConstraints.h"
 #include "ConstraintDataTypes.h"
 #include "DataInteger.h"
 #include "Exceptions.h"
 #include "ConstraintLineGrammar.h"
+#include "Messages.h"
 
 namespace {
 // Reads the MIN/MAX specifiers of a line that requires one of them.
@@ -66,7 +66,7 @@ int EvaluateFixedBond(std::istringstream& line) {
     ReadDataInteger(line, a);
     ReadDataInteger(line, b);
     if (a == -100 || b == -100) {
-        std::cerr << "**Error** No tagged atom number in 'Fixed bond'." << std::endl;
+        ErrorMessage() << "**Error** No tagged atom number in 'Fixed bond'." << '\n';
         return 0;
     }
     FileAtFront(new FixedBond(ZeroBased(a), ZeroBased(b)), {&ConstraintsToInitialize, &AllConstraints});

@@ -1,6 +1,5 @@
 // Data-file rows of the ring constraints ("Cycles", "CSizes", "Cycle atom
 // tag") and of the strain rules ("Strain 1" to "Strain 7").
-#include <iostream>
 
 #include "ConstraintDataTypes.h"
 #include "Cycles.h"

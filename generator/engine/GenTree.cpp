@@ -1,12 +1,12 @@
 #include "GenTree.h"
 
-#include <iostream>
 
 #include "Atom.h"
 #include "Constraint.h"
 #include "Exceptions.h"
 #include "Fragment.h"
 #include "ManagingConstrContainer.h"
+#include "Messages.h"
 #include "PossibleBond.h"
 #include "RunState.h"
 #include "ZeroFragment.h"
@@ -112,7 +112,7 @@ bool InitializeConstraints(std::string& failure) {
 bool InitializeConstraints() {
     std::string failure;
     if (InitializeConstraints(failure)) return true;
-    std::cerr << "**Error** " << failure << std::endl;
+    ErrorMessage() << "**Error** " << failure << '\n';
     return false;
 }
 
@@ -123,17 +123,17 @@ int GenTree::Initialize() {
         Constraint* failed = nullptr;
         bool repeated = false;
         if (ApplyInputBond(*it, failed, repeated) == 0) {
-            std::cerr << "**Error** Fragments are not compatible with given constraints!" << std::endl;
+            ErrorMessage() << "**Error** Fragments are not compatible with given constraints!" << '\n';
             // Only a constraint's refusal has a constraint to name; the
             // saturation test refuses without one.
             if (failed != nullptr)
-                std::cout << "Constraint " << ConstraintClassName(failed) << " did not allow to create initial fragments."
-                          << std::endl;
+                Message() << "Constraint " << ConstraintClassName(failed) << " did not allow to create initial fragments."
+                          << '\n';
             else if (repeated)
-                std::cout << "Two bonds of the fragments file join the same two atoms: cannot create initial fragments."
-                          << std::endl;
+                Message() << "Two bonds of the fragments file join the same two atoms: cannot create initial fragments."
+                          << '\n';
             else
-                std::cout << "The valence of an atom did not allow to create initial fragments." << std::endl;
+                Message() << "The valence of an atom did not allow to create initial fragments." << '\n';
             return 0;
         }
     }

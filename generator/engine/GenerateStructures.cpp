@@ -2,14 +2,14 @@
 // structure, writes each new constitution once, prints progress and totals.
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <string>
 
-#include "Console.h"
+#include "RunClock.h"
 #include "Constraint.h"
 #include "Fragment.h"
 #include "GenTree.h"
+#include "Messages.h"
 #include "RunState.h"
 #include "SDWriter.h"
 #include "FinalStructureChecks.h"
@@ -63,13 +63,13 @@ void FreeShared(Fragment* f) {
 bool PrepareOutput(const char* outputFileName) {
     std::string kind = RunInputAt(outputFileName);
     if (!kind.empty()) {
-        std::cout << "\n**Error** Output file '" << outputFileName << "' is the " << kind
-                  << " file: it is not overwritten." << std::flush;
+        Message() << "\n**Error** Output file '" << outputFileName << "' is the " << kind
+                  << " file: it is not overwritten.";
         return false;
     }
     std::ofstream empty(outputFileName, std::ios::trunc);
     if (!empty) {
-        std::cout << "\n**Error** Output file cannot be opened!" << std::flush;
+        Message() << "\n**Error** Output file cannot be opened!";
         return false;
     }
     return true;
@@ -92,7 +92,7 @@ bool GenerateStructures(const char* outputFileName) {
     long structures = 0, isomers = 0;
     // Progress lines rewrite themselves: only a terminal shows them.
     const bool terminal = OutputIsTerminal();
-    if (terminal) std::cout << "\rStructure " << 0 << std::flush;
+    if (terminal) Message() << "\rStructure " << 0;
     StrGenerationStart = ClockTicks();
     long lastProgress = StrGenerationStart;
     GenTree* tree = QuorvaningTree;
@@ -134,11 +134,11 @@ bool GenerateStructures(const char* outputFileName) {
                 // checked; a full disk ends the run here.
                 if (!FlushSDOutput()) {
                     CloseSDOutput();
-                    std::cout << "\n**Error** Output file cannot be written!" << std::flush;
+                    Message() << "\n**Error** Output file cannot be written!";
                     FinalSet.clear();
                     return false;
                 }
-                if (terminal) std::cout << "\rStructure: " << structures << ", isomer: " << isomers << std::flush;
+                if (terminal) Message() << "\rStructure: " << structures << ", isomer: " << isomers;
                 lastProgress = ClockTicks();
             }
         }
@@ -146,20 +146,20 @@ bool GenerateStructures(const char* outputFileName) {
         tree->EleminateLevel();
     }
     if (!CloseSDOutput()) {
-        std::cout << "\n**Error** Output file cannot be written!" << std::flush;
+        Message() << "\n**Error** Output file cannot be written!";
         FinalSet.clear();
         return false;
     }
     // The progress line ends before the totals.
-    std::cout << (terminal ? "\n" : "") << "Number of structures: " << structures << ", isomers: " << isomers;
+    Message() << (terminal ? "\n" : "") << "Number of structures: " << structures << ", isomers: " << isomers;
     StrGenerationEnd = ClockTicks();
-    std::cout << "\nTotal computation time: " << 0.001 * static_cast<double>(StrGenerationEnd - StrGenerationStart)
+    Message() << "\nTotal computation time: " << 0.001 * static_cast<double>(StrGenerationEnd - StrGenerationStart)
               << " sec.";
     // Without an output file name no record could be written: say so
     // instead of offering to save.
-    if (!FinalSet.empty() && !saving) std::cout << "\nNo output file name was given: the structures were not saved.";
-    if (saving) std::cout << "\nStructures written to '" << outputFileName << "'.";
-    std::cout << "\nPress any key.." << std::flush;
+    if (!FinalSet.empty() && !saving) Message() << "\nNo output file name was given: the structures were not saved.";
+    if (saving) Message() << "\nStructures written to '" << outputFileName << "'.";
+    Message() << "\nPress any key..";
     FinalSet.clear();
     return true;
 }

@@ -22,5 +22,3 @@ void ReleaseRunState();
 // widths, element table) and zeroes the counters: the part of the run state
 // that the SD filter builds anew for every record.
 void ReleaseInputState();
-// The program: parses the command line, runs, releases; returns the exit code.
-int QuorvaneMain(int argc, char** argv);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Fragment.h"
+#include "Messages.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ std::string outputName;
 }  // namespace
 
 namespace {
-void ReportWriteError() { std::printf("\n**Error** Output file cannot be written!"); }
+void ReportWriteError() { Message() << "\n**Error** Output file cannot be written!"; }
 }  // namespace
 
 bool CloseSDOutput() {
@@ -111,7 +112,7 @@ std::FILE* OutputFile(const char* fileName) {
         CloseSDOutput();
         outputFile = fileName != nullptr ? std::fopen(fileName, "a") : nullptr;
         if (outputFile == nullptr) {
-            std::printf("\n**Error** Output file cannot be opened!");
+            Message() << "\n**Error** Output file cannot be opened!";
             return nullptr;
         }
         outputName = fileName;

@@ -3,9 +3,9 @@
 // every number is checked before it indexes an array or fills a byte.
 #include <cstdint>
 #include <cstring>
-#include <iostream>
 
 #include "search/AdjacList.h"
+#include "Messages.h"
 
 namespace substructure {
 namespace {
@@ -45,7 +45,7 @@ bool FitsSignedByte(int v) { return v >= INT8_MIN && v <= INT8_MAX; }
 bool AdjacList::Refuse(const char* message)
 {
     if (message)
-        std::cout << message << std::endl;
+        Message() << message << '\n';
     return false;
 }
 
@@ -93,8 +93,8 @@ bool AdjacList::ReadBondLine(int b, const char* line, int length)
         return Refuse("Corrupted MolFile (Bond Block). Abort reading.");
     for (int e = 0; e < 2; ++e)
         if (pAtoms[ends[e]].degree >= kMaxNeighbours) {
-            std::cout << "More than 12 neighbours at atom #: " << ends[e] + 1
-                      << ". Abort reading!" << std::endl;
+            Message() << "More than 12 neighbours at atom #: " << ends[e] + 1
+                      << ". Abort reading!" << '\n';
             return false;
         }
     for (int e = 0; e < 2; ++e) {
@@ -116,11 +116,11 @@ bool AdjacList::ReadBondLine(int b, const char* line, int length)
 int AdjacList::ReadMemMolFile(const char* const* lines, int lineCount, int start)
 {
     if (iNumberOfAtoms > kMaxAtoms) {
-        std::cout << "Number of atoms exceeds 255! Unable to handle molecules larger than 255 atoms. Abort reading!" << std::endl;
+        Message() << "Number of atoms exceeds 255! Unable to handle molecules larger than 255 atoms. Abort reading!" << '\n';
         return 0;
     }
     if (iNumberOfBonds > kMaxBonds) {
-        std::cout << "Number of bonds exceeds 255! Unable to handle molecules larger than 255 bonds. Abort reading!" << std::endl;
+        Message() << "Number of bonds exceeds 255! Unable to handle molecules larger than 255 bonds. Abort reading!" << '\n';
         return 0;
     }
     if (iNumberOfAtoms == 0 && iNumberOfBonds == 0)
@@ -130,7 +130,7 @@ int AdjacList::ReadMemMolFile(const char* const* lines, int lineCount, int start
         return 0;
     }
     if (!lines) {
-        std::cout << "Cannot locate file in memory." << std::endl;
+        Message() << "Cannot locate file in memory." << '\n';
         pAtoms.reset();
         iNumberOfAtoms = 0;
         return 0;
@@ -147,11 +147,11 @@ int AdjacList::ReadMemMolFile(const char* const* lines, int lineCount, int start
     if (countsLength < 3)
         return 0;
     if (Field3(counts, 0) != iNumberOfAtoms) {
-        std::cout << "# of atoms passed into the routine and # of atoms in MolFile do not coincide." << std::endl;
+        Message() << "# of atoms passed into the routine and # of atoms in MolFile do not coincide." << '\n';
         return 0;
     }
     if (countsLength >= 6 && Field3(counts, 3) != iNumberOfBonds) {
-        std::cout << "# of bonds passed into the routine and # of bonds in MolFile do not coincide." << std::endl;
+        Message() << "# of bonds passed into the routine and # of bonds in MolFile do not coincide." << '\n';
         return 0;
     }
     if (iNumberOfBonds == 0)
@@ -180,7 +180,7 @@ int AdjacList::ReadMemMolFile(const char* const* lines, int lineCount, int start
         if (atomLength < 0)
             atomLength = length;
         if (length != atomLength) {
-            std::cout << "Corrupted MolFile (atomPropLineL). Abort reading!" << std::endl;
+            Message() << "Corrupted MolFile (atomPropLineL). Abort reading!" << '\n';
             return 0;
         }
         if (!ReadAtomLine(i, line, length))
@@ -198,7 +198,7 @@ int AdjacList::ReadMemMolFile(const char* const* lines, int lineCount, int start
         if (bondLength < 0)
             bondLength = length;
         if (length != bondLength) {
-            std::cout << "Corrupted MolFile (bondPropLineL). Abort reading!" << std::endl;
+            Message() << "Corrupted MolFile (bondPropLineL). Abort reading!" << '\n';
             return 0;
         }
         if (!ReadBondLine(b, line, length))
