@@ -77,11 +77,12 @@ bool PrepareOutput(const char* outputFileName) {
 
 }  // namespace
 
-bool GenerateStructures(const char* outputFileName) {
+GenerationTotals GenerateStructures(const char* outputFileName) {
     CloseSDOutput();
+    GenerationTotals totals;
     // Without a name nothing is written; the run still counts.
     const bool saving = outputFileName[0] != '\0';
-    if (saving && !PrepareOutput(outputFileName)) return false;
+    if (saving && !PrepareOutput(outputFileName)) return totals;
     // Codes 5, 10, 9, 1, 4: element, free valence, neighbour count and the
     // spheres. The highest bond order (code 11) is left out: the structure
     // code does not hold bond orders, so numbering by it would give two bond
@@ -89,7 +90,8 @@ bool GenerateStructures(const char* outputFileName) {
     // both be written.
     MyList<int> codes(5);
     for (int c : {4, 1, 9, 10}) codes.add(c);
-    long structures = 0, isomers = 0;
+    long& structures = totals.structures;
+    long& isomers = totals.isomers;
     // Progress lines rewrite themselves: only a terminal shows them.
     const bool terminal = OutputIsTerminal();
     if (terminal) Message() << "\rStructure " << 0;
@@ -123,7 +125,7 @@ bool GenerateStructures(const char* outputFileName) {
                         FreeShared(canon);
                         CloseSDOutput();
                         FinalSet.clear();
-                        return false;
+                        return totals;
                     }
                 }
             }
@@ -136,7 +138,7 @@ bool GenerateStructures(const char* outputFileName) {
                     CloseSDOutput();
                     Message() << "\n**Error** Output file cannot be written!";
                     FinalSet.clear();
-                    return false;
+                    return totals;
                 }
                 if (terminal) Message() << "\rStructure: " << structures << ", isomer: " << isomers;
                 lastProgress = ClockTicks();
@@ -148,18 +150,19 @@ bool GenerateStructures(const char* outputFileName) {
     if (!CloseSDOutput()) {
         Message() << "\n**Error** Output file cannot be written!";
         FinalSet.clear();
-        return false;
+        return totals;
     }
     // The progress line ends before the totals.
     Message() << (terminal ? "\n" : "") << "Number of structures: " << structures << ", isomers: " << isomers;
     StrGenerationEnd = ClockTicks();
-    Message() << "\nTotal computation time: " << 0.001 * static_cast<double>(StrGenerationEnd - StrGenerationStart)
-              << " sec.";
+    totals.seconds = 0.001 * static_cast<double>(StrGenerationEnd - StrGenerationStart);
+    Message() << "\nTotal computation time: " << totals.seconds << " sec.";
     // Without an output file name no record could be written: say so
     // instead of offering to save.
     if (!FinalSet.empty() && !saving) Message() << "\nNo output file name was given: the structures were not saved.";
     if (saving) Message() << "\nStructures written to '" << outputFileName << "'.";
     Message() << "\nPress any key..";
     FinalSet.clear();
-    return true;
+    totals.completed = true;
+    return totals;
 }

@@ -21,7 +21,7 @@ int QuorvaneMain(int argc, char** argv) {
         exitCode = 1;
     } else if (r == 1) {
         Message() << "\nInitialized succesfully!\n";
-        if (!GenerateStructures(outputFileName.c_str())) exitCode = 1;
+        if (!GenerateStructures(outputFileName.c_str()).completed) exitCode = 1;
         WaitForKey();
     } else if (r == 2) {
         WaitForKey();
