@@ -26,7 +26,7 @@ const char* const kUnknown = "unknown element type in 'Atom constraints': ";
 
 AtomConstr::AtomConstr(const std::string& s, int h, int sp, int min, int max)
     : MinMaxCurrent(min, max), symbol(s), H(h), SP(sp) {
-    type = 10;
+    type = kAtomConstrType;
 }
 
 void AtomConstr::Initialize() {
@@ -39,7 +39,7 @@ int AtomConstr::RetroCheck() {
     int n = 0;
     for (int i = 0; i < f->iAtomCount; ++i) {
         Atom* x = f->atoms[i];
-        if (x->Value(5) != iElement) continue;
+        if (x->Value(kElement) != iElement) continue;
         if (H != -1 && FinalHydrogens(x) != H) continue;
         if (SP != -1 && x->iSpState != SP) continue;
         n += 1;
@@ -49,7 +49,7 @@ int AtomConstr::RetroCheck() {
 
 AtomConstrH0::AtomConstrH0(const std::string& s, int min, int max)
     : MinMaxCurrent(min, max), symbol(s) {
-    type = 11;
+    type = kAtomConstrH0Type;
     if (max == -1) Message() << "\nWrong choice of AtomConstrH0!";
 }
 
@@ -57,7 +57,7 @@ void AtomConstrH0::Initialize() {
     iElement = LookUpElement(symbol, kUnknown);
     Fragment* f = ppFragments[0];
     for (int i = 0; i < f->iAtomCount; ++i)
-        if (f->atoms[i]->Value(5) == iElement && FinalHydrogens(f->atoms[i]) == 0) iCurrent += 1;
+        if (f->atoms[i]->Value(kElement) == iElement && FinalHydrogens(f->atoms[i]) == 0) iCurrent += 1;
     bInitialized = true;
 }
 
@@ -69,7 +69,7 @@ void AtomConstrH0::Uninitialize() {
 // The step uses up the last free valence of an atom of the element that has
 // no hydrogen atom of the input.
 bool AtomConstrH0::Turns(Atom* x, int k) const {
-    return x->Value(5) == iElement && x->Value(8) == 0 && x->Valency() - x->BondSum() == k;
+    return x->Value(kElement) == iElement && x->Value(kHydrogenAtoms) == 0 && x->Valency() - x->BondSum() == k;
 }
 
 int AtomConstrH0::Check(Atom* a, Atom* b, int, int k) { return (Turns(a, k) || Turns(b, k)) ? 2 : 1; }
@@ -88,7 +88,7 @@ void AtomConstrH0::Reset(Atom* a, Atom* b, int, int k) {
 
 AtomConstrHmax::AtomConstrHmax(const std::string& s, int min, int max)
     : MinMaxCurrent(min, max), symbol(s) {
-    type = 12;
+    type = kAtomConstrHmaxType;
     if (min == -1) Message() << "\nWrong choice of AtomConstrHmax!";
 }
 
@@ -97,7 +97,7 @@ void AtomConstrHmax::Initialize() {
     Fragment* f = ppFragments[0];
     for (int i = 0; i < f->iAtomCount; ++i) {
         Atom* x = f->atoms[i];
-        if (x->Value(5) == iElement && FinalHydrogens(x) >= x->Valency() - 1) iCurrent += 1;
+        if (x->Value(kElement) == iElement && FinalHydrogens(x) >= x->Valency() - 1) iCurrent += 1;
     }
     bInitialized = true;
 }
@@ -110,7 +110,7 @@ void AtomConstrHmax::Uninitialize() {
 // The step takes a counted atom out of the class.
 bool AtomConstrHmax::Leaves(Atom* x, int k) const {
     const int h = FinalHydrogens(x), v = x->Valency();
-    return x->Value(5) == iElement && h >= v - 1 && h - k < v - 1;
+    return x->Value(kElement) == iElement && h >= v - 1 && h - k < v - 1;
 }
 
 int AtomConstrHmax::Check(Atom* a, Atom* b, int, int k) {

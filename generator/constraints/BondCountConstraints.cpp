@@ -32,7 +32,7 @@ void DoubleBonds::Trigger(UpdateSchedule* level) {
 }
 
 NumberOfDoubleBonds::NumberOfDoubleBonds(int min, int max) : MinMaxCurrent(min, max) {
-    type = 3;
+    type = kNumberOfDoubleBondsType;
     iCurrent = -1;
 }
 
@@ -79,7 +79,7 @@ void NumberOfDoubleBonds::Reset(Atom*, Atom*, int o, int k) {
 }
 
 TripleBonds::TripleBonds(int min, int max) : MinMaxCurrent(min, max) {
-    type = 5;
+    type = kTripleBondsType;
     iCurrent = -1;
     GlobalPtr = this;
 }

@@ -11,7 +11,7 @@
 // step makes or unmakes a double bond.
 class DoubleBonds : public MultipleConstraint {
 public:
-    DoubleBonds() { type = 4; }
+    DoubleBonds() { type = kDoubleBondsType; }
     ~DoubleBonds() override;
     void Initialize() override { bInitialized = true; }
     void Uninitialize() override { bInitialized = false; }
@@ -54,7 +54,7 @@ public:
 
 class Rings : public MinMaxCurrent {
 public:
-    Rings(int min, int max) : MinMaxCurrent(min, max) { type = 6; }
+    Rings(int min, int max) : MinMaxCurrent(min, max) { type = kRingsType; }
     void Initialize() override;
     void Uninitialize() override;
     int Check(Atom* a, Atom* b, int o, int k) override;
@@ -65,7 +65,7 @@ public:
 
 class SingleFinalFragment : public SingleConstraint {
 public:
-    SingleFinalFragment() { type = 31; }
+    SingleFinalFragment() { type = kSingleFinalFragmentType; }
     void Initialize() override;
     void Uninitialize() override;
     int Check(Atom* a, Atom* b, int o, int k) override;
@@ -78,7 +78,7 @@ public:
 
 class FixedBond : public SingleConstraint {
 public:
-    FixedBond(int first, int second) : iFirstAtom(first), iSecondAtom(second) { type = 36; }
+    FixedBond(int first, int second) : iFirstAtom(first), iSecondAtom(second) { type = kFixedBondType; }
     void Initialize() override;
     void Uninitialize() override { bInitialized = false; }
     int Check(Atom*, Atom*, int, int) override { return 1; }

@@ -44,7 +44,7 @@ int BranchTagBFS::Label(Atom*, Atom* y, int) {
     // An atom keeps the branch it was given first.
     if (l == nullptr || l->LabelNumber() != -1) return 0;
     l->SetLabelNumber(number);
-    counts[y->Value(5)] += 1;
+    counts[y->Value(kElement)] += 1;
     return 1;
 }
 
@@ -55,7 +55,7 @@ int BranchTagBFS::CheckLabel(Atom* x, Atom* y, int) {
     const int L = owner->LabelOf(y);
     if (L == -2) return 1;
     if (L == -1) {
-        if (CountOf(counts, y->Value(5)) == CountOf(owner->FormulaCounts, y->Value(5))) {
+        if (CountOf(counts, y->Value(kElement)) == CountOf(owner->FormulaCounts, y->Value(kElement))) {
             open = 0;
             return 2;
         }
@@ -178,7 +178,7 @@ BranchTagBFS* BranchTag::NewBranch(Atom* centre) {
 
 void BranchTag::Initialize() {
     InitializeTaggedAtom(*this, "branch ");
-    type = 13;
+    type = kBranchTagType;
     FormulaCounts.clear();
     iFormulaHydrogens = -1;
     for (MolFormulaEntry* e : formula) {

@@ -6,7 +6,46 @@
 class Atom;
 class UpdateSchedule;
 
-typedef int constr_type;
+// The kind of a constraint: each code belongs to one class.
+enum constr_type : int {
+    kNoType = 0,  // not yet set by the kind
+    kInternUnsatsType = 1,
+    kNeighboringType = 2,
+    kNumberOfDoubleBondsType = 3,
+    kDoubleBondsType = 4,
+    kTripleBondsType = 5,
+    kRingsType = 6,
+    kNumberOfHydrogensType = 7,
+    kVH_TagType = 8,
+    kAlfaBetaType = 9,
+    kAtomConstrType = 10,
+    kAtomConstrH0Type = 11,
+    kAtomConstrHmaxType = 12,
+    kBranchTagType = 13,
+    kCyclopropylType = 14,
+    kVinylAromaticType = 15,
+    kHeteroType = 16,
+    kNumberOfCyclesType = 17,
+    kCycleSizesType = 18,
+    kCycleAtomTagType = 19,
+    kCyclesType = 20,
+    kSubstructuresType = 21,
+    kSubstrInstanceType = 22,
+    kSymmetryType = 23,
+    kStrain1Type = 24,
+    kStrain2Type = 25,
+    kStrain3Type = 26,
+    kStrain4Type = 27,
+    kStrain5Type = 28,
+    kStrain6Type = 29,
+    kStrain7Type = 30,
+    kSingleFinalFragmentType = 31,
+    kSp1_HybridizationType = 32,
+    kSp2_HybridizationType = 33,
+    kDefaultManagConstrType = 34,
+    kBondingFragmentType = 35,
+    kFixedBondType = 36,
+};
 
 class Constraint {
 public:
@@ -35,7 +74,7 @@ public:
 
     int iSerialNumber;
     bool bInitialized = false;
-    constr_type type = 0;
+    constr_type type = kNoType;
     bool bTriggered = false;
 };
 

@@ -11,9 +11,6 @@
 Cycles* Cycles::GlobalPtr = nullptr;
 
 namespace {
-constexpr constr_type kCycleSizesType = 18;
-constexpr constr_type kCycleAtomTagType = 19;
-
 // Rings of MINSIZE to MAXSIZE in the given counters (sizes beyond the
 // counters count 0).
 int SumOverSizes(const std::vector<int>& counters, int minSize, int maxSize) {
@@ -25,7 +22,7 @@ int SumOverSizes(const std::vector<int>& counters, int minSize, int maxSize) {
 }  // namespace
 
 Cycles::Cycles() {
-    type = 20;
+    type = kCyclesType;
     GlobalPtr = this;
 }
 
@@ -36,7 +33,8 @@ Cycles::~Cycles() {
 }
 
 bool Cycles::StrainPresent() {
-    for (constr_type t = 24; t <= 30; ++t)
+    for (constr_type t : {kStrain1Type, kStrain2Type, kStrain3Type, kStrain4Type, kStrain5Type, kStrain6Type,
+                          kStrain7Type})
         if (Present(t)) return true;
     return false;
 }

@@ -57,7 +57,7 @@ private:
 // "Cycles": how many rings.
 class NumberOfCycles : public MinMaxCurrent {
 public:
-    NumberOfCycles(int min, int max) : MinMaxCurrent(min, max) { type = 17; }
+    NumberOfCycles(int min, int max) : MinMaxCurrent(min, max) { type = kNumberOfCyclesType; }
     void Initialize() override { bInitialized = true; }
     void Uninitialize() override;
     int Check(Atom*, Atom*, int, int) override { return 1; }

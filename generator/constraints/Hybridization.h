@@ -34,7 +34,7 @@ public:
 
 class Sp1_Hybridization : public Hybridization {
 public:
-    Sp1_Hybridization() : Hybridization(1, 32) { GlobalPtr = this; }
+    Sp1_Hybridization() : Hybridization(1, kSp1_HybridizationType) { GlobalPtr = this; }
     ~Sp1_Hybridization() override {
         if (GlobalPtr == this) GlobalPtr = nullptr;
     }
@@ -43,7 +43,7 @@ public:
 
 class Sp2_Hybridization : public Hybridization {
 public:
-    Sp2_Hybridization() : Hybridization(2, 33) { GlobalPtr = this; }
+    Sp2_Hybridization() : Hybridization(2, kSp2_HybridizationType) { GlobalPtr = this; }
     ~Sp2_Hybridization() override {
         if (GlobalPtr == this) GlobalPtr = nullptr;
     }

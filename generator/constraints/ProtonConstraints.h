@@ -33,7 +33,7 @@ protected:
 
 class Cyclopropyl : public Proton {
 public:
-    Cyclopropyl(int min, int max) : Proton(min, max) { type = 14; }
+    Cyclopropyl(int min, int max) : Proton(min, max) { type = kCyclopropylType; }
     void Initialize() override;
     void Uninitialize() override;
     int CompleteRetroCheck(Atom* x) override;
@@ -41,14 +41,14 @@ public:
 
 class VinylAromatic : public Proton {
 public:
-    VinylAromatic(int min, int max) : Proton(min, max) { type = 15; }
+    VinylAromatic(int min, int max) : Proton(min, max) { type = kVinylAromaticType; }
     void Initialize() override;
     int CompleteRetroCheck(Atom* x) override;
 };
 
 class Hetero : public Proton {
 public:
-    Hetero(int min, int max) : Proton(min, max) { type = 16; }
+    Hetero(int min, int max) : Proton(min, max) { type = kHeteroType; }
     void Initialize() override;
     void Uninitialize() override;
     int CompleteRetroCheck(Atom* x) override;

@@ -215,7 +215,7 @@ int Strain6::RetroCheck() {
 int Strain7PartnerLimit(int n) { return n > INT_MAX - 3 ? INT_MAX : n + 3; }
 
 Strain7::Strain7(int firstSize, int lastSize, int partnerLimit)
-    : StrainRule(30), iFirstSize(firstSize), iLastSize(lastSize), iPartnerLimit(partnerLimit) {}
+    : StrainRule(kStrain7Type), iFirstSize(firstSize), iLastSize(lastSize), iPartnerLimit(partnerLimit) {}
 
 int Strain7::Update(Atom* a, Atom* b, int o, int k) {
     Scene scene(a, b, o, k);

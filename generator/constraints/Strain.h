@@ -26,39 +26,39 @@ public:
 
 class Strain1 : public StrainRule {
 public:
-    Strain1() : StrainRule(24) {}
+    Strain1() : StrainRule(kStrain1Type) {}
     int Update(Atom* a, Atom* b, int o, int k) override;
 };
 
 class Strain2 : public StrainRule {
 public:
-    Strain2() : StrainRule(25) {}
+    Strain2() : StrainRule(kStrain2Type) {}
     int Update(Atom* a, Atom* b, int o, int k) override;
 };
 
 class Strain3 : public StrainRule {
 public:
-    Strain3() : StrainRule(26) {}
+    Strain3() : StrainRule(kStrain3Type) {}
     int Update(Atom* a, Atom* b, int o, int k) override;
     int RetroCheck() override;
 };
 
 class Strain4 : public StrainRule {
 public:
-    Strain4() : StrainRule(27) {}
+    Strain4() : StrainRule(kStrain4Type) {}
     int Update(Atom* a, Atom* b, int o, int k) override;
 };
 
 class Strain5 : public StrainRule {
 public:
-    Strain5() : StrainRule(28) {}
+    Strain5() : StrainRule(kStrain5Type) {}
     int Update(Atom* a, Atom* b, int o, int k) override;
     int RetroCheck() override;
 };
 
 class Strain6 : public StrainRule {
 public:
-    Strain6() : StrainRule(29) {}
+    Strain6() : StrainRule(kStrain6Type) {}
     int Update(Atom* a, Atom* b, int o, int k) override;
     int RetroCheck() override;
 };

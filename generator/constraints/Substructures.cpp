@@ -28,7 +28,7 @@ int CountField(const std::string& line, size_t col) {
 }  // namespace
 
 SubstrInstance::SubstrInstance(const char* file, int min, int max) : MinMaxCurrent(min, max) {
-    type = 22;
+    type = kSubstrInstanceType;
     std::ifstream in(file, std::ios::binary);
     if (!in.is_open()) throw Out_of_range("file cannot be open!");
     // Every line is kept whole; the count is the number of lines stored.

@@ -39,7 +39,7 @@ private:
 // "Substructures" line is asked first.
 class Substructures : public MultipleConstraint {
 public:
-    Substructures() { type = 21; }
+    Substructures() { type = kSubstructuresType; }
     ~Substructures() override;
     void Initialize() override;
     void Uninitialize() override;

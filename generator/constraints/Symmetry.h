@@ -8,7 +8,7 @@ class Fragment;
 
 class Symmetry : public MinMaxCurrent {
 public:
-    Symmetry(int min, int max) : MinMaxCurrent(min, max) { type = 23; }
+    Symmetry(int min, int max) : MinMaxCurrent(min, max) { type = kSymmetryType; }
     ~Symmetry() override;
     // Finds the element code of carbon; throws Out_of_range when the run
     // has no carbon.

@@ -24,7 +24,7 @@ void InternUnsats::Initialize() {
     Fragment* input = ppFragments[0];
     for (int i = 0; i < input->iAtomCount; ++i) {
         Atom* x = input->atoms[i];
-        x->invariants[0]->value = 2 * x->Value(0) + (x->fragment == pFragment ? 1 : 0);
+        x->invariants[kInitialClass]->value = 2 * x->Value(kInitialClass) + (x->fragment == pFragment ? 1 : 0);
     }
     if (pFragment->iAtomCount > 1) {
         for (int i = 0; i < pFragment->iAtomCount; ++i) {
@@ -50,7 +50,7 @@ bool VH_Tag::Less(VH_Tag* other) const { return LimitsLess(*this, *other); }
 
 void NumberOfHydrogens::Initialize() {
     InitializeTaggedAtom(*this, "neighboring ");
-    iCurrent = pTaggedAtom->Value(8);
+    iCurrent = pTaggedAtom->Value(kHydrogenAtoms);
     if (MAX != -1 && iCurrent > MAX) throw Out_of_range("number of hydrogenes exceeds neighboring tag max!");
     bInitialized = true;
 }

@@ -9,7 +9,7 @@ class Fragment;
 
 class InternUnsats : public AtomTag {
 public:
-    explicit InternUnsats(int atom) : AtomTag(atom) { type = 1; }
+    explicit InternUnsats(int atom) : AtomTag(atom) { type = kInternUnsatsType; }
     void Initialize() override;
     void Uninitialize() override { bInitialized = false; }
     int Check(Atom*, Atom*, int, int) override { return 1; }
@@ -22,7 +22,7 @@ public:
 
 class VH_Tag : public AtomTag, public MinMaxCurrent {
 public:
-    VH_Tag(int atom, int min, int max) : AtomTag(atom), MinMaxCurrent(min, max) { type = 8; }
+    VH_Tag(int atom, int min, int max) : AtomTag(atom), MinMaxCurrent(min, max) { type = kVH_TagType; }
     void Initialize() override;
     void Uninitialize() override { bInitialized = false; }
     int Check(Atom*, Atom*, int, int) override { return 1; }
@@ -34,7 +34,7 @@ public:
 
 class NumberOfHydrogens : public AtomTag, public MinMaxCurrent {
 public:
-    NumberOfHydrogens(int atom, int min, int max) : AtomTag(atom), MinMaxCurrent(min, max) { type = 7; }
+    NumberOfHydrogens(int atom, int min, int max) : AtomTag(atom), MinMaxCurrent(min, max) { type = kNumberOfHydrogensType; }
     void Initialize() override;
     void Uninitialize() override { bInitialized = false; }
     int Check(Atom*, Atom*, int, int) override { return 1; }
@@ -48,7 +48,7 @@ public:
 // atom, and between two alpha atoms; t's own double bonds do not count.
 class AlfaBeta : public AtomTag, public MinMaxCurrent {
 public:
-    AlfaBeta(int atom, int min, int max) : AtomTag(atom), MinMaxCurrent(min, max) { type = 9; }
+    AlfaBeta(int atom, int min, int max) : AtomTag(atom), MinMaxCurrent(min, max) { type = kAlfaBetaType; }
     void Initialize() override;
     void Uninitialize() override;
     int Check(Atom* a, Atom* b, int o, int k) override;

@@ -18,8 +18,8 @@ namespace {
 // between a and b, with both atoms' bond-order sums and sp states.
 void ChangeBondOrder(Atom* a, Atom* b, int step) {
     if (Bond* entry = a->BondTo(b)) entry->info->order += step;
-    a->invariants[2]->NewValue(a->BondSum() + step);
-    b->invariants[2]->NewValue(b->BondSum() + step);
+    a->invariants[kBondOrderSum]->NewValue(a->BondSum() + step);
+    b->invariants[kBondOrderSum]->NewValue(b->BondSum() + step);
     a->iSpState -= step;
     b->iSpState -= step;
 }

@@ -35,10 +35,10 @@ bool FinalCode(Fragment* canon, MyList<int>* codes, std::vector<bool>& code) {
         // those splits pick one methyl of a pair by its place in the array,
         // and a numbering must not depend on that.
         std::vector<int> classes(canon->iAtomCount);
-        for (int i = 0; i < canon->iAtomCount; ++i) classes[i] = canon->atoms[i]->Value(1);
+        for (int i = 0; i < canon->iAtomCount; ++i) classes[i] = canon->atoms[i]->Value(kTopologyClass);
         canon->GetMagneticEquivalence();
         bool accepted = AcceptSymmetry(canon);
-        for (int i = 0; i < canon->iAtomCount; ++i) canon->atoms[i]->invariants[1]->value = classes[i];
+        for (int i = 0; i < canon->iAtomCount; ++i) canon->atoms[i]->invariants[kTopologyClass]->value = classes[i];
         if (!accepted) {
             iResonance = savedResonance;
             return false;
@@ -88,8 +88,8 @@ GenerationTotals GenerateStructures(const char* outputFileName) {
     // code does not hold bond orders, so numbering by it would give two bond
     // placements that the code treats as one different numberings and let
     // both be written.
-    MyList<int> codes(5);
-    for (int c : {4, 1, 9, 10}) codes.add(c);
+    MyList<int> codes(kElement);
+    for (int c : {kScratchClass, kTopologyClass, kSphereBonds, kFreeValence}) codes.add(c);
     long& structures = totals.structures;
     long& isomers = totals.isomers;
     // Progress lines rewrite themselves: only a terminal shows them.

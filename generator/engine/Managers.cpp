@@ -29,7 +29,7 @@ void BondContainer::Preprocess() {
 
 DefaultManagConstr::DefaultManagConstr(int priority) : ManagingConstraint(priority) {
     BondContainers.resize(iMaxLevelNumber + 1);
-    type = 34;
+    type = kDefaultManagConstrType;
     GlobalPtr = this;
 }
 
@@ -65,7 +65,7 @@ bool DefaultManagConstr::SuggestNewBond() {
     return false;
 }
 
-BondingFragment::BondingFragment(int priority) : ManagingConstraint(priority) { type = 35; }
+BondingFragment::BondingFragment(int priority) : ManagingConstraint(priority) { type = kBondingFragmentType; }
 
 void BondingFragment::Initialize() {
     if (QuorvaningTree == nullptr || !QuorvaningTree->bInputApplied) return;

@@ -61,7 +61,7 @@ bool IsSymmetry(const GenTree& tree) {
         Atom* x = atoms[i];
         if (x->iImagePos == x->position) continue;
         Atom* image = atoms[x->iImagePos];
-        if (x->Value(0) != image->Value(0) || x->EntryCount() != image->EntryCount() ||
+        if (x->Value(kInitialClass) != image->Value(kInitialClass) || x->EntryCount() != image->EntryCount() ||
             x->BondSum() != image->BondSum())
             return false;
         for (int e = 0; e < x->EntryCount(); ++e) {
@@ -194,7 +194,7 @@ int GenTree::SetPossibleBonds() {
             return 0;
         }
     }
-    iCurrentInvariant = 1;
+    iCurrentInvariant = kTopologyClass;
     int n = pWorkFragment->iAtomCount;
     for (int i = 0; i < n; ++i) pWorkFragment->atoms[i]->iImagePos = i;
 

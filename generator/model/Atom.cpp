@@ -9,25 +9,25 @@ Atom::Atom(int number_, char* symbol, int valence) : number(number_) {
     invariants = new Invariant*[iNumberOfInvariants + 1];
     // The valence invariant reads the symbol before the type invariant may free it.
     try {
-        invariants[6] = valence == 0 ? new Valence(symbol) : new Valence(valence > 0 ? valence : 0);
+        invariants[kValence] = valence == 0 ? new Valence(symbol) : new Valence(valence > 0 ? valence : 0);
     } catch (...) {
         // Nothing of the atom stays behind; the symbol was handed over.
         delete[] invariants;
         delete[] symbol;
         throw;
     }
-    invariants[5] = new AtomType(symbol);
-    invariants[2] = new Bonds(0);
-    invariants[3] = new Neighbors(0);
-    invariants[1] = new Topology(0);
-    invariants[4] = new Topology(0);
-    invariants[7] = new AtomTagInv(0);
-    invariants[0] = new AtomicInv(0);
-    invariants[8] = new AtomicInv(0);
-    invariants[9] = new Neighbors(0);
-    invariants[10] = new AtomicInv(0);
-    invariants[11] = new AtomicInv(0);
-    int room = invariants[6]->value;
+    invariants[kElement] = new AtomType(symbol);
+    invariants[kBondOrderSum] = new Bonds(0);
+    invariants[kEntryCount] = new Neighbors(0);
+    invariants[kTopologyClass] = new Topology(0);
+    invariants[kScratchClass] = new Topology(0);
+    invariants[kTagClass] = new AtomTagInv(0);
+    invariants[kInitialClass] = new AtomicInv(0);
+    invariants[kHydrogenAtoms] = new AtomicInv(0);
+    invariants[kSphereBonds] = new Neighbors(0);
+    invariants[kFreeValence] = new AtomicInv(0);
+    invariants[kHighestOrder] = new AtomicInv(0);
+    int room = invariants[kValence]->value;
     bonds = new Bond*[room > 0 ? room : 1];
 }
 
@@ -40,19 +40,19 @@ Atom::~Atom() {
     std::vector<Constraint*>().swap(taggingConstraints);
 }
 
-const char* Atom::Symbol() const { return DefinedChemSymbols[Value(5)]; }
+const char* Atom::Symbol() const { return DefinedChemSymbols[Value(kElement)]; }
 
 bool Atom::IsHydrogen() const { return std::strcmp(Symbol(), "H") == 0; }
 
 void ConnectAtoms(Atom* a, Atom* b, int order) {
     BondInfo* info = new BondInfo{iNumberOfBonds, order, a->fragment};
-    a->invariants[2]->NewValue(a->BondSum() + order);
+    a->invariants[kBondOrderSum]->NewValue(a->BondSum() + order);
     a->bonds[a->EntryCount()] = new Bond{a, b, info};
-    a->invariants[3]->NewValue(a->EntryCount() + 1);
+    a->invariants[kEntryCount]->NewValue(a->EntryCount() + 1);
     a->iSpState += 1 - order;
-    b->invariants[2]->NewValue(b->BondSum() + order);
+    b->invariants[kBondOrderSum]->NewValue(b->BondSum() + order);
     b->bonds[b->EntryCount()] = new Bond{b, a, info};
-    b->invariants[3]->NewValue(b->EntryCount() + 1);
+    b->invariants[kEntryCount]->NewValue(b->EntryCount() + 1);
     b->iSpState += 1 - order;
     iNumberOfBonds += 1;
 }
@@ -61,18 +61,18 @@ void DisconnectAtoms(Atom* a, Atom* b) {
     Bond* ea = a->bonds[a->EntryCount() - 1];
     Bond* eb = b->bonds[b->EntryCount() - 1];
     int order = ea->info->order;
-    a->invariants[2]->NewValue(a->BondSum() - order);
+    a->invariants[kBondOrderSum]->NewValue(a->BondSum() - order);
     a->iSpState += order - 1;
-    b->invariants[2]->NewValue(b->BondSum() - order);
+    b->invariants[kBondOrderSum]->NewValue(b->BondSum() - order);
     b->iSpState += order - 1;
     delete ea->info;
     delete ea;
     delete eb;
-    a->invariants[3]->NewValue(a->EntryCount() - 1);
-    b->invariants[3]->NewValue(b->EntryCount() - 1);
+    a->invariants[kEntryCount]->NewValue(a->EntryCount() - 1);
+    b->invariants[kEntryCount]->NewValue(b->EntryCount() - 1);
     iNumberOfBonds -= 1;
 }
 
 void TemporaryZero(Atom** first, Atom** last) {
-    for (Atom** p = first; p <= last; ++p) (*p)->invariants[4]->value = 0;
+    for (Atom** p = first; p <= last; ++p) (*p)->invariants[kScratchClass]->value = 0;
 }

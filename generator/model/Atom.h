@@ -48,9 +48,9 @@ public:
         return nullptr;
     }
     int Value(int code) const { return invariants[code]->value; }
-    int Valency() const { return invariants[6]->value; }
-    int BondSum() const { return invariants[2]->value; }
-    int EntryCount() const { return invariants[3]->value; }
+    int Valency() const { return invariants[kValence]->value; }
+    int BondSum() const { return invariants[kBondOrderSum]->value; }
+    int EntryCount() const { return invariants[kEntryCount]->value; }
     // Valence not yet used by bonds: the room for hydrogens and new bonds.
     int FreeValence() const { return Valency() - BondSum(); }
     bool IsSaturated() const { return FreeValence() == 0; }

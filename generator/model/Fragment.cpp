@@ -112,7 +112,7 @@ void Fragment::GetFrag(int i) {
         }
         if (entry->info->fragment == ppFragments[0]) {
             if (farIsHydrogen) {
-                a->invariants[8]->NewValue(a->Value(8) + 1);
+                a->invariants[kHydrogenAtoms]->NewValue(a->Value(kHydrogenAtoms) + 1);
             } else {
                 part->iBondCount += 1;
                 entry->info->fragment = part;
@@ -174,7 +174,7 @@ void Fragment::ZeroSorted(Atom** first, Atom** last) {
 
 void Fragment::PresortAtoms() {
     int saved = iCurrentInvariant;
-    iCurrentInvariant = 5;
+    iCurrentInvariant = kElement;
     if (iAtomCount > 1)
         std::stable_sort(atoms, atoms + iAtomCount, [](Atom* a, Atom* b) { return Less_Loc(a, b) != 0; });
     iCurrentInvariant = saved;

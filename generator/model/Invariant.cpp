@@ -6,7 +6,7 @@
 #include "Exceptions.h"
 #include "Messages.h"
 
-int iNumberOfInvariants = 11;
+int iNumberOfInvariants = kHighestOrder;
 bool bEditorMode = false;
 char** DefinedChemSymbols = nullptr;
 int iNumberOfElements = 0;

@@ -97,14 +97,14 @@ int GetMaxLevelNumber(const char* formulaText) {
     Fragment* input = (ppFragments != nullptr && iNumberOfFragments > 0) ? ppFragments[0] : nullptr;
     for (int a = 0; input != nullptr && a < input->iAtomCount; ++a) {
         Atom* atom = input->atoms[a];
-        int t = atom->Value(5);
+        int t = atom->Value(kElement);
         if (t == hydrogen) {
             h -= 1;
             continue;
         }
         need[t] -= 1;
         if (need[t] < 0) throw Out_of_range(kNoMatch);
-        freeValence += atom->Value(6) - atom->Value(2);
+        freeValence += atom->Value(kValence) - atom->Value(kBondOrderSum);
     }
     if (need != expected || h < 0) throw Out_of_range(kNoMatch);
     long long units = freeValence - h;

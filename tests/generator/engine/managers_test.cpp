@@ -190,10 +190,10 @@ TEST_F(ManagersTest, DecliningManagerThatStaysOnTheQueueDoesNotHang) {
 TEST_F(ManagersTest, RunContainerHandsOverToTheDefaultManagerOnceTheStructureIsWhole) {
     Constraint* bonding = nullptr;
     for (Constraint* c : AllConstraints)
-        if (c->type == 35) bonding = c;
+        if (c->type == kBondingFragmentType) bonding = c;
     ASSERT_NE(bonding, nullptr);
     EXPECT_EQ(ManagingConstraints->WhatCurrentManager(), bonding);
-    EXPECT_EQ(ManagingConstraints->pDefaultManager->type, 34);
+    EXPECT_EQ(ManagingConstraints->pDefaultManager->type, kDefaultManagConstrType);
     GenTree* tree = QuorvaningTree;
     ASSERT_EQ(tree->CreateLevel(), 1);
     ASSERT_EQ(tree->CreateLevel(), 1);
