@@ -56,25 +56,19 @@ void CreateInvariantList() {
             }
         }
         // Starting classes by element, explicit hydrogens, tag class, valence.
-        auto* codes = new MyList<int>(kElement);
-        codes->add(kValence);
-        codes->add(kTagClass);
-        codes->add(kHydrogenAtoms);
-        Fragment* copy = new Fragment(ppFragments[0]);
-        copy->SetTopology(codes, 1);
-        int saved = copy->iBondCount;
-        copy->iBondCount = 0;
-        copy->FreeMemory();
-        copy->iBondCount = saved;
-        delete codes;
+        MyList<int> codes(kElement);
+        codes.add(kValence);
+        codes.add(kTagClass);
+        codes.add(kHydrogenAtoms);
+        Fragment copy(ppFragments[0]);
+        copy.SetTopology(&codes, 1);
+        copy.FreeMemory();
         Fragment* input = ppFragments[0];
         for (int i = 0; i < input->iAtomCount; ++i) {
             Atom* a = input->atoms[i];
             a->invariants[kInitialClass]->value = a->Value(kTopologyClass);
             a->invariants[kTopologyClass]->value = 0;
         }
-        copy->iBondCount = 0;
-        delete copy;
         plInvariantList = new MyList<int>(kInitialClass);
         plInvariantList->add(kScratchClass);
         plInvariantList->add(kTopologyClass);

@@ -29,16 +29,16 @@ GenTree::GenTree()
     : SearchState(iMaxLevelNumber - 1),
       iNumberOfLevels(iMaxLevelNumber),
       iFirstFreeLevel(static_cast<ZeroFragment*>(ppFragments[0])->levels) {
-    pWorkFragment = new Fragment(0);
-    FragSummation(pWorkFragment, ppFragments + 1, ppFragments + iNumberOfFragments);
+    pWorkFragment = std::make_unique<Fragment>(0);
+    Fragment* work = pWorkFragment.get();
+    FragSummation(work, ppFragments + 1, ppFragments + iNumberOfFragments);
     pWorkFragment->PresortAtoms();
     int n = pWorkFragment->iAtomCount;
     for (int i = 0; i < n; ++i) pWorkFragment->atoms[i]->position = i;
-    pCanonFragment = new Fragment(pWorkFragment);
+    pCanonFragment = std::make_unique<Fragment>(work);
 
-    ppLevels = new GenTreeLevel*[iNumberOfLevels + 1];
     for (int i = 0; i <= iNumberOfLevels; ++i) {
-        ppLevels[i] = new GenTreeLevel(i);
+        ppLevels.push_back(std::make_unique<GenTreeLevel>(i));
         ppLevels[i]->bCheckDuplicates = i > iFirstFreeLevel;
     }
 
@@ -72,9 +72,9 @@ void GenTree::UndoInputPath() {
     }
 }
 
-int GenTree::ApplyInputBond(Connection* c, Constraint*& failed, bool& repeated) {
+int GenTree::ApplyInputBond(const Connection* c, Constraint*& failed, bool& repeated) {
     int L = CurrentLevel();
-    GenTreeLevel* lv = ppLevels[L];
+    GenTreeLevel* lv = ppLevels[L].get();
     lv->iAtomPos1 = c->first->position;
     lv->iAtomPos2 = c->second->position;
     lv->iOrderBefore = 0;
@@ -92,7 +92,7 @@ int GenTree::ApplyInputBond(Connection* c, Constraint*& failed, bool& repeated) 
     return 1;
 }
 
-const std::list<Connection*>& InputBonds() {
+const std::list<Connection>& InputBonds() {
     return static_cast<ZeroFragment*>(ppFragments[0])->heavyConnections->connections;
 }
 
@@ -122,7 +122,7 @@ int GenTree::Initialize() {
     for (auto it = heavy.rbegin(); it != heavy.rend(); ++it) {
         Constraint* failed = nullptr;
         bool repeated = false;
-        if (ApplyInputBond(*it, failed, repeated) == 0) {
+        if (ApplyInputBond(&*it, failed, repeated) == 0) {
             ErrorMessage() << "**Error** Fragments are not compatible with given constraints!" << '\n';
             // Only a constraint's refusal has a constraint to name; the
             // saturation test refuses without one.
@@ -146,7 +146,7 @@ int GenTree::Initialize() {
 
 int GenTree::CreateLevel() {
     int L = CurrentLevel();
-    GenTreeLevel* lv = ppLevels[L];
+    GenTreeLevel* lv = ppLevels[L].get();
     if (iBondUnitsLeft == 0 || lv->iCapacity < iBondUnitsLeft) return 0;
     for (;;) {
         Constraint* m = ManagingConstraints->WhatCurrentManager();
@@ -179,7 +179,7 @@ void GenTree::EleminateLevel() {
     ManagingConstraints->Reset();
     LevelStack.pop_front();
     int below = CurrentLevel();
-    GenTreeLevel* lv = ppLevels[below];
+    GenTreeLevel* lv = ppLevels[below].get();
     PossibleBond* pb = Candidate(lv->iAtomPos1, lv->iAtomPos2);
     if (pb->ppStatus[below] != nullptr) {
         pb->ppStatus[below]->bTried = 1;
@@ -190,7 +190,7 @@ void GenTree::EleminateLevel() {
 }
 
 void GenTree::BranchToBond() {
-    GenTreeLevel* lv = ppLevels[CurrentLevel()];
+    GenTreeLevel* lv = ppLevels[CurrentLevel()].get();
     PossibleBond* pb = Candidate(lv->iAtomPos1, lv->iAtomPos2);
     Atom* a = pWorkFragment->atoms[lv->iAtomPos1];
     Atom* b = pWorkFragment->atoms[lv->iAtomPos2];
@@ -217,7 +217,7 @@ void GenTree::BranchToBond() {
 }
 
 void GenTree::BondToBranch() {
-    GenTreeLevel* lv = ppLevels[CurrentLevel()];
+    GenTreeLevel* lv = ppLevels[CurrentLevel()].get();
     PossibleBond* pb = Candidate(lv->iAtomPos1, lv->iAtomPos2);
     Atom* a = pWorkFragment->atoms[lv->iAtomPos1];
     Atom* b = pWorkFragment->atoms[lv->iAtomPos2];
@@ -234,7 +234,6 @@ void GenTree::BondToBranch() {
             lv->pMergedFragment1->DenoteAtomsToFragment();
             lv->pMergedFragment2->DenoteAtomsToFragment();
             lv->pMergedFragment1 = lv->pMergedFragment2 = nullptr;
-            joined->iBondCount = 0;
             delete joined;
         }
         pCanonFragment->iBondCount -= 1;
@@ -245,19 +244,7 @@ void GenTree::BondToBranch() {
 
 GenTree::~GenTree() {
     UndoInputPath();
-    for (int i = 0; i <= iNumberOfLevels; ++i) delete ppLevels[i];
-    delete[] ppLevels;
-    ppLevels = nullptr;
-    candidates.clear();
-    ownedCandidates.clear();
-    for (Fragment* f : {pCanonFragment, pWorkFragment}) {
-        int saved = f->iBondCount;
-        f->iBondCount = 0;
-        f->FreeMemory();
-        f->iBondCount = saved;
-    }
-    pWorkFragment->iBondCount = 0;
-    delete pWorkFragment;
-    pCanonFragment->iBondCount = 0;
-    delete pCanonFragment;
+    // The refinement state lives in the shared atoms.
+    pCanonFragment->FreeMemory();
+    pWorkFragment->FreeMemory();
 }

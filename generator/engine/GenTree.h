@@ -31,7 +31,7 @@ public:
     // Lays one input bond into the current level through the constraint
     // protocol; on a refusal undoes every input bond laid in so far and
     // returns 0 (failed names the refusing constraint, if there is one).
-    int ApplyInputBond(Connection* c, Constraint*& failed, bool& repeated);
+    int ApplyInputBond(const Connection* c, Constraint*& failed, bool& repeated);
 
     int CurrentLevel() const { return LevelStack.front(); }
     // The candidate bond between the atoms at two positions of the working
@@ -45,9 +45,13 @@ public:
 
     int iNumberOfLevels;
     int iFirstFreeLevel;
-    Fragment* pWorkFragment = nullptr;
-    GenTreeLevel** ppLevels = nullptr;
-    Fragment* pCanonFragment = nullptr;
+    // The structure being grown: every heavy atom, in fragments that the
+    // levels join.
+    std::unique_ptr<Fragment> pWorkFragment;
+    // Levels 0 to iNumberOfLevels.
+    std::vector<std::unique_ptr<GenTreeLevel>> ppLevels;
+    // A second view of the working structure's atoms, refined and coded.
+    std::unique_ptr<Fragment> pCanonFragment;
 
     // Takes back every bond laid in since level 0.
     void UndoInputPath();
@@ -63,7 +67,7 @@ private:
 extern GenTree* QuorvaningTree;
 
 // The input's bonds between non-hydrogen atoms, newest first.
-const std::list<Connection*>& InputBonds();
+const std::list<Connection>& InputBonds();
 // Initialises every member of ConstraintsToInitialize whose flag is clear;
 // false after reporting a constraint that cannot be initialised.
 bool InitializeConstraints();

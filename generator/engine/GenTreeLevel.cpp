@@ -13,7 +13,7 @@ GenTreeLevel::~GenTreeLevel() {
 }
 
 int GenTreeLevel::CheckControllingConstraints(Constraint*& failed) {
-    Fragment* work = QuorvaningTree->pWorkFragment;
+    Fragment* work = QuorvaningTree->pWorkFragment.get();
     Atom* a = work->atoms[iAtomPos1];
     Atom* b = work->atoms[iAtomPos2];
     // A step that does not fit an atom's free valence is refused like a
@@ -65,7 +65,7 @@ int GenTreeLevel::CheckControllingConstraints(Constraint*& failed) {
 }
 
 void GenTreeLevel::ResetControllingConstraints() {
-    Fragment* work = QuorvaningTree->pWorkFragment;
+    Fragment* work = QuorvaningTree->pWorkFragment.get();
     Atom* a = work->atoms[iAtomPos1];
     Atom* b = work->atoms[iAtomPos2];
     while (!ScheduledConstraints.empty()) {

@@ -51,13 +51,6 @@ bool FinalCode(Fragment* canon, MyList<int>* codes, std::vector<bool>& code) {
     return true;
 }
 
-void FreeShared(Fragment* f) {
-    int saved = f->iBondCount;
-    f->iBondCount = 0;
-    f->FreeMemory();
-    f->iBondCount = saved;
-}
-
 // Empties the output file for the run; false after the message when it is
 // one of the run's inputs or cannot be made (a missing folder).
 bool PrepareOutput(const char* outputFileName) {
@@ -105,7 +98,7 @@ GenerationTotals GenerateStructures(const char* outputFileName) {
         }
         int L = tree->CurrentLevel();
         if (L == tree->iFirstFreeLevel && !allFixed) break;
-        Fragment* work = tree->pWorkFragment;
+        Fragment* work = tree->pWorkFragment.get();
         if (tree->iBondUnitsLeft == 0 && work->atoms[0]->fragment->iAtomCount == iNumOfActiveAtoms) {
             isomers += 1;
             bool accepted = true;
@@ -115,21 +108,21 @@ GenerationTotals GenerateStructures(const char* outputFileName) {
                     break;
                 }
             }
-            Fragment* canon = tree->pCanonFragment;
+            Fragment* canon = tree->pCanonFragment.get();
             if (accepted) {
                 std::vector<bool> code;
                 if (FinalCode(canon, &codes, code) && FinalSet.insert(code).second && saving) {
                     // A record that cannot be written ends the run; the
                     // writer has said why.
                     if (!WriteAcceptedStructure(outputFileName, structures)) {
-                        FreeShared(canon);
+                        canon->FreeMemory();
                         CloseSDOutput();
                         FinalSet.clear();
                         return totals;
                     }
                 }
             }
-            FreeShared(canon);
+            canon->FreeMemory();
             long now = ClockTicks();
             if (now - lastProgress >= 200) {
                 // Records reach the file at least as often as progress is

@@ -17,14 +17,6 @@
 
 namespace {
 
-// Frees the refinement state of a fragment that shares its atoms.
-void FreeSharedMemory(Fragment* f) {
-    int saved = f->iBondCount;
-    f->iBondCount = 0;
-    f->FreeMemory();
-    f->iBondCount = saved;
-}
-
 void SwapImages(Atom* x, Atom* y) { std::swap(x->iImagePos, y->iImagePos); }
 
 // Appends the order of every bond between atoms of the numbered fragment, in
@@ -55,7 +47,7 @@ void AppendBondOrders(Fragment* canon, std::vector<bool>& code) {
 // half-way leaves a mapping that is not one; joining candidates by it would
 // hide bonds that no symmetry relates, and lose every structure behind them.
 bool IsSymmetry(const GenTree& tree) {
-    Fragment* work = tree.pWorkFragment;
+    Fragment* work = tree.pWorkFragment.get();
     Atom** atoms = work->atoms;
     for (int i = 0; i < work->iAtomCount; ++i) {
         Atom* x = atoms[i];
@@ -160,7 +152,7 @@ void RunTrial(GenTree& tree, Atom* f, Atom* p) {
     }
 
     if (IsSymmetry(tree)) {
-        Fragment* canon = tree.pCanonFragment;
+        Fragment* canon = tree.pCanonFragment.get();
         Atom* fImage = work[f->iImagePos];
         for (int i = 0; i < canon->iAtomCount; ++i) {
             Atom* k = canon->atoms[i];
@@ -182,15 +174,15 @@ bool bPlainEnumeration = false;
 
 int GenTree::SetPossibleBonds() {
     int L = CurrentLevel();
-    GenTreeLevel* lv = ppLevels[L];
+    GenTreeLevel* lv = ppLevels[L].get();
     pCanonFragment->SetTopology(plInvariantList, 1);
     if (lv->bCheckDuplicates && !bPlainEnumeration) {
         pCanonFragment->UniqueNumbering();
         std::unique_ptr<std::vector<bool>> code(pCanonFragment->ToBinaryFormat());
-        if (code != nullptr && bPlacementSensitivePruning) AppendBondOrders(pCanonFragment, *code);
+        if (code != nullptr && bPlacementSensitivePruning) AppendBondOrders(pCanonFragment.get(), *code);
         bool isNew = code == nullptr || lv->MetCodes.insert(*code).second;
         if (!isNew) {
-            FreeSharedMemory(pCanonFragment);
+            pCanonFragment->FreeMemory();
             return 0;
         }
     }
@@ -246,6 +238,6 @@ int GenTree::SetPossibleBonds() {
     }
 
     FreeRangeList(classes);
-    FreeSharedMemory(pCanonFragment);
+    pCanonFragment->FreeMemory();
     return 1;
 }

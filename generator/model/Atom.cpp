@@ -1,43 +1,34 @@
 #include "Atom.h"
 
 #include <cstring>
+#include <memory>
 
 int iNumberOfBonds = 0;
 
 Atom::Atom(int number_, char* symbol, int valence) : number(number_) {
+    std::unique_ptr<char[]> owned(symbol);
     iSpState = valence > 4 ? valence - 1 : 3;
-    invariants = new Invariant*[iNumberOfInvariants + 1];
-    // The valence invariant reads the symbol before the type invariant may free it.
-    try {
-        invariants[kValence] = valence == 0 ? new Valence(symbol) : new Valence(valence > 0 ? valence : 0);
-    } catch (...) {
-        // Nothing of the atom stays behind; the symbol was handed over.
-        delete[] invariants;
-        delete[] symbol;
-        throw;
-    }
-    invariants[kElement] = new AtomType(symbol);
-    invariants[kBondOrderSum] = new Bonds(0);
-    invariants[kEntryCount] = new Neighbors(0);
-    invariants[kTopologyClass] = new Topology(0);
-    invariants[kScratchClass] = new Topology(0);
-    invariants[kTagClass] = new AtomTagInv(0);
-    invariants[kInitialClass] = new AtomicInv(0);
-    invariants[kHydrogenAtoms] = new AtomicInv(0);
-    invariants[kSphereBonds] = new Neighbors(0);
-    invariants[kFreeValence] = new AtomicInv(0);
-    invariants[kHighestOrder] = new AtomicInv(0);
-    int room = invariants[kValence]->value;
-    bonds = new Bond*[room > 0 ? room : 1];
+    // The valence invariant reads the symbol before the type invariant may
+    // free it; when it throws, the symbol goes with the unique_ptr.
+    invariants[kValence] = valence == 0 ? std::make_unique<Valence>(owned.get())
+                                        : std::make_unique<Valence>(valence > 0 ? valence : 0);
+    invariants[kElement] = std::make_unique<AtomType>(owned.release());
+    invariants[kBondOrderSum] = std::make_unique<Bonds>(0);
+    invariants[kEntryCount] = std::make_unique<Neighbors>(0);
+    invariants[kTopologyClass] = std::make_unique<Topology>(0);
+    invariants[kScratchClass] = std::make_unique<Topology>(0);
+    invariants[kTagClass] = std::make_unique<AtomTagInv>(0);
+    invariants[kInitialClass] = std::make_unique<AtomicInv>(0);
+    invariants[kHydrogenAtoms] = std::make_unique<AtomicInv>(0);
+    invariants[kSphereBonds] = std::make_unique<Neighbors>(0);
+    invariants[kFreeValence] = std::make_unique<AtomicInv>(0);
+    invariants[kHighestOrder] = std::make_unique<AtomicInv>(0);
+    int room = Valency();
+    bonds = std::make_unique<Bond*[]>(room > 0 ? room : 1);
 }
 
 Atom::~Atom() {
     for (int i = 0; i < EntryCount(); ++i) delete bonds[i];
-    delete[] bonds;
-    for (int i = 0; i <= iNumberOfInvariants; ++i) delete invariants[i];
-    delete[] invariants;
-    labels.clear();
-    std::vector<Constraint*>().swap(taggingConstraints);
 }
 
 const char* Atom::Symbol() const { return DefinedChemSymbols[Value(kElement)]; }

@@ -1,7 +1,9 @@
 // Atoms and bonds of the generator's molecular graph. A bond is one shared
 // BondInfo plus one Bond entry in the bond array of each of its atoms.
 #pragma once
+#include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "Invariant.h"
@@ -27,10 +29,10 @@ struct Bond {
 
 class Atom {
 public:
-    // symbol is a heap string (new char[]) whose ownership passes to the
-    // atom-type invariant. valence 0 takes the valence from the symbol;
-    // kZeroValence gives the atom no valence at all. Throws Out_of_range (and
-    // frees the symbol) when the symbol has no valence.
+    // symbol is a heap string (new char[]) that the atom takes over and hands
+    // to the element table through its atom-type invariant. valence 0 takes
+    // the valence from the symbol; kZeroValence gives the atom no valence at
+    // all. Throws Out_of_range when the symbol has no valence.
     Atom(int number, char* symbol, int valence);
     static constexpr int kZeroValence = -1;
     ~Atom();
@@ -59,8 +61,12 @@ public:
 
     int iSpState;
     int number;
-    Bond** bonds;
-    Invariant** invariants;
+    // Room for a bond entry per unit of valence; the first EntryCount() are
+    // in use. The entries belong to the atom (ConnectAtoms makes them,
+    // DisconnectAtoms frees them).
+    std::unique_ptr<Bond*[]> bonds;
+    // Indexed by invariant code.
+    std::array<std::unique_ptr<Invariant>, kHighestOrder + 1> invariants;
     int iExtTopIndex = -1;
     int* status = nullptr;
     int iSphereCount = 0;

@@ -51,10 +51,6 @@ Fragment::Fragment(Fragment* f)
 }
 
 Fragment::~Fragment() {
-    if (iBondCount != 0) {
-        FreeMemory();
-        for (int i = 0; i < iAtomCount; ++i) delete atoms[i];
-    }
     FreeRangeList(ranges);
     delete[] atoms;
 }

@@ -1,5 +1,6 @@
 // A fragment is an array of pointers to atoms plus the state of their
-// topology refinement. Fragments never copy atoms: fragment 0 owns them.
+// topology refinement. Fragments never copy atoms and never own them: the
+// input fragment (fragment 0, a ZeroFragment) holds every atom of the run.
 #pragma once
 #include <vector>
 
