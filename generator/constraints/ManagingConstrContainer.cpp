@@ -10,14 +10,7 @@ ManagingConstrContainer* ManagingConstraints = nullptr;
 
 bool ConstrComparison::operator()(Constraint* a, Constraint* b) const { return a->WhatPriority() < b->WhatPriority(); }
 
-ManagingConstrContainer::ManagingConstrContainer() : iRecords(iMaxLevelNumber + 1) {
-    setAside = new InOutConstraints[iRecords];
-}
-
-ManagingConstrContainer::~ManagingConstrContainer() {
-    delete[] setAside;
-    while (!queue.empty()) queue.pop();
-}
+ManagingConstrContainer::ManagingConstrContainer() : setAside(iMaxLevelNumber + 1) {}
 
 void ManagingConstrContainer::SetDefaultManager(Constraint* c) {
     if (c != nullptr && c->IsManaging()) pDefaultManager = c;

@@ -6,12 +6,6 @@
 #include "GenTree.h"
 #include "PossibleBond.h"
 
-GenTreeLevel::~GenTreeLevel() {
-    // The tree deletes its levels before its candidate bonds, so only the
-    // records need freeing here.
-    for (GenStatus* s : StatusRecords) delete s;
-}
-
 int GenTreeLevel::CheckControllingConstraints(Constraint*& failed) {
     Fragment* work = QuorvaningTree->pWorkFragment.get();
     Atom* a = work->atoms[iAtomPos1];
@@ -75,7 +69,6 @@ void GenTreeLevel::ResetControllingConstraints() {
 }
 
 void GenTreeLevel::Clean() {
-    for (GenStatus* s : StatusRecords) delete s;
     StatusRecords.clear();
     if (iLevelNumber > 0 && QuorvaningTree != nullptr) QuorvaningTree->ClearStatusPointers(iLevelNumber);
     pMergedFragment1 = pMergedFragment2 = nullptr;
@@ -85,6 +78,6 @@ void GenTreeLevel::Clean() {
 }
 
 void GenTreeLevel::GetNumOfBonds() {
-    for (GenStatus* s : StatusRecords)
+    for (const auto& s : StatusRecords)
         if (s->bTried == 0) iCapacity += s->iMultiplicity;
 }

@@ -2,19 +2,19 @@
 #pragma once
 #include <deque>
 #include <list>
+#include <memory>
 #include <set>
 #include <vector>
 
+#include "PossibleBond.h"
 #include "UpdateSchedule.h"
 
 class Constraint;
 class Fragment;
-struct GenStatus;
 
 class GenTreeLevel : public UpdateSchedule {
 public:
     explicit GenTreeLevel(int number) : iLevelNumber(number) {}
-    ~GenTreeLevel();
     GenTreeLevel(const GenTreeLevel&) = delete;
     GenTreeLevel& operator=(const GenTreeLevel&) = delete;
 
@@ -25,7 +25,8 @@ public:
     void GetNumOfBonds();
 
     int iLevelNumber;
-    std::deque<GenStatus*> StatusRecords;
+    // The status records of the level's candidate classes.
+    std::deque<std::unique_ptr<GenStatus>> StatusRecords;
     Fragment* pMergedFragment1 = nullptr;
     Fragment* pMergedFragment2 = nullptr;
     bool bCheckDuplicates = false;

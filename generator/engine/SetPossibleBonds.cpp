@@ -203,8 +203,7 @@ int GenTree::SetPossibleBonds() {
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < i; ++j) {
             PossibleBond* pb = Candidate(i, j);
-            GenStatus* t = pb->AssignToTopolBond(L);
-            if (t != nullptr) lv->StatusRecords.push_back(t);
+            if (std::unique_ptr<GenStatus> t = pb->AssignToTopolBond(L)) lv->StatusRecords.push_back(std::move(t));
             if (P >= iFirstFreeLevel && pb->ppStatus[P] != nullptr && pb->ppStatus[P]->bTried)
                 pb->ppStatus[L]->bTried = 1;
         }

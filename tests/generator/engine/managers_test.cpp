@@ -165,7 +165,7 @@ TEST_F(ManagersTest, DismissingAManagerThatIsNotOnTopChangesNothing) {
     box->DismissIfTop(outside);
     EXPECT_EQ(box->queue.size(), 2u);
     EXPECT_EQ(box->queue.top(), high);
-    for (int l = 0; l < box->iRecords; ++l) EXPECT_TRUE(box->setAside[l].managers.empty()) << l;
+    for (size_t l = 0; l < box->setAside.size(); ++l) EXPECT_TRUE(box->setAside[l].managers.empty()) << l;
     box->DismissIfTop(high);
     EXPECT_EQ(box->queue.top(), low);
     EXPECT_EQ(box->setAside[1].managers.size(), 1u);
