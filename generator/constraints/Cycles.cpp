@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "AtomLabel.h"
+#include "LabelLookup.h"
 #include "Exceptions.h"
 #include "Fragment.h"
 
@@ -47,14 +48,11 @@ void Cycles::Initialize() {
     if (Present(kCycleSizesType) || StrainPresent()) SizeCounters.assign(iLargestRingSize + 1, 0);
     if (StrainPresent()) bUpdateAll = bResetAll = false;
     if (Present(kCycleAtomTagType)) {
-        AtomBondSets.assign(input->iAtomCount, nullptr);
+        AtomBondSets.clear();
+        AtomBondSets.resize(input->iAtomCount);
         AtomRingCounters.assign(input->iAtomCount, std::vector<int>());
     }
-    for (int i = 0; i < input->iAtomCount; ++i) {
-        AtomLabel*& slot = input->atoms[i]->labels[iSerialNumber];
-        delete slot;
-        slot = new CycleLabel;
-    }
+    for (int i = 0; i < input->iAtomCount; ++i) HangLabel(input->atoms[i], iSerialNumber, new CycleLabel);
     try {
         for (Constraint* c : Instances)
             if (!c->bInitialized) c->Initialize();
@@ -68,19 +66,13 @@ void Cycles::Initialize() {
 
 void Cycles::ReleaseState() {
     SizeCounters.clear();
-    for (BondSet* s : AtomBondSets) delete s;
     AtomBondSets.clear();
     AtomRingCounters.clear();
     TaggedAtoms.clear();
     for (auto& l : BySize) l.clear();
     if (ppFragments != nullptr && iNumberOfFragments > 0 && ppFragments[0] != nullptr) {
         Fragment* input = ppFragments[0];
-        for (int i = 0; i < input->iAtomCount; ++i) {
-            auto found = input->atoms[i]->labels.find(iSerialNumber);
-            if (found == input->atoms[i]->labels.end()) continue;
-            delete found->second;
-            input->atoms[i]->labels.erase(found);
-        }
+        for (int i = 0; i < input->iAtomCount; ++i) DropLabel(input->atoms[i], iSerialNumber);
     }
 }
 
@@ -97,8 +89,8 @@ int Cycles::Check(Atom* a, Atom* b, int o, int) {
 }
 
 void Cycles::Step(Atom* a, Atom* b, bool bySizes) {
-    auto* group = new CycleGroup(a, b, this, iNextSearchNumber);
-    Groups.push_front(group);
+    Groups.push_front(std::make_unique<CycleGroup>(a, b, this, iNextSearchNumber));
+    CycleGroup* group = Groups.front().get();
     iNextSearchNumber += 1;
     int n = group->GetNewCycles();
     if (n <= 0) return;
@@ -113,7 +105,7 @@ void Cycles::Step(Atom* a, Atom* b, bool bySizes) {
 // Undoes the newest group: the size operations that its update ran and its
 // changes to the cycle space.
 void Cycles::Undo() {
-    CycleGroup* group = Groups.front();
+    CycleGroup* group = Groups.front().get();
     if (group->bBySizes)
         group->GetOldCyclesBySizes();
     else
@@ -121,7 +113,6 @@ void Cycles::Undo() {
     group->GetOldAtomCycleSizes();
     iRingCount -= group->EleminateCycles();
     Groups.pop_front();
-    delete group;
 }
 
 int Cycles::AllCyclesUpdate(Atom* a, Atom* b, int, int) {
@@ -216,7 +207,7 @@ void CycleAtomTag::Initialize() {
     if (std::find(tagged.begin(), tagged.end(), k) == tagged.end()) {
         tagged.push_front(k);
         owner->AtomRingCounters[k].assign(owner->iLargestRingSize + 1, 0);
-        owner->AtomBondSets[k] = new BondSet;
+        owner->AtomBondSets[k] = std::make_unique<BondSet>();
     }
     bInitialized = true;
 }

@@ -5,6 +5,7 @@
 // only a smallest set.
 #pragma once
 #include <list>
+#include <memory>
 #include <vector>
 
 #include "ConstraintBases.h"
@@ -31,9 +32,12 @@ public:
     bool StrainPresent();
 
     int iRingCount = 0;
+    // The ring systems of the structure; each is owned by the group that
+    // made it.
     std::list<RingSystem*> RingSystems;
     long iNextSearchNumber = 0;
-    std::list<CycleGroup*> Groups;
+    // One group per ring-closing bond of the current path, newest first.
+    std::list<std::unique_ptr<CycleGroup>> Groups;
     int iLargestRingSize = 0;
     std::vector<int> SizeCounters;  // empty unless CycleSizes or a strain rule is present
     static constexpr int kListedSizes = 12;
@@ -41,7 +45,7 @@ public:
     std::list<int> TaggedAtoms;
     // Indexed by atom number of fragment 0 (hydrogens included); null or
     // empty for atoms that no CycleAtomTag watches.
-    std::vector<BondSet*> AtomBondSets;
+    std::vector<std::unique_ptr<BondSet>> AtomBondSets;
     std::vector<std::vector<int>> AtomRingCounters;
     bool bUpdateAll = true;
     bool bResetAll = true;

@@ -3,6 +3,7 @@
 // refuses a bond; their instances (the strain rules) read the sets.
 #pragma once
 #include <list>
+#include <memory>
 
 #include "ConstraintBases.h"
 #include "RingPerception.h"
@@ -17,7 +18,6 @@ struct HybridInfo {
 class Hybridization : public MultipleConstraint {
 public:
     Hybridization(int watchedState, constr_type t);
-    ~Hybridization() override;
     void Initialize() override;
     void Uninitialize() override;
     int Check(Atom* a, Atom* b, int o, int k) override;
@@ -27,8 +27,9 @@ public:
 
     bool Watched(int spState) const { return spState == iWatchedState; }
 
-    HybridInfo* current = nullptr;
-    std::list<HybridInfo*> saved;
+    std::unique_ptr<HybridInfo> current;
+    // The sets before each update, newest first, for Reset.
+    std::list<std::unique_ptr<HybridInfo>> saved;
     int iWatchedState;
 };
 

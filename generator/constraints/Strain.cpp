@@ -98,7 +98,7 @@ int NewRingPairs(int size, int shared) {
     auto r = rings.begin();
     for (int i = 0; i < fresh && r != rings.end(); ++i, ++r) {
         for (auto q = std::next(r); q != rings.end(); ++q) {
-            int k = Shared(*(*r)->bonds, *(*q)->bonds);
+            int k = Shared((*r)->bonds, (*q)->bonds);
             if (shared == -1 ? k > 0 : k == shared) return 0;
         }
     }
@@ -113,8 +113,8 @@ bool Rule3(Scene& scene) {
     if (Counter(c, 3) < 1 || Counter(c, 4) < 1 || h.touching.none()) return false;
     for (Cycle* r3 : c->BySize[3])
         for (Cycle* r4 : c->BySize[4]) {
-            if (Shared(*r3->bonds, *r4->bonds) != 1) continue;
-            BondSet both = *r3->bonds | *r4->bonds;
+            if (Shared(r3->bonds, r4->bonds) != 1) continue;
+            BondSet both = r3->bonds | r4->bonds;
             if ((both & h.touching).none()) continue;
             for (Atom* x : scene.AtomsOf(both))
                 if (scene.Sp(x) == 2 && scene.Fixed(x)) return true;
@@ -129,9 +129,9 @@ bool AllSp2Ring(Scene& scene, int size) {
     const HybridInfo& h = *Sp2_Hybridization::GlobalPtr->current;
     if (Counter(c, size) < 1 || h.touching.none()) return false;
     for (Cycle* r : c->BySize[size]) {
-        if ((*r->bonds & h.notBoth).any()) continue;
+        if ((r->bonds & h.notBoth).any()) continue;
         bool fixed = true;
-        for (Atom* x : scene.AtomsOf(*r->bonds)) fixed = fixed && scene.Fixed(x);
+        for (Atom* x : scene.AtomsOf(r->bonds)) fixed = fixed && scene.Fixed(x);
         if (fixed) return true;
     }
     return false;
@@ -146,11 +146,11 @@ bool Rule7(Scene& scene, const Strain7& rule) {
     int lastSize = std::min(rule.iLastSize, Cycles::kListedSizes - 1);
     for (int s = std::max(rule.iFirstSize, 0); s <= lastSize; ++s) {
         for (Cycle* r : c->BySize[s]) {
-            if ((*r->bonds & ~h.touching).any() || (*r->bonds & h.notBoth).count() > 2) continue;
+            if ((r->bonds & ~h.touching).any() || (r->bonds & h.notBoth).count() > 2) continue;
             bool match = false;
             for (int t = 3; t <= lastPartner && !match; ++t)
                 for (Cycle* q : c->BySize[t]) {
-                    int k = Shared(*r->bonds, *q->bonds);
+                    int k = Shared(r->bonds, q->bonds);
                     if ((k == 2 && t != rule.iPartnerLimit) || (k == 3 && s >= 6 && t >= 6)) {
                         match = true;
                         break;
@@ -158,7 +158,7 @@ bool Rule7(Scene& scene, const Strain7& rule) {
                 }
             if (!match) continue;
             bool fixed = true;
-            for (Atom* x : scene.AtomsOf(*r->bonds))
+            for (Atom* x : scene.AtomsOf(r->bonds))
                 if (scene.Sp(x) == 2) fixed = fixed && scene.Fixed(x);
             if (fixed) return true;
         }
@@ -188,7 +188,7 @@ int Strain4::Update(Atom*, Atom*, int, int) {
     if (c->iRingCount < 1 || h.touching.none()) return 1;
     for (int s = 3; s <= 8; ++s)
         for (Cycle* r : c->BySize[s])
-            if ((*r->bonds & h.touching).any()) return 0;
+            if ((r->bonds & h.touching).any()) return 0;
     return 1;
 }
 
