@@ -3,7 +3,6 @@
 // tag", "Alfa-beta unsaturation atom tag", "Internal unsaturation atom tag"
 // and "Neighboring atom tag", and the word splitter the last one uses.
 #include <cctype>
-#include <cstring>
 #include <list>
 #include <sstream>
 #include <string>
@@ -21,26 +20,20 @@
 #include "UnsaturationTags.h"
 
 // Puts the words of text at the front of list (so the last word stands first)
-// and returns a copy of the list. Each word is a new char[10] holding at most
-// 9 characters; a longer word goes on as the next word. The caller owns the
-// words.
-std::list<char*> operator<<(std::list<char*>& list, char* text) {
+// and returns a copy of the list. A word holds at most 9 characters; a longer
+// word goes on as the next word.
+std::list<std::string> operator<<(std::list<std::string>& list, const char* text) {
     std::istringstream in(text != nullptr ? text : "");
     for (;;) {
-        char* word = new char[10];
-        int n = 0;
+        std::string word;
         in >> std::ws;
         int c;
-        while (n < 9 && (c = in.peek()) != EOF) {
+        while (word.size() < 9 && (c = in.peek()) != EOF) {
             in.get();
             if (c == ' ') break;
-            word[n++] = static_cast<char>(c);
+            word.push_back(static_cast<char>(c));
         }
-        word[n] = '\0';
-        if (n == 0) {
-            delete[] word;
-            break;
-        }
+        if (word.empty()) break;
         list.push_front(word);
     }
     return list;
@@ -69,12 +62,6 @@ std::string ReadWord(std::istream& in, size_t max) {
 
 bool IsLeadingPart(const std::string& word, const std::string& name) {
     return !word.empty() && word.size() <= name.size() && name.compare(0, word.size(), word) == 0;
-}
-
-// Frees the words of a splitter list.
-void FreeWords(std::list<char*>& words) {
-    for (char* w : words) delete[] w;
-    words.clear();
 }
 
 }  // namespace
@@ -151,24 +138,20 @@ int EvaluateProton(std::istringstream& line) {
 int EvaluateBranchAtomTag(std::istringstream& line, int* atom) {
     const char* type = "Branch atom tag";
     if (!ReadTaggedAtom(line, type, atom)) return 0;
-    std::list<MolFormulaEntry*> formula;
+    std::list<MolFormulaEntry> formula;
     int min = -1, max = -1;
     std::string item, key, rest;
-    auto fail = [&]() {
-        FreeMolFormula(formula);
-        return 0;
-    };
     while (ReadSpecifierItem(line, item)) {
         SplitSpecifier(item, 20, key, rest);
         if (IsLeadingPart(key, "formula") || IsLeadingPart(key, "FORMULA") || key.empty()) {
             if (rest.find_first_not_of(" \t\r\n") == std::string::npos) {
                 ErrorMessage() << "**Error** No formula in 'Branch atom tag'" << '\n';
-                return fail();
+                return 0;
             }
             if (!ParseMolFormula(formula, rest.c_str())) {
                 // A number where an element symbol belongs: refuse the line.
                 ErrorMessage() << "**Error** Bad formula '" << rest << "' in 'Branch atom tag'!" << '\n';
-                return fail();
+                return 0;
             }
             continue;
         }
@@ -182,25 +165,25 @@ int EvaluateBranchAtomTag(std::istringstream& line, int* atom) {
             name = "MAX";
         } else {
             ErrorMessage() << "**Error** Unknown specifier '" << key << "' in '" << type << "'!" << '\n';
-            return fail();
+            return 0;
         }
         std::istringstream number(rest);
         ReadDataInteger(number, *value);
         if (*value < 0) {
             ErrorMessage() << "**Error** Invalid value of " << name << " in '" << type << "'!" << '\n';
-            return fail();
+            return 0;
         }
     }
     if (min == -1 && max == -1) {
         ErrorMessage() << "**Error** MIN and/or MAX are required in '" << type << "'!" << '\n';
-        return fail();
+        return 0;
     }
     BranchTag* c;
     try {
-        c = new BranchTag(formula, *atom, min, max);
+        c = new BranchTag(std::move(formula), *atom, min, max);
     } catch (Out_of_range& e) {
         ReportConstructorFailure(type, e.what());
-        return fail();
+        return 0;
     }
     FileInto(c, kActiveLists);
     return 1;
@@ -245,7 +228,7 @@ int EvaluateNeighboringAtomTag(std::istringstream& line, int* atom, const std::s
     if (!ReadTaggedAtom(line, type, atom)) return 0;
     int b = -1, h = -1, sp = -1, min = -1, max = -1;
     bool hydrogenForm = false;
-    std::list<char*> words;
+    std::list<std::string> words;
     std::string item, key, rest;
     while (ReadSpecifierItem(line, item)) {
         size_t at = item.find_first_not_of(" \t\r\n\v\f");
@@ -259,7 +242,7 @@ int EvaluateNeighboringAtomTag(std::istringstream& line, int* atom, const std::s
             if (!text.empty() && text[0] == 'H') {
                 hydrogenForm = true;
             } else {
-                words << text.data();
+                words << text.c_str();
             }
             continue;
         }
@@ -277,7 +260,6 @@ int EvaluateNeighboringAtomTag(std::istringstream& line, int* atom, const std::s
             value = &max;
         if (value == nullptr) {
             ErrorMessage() << "**Error** Unknown data type '" << name << "' in neighboring atom tag." << '\n';
-            FreeWords(words);
             return 0;
         }
         std::istringstream number(rest);
@@ -288,16 +270,12 @@ int EvaluateNeighboringAtomTag(std::istringstream& line, int* atom, const std::s
         if (hydrogenForm) {
             c = new NumberOfHydrogens(*atom, min, max);
         } else {
-            std::list<std::string> symbols;
-            for (char* w : words) symbols.emplace_back(w);
-            c = new Neighboring(*atom, b, symbols, h, sp, min, max);
+            c = new Neighboring(*atom, b, words, h, sp, min, max);
         }
     } catch (Out_of_range& e) {
         ReportConstructorFailure(type, e.what());
-        FreeWords(words);
         return 0;
     }
-    FreeWords(words);
     FileInto(c, {&RetroConstraints, &ActiveConstraints, &ConstraintsToInitialize, &AllConstraints});
     return 1;
 }

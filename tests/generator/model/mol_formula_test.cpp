@@ -21,11 +21,11 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, int>>;
 
-Entries Parse(const char* text, std::list<MolFormulaEntry*>& list, bool* whole = nullptr) {
+Entries Parse(const char* text, std::list<MolFormulaEntry>& list, bool* whole = nullptr) {
     bool split = ParseMolFormula(list, text);
     if (whole != nullptr) *whole = split;
     Entries out;
-    for (MolFormulaEntry* e : list) out.emplace_back(e->symbol, e->count);
+    for (const MolFormulaEntry& e : list) out.emplace_back(e.symbol, e.count);
     return out;
 }
 
@@ -51,12 +51,10 @@ TEST(MolFormulaTest, SplitsFormulaTextsLastElementFirst) {
         {" \tC2 \t H4 ", {{"H", 4}, {"C", 2}}},
     };
     for (const auto& c : cases) {
-        std::list<MolFormulaEntry*> list;
+        std::list<MolFormulaEntry> list;
         bool whole = false;
         EXPECT_EQ(Parse(c.text, list, &whole), c.expected) << '"' << c.text << '"';
         EXPECT_TRUE(whole) << '"' << c.text << '"';
-        FreeMolFormula(list);
-        EXPECT_TRUE(list.empty());
     }
 }
 
@@ -77,27 +75,16 @@ TEST(MolFormulaTest, NumberWhereASymbolIsExpectedStopsTheSplit) {
         {"C6 H 2", {{"H", 1}, {"C", 6}}},
     };
     for (const auto& c : cases) {
-        std::list<MolFormulaEntry*> list;
+        std::list<MolFormulaEntry> list;
         bool whole = true;
         EXPECT_EQ(Parse(c.text, list, &whole), c.before) << '"' << c.text << '"';
         EXPECT_FALSE(whole) << '"' << c.text << '"';
-        FreeMolFormula(list);
     }
 }
 
 TEST(MolFormulaTest, NewEntriesGoInFrontOfWhatTheListHeld) {
-    std::list<MolFormulaEntry*> list;
-    list.push_back(new MolFormulaEntry("X", 1));
+    std::list<MolFormulaEntry> list{{"X", 1}};
     EXPECT_EQ(Parse("C2H6", list), (Entries{{"H", 6}, {"C", 2}, {"X", 1}}));
-    FreeMolFormula(list);
-}
-
-TEST(MolFormulaTest, EntryOwnsACopyOfItsSymbol) {
-    char symbol[] = "Si";
-    MolFormulaEntry entry(symbol, 2);
-    symbol[0] = 'X';
-    EXPECT_STREQ(entry.symbol, "Si");
-    EXPECT_EQ(entry.count, 2);
 }
 
 class MaxLevelNumberTest : public RunStateTest {
