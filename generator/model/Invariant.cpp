@@ -1,6 +1,8 @@
 #include "Invariant.h"
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "AddElementToArray.h"
 #include "Exceptions.h"
@@ -10,7 +12,7 @@ int iNumberOfInvariants = kHighestOrder;
 bool bEditorMode = false;
 char** DefinedChemSymbols = nullptr;
 int iNumberOfElements = 0;
-std::map<char*, int, StrComp> NewElements;
+std::map<std::string, int, std::less<>> NewElements;
 
 namespace {
 // An invariant refuses an update: its message, and 0.
@@ -88,7 +90,7 @@ int ValenceElectrons(const char* symbol) {
 Valence::Valence(const char* symbol) {
     int v = BuiltInValence(symbol);
     if (v == 0) {
-        auto found = NewElements.find(const_cast<char*>(symbol));
+        auto found = NewElements.find(std::string_view(symbol));
         // The reader that makes the atom reports it and frees what it made:
         // in a filter run the record is skipped, in a generation run the
         // set-up fails.

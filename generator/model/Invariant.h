@@ -1,8 +1,9 @@
 // Per-atom invariants: one integer property of an atom behind a small
 // virtual interface. Every atom holds twelve, indexed by invariant code.
 #pragma once
-#include <cstring>
+#include <functional>
 #include <map>
+#include <string>
 
 // The invariant codes: the index of each of an atom's twelve invariants, and
 // the codes that the refinement's code lists name.
@@ -103,10 +104,6 @@ public:
     explicit Valence(int v) { value = v; }
 };
 
-struct StrComp {
-    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
-};
-
 // The highest invariant code (kHighestOrder).
 extern int iNumberOfInvariants;
 // Set while the SD filter judges its records: an element that a constraint
@@ -114,7 +111,9 @@ extern int iNumberOfInvariants;
 extern bool bEditorMode;
 extern char** DefinedChemSymbols;
 extern int iNumberOfElements;
-extern std::map<char*, int, StrComp> NewElements;
+// Element symbols declared by "New element" lines of the data file, with
+// their valences; looked up by the text of a symbol.
+extern std::map<std::string, int, std::less<>> NewElements;
 
 // The first index of the element table that holds symbol, or -1.
 int ElementIndex(const char* symbol);

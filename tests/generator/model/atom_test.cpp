@@ -41,8 +41,8 @@ TEST_F(AtomTest, ElementTableGivesFirstIndexAndFreesDuplicates) {
 }
 
 TEST_F(AtomTest, NewElementsGiveValenceButNotForBuiltIns) {
-    NewElements[HeapSymbol("P")] = 5;
-    NewElements[HeapSymbol("C")] = 2;
+    NewElements["P"] = 5;
+    NewElements["C"] = 2;
     Atom p(0, HeapSymbol("P"), 0);
     Atom c(1, HeapSymbol("C"), 0);
     EXPECT_EQ(p.Valency(), 5);
