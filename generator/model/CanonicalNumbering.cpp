@@ -88,9 +88,7 @@ public:
         // While the search runs, an atom's canonical-number field holds its
         // index in base, so that leaves and symmetries can name atoms.
         for (int i = 0; i < n; ++i) base[i]->iCanonicalNumber = i;
-        codes = new MyList<int>(kTopologyClass);
     }
-    ~NumberingSearch() { delete codes; }
     NumberingSearch(const NumberingSearch&) = delete;
     NumberingSearch& operator=(const NumberingSearch&) = delete;
 
@@ -145,7 +143,7 @@ private:
         for (int i = last - 1; i < n; ++i) frag.atoms[i]->invariants[kTopologyClass]->value += 1;
         int p = 1;
         frag.GetNewEquiTopologies(p);
-        if (frag.iTiedClasses != 0) frag.SetTopology(codes, 1);
+        if (frag.iTiedClasses != 0) frag.SetTopology(&codes, 1);
     }
 
     // The description of the present order. First, per atom: element,
@@ -245,7 +243,7 @@ private:
     Fragment& frag;
     const int n;
     std::vector<Atom*> base;
-    MyList<int>* codes;
+    MyList<int> codes{kTopologyClass};
     std::vector<int> path;  // base indices of the atoms individualised so far
     std::vector<int> firstText, bestText;
     std::vector<Atom*> firstOrder, best;
