@@ -8,6 +8,7 @@
 
 #include "AddElementToArray.h"
 #include "Exceptions.h"
+#include "MolfileColumns.h"
 #include "RecordValence.h"
 
 int iNumberOfAtoms = 0;
@@ -30,21 +31,6 @@ std::string Format(const char* pattern, int a, int b) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, pattern, a, b);
     return buffer;
-}
-
-// Reads an integer the way "%d" would from the given columns (1-based start,
-// width): leading blanks, an optional sign, digits. False when no digits.
-bool ColumnInt(const std::string& line, size_t start, size_t width, int& value) {
-    if (line.size() < start) return false;
-    std::string field = line.substr(start - 1, width);
-    const char* p = field.c_str();
-    while (*p == ' ' || *p == '\t') ++p;
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(p, &end, 10);
-    if (end == p || errno != 0) return false;
-    value = static_cast<int>(v);
-    return true;
 }
 
 std::vector<std::string> Tokens(const std::string& line) {
@@ -182,8 +168,8 @@ std::vector<int> BondOrderSums(const std::vector<std::string>& lines, size_t at,
     std::vector<int> sums(n, 0);
     for (int b = 0; b < m && at < lines.size(); ++b, ++at) {
         int a1 = 0, a2 = 0, order = 0;
-        if (lines[at].size() < 9 || !ColumnInt(lines[at], 1, 3, a1) || !ColumnInt(lines[at], 4, 3, a2) ||
-            !ColumnInt(lines[at], 7, 3, order))
+        if (lines[at].size() < 9 || !ReadColumnInt(lines[at], 0, 3, a1) || !ReadColumnInt(lines[at], 3, 3, a2) ||
+            !ReadColumnInt(lines[at], 6, 3, order))
             continue;
         if (a1 < 1 || a1 > n || a2 < 1 || a2 > n || a1 == a2 || order < 1 || order > 3) continue;
         sums[a1 - 1] += order;
@@ -200,10 +186,10 @@ void ZeroFragment::Read(const std::vector<std::string>& lines, bool record) {
     if (record && lines[3].size() < 6) throw Corrupted_file("Failed while reading line 4 in mol-file");
     int n = 0, m = 0;
     bool hasCounts = lines.size() > 3;
-    if (!hasCounts || !ColumnInt(lines[3], 1, 3, n))
+    if (!hasCounts || !ReadColumnInt(lines[3], 0, 3, n))
         throw Corrupted_file("Failed while reading number of atoms in mol-file");
     if (n < 1) throw Out_of_range("Bad number of atoms!");
-    if (!ColumnInt(lines[3], 4, 3, m)) throw Corrupted_file("Failed while reading number of bonds in mol-file");
+    if (!ReadColumnInt(lines[3], 3, 3, m)) throw Corrupted_file("Failed while reading number of bonds in mol-file");
     if (m < 0) throw Out_of_range("Bad number of bonds!");
     if (!record && lines.size() == 4) throw Corrupted_file("Failed while reading line 4 in mol-file");
 
@@ -290,8 +276,8 @@ void ZeroFragment::Read(const std::vector<std::string>& lines, bool record) {
 
         for (int b = 0; b < m; ++b, ++at) {
             int a1 = 0, a2 = 0, order = 0;
-            if (at >= lines.size() || lines[at].size() < 9 || !ColumnInt(lines[at], 1, 3, a1) ||
-                !ColumnInt(lines[at], 4, 3, a2) || !ColumnInt(lines[at], 7, 3, order))
+            if (at >= lines.size() || lines[at].size() < 9 || !ReadColumnInt(lines[at], 0, 3, a1) ||
+                !ReadColumnInt(lines[at], 3, 3, a2) || !ReadColumnInt(lines[at], 6, 3, order))
                 throw Corrupted_file("Failed while reading bonds in mol-file");
             a1 -= 1;
             a2 -= 1;
