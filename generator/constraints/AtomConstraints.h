@@ -11,10 +11,6 @@ class AtomConstr : public MinMaxCurrent {
 public:
     AtomConstr(const std::string& symbol, int h, int sp, int min, int max);
     void Initialize() override;
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override;
 
     std::string symbol;

@@ -13,11 +13,7 @@ class DoubleBonds : public MultipleConstraint {
 public:
     DoubleBonds() { type = kDoubleBondsType; }
     ~DoubleBonds() override;
-    void Initialize() override { bInitialized = true; }
-    void Uninitialize() override { bInitialized = false; }
     int Check(Atom* a, Atom* b, int o, int k) override;
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
     void Trigger(UpdateSchedule* level) override;
 
     static DoubleBonds* GlobalPtr;
@@ -28,7 +24,6 @@ public:
     NumberOfDoubleBonds(int min, int max);
     void Initialize() override;
     void Uninitialize() override;
-    int Check(Atom*, Atom*, int, int) override { return 1; }
     int Update(Atom* a, Atom* b, int o, int k) override;
     void Reset(Atom* a, Atom* b, int o, int k) override;
     int RetroCheck() override { return MinMaxCurrent::RetroCheck(); }
@@ -80,10 +75,6 @@ class FixedBond : public SingleConstraint {
 public:
     FixedBond(int first, int second) : iFirstAtom(first), iSecondAtom(second) { type = kFixedBondType; }
     void Initialize() override;
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override { return 1; }
     // Orders fixed bonds by their atom pair, so that the atoms of different
     // fixed bonds get different tag classes.

@@ -51,11 +51,14 @@ class Constraint {
 public:
     Constraint();
     virtual ~Constraint() = default;
-    virtual void Initialize() = 0;
-    virtual void Uninitialize() = 0;
-    virtual int Check(Atom* a, Atom* b, int o, int k) = 0;
-    virtual int Update(Atom* a, Atom* b, int o, int k) = 0;
-    virtual void Reset(Atom* a, Atom* b, int o, int k) = 0;
+    // The defaults serve a kind that keeps no state of its own and takes no
+    // part in the bond-by-bond checks: set-up only sets the flag, every step
+    // passes and needs no update. RetroCheck every kind decides itself.
+    virtual void Initialize() { bInitialized = true; }
+    virtual void Uninitialize() { bInitialized = false; }
+    virtual int Check(Atom*, Atom*, int, int) { return 1; }
+    virtual int Update(Atom*, Atom*, int, int) { return 1; }
+    virtual void Reset(Atom*, Atom*, int, int) {}
     virtual int RetroCheck() = 0;
     virtual int CompleteRetroCheck(Atom*) { return 0; }
     virtual int CompleteRetroCheckAllAtoms() { return 0; }

@@ -62,11 +62,8 @@ private:
 class NumberOfCycles : public MinMaxCurrent {
 public:
     NumberOfCycles(int min, int max) : MinMaxCurrent(min, max) { type = kNumberOfCyclesType; }
-    void Initialize() override { bInitialized = true; }
     void Uninitialize() override;
-    int Check(Atom*, Atom*, int, int) override { return 1; }
     int Update(Atom*, Atom*, int, int) override;
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override;
 };
 
@@ -75,10 +72,7 @@ class CycleSizes : public MinMax {
 public:
     CycleSizes(int min, int max, int minSize, int maxSize);
     void Initialize() override;
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
     int Update(Atom*, Atom*, int, int) override;
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override;
     bool CheckMax() override;
     int Sum() const;
@@ -99,10 +93,7 @@ class CycleAtomTag : public MinMax, public AtomTag {
 public:
     CycleAtomTag(int atom, int min, int max, int minSize, int maxSize);
     void Initialize() override;
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
     int Update(Atom*, Atom*, int, int) override;
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override;
     bool CheckMax() override;
     bool Less(CycleAtomTag* other) const;

@@ -9,9 +9,6 @@ public:
     Proton(int min, int max) : MinMaxCurrent(min, max) {}
     void Initialize() override;
     void Uninitialize() override;
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override;
     int CompleteRetroCheck(Atom*) override { return 0; }
     int CompleteRetroCheckAllAtoms() override;

@@ -16,10 +16,6 @@
 class StrainRule : public SingleConstraint {
 public:
     explicit StrainRule(constr_type t) { type = t; }
-    void Initialize() override { bInitialized = true; }
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override { return 0; }
     bool CheckMax() override { return true; }
 };

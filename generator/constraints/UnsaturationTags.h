@@ -11,10 +11,6 @@ class InternUnsats : public AtomTag {
 public:
     explicit InternUnsats(int atom) : AtomTag(atom) { type = kInternUnsatsType; }
     void Initialize() override;
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override { return 1; }
 
     Fragment* pFragment = nullptr;
@@ -24,10 +20,6 @@ class VH_Tag : public AtomTag, public MinMaxCurrent {
 public:
     VH_Tag(int atom, int min, int max) : AtomTag(atom), MinMaxCurrent(min, max) { type = kVH_TagType; }
     void Initialize() override;
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override;
     bool Less(VH_Tag* other) const;
 };
@@ -36,10 +28,6 @@ class NumberOfHydrogens : public AtomTag, public MinMaxCurrent {
 public:
     NumberOfHydrogens(int atom, int min, int max) : AtomTag(atom), MinMaxCurrent(min, max) { type = kNumberOfHydrogensType; }
     void Initialize() override;
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override;
     bool Less(NumberOfHydrogens* other) const;
 };
