@@ -26,7 +26,6 @@ public:
     void Uninitialize() override;
     int Update(Atom* a, Atom* b, int o, int k) override;
     void Reset(Atom* a, Atom* b, int o, int k) override;
-    int RetroCheck() override { return MinMaxCurrent::RetroCheck(); }
 
 private:
     // The regime each accepted Update used, so Reset undoes exactly that.
@@ -42,7 +41,6 @@ public:
     int Check(Atom* a, Atom* b, int o, int k) override;
     int Update(Atom* a, Atom* b, int o, int k) override;
     void Reset(Atom*, Atom*, int, int) override { iCurrent -= 1; }
-    int RetroCheck() override { return MinMaxCurrent::RetroCheck(); }
 
     static TripleBonds* GlobalPtr;
 };

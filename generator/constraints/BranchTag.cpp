@@ -203,9 +203,7 @@ void BranchTag::Initialize() {
 void BranchTag::Uninitialize() {
     branches.clear();
     FormulaCounts.clear();
-    Fragment* f = ppFragments != nullptr ? ppFragments[0] : nullptr;
-    if (f != nullptr)
-        for (int i = 0; i < f->iAtomCount; ++i) DropLabel(f->atoms[i], iSerialNumber);
+    DropLabels(iSerialNumber);
     iCurrent = 0;
     bInitialized = false;
 }

@@ -70,10 +70,7 @@ void Cycles::ReleaseState() {
     AtomRingCounters.clear();
     TaggedAtoms.clear();
     for (auto& l : BySize) l.clear();
-    if (ppFragments != nullptr && iNumberOfFragments > 0 && ppFragments[0] != nullptr) {
-        Fragment* input = ppFragments[0];
-        for (int i = 0; i < input->iAtomCount; ++i) DropLabel(input->atoms[i], iSerialNumber);
-    }
+    DropLabels(iSerialNumber);
 }
 
 void Cycles::Uninitialize() {
@@ -165,13 +162,12 @@ int NumberOfCycles::RetroCheck() {
 }
 
 CycleSizes::CycleSizes(int min, int max, int minSize, int maxSize)
-    : MinMax(min, max), MINSIZE(minSize), MAXSIZE(maxSize), iGivenMinSize(minSize), iGivenMaxSize(maxSize) {
+    : RingSizeCount(min, max, minSize, maxSize) {
     type = kCycleSizesType;
 }
 
 void CycleSizes::Initialize() {
-    MINSIZE = iGivenMinSize == -1 ? 3 : iGivenMinSize;
-    MAXSIZE = iGivenMaxSize == -1 ? Cycles::GlobalPtr->iLargestRingSize : iGivenMaxSize;
+    SetSizes(Cycles::GlobalPtr->iLargestRingSize);
     bInitialized = true;
 }
 
@@ -179,17 +175,8 @@ int CycleSizes::Sum() const { return SumOverSizes(Cycles::GlobalPtr->SizeCounter
 
 int CycleSizes::Update(Atom*, Atom*, int, int) { return (MAX != -1 && Sum() > MAX) ? 0 : 1; }
 
-bool CycleSizes::CheckMax() { return !(MAX != -1 && Sum() > MAX); }
-
-int CycleSizes::RetroCheck() { return MIN <= Sum() ? 1 : 0; }
-
 CycleAtomTag::CycleAtomTag(int atom, int min, int max, int minSize, int maxSize)
-    : MinMax(min, max),
-      AtomTag(atom),
-      MINSIZE(minSize),
-      MAXSIZE(maxSize),
-      iGivenMinSize(minSize),
-      iGivenMaxSize(maxSize) {
+    : RingSizeCount(min, max, minSize, maxSize), AtomTag(atom) {
     type = kCycleAtomTagType;
 }
 
@@ -200,8 +187,7 @@ void CycleAtomTag::Initialize() {
         throw Out_of_range(std::string("atom cycle tag ") + e.what());
     }
     Cycles* owner = Cycles::GlobalPtr;
-    MINSIZE = iGivenMinSize == -1 ? 3 : iGivenMinSize;
-    MAXSIZE = iGivenMaxSize == -1 ? owner->iLargestRingSize : iGivenMaxSize;
+    SetSizes(owner->iLargestRingSize);
     int k = iTaggedAtomNumber;
     auto& tagged = owner->TaggedAtoms;
     if (std::find(tagged.begin(), tagged.end(), k) == tagged.end()) {
@@ -217,10 +203,6 @@ int CycleAtomTag::Sum() const {
 }
 
 int CycleAtomTag::Update(Atom*, Atom*, int, int) { return (MAX != -1 && Sum() > MAX) ? -1 : 1; }
-
-bool CycleAtomTag::CheckMax() { return !(MAX != -1 && Sum() > MAX); }
-
-int CycleAtomTag::RetroCheck() { return MIN <= Sum() ? 1 : 0; }
 
 bool CycleAtomTag::Less(CycleAtomTag* other) const {
     return std::tie(MIN, MAX, MINSIZE, MAXSIZE) < std::tie(other->MIN, other->MAX, other->MINSIZE, other->MAXSIZE);

@@ -104,9 +104,7 @@ void Neighboring::Initialize() {
 }
 
 void Neighboring::Uninitialize() {
-    Fragment* f = ppFragments != nullptr ? ppFragments[0] : nullptr;
-    if (f != nullptr)
-        for (int i = 0; i < f->iAtomCount; ++i) DropLabel(f->atoms[i], iSerialNumber);
+    DropLabels(iSerialNumber);
     UndoStack.clear();
     iCurrent = iFixed = iExcluded = 0;
     bInitialized = false;

@@ -87,9 +87,7 @@ void Cyclopropyl::Initialize() {
 }
 
 void Cyclopropyl::Uninitialize() {
-    Fragment* f = ppFragments != nullptr ? ppFragments[0] : nullptr;
-    if (f != nullptr)
-        for (int i = 0; i < f->iAtomCount; ++i) DropLabel(f->atoms[i], iSerialNumber);
+    DropLabels(iSerialNumber);
     Proton::Uninitialize();
 }
 
@@ -121,9 +119,7 @@ void Hetero::Initialize() {
 }
 
 void Hetero::Uninitialize() {
-    Fragment* f = ppFragments != nullptr ? ppFragments[0] : nullptr;
-    if (f != nullptr)
-        for (int i = 0; i < f->iAtomCount; ++i) DropLabel(f->atoms[i], iSerialNumber);
+    DropLabels(iSerialNumber);
     Proton::Uninitialize();
 }
 

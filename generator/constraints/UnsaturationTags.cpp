@@ -99,9 +99,7 @@ void AlfaBeta::Initialize() {
 }
 
 void AlfaBeta::Uninitialize() {
-    Fragment* f = ppFragments != nullptr ? ppFragments[0] : nullptr;
-    if (f != nullptr)
-        for (int i = 0; i < f->iAtomCount; ++i) DropLabel(f->atoms[i], iSerialNumber);
+    DropLabels(iSerialNumber);
     bInitialized = false;
 }
 

@@ -42,7 +42,6 @@ public:
     int Check(Atom* a, Atom* b, int o, int k) override;
     int Update(Atom* a, Atom* b, int o, int k) override;
     void Reset(Atom* a, Atom* b, int o, int k) override;
-    int RetroCheck() override { return MinMaxCurrent::RetroCheck(); }
     bool Less(AlfaBeta* other) const;
 
     bool IsAlfa(Atom* x) const;
