@@ -79,6 +79,6 @@ void ReportConstructorFailure(const std::string& type, const char* text) {
     ErrorMessage() << "**Error** In '" << type << "' " << text;
 }
 
-void FileAtFront(Constraint* c, std::initializer_list<std::list<Constraint*>*> lists) {
+void FileAtFront(Constraint* c, const std::vector<std::list<Constraint*>*>& lists) {
     for (auto* list : lists) list->push_front(c);
 }

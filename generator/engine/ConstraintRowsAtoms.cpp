@@ -41,12 +41,8 @@ std::list<std::string> operator<<(std::list<std::string>& list, const char* text
 
 namespace {
 
-const std::list<std::list<Constraint*>*> kActiveLists = {&ActiveConstraints, &RetroConstraints,
-                                                         &ConstraintsToInitialize, &AllConstraints};
-
-void FileInto(Constraint* c, const std::list<std::list<Constraint*>*>& lists) {
-    for (auto* list : lists) list->push_front(c);
-}
+const std::vector<std::list<Constraint*>*> kActiveLists = {&ActiveConstraints, &RetroConstraints,
+                                                           &ConstraintsToInitialize, &AllConstraints};
 
 // Reads one word: the characters up to the next white space, at most max
 // (no limit when max is 0).
@@ -80,17 +76,18 @@ int EvaluateAtom(std::istringstream& line) {
     std::vector<SpecifierKey> keys = {{{"H"}, &h, 0, "'H'"}, {{"SP"}, &sp, 0, "'SP'"}};
     for (const SpecifierKey& k : MinMaxKeys(min, max)) keys.push_back(k);
     if (!ReadSpecifiers(line, type, 5, keys, true, &min, &max)) return 0;
-    try {
-        if (h == 0 && sp == -1 && max != -1) {
-            FileInto(new AtomConstrH0(symbol, min, max), kActiveLists);
-        } else if (symbol == "C" && h == 3 && sp == -1 && min != -1) {
-            FileInto(new AtomConstrHmax(symbol, min, max), kActiveLists);
-        } else {
-            FileInto(new AtomConstr(symbol, h, sp, min, max), {&RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
-        }
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure(type, e.what());
-        return 0;
+    if (h == 0 && sp == -1 && max != -1) {
+        auto* c = MakeConstraint<AtomConstrH0>(type, symbol, min, max);
+        if (c == nullptr) return 0;
+        FileAtFront(c, kActiveLists);
+    } else if (symbol == "C" && h == 3 && sp == -1 && min != -1) {
+        auto* c = MakeConstraint<AtomConstrHmax>(type, symbol, min, max);
+        if (c == nullptr) return 0;
+        FileAtFront(c, kActiveLists);
+    } else {
+        auto* c = MakeConstraint<AtomConstr>(type, symbol, h, sp, min, max);
+        if (c == nullptr) return 0;
+        FileAtFront(c, {&RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
     }
     return 1;
 }
@@ -131,7 +128,7 @@ int EvaluateProton(std::istringstream& line) {
         ErrorMessage() << "**Error** In '" << display << "': " << e.what();
         return 0;
     }
-    FileInto(c, {&RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
+    FileAtFront(c, {&RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
     return 1;
 }
 
@@ -178,14 +175,9 @@ int EvaluateBranchAtomTag(std::istringstream& line, int* atom) {
         ErrorMessage() << "**Error** MIN and/or MAX are required in '" << type << "'!" << '\n';
         return 0;
     }
-    BranchTag* c;
-    try {
-        c = new BranchTag(std::move(formula), *atom, min, max);
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure(type, e.what());
-        return 0;
-    }
-    FileInto(c, kActiveLists);
+    auto* c = MakeConstraint<BranchTag>(type, std::move(formula), *atom, min, max);
+    if (c == nullptr) return 0;
+    FileAtFront(c, kActiveLists);
     return 1;
 }
 
@@ -194,12 +186,9 @@ int EvaluateVicinalHydrogenAtomTag(std::istringstream& line, int* atom) {
     if (!ReadTaggedAtom(line, type, atom)) return 0;
     int min = -1, max = -1;
     if (!ReadSpecifiers(line, type, 5, MinMaxKeys(min, max), true, &min, &max)) return 0;
-    try {
-        FileInto(new VH_Tag(*atom, min, max), {&RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure(type, e.what());
-        return 0;
-    }
+    auto* c = MakeConstraint<VH_Tag>(type, *atom, min, max);
+    if (c == nullptr) return 0;
+    FileAtFront(c, {&RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
     return 1;
 }
 
@@ -208,18 +197,15 @@ int EvaluateAlfaBetaUnsatAtomTag(std::istringstream& line, int* atom) {
     if (!ReadTaggedAtom(line, type, atom)) return 0;
     int min = -1, max = -1;
     if (!ReadSpecifiers(line, type, 5, MinMaxKeys(min, max), true, &min, &max)) return 0;
-    try {
-        FileInto(new AlfaBeta(*atom, min, max), kActiveLists);
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure(type, e.what());
-        return 0;
-    }
+    auto* c = MakeConstraint<AlfaBeta>(type, *atom, min, max);
+    if (c == nullptr) return 0;
+    FileAtFront(c, kActiveLists);
     return 1;
 }
 
 int EvaluateInternalUnsatAtomTag(std::istringstream& line, int* atom) {
     if (!ReadTaggedAtom(line, "Internal unsaturation atom tag", atom)) return 0;
-    FileInto(new InternUnsats(*atom), {&ConstraintsToInitialize, &AllConstraints});
+    FileAtFront(new InternUnsats(*atom), {&ConstraintsToInitialize, &AllConstraints});
     return 1;
 }
 
@@ -265,17 +251,9 @@ int EvaluateNeighboringAtomTag(std::istringstream& line, int* atom, const std::s
         std::istringstream number(rest);
         ReadDataInteger(number, *value);
     }
-    Constraint* c = nullptr;
-    try {
-        if (hydrogenForm) {
-            c = new NumberOfHydrogens(*atom, min, max);
-        } else {
-            c = new Neighboring(*atom, b, words, h, sp, min, max);
-        }
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure(type, e.what());
-        return 0;
-    }
-    FileInto(c, {&RetroConstraints, &ActiveConstraints, &ConstraintsToInitialize, &AllConstraints});
+    Constraint* c = hydrogenForm ? static_cast<Constraint*>(MakeConstraint<NumberOfHydrogens>(type, *atom, min, max))
+                                 : MakeConstraint<Neighboring>(type, *atom, b, words, h, sp, min, max);
+    if (c == nullptr) return 0;
+    FileAtFront(c, {&RetroConstraints, &ActiveConstraints, &ConstraintsToInitialize, &AllConstraints});
     return 1;
 }

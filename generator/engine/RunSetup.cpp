@@ -6,6 +6,7 @@
 
 
 #include "BondCountConstraints.h"
+#include "ConstraintLineGrammar.h"
 #include "Exceptions.h"
 #include "GenTree.h"
 #include "ManagingConstrContainer.h"
@@ -17,13 +18,6 @@
 #include "StructureCode.h"
 #include "TaggedAtomClasses.h"
 #include "ZeroFragment.h"
-
-namespace {
-// Files a new constraint at the front of the lists the run set-up names.
-void FileFront(Constraint* c, std::initializer_list<std::list<Constraint*>*> lists) {
-    for (auto* list : lists) list->push_front(c);
-}
-}  // namespace
 
 void PrepareInputFragment(ZeroFragment* input) {
     // Every heavy atom becomes a part of its own; the tree joins them when it
@@ -97,7 +91,7 @@ int SetUpGenerationRun(const DataFileSettings& settings) {
     iMaxLevelNumber += toAdd;
 
     ManagingConstraints = new ManagingConstrContainer;
-    FileFront(new SingleFinalFragment, {&ConstraintsToInitialize, &ActiveConstraints, &AllConstraints});
+    FileAtFront(new SingleFinalFragment, {&ConstraintsToInitialize, &ActiveConstraints, &AllConstraints});
     auto* manager = new DefaultManagConstr(1);
     ConstraintsToInitialize.push_front(manager);
     ManagingConstraints->SetDefaultManager(manager);
