@@ -19,7 +19,10 @@
 #     ARGS <arguments of main>...)            # optional
 #
 # The test main loads the library with System.loadLibrary("MyLib") and ends
-# with a non-zero exit status on any failed check. The sources are compiled
+# with a non-zero exit status on any failed check. The shared checks of
+# tests/java/jnitest/Checks.java (check, checkEquals, read, write,
+# runInTempFolder) are compiled into every test: `import static
+# jnitest.Checks.*;`. The sources are compiled
 # with javac into <binary dir>/<NAME>_classes; the test runs
 #   java -Xcheck:jni -Djava.library.path=<library dir> -cp <classes> MAIN_CLASS ARGS
 # from <binary dir> (or WORKING_DIRECTORY); the test main keeps its files in a temporary folder of
@@ -84,6 +87,7 @@ function(qv_add_jni_test)
     return()
   endif()
 
+  list(APPEND J_SOURCES ${PROJECT_SOURCE_DIR}/tests/java/jnitest/Checks.java)
   set(classes ${CMAKE_CURRENT_BINARY_DIR}/${J_NAME}_classes)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${J_NAME}_classes.stamp)
   add_custom_command(OUTPUT ${stamp}

@@ -13,8 +13,10 @@ import java.util.List;
  * with libLothmarine and prints the best ones.
  *
  * Arguments: SD file, measured signals (lines "shift nuclei pattern", '#'
- * starts a comment), method (0 1H; 1 13C by attached hydrogens; 2 13C by
- * parity; 3 13C without multiplicities), result file, how many to print.
+ * starts a comment; or the signal table libPindaroske writes, whose header
+ * line "Shift nNuclei Pattern" is skipped), method (0 1H; 1 13C by attached
+ * hydrogens; 2 13C by parity; 3 13C without multiplicities), result file, how
+ * many to print.
  * The library reads its shift tables from the current folder.
  */
 public class RankCandidates {
@@ -40,7 +42,7 @@ public class RankCandidates {
         List<float[]> signals = new ArrayList<>();
         for (String text : Files.readAllLines(Paths.get(args[1]), StandardCharsets.UTF_8)) {
             String line = text.replaceAll("#.*", "").trim();
-            if (line.isEmpty()) continue;
+            if (line.isEmpty() || line.startsWith("Shift")) continue;
             String[] f = line.split("\\s+");
             signals.add(new float[] {Float.parseFloat(f[0]), Float.parseFloat(f[1]), Float.parseFloat(f[2])});
         }

@@ -6,14 +6,12 @@
 #include <new>
 #include <string>
 
+#include "nmr/engine/JniText.h"
 #include "nmr/engine/TextUtil.h"
 #include "nmr/ranking/RankingCall.h"
 
 namespace {
 
-// Longest path the host may pass, and the answer's length.
-constexpr std::size_t kPathLength = 255;
-constexpr std::size_t kAnswerLength = 511;
 constexpr jint kMaxSignals = 32767;
 
 const char* const kCallbackSignature = "(Ljava/lang/String;)V";
@@ -59,28 +57,6 @@ jmethodID LookUpCallback(JNIEnv* env, jclass hostClass, const char* name)
     return method;
 }
 
-// The path as this platform writes it ('\' becomes '/'; a null string is an
-// empty path); false when it is longer than the call's path buffer.
-bool CopyPath(JNIEnv* env, jstring path, std::string& copy)
-{
-    copy.clear();
-    const char* text = path != nullptr ? env->GetStringUTFChars(path, nullptr) : nullptr;
-    if (text != nullptr) {
-        copy = text;
-        env->ReleaseStringUTFChars(path, text);
-    } else if (env->ExceptionCheck()) {
-        env->ExceptionClear();
-    }
-    std::replace(copy.begin(), copy.end(), '\\', '/');
-    return copy.size() <= kPathLength;
-}
-
-jstring Answer(JNIEnv* env, std::string text)
-{
-    if (text.size() > kAnswerLength) text.resize(kAnswerLength);
-    return env->NewStringUTF(nmr::ToModifiedUtf8(text).c_str());
-}
-
 bool ArrayHolds(JNIEnv* env, jarray array, jint count) { return env->GetArrayLength(array) >= count; }
 
 }  // namespace
@@ -91,20 +67,20 @@ extern "C" JNIEXPORT jstring JNICALL Java_Veltrane_Ranking_RankingThread_JNILoth
 {
     jclass hostClass = env->GetObjectClass(self);
     const jmethodID show = LookUpCallback(env, hostClass, "CallbackShow");
-    if (show == nullptr) return Answer(env, "Error: Can't get java CallbackShow method ID!");
+    if (show == nullptr) return nmr::NewAnswer(env, "Error: Can't get java CallbackShow method ID!");
     const jmethodID spin = LookUpCallback(env, hostClass, "CallbackSpin");
-    if (spin == nullptr) return Answer(env, "Error: Can't get java CallbackSpin method ID!");
+    if (spin == nullptr) return nmr::NewAnswer(env, "Error: Can't get java CallbackSpin method ID!");
     env->DeleteLocalRef(hostClass);
 
     std::string sdPath;
     std::string resultPath;
-    if (!CopyPath(env, sdFile, sdPath) || !CopyPath(env, resultFile, resultPath))
-        return Answer(env, "Error: File name is longer than 255 characters!");
+    if (!nmr::HostPath(env, sdFile, sdPath) || !nmr::HostPath(env, resultFile, resultPath))
+        return nmr::NewAnswer(env, "Error: File name is longer than 255 characters!");
     if (shifts == nullptr || nNuclei == nullptr || pattern == nullptr)
-        return Answer(env, "Error: Input arrays are incomplete!");
+        return nmr::NewAnswer(env, "Error: Input arrays are incomplete!");
     if (count < 0 || count > kMaxSignals || !ArrayHolds(env, shifts, count) || !ArrayHolds(env, nNuclei, count) ||
         !ArrayHolds(env, pattern, count))
-        return Answer(env, "Error: Input arrays are incomplete!");
+        return nmr::NewAnswer(env, "Error: Input arrays are incomplete!");
 
     nmr::SpectrumInput input;
     try {
@@ -113,7 +89,7 @@ extern "C" JNIEXPORT jstring JNICALL Java_Veltrane_Ranking_RankingThread_JNILoth
         input.nNuclei.resize(static_cast<std::size_t>(count));
         input.pattern.resize(static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
-        return Answer(env, "Error: Not enough memory to allocate input array!");
+        return nmr::NewAnswer(env, "Error: Not enough memory to allocate input array!");
     }
     env->GetFloatArrayRegion(shifts, 0, count, input.shifts.data());
     env->GetShortArrayRegion(nNuclei, 0, count, input.nNuclei.data());
@@ -121,7 +97,7 @@ extern "C" JNIEXPORT jstring JNICALL Java_Veltrane_Ranking_RankingThread_JNILoth
     // The measured nuclei are counted in 16 bits, one list node each.
     long nuclei = 0;
     for (int16_t n : input.nNuclei) nuclei += std::max<int16_t>(n, 0);
-    if (nuclei > kMaxSignals) return Answer(env, "Error: Too many measured nuclei!");
+    if (nuclei > kMaxSignals) return nmr::NewAnswer(env, "Error: Too many measured nuclei!");
 
     const auto shortMethod = static_cast<int16_t>(method);
     std::string answer = nmr::PresetAnswer(shortMethod);
@@ -129,7 +105,7 @@ extern "C" JNIEXPORT jstring JNICALL Java_Veltrane_Ranking_RankingThread_JNILoth
     nmr::SetRankingHost(&host);
     nmr::RunComparison(sdPath, resultPath, shortMethod, input, answer);
     nmr::SetRankingHost(nullptr);
-    return Answer(env, answer);
+    return nmr::NewAnswer(env, answer);
 }
 
 extern "C" JNIEXPORT void JNICALL Java_Veltrane_Ranking_RankingThread_JNIAbortKernel(JNIEnv*, jobject)

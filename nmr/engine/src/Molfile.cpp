@@ -1,8 +1,10 @@
 // Reads one molfile or the next SD entry into an exchange record: header,
 // counts line, atom and bond blocks, alias and charge properties, and the
 // rest of the entry up to its "$$$$" line.
+#include <algorithm>
 #include <cctype>
 #include <new>
+#include <string_view>
 
 #include "nmr/engine/ExchangeRecord.h"
 #include "nmr/engine/TextUtil.h"
@@ -25,22 +27,18 @@ void SkipSpace(const std::string& line, std::size_t& pos)
     while (pos < line.size() && IsSpace(line[pos])) ++pos;
 }
 
-// An integer of at most three characters, read as "%3hd" reads it: white
-// space skipped, then up to three characters of sign and digits.
-bool ScanField3(const std::string& line, std::size_t& pos, int16_t& value)
+// The integer of a V2000 field of three columns that starts at column start
+// (0-based). The field is taken by its columns, as the format defines it:
+// blanks may pad the number on either side, nothing else may stand in the
+// field. (Skipping blanks first and then reading three characters, as a
+// "%3hd" scan does, reads the bond line " 99100  1" as 991 and 00.)
+bool ReadField3(std::string_view line, std::size_t start, int16_t& value)
 {
-    SkipSpace(line, pos);
-    const std::size_t limit = std::min(line.size(), pos + 3);
-    std::size_t end = pos;
-    bool negative = false;
-    if (end < limit && (line[end] == '+' || line[end] == '-')) negative = line[end++] == '-';
-    const std::size_t digits = end;
-    int number = 0;
-    while (end < limit && std::isdigit(static_cast<unsigned char>(line[end]))) number = number * 10 + (line[end++] - '0');
-    if (end == digits) return false;
-    pos = end;
-    value = static_cast<int16_t>(negative ? -number : number);
-    return true;
+    if (start >= line.size()) return false;
+    std::string_view field = line.substr(start, 3);
+    while (!field.empty() && IsSpace(field.back())) field.remove_suffix(1);
+    std::size_t pos = 0;
+    return ScanNumber(field, pos, value) && pos == field.size();
 }
 
 // The next white-space-delimited word.
@@ -84,12 +82,11 @@ NmrErrorCode ReadAtom(const std::string& line, uint16_t index, ExchangeAtom& ato
 
 NmrErrorCode ReadBond(const std::string& line, int16_t nAtoms, ExchangeBond& bond)
 {
-    std::size_t pos = 0;
     int16_t first = 0;
     int16_t second = 0;
-    if (!ScanField3(line, pos, first) || !ScanField3(line, pos, second) || !ScanField3(line, pos, bond.type))
+    if (!ReadField3(line, 0, first) || !ReadField3(line, 3, second) || !ReadField3(line, 6, bond.type))
         return NmrErrorCode::DamagedEntry;
-    if (!ScanField3(line, pos, bond.draw)) bond.draw = 0;
+    if (!ReadField3(line, 9, bond.draw)) bond.draw = 0;
     if (first < 1 || second < 1 || first > nAtoms || second > nAtoms) return NmrErrorCode::DamagedEntry;
     bond.atom1 = std::min(first, second);
     bond.atom2 = std::max(first, second);
@@ -167,12 +164,11 @@ NmrErrorCode ReadEntry(std::istream& file, ExchangeRecord& exchange)
     ReadLine(file, line);
     if (!ReadLine(file, line)) return NmrErrorCode::EndOfInput;
     if (!ReadLine(file, line)) return NmrErrorCode::DamagedEntry;
-    std::size_t pos = 0;
     int16_t nAtoms = 0;
     int16_t nBonds = 0;
-    if (!ScanField3(line, pos, nAtoms)) return NmrErrorCode::DamagedEntry;
+    if (!ReadField3(line, 0, nAtoms)) return NmrErrorCode::DamagedEntry;
     if (nAtoms < 1) return NmrErrorCode::NoMolecule;
-    if (!ScanField3(line, pos, nBonds) || nBonds < 0) return NmrErrorCode::DamagedEntry;
+    if (!ReadField3(line, 3, nBonds) || nBonds < 0) return NmrErrorCode::DamagedEntry;
 
     exchange.a.assign(static_cast<std::size_t>(nAtoms), ExchangeAtom{});
     exchange.b.assign(static_cast<std::size_t>(nBonds), ExchangeBond{});

@@ -1,3 +1,5 @@
+import static jnitest.Checks.*;
+
 import Veltrane.QIVO.IndexThread;
 import Veltrane.QIVO.StructureDisplay;
 
@@ -7,9 +9,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
-import java.util.Comparator;
 import java.util.List;
-import java.util.stream.Stream;
 
 /**
  * Loads libOrmund into this JVM and calls its two JNI entries through the
@@ -18,24 +18,6 @@ import java.util.stream.Stream;
  */
 public class OrmundJniTest {
     static final String DONE = "Calculation of 2D coordinates terminated";
-    static int failures = 0;
-
-    static void check(boolean ok, String what) {
-        if (!ok) {
-            failures++;
-            System.out.println("FAILED: " + what);
-        } else {
-            System.out.println("ok: " + what);
-        }
-    }
-
-    static void checkEquals(Object expected, Object actual, String what) {
-        check(expected.equals(actual), what + " (expected <" + expected + ">, got <" + actual + ">)");
-    }
-
-    static String read(Path p) throws IOException {
-        return new String(Files.readAllBytes(p), StandardCharsets.ISO_8859_1);
-    }
 
     static List<String> entryNames(Path sd) throws IOException {
         List<String> names = new ArrayList<>();
@@ -59,19 +41,10 @@ public class OrmundJniTest {
             + "  1  2  1  0  0  0  0\nM  END\n$$$$\n";
     }
 
-    public static void main(String[] args) throws IOException {
+    public static void main(String[] args) throws Exception {
         System.loadLibrary("Ormund");
         Path data = Paths.get(args[0]);
-        Path work = Files.createTempDirectory("ormund_jni");
-        try {
-            run(data, work);
-        } finally {
-            try (Stream<Path> s = Files.walk(work)) {
-                s.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
-            }
-        }
-        System.out.println(failures == 0 ? "all checks passed" : failures + " check(s) failed");
-        System.exit(failures == 0 ? 0 : 1);
+        runInTempFolder("ormund_jni", work -> run(data, work));
     }
 
     static void run(Path data, Path work) throws IOException {

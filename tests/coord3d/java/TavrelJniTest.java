@@ -1,3 +1,5 @@
+import static jnitest.Checks.*;
+
 import Veltrane.QIVO.StructureDisplay;
 
 import java.io.IOException;
@@ -5,8 +7,6 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
-import java.util.Comparator;
-import java.util.stream.Stream;
 
 /**
  * Loads libTavrel and libOrmund into this JVM and calls the 3D entry through
@@ -17,20 +17,6 @@ import java.util.stream.Stream;
 public class TavrelJniTest {
     static final String DONE = "Calculation of 3D coordinates terminated";
     static final String MULTIPLE = "Warning: multiple fragments (only one is displayed)";
-    static int failures = 0;
-
-    static void check(boolean ok, String what) {
-        if (!ok) failures++;
-        System.out.println((ok ? "ok: " : "FAILED: ") + what);
-    }
-
-    static void checkEquals(Object expected, Object actual, String what) {
-        check(expected.equals(actual), what + " (expected <" + expected + ">, got <" + actual + ">)");
-    }
-
-    static String read(Path p) throws IOException {
-        return new String(Files.readAllBytes(p), StandardCharsets.UTF_8);
-    }
 
     static String atom(String name, String symbol, int chargeCode, int parity) {
         return name + "\n  test\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
@@ -39,19 +25,10 @@ public class TavrelJniTest {
             + "M  END\n$$$$\n";
     }
 
-    public static void main(String[] args) throws IOException {
+    public static void main(String[] args) throws Exception {
         System.loadLibrary("Tavrel");
         System.load(args[1]);  // libOrmund.so in the same JVM
-        Path work = Files.createTempDirectory("tavrel_jni");
-        try {
-            run(Paths.get(args[0]), work);
-        } finally {
-            try (Stream<Path> s = Files.walk(work)) {
-                s.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
-            }
-        }
-        System.out.println(failures == 0 ? "all checks passed" : failures + " check(s) failed");
-        System.exit(failures == 0 ? 0 : 1);
+        runInTempFolder("tavrel_jni", work -> run(Paths.get(args[0]), work));
     }
 
     static void run(Path data, Path work) throws IOException {

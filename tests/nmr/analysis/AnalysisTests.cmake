@@ -18,7 +18,7 @@ add_test(NAME pindaroske_exports
 
 # The JVM test runs in the folder of the engine's shipped tables (a 13C
 # analysis predicts the structure); it loads libLothmarine as well, to hand
-# the table on.
+# the table on, and runs quorvane4 for the candidates the table ranks.
 qv_add_jni_test(NAME pindaroske_jni
   LIBRARY Pindaroske
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ranking/java/Veltrane/Ranking/RankingInput.java
@@ -26,7 +26,7 @@ qv_add_jni_test(NAME pindaroske_jni
           ${NMR_ANALYSIS_TEST_DIR}/java/PindaroskeJniTest.java
   MAIN_CLASS PindaroskeJniTest
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/nmr/tables
-  ARGS $<TARGET_FILE:Lothmarine>)
+  ARGS $<TARGET_FILE:Lothmarine> $<TARGET_FILE:quorvane4>)
 if(TARGET pindaroske_jni_classes)
-  add_dependencies(pindaroske_jni_classes Lothmarine)
+  add_dependencies(pindaroske_jni_classes Lothmarine quorvane4)
 endif()

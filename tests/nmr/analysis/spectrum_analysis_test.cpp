@@ -8,6 +8,7 @@
 
 #include "NmrTestUtil.h"
 #include "SyntheticSpectrum.h"
+#include "TestMolecules.h"
 #include "nmr/analysis/SpectrumAnalysis.h"
 #include "nmr/engine/Variant.h"
 
@@ -33,6 +34,20 @@ std::string EthylAcetate()
 {
     return Molfile().Atom("C").Atom("C").Atom("O").Atom("O").Atom("C").Atom("C").Bond(1, 2, 1).Bond(2, 3, 2)
         .Bond(2, 4, 1).Bond(4, 5, 1).Bond(5, 6, 1).Text("ethyl acetate");
+}
+
+// Hectan-1-ol: 101 atoms, each an environment of its own.
+std::string Hectanol() { return nmrtest::Chain(100).Atom("O").Bond(100, 101, 1).Text("hectan-1-ol"); }
+
+// Dodecahedrane, C20H20: twelve five-rings, more rings than the ring search
+// follows.
+std::string Dodecahedrane()
+{
+    Molfile m;
+    for (int i = 0; i < 20; ++i) m.Atom("C");
+    m.Ring({1, 2, 3, 4, 5}, 1).Ring({6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 1).Ring({16, 17, 18, 19, 20}, 1);
+    for (int i = 0; i < 5; ++i) m.Bond(1 + i, 6 + 2 * i, 1).Bond(16 + i, 7 + 2 * i, 1);
+    return m.Text("dodecahedrane");
 }
 
 std::string Butane() { return Molfile().Atom("C").Atom("C").Atom("C").Atom("C").Chain({1, 2, 3, 4}, 1).Text("butane"); }
@@ -173,6 +188,12 @@ TEST_F(AnalysisCall, FailuresAnswerWithTheirMessageAndWriteNoTable)
          "Error: Unhandled NMR method!\n"},
         {"atom list", Molfile().Atom("C").Atom("L").Bond(1, 2, 1).Text(), spectrum, 0, NmrErrorCode::MessageWritten,
          "Error: Unknown atom label 'L' encountered in molecule!\n"},
+        {"complex ring system", Dodecahedrane(), Jcamp(CarbonEthylAcetate(false)), 1, NmrErrorCode::TooManyRings,
+         "Error: Pindaroske.dll can't handle this complex ring system in a appropriate way!\n"},
+        // Hectan-1-ol: its 101 atoms are 101 environments, more than the
+        // symmetry step can tell apart.
+        {"symmetry not determined", Hectanol(), Jcamp(CarbonEthylAcetate(false)), 1,
+         NmrErrorCode::SymmetryFailed, "Error: Not possible to determine topological symmetry!\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,6 +249,7 @@ TEST(ProposedStructureTest, CountsHydrogensOrCarbons)
         // OH and NH hydrogens count for 1H.
         {Molfile().Atom("C").Atom("H").Atom("O").Bond(1, 2, 1).Bond(1, 3, 1).Text("methanol"), 4, 1},
         {Molfile().Atom("N").Atom("C").Atom("C").Chain({1, 2, 3}, 1).Text("ethylamine"), 7, 2},
+        {nmrtest::Chain(120).Text(), 242, 120},
     };
     for (const Case& c : cases) {
         nmrtest::WriteFile("mol.mol", c.molfile);
@@ -236,6 +258,63 @@ TEST(ProposedStructureTest, CountsHydrogensOrCarbons)
         EXPECT_EQ(nuclei, c.hydrogens) << c.molfile;
         EXPECT_EQ(LoadProposedStructure("mol.mol", 1, nuclei), NmrErrorCode::Success);
         EXPECT_EQ(nuclei, c.carbons) << c.molfile;
+    }
+    nmr::FreeTables();
+}
+
+// A 13C analysis runs the structure through the engine's 13C prediction with
+// the shipped tables. Carbons the tables do not cover stay "not estimated"
+// without failing the call, so their number is still counted; what fails
+// are labels the engine does not know, ring systems the ring search gives up
+// on and more environments than the symmetry step tells apart.
+TEST(ProposedStructureTest, CarbonsTheShippedTablesDoNotCoverAreCounted)
+{
+    nmrtest::ScratchFolder scratch;
+    nmrtest::CopyShippedTables(scratch.Path());
+    nmr::FreeTables();
+    struct Case {
+        const char* name;
+        std::string molfile;
+        NmrErrorCode code;
+    };
+    const Case cases[] = {
+        {"ethyl acetate", EthylAcetate(), NmrErrorCode::Success},
+        {"allene", Molfile().Atom("C").Atom("C").Atom("C").Chain({1, 2, 3}, 2).Text(), NmrErrorCode::Success},
+        {"ketene", Molfile().Atom("C").Atom("C").Atom("O").Chain({1, 2, 3}, 2).Text(), NmrErrorCode::Success},
+        {"dimethyl carbonate",
+         Molfile().Atom("C").Atom("O").Atom("C").Atom("O").Atom("O").Atom("C").Chain({1, 2, 3}, 1).Bond(3, 4, 2)
+             .Chain({3, 5, 6}, 1).Text(),
+         NmrErrorCode::Success},
+        {"urea", Molfile().Atom("N").Atom("C").Atom("N").Atom("O").Chain({1, 2, 3}, 1).Bond(2, 4, 2).Text(),
+         NmrErrorCode::Success},
+        {"furan",
+         Molfile().Atom("O").Atom("C").Atom("C").Atom("C").Atom("C").Bond(1, 2, 1).Bond(2, 3, 2).Bond(3, 4, 1)
+             .Bond(4, 5, 2).Bond(5, 1, 1).Text(),
+         NmrErrorCode::Success},
+        {"naphthalene",
+         Molfile().Atom("C").Atom("C").Atom("C").Atom("C").Atom("C").Atom("C").Atom("C").Atom("C").Atom("C")
+             .Atom("C").Ring({1, 2, 3, 4, 5, 6}, 4).Chain({5, 7, 8, 9, 10, 6}, 4).Text(),
+         NmrErrorCode::Success},
+        {"tetramethylsilane",
+         Molfile().Atom("Si").Atom("C").Atom("C").Atom("C").Atom("C").Bond(1, 2, 1).Bond(1, 3, 1).Bond(1, 4, 1)
+             .Bond(1, 5, 1).Text(),
+         NmrErrorCode::Success},
+        {"dimethyl selenide", Molfile().Atom("C").Atom("Se").Atom("C").Chain({1, 2, 3}, 1).Text(), NmrErrorCode::Success},
+        {"a chain of 120 carbons", nmrtest::Chain(120).Text(), NmrErrorCode::Success},
+        {"unknown label", Molfile().Atom("C").Atom("Qq").Bond(1, 2, 1).Text(), NmrErrorCode::MessageWritten},
+        {"dodecahedrane", Dodecahedrane(), NmrErrorCode::TooManyRings},
+        {"hectan-1-ol", Hectanol(), NmrErrorCode::SymmetryFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nmr::ExchangeRecord read;
+        ASSERT_EQ(nmrtest::ReadText(c.molfile, read), NmrErrorCode::Success);
+        int carbons = 0;
+        for (const nmr::ExchangeAtom& atom : read.a) carbons += atom.s == "C" ? 1 : 0;
+        nmrtest::WriteFile("mol.mol", c.molfile);
+        int nuclei = -1;
+        EXPECT_EQ(LoadProposedStructure("mol.mol", 1, nuclei), c.code);
+        EXPECT_EQ(nuclei, c.code == NmrErrorCode::Success ? carbons : 0);
     }
     nmr::FreeTables();
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "NmrTestUtil.h"
+#include "TestMolecules.h"
 #include "nmr/engine/ExchangeRecord.h"
 
 namespace nmr {
@@ -131,6 +132,40 @@ TEST(ReadMolfile, StoresBondsLowerAtomFirstAndChargesFromChargeCodes)
     EXPECT_FLOAT_EQ(0.1f, exchange.a[4].z);
 }
 
+// V2000 fields are read by column: with 100 atoms or more the numbers of a
+// counts or bond line run together (" 99100  1"), and alias and charge lines
+// name atoms of three digits.
+TEST(ReadMolfile, ReadsMoleculesOfAHundredAtomsAndMore)
+{
+    constexpr int kAtoms = 120;
+    // Every chain bond written lower atom first: "  1  2", ..., " 99100",
+    // "119120"; and one bond written higher atom first.
+    std::string text = nmrtest::Chain(kAtoms).Bond(120, 101, 2).Text("C120");
+    text.insert(text.rfind("M  END"), "A  115\nOMe\nM  CHG  1 110  -1\n");
+    ASSERT_NE(std::string::npos, text.find("\n 99100  1  0\n"));
+    ASSERT_NE(std::string::npos, text.find("\n120120  0"));
+    ASSERT_NE(std::string::npos, text.find("\n120101  2  0\n"));
+
+    ExchangeRecord exchange;
+    ASSERT_EQ(NmrErrorCode::Success, ReadText(text, exchange));
+    ASSERT_EQ(static_cast<std::size_t>(kAtoms), exchange.a.size());
+    ASSERT_EQ(static_cast<std::size_t>(kAtoms), exchange.b.size());
+    for (int j = 0; j + 1 < kAtoms; ++j) {
+        const ExchangeBond& bond = exchange.b[j];
+        EXPECT_EQ(j + 1, bond.atom1) << "bond " << j + 1;
+        EXPECT_EQ(j + 2, bond.atom2) << "bond " << j + 1;
+        EXPECT_EQ(1, bond.type) << "bond " << j + 1;
+        EXPECT_EQ(0, bond.draw) << "bond " << j + 1;
+    }
+    const ExchangeBond& closing = exchange.b[kAtoms - 1];
+    EXPECT_EQ(101, closing.atom1);
+    EXPECT_EQ(120, closing.atom2);
+    EXPECT_EQ(2, closing.type);
+    EXPECT_EQ("OMe", exchange.a[114].s);
+    EXPECT_EQ(-1, exchange.a[109].charge);
+    EXPECT_EQ(0, exchange.a[108].charge);
+}
+
 TEST(ReadMolfile, AOneAtomRecordWithoutBondsIsRead)
 {
     ExchangeRecord exchange;
@@ -182,6 +217,8 @@ TEST(ReadMolfile, RefusesDamagedEntriesWithTheirCodes)
         {"bond to atom 3 of 2", Header("  2  1") + kAtom + kAtom + "  1  3  1  0\n", NmrErrorCode::DamagedEntry},
         {"bond line not numbers", Header("  2  1") + kAtom + kAtom + "  a  b  c\n", NmrErrorCode::DamagedEntry},
         {"bond line without type", Header("  2  1") + kAtom + kAtom + "  1  2\n", NmrErrorCode::DamagedEntry},
+        {"bond fields off their columns", Header("  2  1") + kAtom + kAtom + " 1 2 1\n", NmrErrorCode::DamagedEntry},
+        {"bond field with a letter", Header("  2  1") + kAtom + kAtom + "  1  2 1a\n", NmrErrorCode::DamagedEntry},
         {"alias of atom 0", Header("  1  0") + kAtom + "A    0\nOMe\n", NmrErrorCode::DamagedEntry},
         {"alias of atom 2 of 1", Header("  1  0") + kAtom + "A    2\nOMe\n", NmrErrorCode::DamagedEntry},
         {"alias without number", Header("  1  0") + kAtom + "A  \nOMe\n", NmrErrorCode::DamagedEntry},

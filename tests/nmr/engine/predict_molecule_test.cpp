@@ -124,8 +124,7 @@ TEST_F(Driver, PredictionsInARowDoNotMix)
 // shipped with the libraries.
 TEST_F(Driver, RealMoleculesRunThroughEveryStepWithTheShippedTables)
 {
-    for (const char* name : {"substr.h1", "increm.h1", "substr.c13", "increm.c13"})
-        std::filesystem::copy_file(std::filesystem::path(NMR_TABLES_DIR) / name, name);
+    nmrtest::CopyShippedTables(".");
     for (int16_t nucleus : {1, 7}) {
         for (const char* file : {"generator_c3h6o.sd", "ormund_real12.sdf", "toolkits.sdf"}) {
             std::ifstream in(nmrtest::DataPath(file), std::ios::binary);

@@ -160,8 +160,7 @@ TEST_F(CandidateLoop, ASpectrumWithoutNucleiGivesCategory40)
 TEST(RankingRealFiles, EveryMethodWritesOneLinePerEntry)
 {
     nmrtest::ScratchFolder scratch;
-    for (const auto& table : std::filesystem::directory_iterator(NMR_TABLES_DIR))
-        if (table.path().extension() != ".md") std::filesystem::copy_file(table.path(), table.path().filename());
+    nmrtest::CopyShippedTables(scratch.Path());
     SpectrumInput input;
     input.count = 4;
     input.shifts = {128.5f, 60.2f, 7.26f, 1.2f};

@@ -17,6 +17,12 @@ namespace fs = std::filesystem;
 
 std::string DataPath(const std::string& name) { return std::string(NMR_TEST_DATA) + "/" + name; }
 
+void CopyShippedTables(const fs::path& folder)
+{
+    for (const char* name : {"substr.h1", "increm.h1", "substr.c13", "increm.c13"})
+        fs::copy_file(fs::path(NMR_TABLES_DIR) / name, folder / name);
+}
+
 std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -109,6 +109,9 @@ enum class TableForm { Text, Binary, Both };
 void WriteTables(const std::filesystem::path& folder, int16_t nucleus, const std::string& substructures,
                  const std::string& increments, TableForm form = TableForm::Both);
 
+// Copies the table files that ship with the libraries (nmr/tables) into a folder.
+void CopyShippedTables(const std::filesystem::path& folder);
+
 // A minimal table set for tests that only need tables to exist: one
 // ring-free record "methyl" with an increment table.
 void WriteMinimalTables(const std::filesystem::path& folder, int16_t nucleus, TableForm form = TableForm::Text);

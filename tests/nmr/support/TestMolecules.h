@@ -24,13 +24,13 @@ inline Molfile Benzene(const std::vector<std::string>& substituents = {})
     return molfile;
 }
 
-// An n-alkane chain. Each bond line names its higher atom first, as the
-// reader takes the three-column fields by formatted scanning.
+// An n-alkane chain, each bond line naming its lower atom first: from 100
+// atoms on its numbers run together (" 99100  1").
 inline Molfile Chain(int n)
 {
     Molfile molfile;
     for (int k = 1; k <= n; ++k) molfile.Atom("C");
-    for (int k = 1; k < n; ++k) molfile.Bond(k + 1, k, 1);
+    for (int k = 1; k < n; ++k) molfile.Bond(k, k + 1, 1);
     return molfile;
 }
 

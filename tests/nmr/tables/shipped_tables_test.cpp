@@ -71,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(BothNuclei, ShippedTables, ::testing::Values(int16_t{1}
 TEST(ShippedTablesOutsideThePanel, ChairsAndUndrawnMoleculesArePredicted)
 {
     nmrtest::ScratchFolder folder;
-    for (const char* name : {"substr.h1", "increm.h1", "substr.c13", "increm.c13"})
-        std::filesystem::copy_file(std::filesystem::path(NMR_TABLES_DIR) / name, folder.Path() / name);
+    nmrtest::CopyShippedTables(folder.Path());
     FreeTables();
     Molfile chair;
     for (int k = 0; k < 6; ++k) chair.Atom("C", nmrtest::ChairPoint(k).first, nmrtest::ChairPoint(k).second);

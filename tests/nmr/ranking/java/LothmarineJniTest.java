@@ -1,3 +1,5 @@
+import static jnitest.Checks.*;
+
 import Veltrane.Ranking.RankingThread;
 
 import java.io.IOException;
@@ -5,9 +7,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
-import java.util.Comparator;
 import java.util.List;
-import java.util.stream.Stream;
 
 /**
  * Loads libLothmarine into this JVM and calls its JNI entries through the
@@ -18,20 +18,6 @@ import java.util.stream.Stream;
 public class LothmarineJniTest {
     static final String H_DONE = "Comparison of H-NMR shifts terminated";
     static final String C_DONE = "Comparison of C-NMR shifts terminated";
-    static int failures = 0;
-
-    static void check(boolean ok, String what) {
-        if (!ok) {
-            failures++;
-            System.out.println("FAILED: " + what);
-        } else {
-            System.out.println("ok: " + what);
-        }
-    }
-
-    static void checkEquals(Object expected, Object actual, String what) {
-        check(expected.equals(actual), what + " (expected <" + expected + ">, got <" + actual + ">)");
-    }
 
     static String candidates(int count) {
         String entry = "methanol\n  QzTest\n\n"
@@ -57,24 +43,10 @@ public class LothmarineJniTest {
         return Files.readAllLines(Paths.get(path), StandardCharsets.US_ASCII);
     }
 
-    static Path write(Path path, String text) throws IOException {
-        Files.write(path, text.getBytes(StandardCharsets.US_ASCII));
-        return path;
-    }
-
     public static void main(String[] args) throws Exception {
         System.loadLibrary("Lothmarine");
         Path data = Paths.get(args[0]);
-        Path work = Files.createTempDirectory("lothmarine_jni");
-        try {
-            run(data, work);
-        } finally {
-            try (Stream<Path> s = Files.walk(work)) {
-                s.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
-            }
-        }
-        System.out.println(failures == 0 ? "all checks passed" : failures + " check(s) failed");
-        System.exit(failures == 0 ? 0 : 1);
+        runInTempFolder("lothmarine_jni", work -> run(data, work));
     }
 
     static void run(Path data, Path work) throws Exception {

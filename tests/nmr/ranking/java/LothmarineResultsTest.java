@@ -1,3 +1,5 @@
+import static jnitest.Checks.*;
+
 import Veltrane.Ranking.RankingThread;
 
 import java.io.IOException;
@@ -5,9 +7,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
-import java.util.Comparator;
 import java.util.List;
-import java.util.stream.Stream;
 
 /**
  * Ranks small candidates through libLothmarine in this JVM and checks the
@@ -15,17 +15,6 @@ import java.util.stream.Stream;
  * into its working folder first (the library reads its tables there).
  */
 public class LothmarineResultsTest {
-    static int failures = 0;
-
-    static void checkEquals(Object expected, Object actual, String what) {
-        if (!expected.equals(actual)) {
-            failures++;
-            System.out.println("FAILED: " + what + "\n  expected <" + expected + ">\n  got      <" + actual + ">");
-        } else {
-            System.out.println("ok: " + what);
-        }
-    }
-
     // 13C: a CH3 carbon has 10.0 ppm, a CH2 carbon 20.0 ppm, each with
     // increments of its neighbours; a chlorine next to a CH2 is unknown.
     static final String SUBSTR_C13 = "methyl\n1 1 0\nC a100\n1 0 1\n*\n"
@@ -76,20 +65,11 @@ public class LothmarineResultsTest {
 
     public static void main(String[] args) throws Exception {
         System.loadLibrary("Lothmarine");
-        Files.write(Paths.get("substr.c13"), SUBSTR_C13.getBytes(StandardCharsets.US_ASCII));
-        Files.write(Paths.get("increm.c13"), INCREM_C13.getBytes(StandardCharsets.US_ASCII));
-        Files.write(Paths.get("substr.h1"), SUBSTR_H1.getBytes(StandardCharsets.US_ASCII));
-        Files.write(Paths.get("increm.h1"), INCREM_H1.getBytes(StandardCharsets.US_ASCII));
-        Path work = Files.createTempDirectory("lothmarine_results");
-        try {
-            run(work);
-        } finally {
-            try (Stream<Path> s = Files.walk(work)) {
-                s.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
-            }
-        }
-        System.out.println(failures == 0 ? "all checks passed" : failures + " check(s) failed");
-        System.exit(failures == 0 ? 0 : 1);
+        write(Paths.get("substr.c13"), SUBSTR_C13);
+        write(Paths.get("increm.c13"), INCREM_C13);
+        write(Paths.get("substr.h1"), SUBSTR_H1);
+        write(Paths.get("increm.h1"), INCREM_H1);
+        runInTempFolder("lothmarine_results", LothmarineResultsTest::run);
     }
 
     static void run(Path work) throws Exception {
