@@ -29,6 +29,14 @@ Entries Parse(const char* text, std::list<MolFormulaEntry>& list, bool* whole = 
     return out;
 }
 
+// The entries made from text, and whether the split took the whole text.
+void ExpectSplit(const char* text, const Entries& expected, bool expectWhole) {
+    std::list<MolFormulaEntry> list;
+    bool whole = !expectWhole;
+    EXPECT_EQ(Parse(text, list, &whole), expected) << '"' << text << '"';
+    EXPECT_EQ(whole, expectWhole) << '"' << text << '"';
+}
+
 TEST(MolFormulaTest, SplitsFormulaTextsLastElementFirst) {
     const struct {
         const char* text;
@@ -50,12 +58,7 @@ TEST(MolFormulaTest, SplitsFormulaTextsLastElementFirst) {
         {"Cl2 Br", {{"Br", 1}, {"Cl", 2}}},
         {" \tC2 \t H4 ", {{"H", 4}, {"C", 2}}},
     };
-    for (const auto& c : cases) {
-        std::list<MolFormulaEntry> list;
-        bool whole = false;
-        EXPECT_EQ(Parse(c.text, list, &whole), c.expected) << '"' << c.text << '"';
-        EXPECT_TRUE(whole) << '"' << c.text << '"';
-    }
+    for (const auto& c : cases) ExpectSplit(c.text, c.expected, true);
 }
 
 // A number where a symbol is expected stops the split: the elements before
@@ -74,12 +77,7 @@ TEST(MolFormulaTest, NumberWhereASymbolIsExpectedStopsTheSplit) {
         {"C \t6H6", {{"C", 1}}},
         {"C6 H 2", {{"H", 1}, {"C", 6}}},
     };
-    for (const auto& c : cases) {
-        std::list<MolFormulaEntry> list;
-        bool whole = true;
-        EXPECT_EQ(Parse(c.text, list, &whole), c.before) << '"' << c.text << '"';
-        EXPECT_FALSE(whole) << '"' << c.text << '"';
-    }
+    for (const auto& c : cases) ExpectSplit(c.text, c.before, false);
 }
 
 TEST(MolFormulaTest, NewEntriesGoInFrontOfWhatTheListHeld) {
