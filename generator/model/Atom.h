@@ -68,7 +68,9 @@ public:
     // Indexed by invariant code.
     std::array<std::unique_ptr<Invariant>, kHighestOrder + 1> invariants;
     int iExtTopIndex = -1;
-    int* status = nullptr;
+    // Per root atom of the refinement, the sphere level at which this atom
+    // was reached from it; null while there is no refinement status.
+    std::unique_ptr<int[]> status;
     int iSphereCount = 0;
     MyList<NeighBonds*>* spheres = nullptr;
     std::map<int, AtomLabel*> labels;

@@ -152,8 +152,7 @@ void Fragment::CutNeighBonds() {
 
 void Fragment::DeleteExtTopStatus() {
     for (int i = 0; i < iAtomCount; ++i) {
-        delete[] atoms[i]->status;
-        atoms[i]->status = nullptr;
+        atoms[i]->status.reset();
         atoms[i]->iExtTopIndex = -1;
     }
 }

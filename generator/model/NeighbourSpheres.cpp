@@ -61,9 +61,8 @@ void Fragment::SetExtTopStatus() {
     // the same atoms may be shorter.
     for (int i = 0; i < n; ++i) {
         Atom* a = atoms[i];
-        delete[] a->status;
-        a->status = new int[n];
-        std::fill(a->status, a->status + n, -2);
+        a->status.reset(new int[n]);
+        std::fill(a->status.get(), a->status.get() + n, -2);
         a->iExtTopIndex = i;
     }
     for (int i = 0; i < n; ++i) {
