@@ -11,10 +11,6 @@ class AtomConstr : public MinMaxCurrent {
 public:
     AtomConstr(const std::string& symbol, int h, int sp, int min, int max);
     void Initialize() override;
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override;
 
     std::string symbol;
@@ -23,39 +19,47 @@ public:
     int SP;
 };
 
-// Atoms of the element without hydrogen: the count can only rise.
-class AtomConstrH0 : public MinMaxCurrent {
+// What the two kinds that follow their count while the structure grows
+// share: the element they count and the count of the input's atoms at set-up.
+class AtomCountInGrowth : public MinMaxCurrent {
 public:
-    AtomConstrH0(const std::string& symbol, int min, int max);
-    void Initialize() override;
+    AtomCountInGrowth(const std::string& symbol, int min, int max) : MinMaxCurrent(min, max), symbol(symbol) {}
     void Uninitialize() override;
-    int Check(Atom* a, Atom* b, int o, int k) override;
-    int Update(Atom* a, Atom* b, int o, int k) override;
-    void Reset(Atom* a, Atom* b, int o, int k) override;
-    int RetroCheck() override { return MinMaxCurrent::RetroCheck(); }
 
     std::string symbol;
     int iElement = -1;
 
+protected:
+    // Finds the element (unknown names the data type in the refusal) and
+    // adds the input's atoms of the element for which counted holds.
+    void CountAtSetUp(const char* unknown, bool (*counted)(const Atom* x));
+};
+
+// Atoms of the element without hydrogen: the count can only rise.
+class AtomConstrH0 : public AtomCountInGrowth {
+public:
+    AtomConstrH0(const std::string& symbol, int min, int max);
+    void Initialize() override;
+    int Check(Atom* a, Atom* b, int o, int k) override;
+    int Update(Atom* a, Atom* b, int o, int k) override;
+    void Reset(Atom* a, Atom* b, int o, int k) override;
+
 private:
-    bool Turns(Atom* x, int k) const;
+    // How many of the step's atoms enter the count.
+    int Turning(Atom* a, Atom* b, int k) const;
 };
 
 // Atoms of the element with at least valence - 1 hydrogens (CH3 and CH4 for
 // carbon): the count can only fall.
-class AtomConstrHmax : public MinMaxCurrent {
+class AtomConstrHmax : public AtomCountInGrowth {
 public:
     AtomConstrHmax(const std::string& symbol, int min, int max);
     void Initialize() override;
-    void Uninitialize() override;
     int Check(Atom* a, Atom* b, int o, int k) override;
     int Update(Atom* a, Atom* b, int o, int k) override;
     void Reset(Atom* a, Atom* b, int o, int k) override;
-    int RetroCheck() override { return MinMaxCurrent::RetroCheck(); }
-
-    std::string symbol;
-    int iElement = -1;
 
 private:
-    bool Leaves(Atom* x, int k) const;
+    // How many of the step's atoms leave the count.
+    int Leaving(Atom* a, Atom* b, int k) const;
 };

@@ -19,4 +19,4 @@ void InitializeTaggedAtom(AtomTag& tag, const char* prefix) {
     }
 }
 
-int FinalHydrogens(const Atom* x) { return x->Valency() - x->BondSum() + x->Value(8); }
+int FinalHydrogens(const Atom* x) { return x->Valency() - x->BondSum() + x->Value(kHydrogenAtoms); }

@@ -2,9 +2,7 @@
 
 #include "Exceptions.h"
 #include "Fragment.h"
-#include "GenTree.h"
-#include "PossibleBond.h"
-#include "RunState.h"
+#include "SearchState.h"
 
 DoubleBonds* DoubleBonds::GlobalPtr = nullptr;
 TripleBonds* TripleBonds::GlobalPtr = nullptr;
@@ -28,13 +26,13 @@ DoubleBonds::~DoubleBonds() {
 
 int DoubleBonds::Check(Atom*, Atom*, int o, int k) { return (o + k == 2 || o == 2) ? 2 : 1; }
 
-void DoubleBonds::Trigger(GenTreeLevel* level) {
+void DoubleBonds::Trigger(UpdateSchedule* level) {
     for (Constraint* c : TriggerList)
         if (!c->bTriggered) c->Trigger(level);
 }
 
 NumberOfDoubleBonds::NumberOfDoubleBonds(int min, int max) : MinMaxCurrent(min, max) {
-    type = 3;
+    type = kNumberOfDoubleBondsType;
     iCurrent = -1;
 }
 
@@ -81,7 +79,7 @@ void NumberOfDoubleBonds::Reset(Atom*, Atom*, int o, int k) {
 }
 
 TripleBonds::TripleBonds(int min, int max) : MinMaxCurrent(min, max) {
-    type = 5;
+    type = kTripleBondsType;
     iCurrent = -1;
     GlobalPtr = this;
 }
@@ -143,7 +141,8 @@ void SingleFinalFragment::Uninitialize() {
 int SingleFinalFragment::Check(Atom* a, Atom* b, int, int) {
     if (a->fragment != b->fragment) return 2;
     int parts = iFragmentsLeft - 1;
-    if (QuorvaningTree != nullptr && QuorvaningTree->iBondUnitsLeft < parts) return -1;
+    SearchState* search = SearchState::Current();
+    if (search != nullptr && search->iBondUnitsLeft < parts) return -1;
     return 1;
 }
 
@@ -153,8 +152,8 @@ int SingleFinalFragment::Update(Atom*, Atom*, int, int) {
 }
 
 void FixedBond::Initialize() {
-    GenTree* tree = QuorvaningTree;
-    if (tree == nullptr || !tree->bConstructed || !tree->bInputApplied) return;
+    SearchState* search = SearchState::Current();
+    if (search == nullptr || !search->bConstructed || !search->bInputApplied) return;
     Fragment* input = ppFragments[0];
     if (iFirstAtom < 0 || iSecondAtom < 0 || iFirstAtom >= input->iAtomCount || iSecondAtom >= input->iAtomCount ||
         iFirstAtom == iSecondAtom)
@@ -162,7 +161,7 @@ void FixedBond::Initialize() {
     Atom* a = input->atoms[iFirstAtom];
     Atom* b = input->atoms[iSecondAtom];
     if (a->position < 0 || b->position < 0) throw Out_of_range("fixed bond atom number out of range!");
-    a->candidateRow[b->position]->bExcluded = true;
+    search->ExcludeCandidate(a, b);
     bInitialized = true;
 }
 

@@ -11,14 +11,10 @@
 // step makes or unmakes a double bond.
 class DoubleBonds : public MultipleConstraint {
 public:
-    DoubleBonds() { type = 4; }
+    DoubleBonds() { type = kDoubleBondsType; }
     ~DoubleBonds() override;
-    void Initialize() override { bInitialized = true; }
-    void Uninitialize() override { bInitialized = false; }
     int Check(Atom* a, Atom* b, int o, int k) override;
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
-    void Trigger(GenTreeLevel* level) override;
+    void Trigger(UpdateSchedule* level) override;
 
     static DoubleBonds* GlobalPtr;
 };
@@ -28,10 +24,8 @@ public:
     NumberOfDoubleBonds(int min, int max);
     void Initialize() override;
     void Uninitialize() override;
-    int Check(Atom*, Atom*, int, int) override { return 1; }
     int Update(Atom* a, Atom* b, int o, int k) override;
     void Reset(Atom* a, Atom* b, int o, int k) override;
-    int RetroCheck() override { return MinMaxCurrent::RetroCheck(); }
 
 private:
     // The regime each accepted Update used, so Reset undoes exactly that.
@@ -47,14 +41,13 @@ public:
     int Check(Atom* a, Atom* b, int o, int k) override;
     int Update(Atom* a, Atom* b, int o, int k) override;
     void Reset(Atom*, Atom*, int, int) override { iCurrent -= 1; }
-    int RetroCheck() override { return MinMaxCurrent::RetroCheck(); }
 
     static TripleBonds* GlobalPtr;
 };
 
 class Rings : public MinMaxCurrent {
 public:
-    Rings(int min, int max) : MinMaxCurrent(min, max) { type = 6; }
+    Rings(int min, int max) : MinMaxCurrent(min, max) { type = kRingsType; }
     void Initialize() override;
     void Uninitialize() override;
     int Check(Atom* a, Atom* b, int o, int k) override;
@@ -65,7 +58,7 @@ public:
 
 class SingleFinalFragment : public SingleConstraint {
 public:
-    SingleFinalFragment() { type = 31; }
+    SingleFinalFragment() { type = kSingleFinalFragmentType; }
     void Initialize() override;
     void Uninitialize() override;
     int Check(Atom* a, Atom* b, int o, int k) override;
@@ -78,12 +71,8 @@ public:
 
 class FixedBond : public SingleConstraint {
 public:
-    FixedBond(int first, int second) : iFirstAtom(first), iSecondAtom(second) { type = 36; }
+    FixedBond(int first, int second) : iFirstAtom(first), iSecondAtom(second) { type = kFixedBondType; }
     void Initialize() override;
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override { return 1; }
     // Orders fixed bonds by their atom pair, so that the atoms of different
     // fixed bonds get different tag classes.

@@ -9,7 +9,6 @@
 #include "Fragment.h"
 #include "Invariant.h"
 #include "LabelLookup.h"
-#include "MolFormula.h"
 
 namespace {
 // Equal element counts, an element missing from one side counting 0.
@@ -34,17 +33,12 @@ BranchTagBFS::BranchTagBFS(Atom* c, BranchTag* o, int n) : AtomCenteredBFS(c), o
     Label(nullptr, c, 0);
 }
 
-BranchTagBFS::~BranchTagBFS() {
-    for (BranchTagBFS_Status* s : history) delete s;
-    history.clear();
-}
-
 int BranchTagBFS::Label(Atom*, Atom* y, int) {
     AtomLabel* l = FindLabel(y, owner->iSerialNumber);
     // An atom keeps the branch it was given first.
     if (l == nullptr || l->LabelNumber() != -1) return 0;
     l->SetLabelNumber(number);
-    counts[y->Value(5)] += 1;
+    counts[y->Value(kElement)] += 1;
     return 1;
 }
 
@@ -55,7 +49,7 @@ int BranchTagBFS::CheckLabel(Atom* x, Atom* y, int) {
     const int L = owner->LabelOf(y);
     if (L == -2) return 1;
     if (L == -1) {
-        if (CountOf(counts, y->Value(5)) == CountOf(owner->FormulaCounts, y->Value(5))) {
+        if (CountOf(counts, y->Value(kElement)) == CountOf(owner->FormulaCounts, y->Value(kElement))) {
             open = 0;
             return 2;
         }
@@ -76,27 +70,24 @@ bool BranchTagBFS::CheckCompleteness() {
 }
 
 BranchTagBFS_Status* BranchTagBFS::Snapshot(Atom* other) {
-    auto* s = new BranchTagBFS_Status;
+    history.push_front(std::make_unique<BranchTagBFS_Status>());
+    BranchTagBFS_Status* s = history.front().get();
     s->other = other;
     s->open = open;
     s->complete = complete;
     s->counts = counts;
-    history.push_front(s);
     return s;
 }
 
 void BranchTagBFS::BufferHistory() {
-    std::vector<Atom*> members;
-    Fragment* f = ppFragments[0];
-    for (int i = 0; i < f->iAtomCount; ++i)
-        if (owner->LabelOf(f->atoms[i]) == number) members.push_back(f->atoms[i]);
     BranchTagBFS_Status* s = Snapshot(nullptr);
     s->open = 0;
     s->complete = false;
-    s->iAtomCount = static_cast<int>(members.size());
-    s->atoms = new Atom*[members.size() > 0 ? members.size() : 1];
-    for (size_t i = 0; i < members.size(); ++i) s->atoms[i] = members[i];
-    s->bOwnsAtoms = true;
+    Fragment* f = ppFragments[0];
+    for (int i = 0; i < f->iAtomCount; ++i)
+        if (owner->LabelOf(f->atoms[i]) == number) s->buffered.push_back(f->atoms[i]);
+    s->atoms = s->buffered.data();
+    s->iAtomCount = static_cast<int>(s->buffered.size());
 }
 
 int BranchTagBFS::Update(Atom* x, Atom* other) {
@@ -129,7 +120,7 @@ int BranchTagBFS::Update(Atom* x, Atom* other) {
 
 int BranchTagBFS::Restore(Atom* other) {
     if (history.empty() || history.front()->other != other) return 0;
-    BranchTagBFS_Status* s = history.front();
+    std::unique_ptr<BranchTagBFS_Status> s = std::move(history.front());
     history.pop_front();
     const bool c = complete;
     for (int i = 0; i < s->iAtomCount; ++i) {
@@ -139,25 +130,18 @@ int BranchTagBFS::Restore(Atom* other) {
     open = s->open;
     complete = s->complete;
     counts = s->counts;
-    delete s;
     return static_cast<int>(complete) - static_cast<int>(c);
 }
 
 int BranchTagBFS::GetAllHydrogens() const {
     int h = 0;
-    for (const BranchTagBFS_Status* s : history)
+    for (const auto& s : history)
         for (int i = 0; i < s->iAtomCount; ++i) h += FinalHydrogens(s->atoms[i]);
     return h;
 }
 
-BranchTag::BranchTag(std::list<MolFormulaEntry*>& f, int atom, int min, int max)
-    : AtomTag(atom), MinMaxCurrent(min, max), formula(f) {}
-
-BranchTag::~BranchTag() {
-    for (auto& [n, search] : branches) delete search;
-    branches.clear();
-    FreeMolFormula(formula);
-}
+BranchTag::BranchTag(std::list<MolFormulaEntry> f, int atom, int min, int max)
+    : AtomTag(atom), MinMaxCurrent(min, max), formula(std::move(f)) {}
 
 int BranchTag::LabelOf(Atom* x) const {
     AtomLabel* l = FindLabel(x, iSerialNumber);
@@ -170,25 +154,25 @@ bool BranchTag::IsOpen(int n) const {
 }
 
 BranchTagBFS* BranchTag::NewBranch(Atom* centre) {
-    auto* search = new BranchTagBFS(centre, this, iNextBranchNumber);
-    branches[iNextBranchNumber] = search;
+    auto& search = branches[iNextBranchNumber];
+    search = std::make_unique<BranchTagBFS>(centre, this, iNextBranchNumber);
     iNextBranchNumber += 1;
-    return search;
+    return search.get();
 }
 
 void BranchTag::Initialize() {
     InitializeTaggedAtom(*this, "branch ");
-    type = 13;
+    type = kBranchTagType;
     FormulaCounts.clear();
     iFormulaHydrogens = -1;
-    for (MolFormulaEntry* e : formula) {
-        if (std::string(e->symbol) == "H") {
-            iFormulaHydrogens = e->count;
+    for (const MolFormulaEntry& e : formula) {
+        if (e.symbol == "H") {
+            iFormulaHydrogens = e.count;
             continue;
         }
-        int index = ElementIndex(e->symbol);
-        if (index == -1) throw Out_of_range(std::string("unknown branch tag element type: ") + e->symbol);
-        FormulaCounts[index] += e->count;
+        int index = ElementIndex(e.symbol.c_str());
+        if (index == -1) throw Out_of_range("unknown branch tag element type: " + e.symbol);
+        FormulaCounts[index] += e.count;
     }
     Fragment* f = ppFragments[0];
     for (int i = 0; i < f->iAtomCount; ++i) {
@@ -217,12 +201,9 @@ void BranchTag::Initialize() {
 }
 
 void BranchTag::Uninitialize() {
-    for (auto& [n, search] : branches) delete search;
     branches.clear();
     FormulaCounts.clear();
-    Fragment* f = ppFragments != nullptr ? ppFragments[0] : nullptr;
-    if (f != nullptr)
-        for (int i = 0; i < f->iAtomCount; ++i) DropLabel(f->atoms[i], iSerialNumber);
+    DropLabels(iSerialNumber);
     iCurrent = 0;
     bInitialized = false;
 }
@@ -260,10 +241,7 @@ int BranchTag::RestoreAndDrop(int n, Atom* other) {
     auto it = branches.find(n);
     if (it == branches.end()) return 0;
     const int r = it->second->Restore(other);
-    if (it->second->history.empty()) {
-        delete it->second;
-        branches.erase(it);
-    }
+    if (it->second->history.empty()) branches.erase(it);
     return r;
 }
 
@@ -280,7 +258,7 @@ void BranchTag::Reset(Atom* a, Atom* b, int o, int) {
         iCurrent += branches[La]->Restore(b);
     } else if (La >= 1 && La == Lb) {
         // The step added the fragment of one of the two atoms to the branch.
-        BranchTagBFS* search = branches[La];
+        BranchTagBFS* search = branches[La].get();
         Atom* y = (!search->history.empty() && search->history.front()->other == a) ? a : b;
         iCurrent += search->Restore(y);
     } else if (La >= 1 && Lb >= 1) {
@@ -299,9 +277,9 @@ int BranchTag::RetroCheck() {
 
 namespace {
 // The formula as element symbol to total count, hydrogen included.
-std::map<std::string, int> FormulaKey(const std::list<MolFormulaEntry*>& formula) {
+std::map<std::string, int> FormulaKey(const std::list<MolFormulaEntry>& formula) {
     std::map<std::string, int> key;
-    for (const MolFormulaEntry* e : formula) key[e->symbol] += e->count;
+    for (const MolFormulaEntry& e : formula) key[e.symbol] += e.count;
     return key;
 }
 }  // namespace

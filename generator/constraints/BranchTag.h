@@ -6,35 +6,31 @@
 #pragma once
 #include <list>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "BreadthFirstSearch.h"
 #include "ConstraintBases.h"
+#include "MolFormula.h"
 
-class MolFormulaEntry;
 class BranchTag;
 
 // One step of a branch: what the step added and the branch as it was before.
 struct BranchTagBFS_Status {
     Atom* other = nullptr;
-    Atom** atoms = nullptr;
-    bool bOwnsAtoms = false;
+    // The atoms the step added: a fragment's atom array, or the members
+    // copied into buffered.
+    Atom* const* atoms = nullptr;
     int iAtomCount = 0;
+    std::vector<Atom*> buffered;
     int open = 0;
     bool complete = false;
     std::map<int, int> counts;
-
-    BranchTagBFS_Status() = default;
-    BranchTagBFS_Status(const BranchTagBFS_Status&) = delete;
-    BranchTagBFS_Status& operator=(const BranchTagBFS_Status&) = delete;
-    ~BranchTagBFS_Status() {
-        if (bOwnsAtoms) delete[] atoms;
-    }
 };
 
 class BranchTagBFS : public AtomCenteredBFS {
 public:
     BranchTagBFS(Atom* centre, BranchTag* owner, int number);
-    ~BranchTagBFS() override;
 
     int CheckLabel(Atom* from, Atom* atom, int index) override;
     int Label(Atom* from, Atom* atom, int index) override;
@@ -53,7 +49,8 @@ public:
     BranchTag* owner;
     int number;
     std::map<int, int> counts;
-    std::list<BranchTagBFS_Status*> history;
+    // The steps, newest first.
+    std::list<std::unique_ptr<BranchTagBFS_Status>> history;
     int open = 1;
 
 private:
@@ -62,9 +59,7 @@ private:
 
 class BranchTag : public AtomTag, public MinMaxCurrent {
 public:
-    // Takes over the formula entries.
-    BranchTag(std::list<MolFormulaEntry*>& formula, int atom, int min, int max);
-    ~BranchTag() override;
+    BranchTag(std::list<MolFormulaEntry> formula, int atom, int min, int max);
     void Initialize() override;
     void Uninitialize() override;
     int Check(Atom* a, Atom* b, int o, int k) override;
@@ -78,9 +73,9 @@ public:
     int LabelOf(Atom* x) const;
     bool IsOpen(int n) const;
 
-    std::list<MolFormulaEntry*> formula;
+    std::list<MolFormulaEntry> formula;
     std::map<int, int> FormulaCounts;
-    std::map<int, BranchTagBFS*> branches;
+    std::map<int, std::unique_ptr<BranchTagBFS>> branches;
     int iNextBranchNumber = 1;
     int iFormulaHydrogens = -1;
 

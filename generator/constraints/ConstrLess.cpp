@@ -1,7 +1,9 @@
 #include "ConstrLess.h"
 
+#include <algorithm>
 #include <typeinfo>
 
+#include "Atom.h"
 #include "BondCountConstraints.h"
 #include "BranchTag.h"
 #include "Constraint.h"
@@ -35,4 +37,16 @@ bool ConstrLess::operator()(Constraint* a, Constraint* b) const {
     if (!known) less = KindLess<CycleAtomTag>(a, b, known);
     if (!known) less = KindLess<FixedBond>(a, b, known);
     return known && less;
+}
+
+void SortTaggingConstraints(Atom* atom) {
+    std::sort(atom->taggingConstraints.begin(), atom->taggingConstraints.end(), ConstrLess());
+}
+
+int CompTaggingConstraints(Atom* x, Atom* y) {
+    const auto& a = x->taggingConstraints;
+    const auto& b = y->taggingConstraints;
+    bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), ConstrLess());
+    bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), ConstrLess());
+    return (!less && !greater) ? 1 : 0;
 }

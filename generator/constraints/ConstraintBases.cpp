@@ -2,9 +2,9 @@
 
 #include "Exceptions.h"
 #include "Fragment.h"
-#include "GenTreeLevel.h"
+#include "UpdateSchedule.h"
 
-void SingleConstraint::Trigger(GenTreeLevel* level) {
+void SingleConstraint::Trigger(UpdateSchedule* level) {
     level->ScheduleForUpdate(this);
     bTriggered = true;
 }
@@ -42,7 +42,7 @@ bool MultipleConstraint::CheckMax() {
     return true;
 }
 
-void MultipleConstraint::Trigger(GenTreeLevel* level) {
+void MultipleConstraint::Trigger(UpdateSchedule* level) {
     for (Constraint* c : TriggerList)
         if (!c->bTriggered) c->Trigger(level);
     level->ScheduleForUpdate(this);

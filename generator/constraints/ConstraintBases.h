@@ -8,7 +8,7 @@
 // A constraint that stands for itself.
 class SingleConstraint : public Constraint {
 public:
-    void Trigger(GenTreeLevel* level) override;
+    void Trigger(UpdateSchedule* level) override;
     int CompleteRetroCheck(Atom*) override { return 0; }
     int CompleteRetroCheckAllAtoms() override { return 0; }
     bool CheckMax() override { return false; }
@@ -54,7 +54,7 @@ public:
     void AddNewInstance(Constraint* c, bool trigger, bool retro);
     int RetroCheck() override;
     bool CheckMax() override;
-    void Trigger(GenTreeLevel* level) override;
+    void Trigger(UpdateSchedule* level) override;
     int CompleteRetroCheck(Atom*) override { return 0; }
     int CompleteRetroCheckAllAtoms() override { return 0; }
 

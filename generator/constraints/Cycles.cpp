@@ -5,15 +5,13 @@
 #include <tuple>
 
 #include "AtomLabel.h"
+#include "LabelLookup.h"
 #include "Exceptions.h"
 #include "Fragment.h"
 
 Cycles* Cycles::GlobalPtr = nullptr;
 
 namespace {
-constexpr constr_type kCycleSizesType = 18;
-constexpr constr_type kCycleAtomTagType = 19;
-
 // Rings of MINSIZE to MAXSIZE in the given counters (sizes beyond the
 // counters count 0).
 int SumOverSizes(const std::vector<int>& counters, int minSize, int maxSize) {
@@ -25,7 +23,7 @@ int SumOverSizes(const std::vector<int>& counters, int minSize, int maxSize) {
 }  // namespace
 
 Cycles::Cycles() {
-    type = 20;
+    type = kCyclesType;
     GlobalPtr = this;
 }
 
@@ -36,7 +34,8 @@ Cycles::~Cycles() {
 }
 
 bool Cycles::StrainPresent() {
-    for (constr_type t = 24; t <= 30; ++t)
+    for (constr_type t : {kStrain1Type, kStrain2Type, kStrain3Type, kStrain4Type, kStrain5Type, kStrain6Type,
+                          kStrain7Type})
         if (Present(t)) return true;
     return false;
 }
@@ -49,14 +48,11 @@ void Cycles::Initialize() {
     if (Present(kCycleSizesType) || StrainPresent()) SizeCounters.assign(iLargestRingSize + 1, 0);
     if (StrainPresent()) bUpdateAll = bResetAll = false;
     if (Present(kCycleAtomTagType)) {
-        AtomBondSets.assign(input->iAtomCount, nullptr);
+        AtomBondSets.clear();
+        AtomBondSets.resize(input->iAtomCount);
         AtomRingCounters.assign(input->iAtomCount, std::vector<int>());
     }
-    for (int i = 0; i < input->iAtomCount; ++i) {
-        AtomLabel*& slot = input->atoms[i]->labels[iSerialNumber];
-        delete slot;
-        slot = new CycleLabel;
-    }
+    for (int i = 0; i < input->iAtomCount; ++i) HangLabel(input->atoms[i], iSerialNumber, new CycleLabel);
     try {
         for (Constraint* c : Instances)
             if (!c->bInitialized) c->Initialize();
@@ -70,20 +66,11 @@ void Cycles::Initialize() {
 
 void Cycles::ReleaseState() {
     SizeCounters.clear();
-    for (BondSet* s : AtomBondSets) delete s;
     AtomBondSets.clear();
     AtomRingCounters.clear();
     TaggedAtoms.clear();
     for (auto& l : BySize) l.clear();
-    if (ppFragments != nullptr && iNumberOfFragments > 0 && ppFragments[0] != nullptr) {
-        Fragment* input = ppFragments[0];
-        for (int i = 0; i < input->iAtomCount; ++i) {
-            auto found = input->atoms[i]->labels.find(iSerialNumber);
-            if (found == input->atoms[i]->labels.end()) continue;
-            delete found->second;
-            input->atoms[i]->labels.erase(found);
-        }
-    }
+    DropLabels(iSerialNumber);
 }
 
 void Cycles::Uninitialize() {
@@ -99,8 +86,8 @@ int Cycles::Check(Atom* a, Atom* b, int o, int) {
 }
 
 void Cycles::Step(Atom* a, Atom* b, bool bySizes) {
-    auto* group = new CycleGroup(a, b, this, iNextSearchNumber);
-    Groups.push_front(group);
+    Groups.push_front(std::make_unique<CycleGroup>(a, b, this, iNextSearchNumber));
+    CycleGroup* group = Groups.front().get();
     iNextSearchNumber += 1;
     int n = group->GetNewCycles();
     if (n <= 0) return;
@@ -115,7 +102,7 @@ void Cycles::Step(Atom* a, Atom* b, bool bySizes) {
 // Undoes the newest group: the size operations that its update ran and its
 // changes to the cycle space.
 void Cycles::Undo() {
-    CycleGroup* group = Groups.front();
+    CycleGroup* group = Groups.front().get();
     if (group->bBySizes)
         group->GetOldCyclesBySizes();
     else
@@ -123,7 +110,6 @@ void Cycles::Undo() {
     group->GetOldAtomCycleSizes();
     iRingCount -= group->EleminateCycles();
     Groups.pop_front();
-    delete group;
 }
 
 int Cycles::AllCyclesUpdate(Atom* a, Atom* b, int, int) {
@@ -176,13 +162,12 @@ int NumberOfCycles::RetroCheck() {
 }
 
 CycleSizes::CycleSizes(int min, int max, int minSize, int maxSize)
-    : MinMax(min, max), MINSIZE(minSize), MAXSIZE(maxSize), iGivenMinSize(minSize), iGivenMaxSize(maxSize) {
+    : RingSizeCount(min, max, minSize, maxSize) {
     type = kCycleSizesType;
 }
 
 void CycleSizes::Initialize() {
-    MINSIZE = iGivenMinSize == -1 ? 3 : iGivenMinSize;
-    MAXSIZE = iGivenMaxSize == -1 ? Cycles::GlobalPtr->iLargestRingSize : iGivenMaxSize;
+    SetSizes(Cycles::GlobalPtr->iLargestRingSize);
     bInitialized = true;
 }
 
@@ -190,17 +175,8 @@ int CycleSizes::Sum() const { return SumOverSizes(Cycles::GlobalPtr->SizeCounter
 
 int CycleSizes::Update(Atom*, Atom*, int, int) { return (MAX != -1 && Sum() > MAX) ? 0 : 1; }
 
-bool CycleSizes::CheckMax() { return !(MAX != -1 && Sum() > MAX); }
-
-int CycleSizes::RetroCheck() { return MIN <= Sum() ? 1 : 0; }
-
 CycleAtomTag::CycleAtomTag(int atom, int min, int max, int minSize, int maxSize)
-    : MinMax(min, max),
-      AtomTag(atom),
-      MINSIZE(minSize),
-      MAXSIZE(maxSize),
-      iGivenMinSize(minSize),
-      iGivenMaxSize(maxSize) {
+    : RingSizeCount(min, max, minSize, maxSize), AtomTag(atom) {
     type = kCycleAtomTagType;
 }
 
@@ -211,14 +187,13 @@ void CycleAtomTag::Initialize() {
         throw Out_of_range(std::string("atom cycle tag ") + e.what());
     }
     Cycles* owner = Cycles::GlobalPtr;
-    MINSIZE = iGivenMinSize == -1 ? 3 : iGivenMinSize;
-    MAXSIZE = iGivenMaxSize == -1 ? owner->iLargestRingSize : iGivenMaxSize;
+    SetSizes(owner->iLargestRingSize);
     int k = iTaggedAtomNumber;
     auto& tagged = owner->TaggedAtoms;
     if (std::find(tagged.begin(), tagged.end(), k) == tagged.end()) {
         tagged.push_front(k);
         owner->AtomRingCounters[k].assign(owner->iLargestRingSize + 1, 0);
-        owner->AtomBondSets[k] = new BondSet;
+        owner->AtomBondSets[k] = std::make_unique<BondSet>();
     }
     bInitialized = true;
 }
@@ -228,10 +203,6 @@ int CycleAtomTag::Sum() const {
 }
 
 int CycleAtomTag::Update(Atom*, Atom*, int, int) { return (MAX != -1 && Sum() > MAX) ? -1 : 1; }
-
-bool CycleAtomTag::CheckMax() { return !(MAX != -1 && Sum() > MAX); }
-
-int CycleAtomTag::RetroCheck() { return MIN <= Sum() ? 1 : 0; }
 
 bool CycleAtomTag::Less(CycleAtomTag* other) const {
     return std::tie(MIN, MAX, MINSIZE, MAXSIZE) < std::tie(other->MIN, other->MAX, other->MINSIZE, other->MAXSIZE);

@@ -5,6 +5,7 @@
 // only a smallest set.
 #pragma once
 #include <list>
+#include <memory>
 #include <vector>
 
 #include "ConstraintBases.h"
@@ -31,9 +32,12 @@ public:
     bool StrainPresent();
 
     int iRingCount = 0;
+    // The ring systems of the structure; each is owned by the group that
+    // made it.
     std::list<RingSystem*> RingSystems;
     long iNextSearchNumber = 0;
-    std::list<CycleGroup*> Groups;
+    // One group per ring-closing bond of the current path, newest first.
+    std::list<std::unique_ptr<CycleGroup>> Groups;
     int iLargestRingSize = 0;
     std::vector<int> SizeCounters;  // empty unless CycleSizes or a strain rule is present
     static constexpr int kListedSizes = 12;
@@ -41,7 +45,7 @@ public:
     std::list<int> TaggedAtoms;
     // Indexed by atom number of fragment 0 (hydrogens included); null or
     // empty for atoms that no CycleAtomTag watches.
-    std::vector<BondSet*> AtomBondSets;
+    std::vector<std::unique_ptr<BondSet>> AtomBondSets;
     std::vector<std::vector<int>> AtomRingCounters;
     bool bUpdateAll = true;
     bool bResetAll = true;
@@ -57,57 +61,55 @@ private:
 // "Cycles": how many rings.
 class NumberOfCycles : public MinMaxCurrent {
 public:
-    NumberOfCycles(int min, int max) : MinMaxCurrent(min, max) { type = 17; }
-    void Initialize() override { bInitialized = true; }
+    NumberOfCycles(int min, int max) : MinMaxCurrent(min, max) { type = kNumberOfCyclesType; }
     void Uninitialize() override;
-    int Check(Atom*, Atom*, int, int) override { return 1; }
     int Update(Atom*, Atom*, int, int) override;
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override;
 };
 
-// "CSizes": how many rings of MINSIZE to MAXSIZE bonds.
-class CycleSizes : public MinMax {
+// What the two kinds that count rings of MINSIZE to MAXSIZE bonds share:
+// the sizes and the limits on their sum.
+class RingSizeCount : public MinMax {
 public:
-    CycleSizes(int min, int max, int minSize, int maxSize);
-    void Initialize() override;
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    int Update(Atom*, Atom*, int, int) override;
-    void Reset(Atom*, Atom*, int, int) override {}
-    int RetroCheck() override;
-    bool CheckMax() override;
-    int Sum() const;
+    RingSizeCount(int min, int max, int minSize, int maxSize)
+        : MinMax(min, max), MINSIZE(minSize), MAXSIZE(maxSize), iGivenMinSize(minSize), iGivenMaxSize(maxSize) {}
+    int RetroCheck() override { return MIN <= Sum() ? 1 : 0; }
+    bool CheckMax() override { return !(MAX != -1 && Sum() > MAX); }
+    // The rings of MINSIZE to MAXSIZE bonds that the kind counts.
+    virtual int Sum() const = 0;
 
     int MINSIZE;
     int MAXSIZE;
 
+protected:
+    // A size not written is defaulted afresh by every Initialize (3, and the
+    // largest ring size), since the largest ring size depends on the structure.
+    void SetSizes(int largestRingSize) {
+        MINSIZE = iGivenMinSize == -1 ? 3 : iGivenMinSize;
+        MAXSIZE = iGivenMaxSize == -1 ? largestRingSize : iGivenMaxSize;
+    }
+
 private:
-    // The sizes as written; a size not written is defaulted afresh by every
-    // Initialize, since the largest ring size depends on the structure.
     int iGivenMinSize;
     int iGivenMaxSize;
+};
+
+// "CSizes": how many rings of MINSIZE to MAXSIZE bonds.
+class CycleSizes : public RingSizeCount {
+public:
+    CycleSizes(int min, int max, int minSize, int maxSize);
+    void Initialize() override;
+    int Update(Atom*, Atom*, int, int) override;
+    int Sum() const override;
 };
 
 // "Cycle atom tag": how many rings of MINSIZE to MAXSIZE bonds pass through
 // the tagged atom.
-class CycleAtomTag : public MinMax, public AtomTag {
+class CycleAtomTag : public RingSizeCount, public AtomTag {
 public:
     CycleAtomTag(int atom, int min, int max, int minSize, int maxSize);
     void Initialize() override;
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
     int Update(Atom*, Atom*, int, int) override;
-    void Reset(Atom*, Atom*, int, int) override {}
-    int RetroCheck() override;
-    bool CheckMax() override;
     bool Less(CycleAtomTag* other) const;
-    int Sum() const;
-
-    int MINSIZE;
-    int MAXSIZE;
-
-private:
-    int iGivenMinSize;
-    int iGivenMaxSize;
+    int Sum() const override;
 };

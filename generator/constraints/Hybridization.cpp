@@ -11,16 +11,10 @@ HybridInfo::HybridInfo(int n) {
 
 Hybridization::Hybridization(int watchedState, constr_type t) : iWatchedState(watchedState) { type = t; }
 
-Hybridization::~Hybridization() {
-    delete current;
-    for (HybridInfo* h : saved) delete h;
-}
-
 void Hybridization::Initialize() {
     CheckBondSetRoom();
     bTriggered = false;
-    delete current;
-    current = new HybridInfo(iNumberOfBonds);
+    current = std::make_unique<HybridInfo>(iNumberOfBonds);
     Fragment* input = ppFragments[0];
     for (int i = 0; i < input->iAtomCount; ++i) {
         Atom* x = input->atoms[i];
@@ -37,9 +31,7 @@ void Hybridization::Initialize() {
 }
 
 void Hybridization::Uninitialize() {
-    delete current;
-    current = nullptr;
-    for (HybridInfo* h : saved) delete h;
+    current.reset();
     saved.clear();
     bInitialized = false;
 }
@@ -54,7 +46,7 @@ int Hybridization::Check(Atom* a, Atom* b, int o, int k) {
 }
 
 int Hybridization::Update(Atom* a, Atom* b, int o, int k) {
-    auto* next = new HybridInfo(*current);
+    auto next = std::make_unique<HybridInfo>(*current);
     int e = o == 0 ? k - 1 : k;
     int s = iNumberOfBonds;
     if (e == 0) {
@@ -87,14 +79,13 @@ int Hybridization::Update(Atom* a, Atom* b, int o, int k) {
             if (!(wa && wb)) next->notBoth.set(s);
         }
     }
-    saved.push_front(current);
-    current = next;
+    saved.push_front(std::move(current));
+    current = std::move(next);
     return 1;
 }
 
 void Hybridization::Reset(Atom*, Atom*, int, int) {
     if (saved.empty()) return;
-    delete current;
-    current = saved.front();
+    current = std::move(saved.front());
     saved.pop_front();
 }

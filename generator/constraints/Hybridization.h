@@ -3,6 +3,7 @@
 // refuses a bond; their instances (the strain rules) read the sets.
 #pragma once
 #include <list>
+#include <memory>
 
 #include "ConstraintBases.h"
 #include "RingPerception.h"
@@ -17,7 +18,6 @@ struct HybridInfo {
 class Hybridization : public MultipleConstraint {
 public:
     Hybridization(int watchedState, constr_type t);
-    ~Hybridization() override;
     void Initialize() override;
     void Uninitialize() override;
     int Check(Atom* a, Atom* b, int o, int k) override;
@@ -27,14 +27,15 @@ public:
 
     bool Watched(int spState) const { return spState == iWatchedState; }
 
-    HybridInfo* current = nullptr;
-    std::list<HybridInfo*> saved;
+    std::unique_ptr<HybridInfo> current;
+    // The sets before each update, newest first, for Reset.
+    std::list<std::unique_ptr<HybridInfo>> saved;
     int iWatchedState;
 };
 
 class Sp1_Hybridization : public Hybridization {
 public:
-    Sp1_Hybridization() : Hybridization(1, 32) { GlobalPtr = this; }
+    Sp1_Hybridization() : Hybridization(1, kSp1_HybridizationType) { GlobalPtr = this; }
     ~Sp1_Hybridization() override {
         if (GlobalPtr == this) GlobalPtr = nullptr;
     }
@@ -43,7 +44,7 @@ public:
 
 class Sp2_Hybridization : public Hybridization {
 public:
-    Sp2_Hybridization() : Hybridization(2, 33) { GlobalPtr = this; }
+    Sp2_Hybridization() : Hybridization(2, kSp2_HybridizationType) { GlobalPtr = this; }
     ~Sp2_Hybridization() override {
         if (GlobalPtr == this) GlobalPtr = nullptr;
     }

@@ -3,6 +3,7 @@
 #pragma once
 #include "Atom.h"
 #include "AtomLabel.h"
+#include "Fragment.h"
 
 inline AtomLabel* FindLabel(Atom* x, int serial) {
     auto it = x->labels.find(serial);
@@ -21,4 +22,12 @@ inline void DropLabel(Atom* x, int serial) {
 inline void HangLabel(Atom* x, int serial, AtomLabel* label) {
     DropLabel(x, serial);
     x->labels[serial] = label;
+}
+
+// Drops the constraint's label from every atom of the input fragment, when
+// there is one (a filter record may have been released already).
+inline void DropLabels(int serial) {
+    if (ppFragments == nullptr || iNumberOfFragments == 0 || ppFragments[0] == nullptr) return;
+    Fragment* input = ppFragments[0];
+    for (int i = 0; i < input->iAtomCount; ++i) DropLabel(input->atoms[i], serial);
 }

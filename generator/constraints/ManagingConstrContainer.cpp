@@ -1,21 +1,16 @@
 #include "ManagingConstrContainer.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include "Constraint.h"
-#include "GenTree.h"
-#include "RunState.h"
+#include "SearchState.h"
 
 ManagingConstrContainer* ManagingConstraints = nullptr;
 
 bool ConstrComparison::operator()(Constraint* a, Constraint* b) const { return a->WhatPriority() < b->WhatPriority(); }
 
-ManagingConstrContainer::ManagingConstrContainer() : iRecords(iMaxLevelNumber + 1) {
-    setAside = new InOutConstraints[iRecords];
-}
-
-ManagingConstrContainer::~ManagingConstrContainer() {
-    delete[] setAside;
-    while (!queue.empty()) queue.pop();
-}
+ManagingConstrContainer::ManagingConstrContainer() : setAside(iMaxLevelNumber + 1) {}
 
 void ManagingConstrContainer::SetDefaultManager(Constraint* c) {
     if (c != nullptr && c->IsManaging()) pDefaultManager = c;
@@ -25,7 +20,7 @@ Constraint* ManagingConstrContainer::WhatCurrentManager() {
     while (!queue.empty()) {
         Constraint* top = queue.top();
         if (top->WillManage()) return top;
-        size_t before = queue.size();
+        std::size_t before = queue.size();
         top->Dismiss();
         // A manager whose Dismiss does not take it off the queue would be
         // asked for ever: take it off here.
@@ -36,7 +31,7 @@ Constraint* ManagingConstrContainer::WhatCurrentManager() {
 
 // The level to which the search returns when it leaves the current one.
 int ManagingConstrContainer::LevelBelow() const {
-    const std::list<int>& stack = QuorvaningTree->LevelStack;
+    const std::list<int>& stack = SearchState::Current()->LevelStack;
     if (stack.size() < 2) return stack.front();
     return *std::next(stack.begin());
 }

@@ -4,6 +4,7 @@
 #include <deque>
 #include <queue>
 #include <stack>
+#include <vector>
 
 class Constraint;
 
@@ -18,7 +19,6 @@ struct InOutConstraints {
 class ManagingConstrContainer {
 public:
     ManagingConstrContainer();
-    ~ManagingConstrContainer();
     ManagingConstrContainer(const ManagingConstrContainer&) = delete;
     ManagingConstrContainer& operator=(const ManagingConstrContainer&) = delete;
 
@@ -29,8 +29,8 @@ public:
     void Reset();
 
     std::priority_queue<Constraint*, std::deque<Constraint*>, ConstrComparison> queue;
-    InOutConstraints* setAside;
-    int iRecords;
+    // One record per level number 0 to iMaxLevelNumber.
+    std::vector<InOutConstraints> setAside;
     Constraint* pDefaultManager = nullptr;
 
 private:

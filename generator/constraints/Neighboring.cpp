@@ -20,7 +20,7 @@ int OrderBetween(const Atom* x, const Atom* y) {
 
 Neighboring::Neighboring(int atom, int b, const std::list<std::string>& symbols, int h, int sp, int min, int max)
     : AtomTag(atom), MinMaxCurrent(min, max), NeighbourSymbols(symbols), B(b), H(h), SP(sp) {
-    type = 2;
+    type = kNeighboringType;
 }
 
 Neighboring::~Neighboring() = default;
@@ -63,7 +63,7 @@ void Neighboring::Initialize() {
         l->SetCanBeChanged(true);
         HangLabel(x, iSerialNumber, l);
         if (x == t) continue;
-        if (!Listed(x->Value(5)) || (H != -1 && FinalHydrogens(x) < H) || (SP != -1 && x->iSpState < SP))
+        if (!Listed(x->Value(kElement)) || (H != -1 && FinalHydrogens(x) < H) || (SP != -1 && x->iSpState < SP))
             l->SetCanBeChanged(false);
     }
     for (int e = 0; e < t->EntryCount(); ++e) LabelOf(t->bonds[e]->other)->SetOnOff(true);
@@ -104,9 +104,7 @@ void Neighboring::Initialize() {
 }
 
 void Neighboring::Uninitialize() {
-    Fragment* f = ppFragments != nullptr ? ppFragments[0] : nullptr;
-    if (f != nullptr)
-        for (int i = 0; i < f->iAtomCount; ++i) DropLabel(f->atoms[i], iSerialNumber);
+    DropLabels(iSerialNumber);
     UndoStack.clear();
     iCurrent = iFixed = iExcluded = 0;
     bInitialized = false;

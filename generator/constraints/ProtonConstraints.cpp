@@ -49,13 +49,13 @@ int Proton::RetroCheck() {
 }
 
 bool Proton::IsOxygenOrNitrogen(const Atom* x) const {
-    const int e = x->Value(5);
+    const int e = x->Value(kElement);
     return e != -1 && (e == iOxygen || e == iNitrogen);
 }
 
 bool Proton::InThreeRing(Atom* x, bool carbonOnly) const {
     if (x->EntryCount() < 2) return false;
-    auto counts = [&](Atom* y) { return !carbonOnly || y->Value(5) == iCarbon; };
+    auto counts = [&](Atom* y) { return !carbonOnly || y->Value(kElement) == iCarbon; };
     for (int e = 0; e < x->EntryCount(); ++e) {
         Atom* n = x->bonds[e]->other;
         AtomLabel* l = counts(n) ? FindLabel(n, iSerialNumber) : nullptr;
@@ -83,19 +83,17 @@ void Cyclopropyl::Initialize() {
     InitializeCodes("cyclopropyl'!");
     Fragment* f = ppFragments[0];
     for (int i = 0; i < f->iAtomCount; ++i)
-        if (f->atoms[i]->Value(5) == iCarbon) HangLabel(f->atoms[i], iSerialNumber, new CyclopropylLabel);
+        if (f->atoms[i]->Value(kElement) == iCarbon) HangLabel(f->atoms[i], iSerialNumber, new CyclopropylLabel);
 }
 
 void Cyclopropyl::Uninitialize() {
-    Fragment* f = ppFragments != nullptr ? ppFragments[0] : nullptr;
-    if (f != nullptr)
-        for (int i = 0; i < f->iAtomCount; ++i) DropLabel(f->atoms[i], iSerialNumber);
+    DropLabels(iSerialNumber);
     Proton::Uninitialize();
 }
 
 int Cyclopropyl::CompleteRetroCheck(Atom* x) {
     const int h = FinalHydrogens(x);
-    if (x->Value(5) != iCarbon || h <= 0 || x->iSpState != 3) return 0;
+    if (x->Value(kElement) != iCarbon || h <= 0 || x->iSpState != 3) return 0;
     for (int e = 0; e < x->EntryCount(); ++e)
         if (IsOxygenOrNitrogen(x->bonds[e]->other)) return 0;
     return InThreeRing(x, true) ? h : 0;
@@ -105,9 +103,9 @@ void VinylAromatic::Initialize() { InitializeCodes("vinyl-aromatic'!"); }
 
 int VinylAromatic::CompleteRetroCheck(Atom* x) {
     const int h = FinalHydrogens(x);
-    if (x->Value(5) != iCarbon || h <= 0 || Substituents(x) != 3) return 0;
+    if (x->Value(kElement) != iCarbon || h <= 0 || Substituents(x) != 3) return 0;
     for (int e = 0; e < x->EntryCount(); ++e) {
-        const int el = x->bonds[e]->other->Value(5);
+        const int el = x->bonds[e]->other->Value(kElement);
         const bool hetero = el == iOxygen || el == iNitrogen || el == iSulfur;
         if (hetero && x->bonds[e]->info->order == 2) return 0;
     }
@@ -121,15 +119,13 @@ void Hetero::Initialize() {
 }
 
 void Hetero::Uninitialize() {
-    Fragment* f = ppFragments != nullptr ? ppFragments[0] : nullptr;
-    if (f != nullptr)
-        for (int i = 0; i < f->iAtomCount; ++i) DropLabel(f->atoms[i], iSerialNumber);
+    DropLabels(iSerialNumber);
     Proton::Uninitialize();
 }
 
 int Hetero::CompleteRetroCheck(Atom* x) {
     const int h = FinalHydrogens(x);
-    if (x->Value(5) != iCarbon || h <= 0 || Substituents(x) != 4) return 0;
+    if (x->Value(kElement) != iCarbon || h <= 0 || Substituents(x) != 4) return 0;
     bool nextToHetero = false;
     for (int e = 0; e < x->EntryCount(); ++e) nextToHetero = nextToHetero || IsOxygenOrNitrogen(x->bonds[e]->other);
     return (nextToHetero && !InThreeRing(x, false)) ? h : 0;

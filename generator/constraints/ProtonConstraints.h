@@ -9,9 +9,6 @@ public:
     Proton(int min, int max) : MinMaxCurrent(min, max) {}
     void Initialize() override;
     void Uninitialize() override;
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override;
     int CompleteRetroCheck(Atom*) override { return 0; }
     int CompleteRetroCheckAllAtoms() override;
@@ -33,7 +30,7 @@ protected:
 
 class Cyclopropyl : public Proton {
 public:
-    Cyclopropyl(int min, int max) : Proton(min, max) { type = 14; }
+    Cyclopropyl(int min, int max) : Proton(min, max) { type = kCyclopropylType; }
     void Initialize() override;
     void Uninitialize() override;
     int CompleteRetroCheck(Atom* x) override;
@@ -41,14 +38,14 @@ public:
 
 class VinylAromatic : public Proton {
 public:
-    VinylAromatic(int min, int max) : Proton(min, max) { type = 15; }
+    VinylAromatic(int min, int max) : Proton(min, max) { type = kVinylAromaticType; }
     void Initialize() override;
     int CompleteRetroCheck(Atom* x) override;
 };
 
 class Hetero : public Proton {
 public:
-    Hetero(int min, int max) : Proton(min, max) { type = 16; }
+    Hetero(int min, int max) : Proton(min, max) { type = kHeteroType; }
     void Initialize() override;
     void Uninitialize() override;
     int CompleteRetroCheck(Atom* x) override;

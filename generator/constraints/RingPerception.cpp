@@ -1,17 +1,18 @@
 #include "RingPerception.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "AtomLabel.h"
 #include "Cycles.h"
 #include "Exceptions.h"
 #include "Fragment.h"
-#include "GenTree.h"
+#include "SearchState.h"
 
 void CheckBondSetRoom() {
     long highest = iNumberOfBonds - 1L;
-    if (QuorvaningTree != nullptr) highest += QuorvaningTree->iBondUnitsLeft;
+    if (SearchState* search = SearchState::Current()) highest += search->iBondUnitsLeft;
     if (highest >= kBondSetSize)
         throw Out_of_range("structure may get more than " + std::to_string(kBondSetSize) +
                            " bonds, too many for the ring sets!");
@@ -20,10 +21,6 @@ void CheckBondSetRoom() {
 CycleGroup::CycleGroup(Atom* a, Atom* b, Cycles* owner_, long number)
     : AtomCenteredBFS(a), owner(owner_), iLabelKey(owner_->iSerialNumber), iSearchNumber(number), pTarget(b) {
     Label(nullptr, a, 0);
-}
-
-CycleGroup::~CycleGroup() {
-    for (RingSystemRecovering* r : MergeRecords) delete r;
 }
 
 int CycleGroup::CheckLabel(Atom* from, Atom* to, int) {
@@ -42,15 +39,15 @@ int CycleGroup::Label(Atom* from, Atom* to, int i) {
 int CycleGroup::CreateNewRing() {
     Atom* found = nullptr;
     if (Search(found) != 0) return 0;
-    auto* ring = new BondSet;
+    BondSet ring;
     Atom* root = centre;
     for (Atom* x = pTarget; x != root;) {
         AtomLabel* l = x->labels[iLabelKey];
-        ring->set(l->Label2ndNumber());
+        ring.set(l->Label2ndNumber());
         x = l->WhatAtom();
     }
-    ring->set(iNumberOfBonds);
-    pNewRing = new Cycle(ring, true);
+    ring.set(iNumberOfBonds);
+    pNewRing = std::make_unique<Cycle>(ring, true);
     return 1;
 }
 
@@ -62,25 +59,25 @@ int CycleGroup::CreateNewRing() {
 // structure.
 int CycleGroup::GetNewCycles() {
     if (CreateNewRing() == 0) return 0;
-    const BondSet& n = *pNewRing->bonds;
-    pNewSystem = new RingSystem(new BondSet(n));
+    const BondSet& n = pNewRing->bonds;
+    pNewSystem = std::make_unique<RingSystem>(n);
     std::list<RingSystem*>& systems = owner->RingSystems;
     for (auto it = systems.begin(); it != systems.end();) {
         RingSystem* r = *it;
-        if ((*r->bonds & n).none()) {
+        if ((r->bonds & n).none()) {
             ++it;
             continue;
         }
-        *pNewSystem->bonds |= *r->bonds;
+        pNewSystem->bonds |= r->bonds;
         int count = static_cast<int>(r->cycles.size());
         pNewSystem->cycles.splice(pNewSystem->cycles.begin(), r->cycles);
-        MergeRecords.push_front(new RingSystemRecovering{r, count});
+        MergeRecords.push_front(RingSystemRecovering{r, count});
         it = systems.erase(it);
     }
-    std::list<Cycle*>& elements = pNewSystem->cycles;
+    std::list<std::unique_ptr<Cycle>>& elements = pNewSystem->cycles;
     if (MergeRecords.empty()) {
-        elements.push_back(pNewRing);
-        systems.push_front(pNewSystem);
+        elements.push_back(std::move(pNewRing));
+        systems.push_front(pNewSystem.get());
         iNewCycles = 1;
         return 1;
     }
@@ -88,76 +85,73 @@ int CycleGroup::GetNewCycles() {
     // Span of the merged systems: their elements and the sums across them.
     std::vector<Cycle*> span;
     auto at = elements.begin();
-    for (RingSystemRecovering* rec : MergeRecords) {
+    for (const RingSystemRecovering& rec : MergeRecords) {
         std::vector<Cycle*> block;
-        for (int i = 0; i < rec->count; ++i) block.push_back(*at++);
+        for (int i = 0; i < rec.count; ++i) block.push_back((at++)->get());
         std::vector<Cycle*> sums;
         for (Cycle* x : span)
-            for (Cycle* y : block) sums.push_back(new Cycle(new BondSet(*x->bonds ^ *y->bonds), false));
-        for (Cycle* s : sums) elements.push_back(s);
+            for (Cycle* y : block) {
+                elements.push_back(std::make_unique<Cycle>(x->bonds ^ y->bonds, false));
+                sums.push_back(elements.back().get());
+            }
         span.insert(span.end(), block.begin(), block.end());
         span.insert(span.end(), sums.begin(), sums.end());
     }
 
-    std::vector<Cycle*> candidates;
+    std::vector<std::unique_ptr<Cycle>> candidates;
     for (auto e = span.rbegin(); e != span.rend(); ++e) {
-        auto* x = new Cycle(new BondSet(*(*e)->bonds ^ n), false);
-        if ((*(*e)->bonds & n).any())
-            candidates.push_back(x);
+        auto x = std::make_unique<Cycle>((*e)->bonds ^ n, false);
+        if (((*e)->bonds & n).any())
+            candidates.push_back(std::move(x));
         else
-            InvalidNew.push_back(x);
+            InvalidNew.push_back(std::move(x));
     }
     // Minimality: a candidate that contains another candidate is no ring.
     // Taken by ascending size, a candidate contains another one exactly
     // when it contains one already kept, so only those are compared.
     std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Cycle* p, const Cycle* q) { return p->Size() < q->Size(); });
-    for (Cycle* x : candidates) {
+                     [](const std::unique_ptr<Cycle>& p, const std::unique_ptr<Cycle>& q) { return p->Size() < q->Size(); });
+    for (std::unique_ptr<Cycle>& x : candidates) {
         bool contains = false;
-        for (Cycle* y : ValidNew)
-            if ((*y->bonds & ~*x->bonds).none()) {
+        for (const std::unique_ptr<Cycle>& y : ValidNew)
+            if ((y->bonds & ~x->bonds).none()) {
                 contains = true;
                 break;
             }
         if (contains) {
-            InvalidNew.push_back(x);
+            InvalidNew.push_back(std::move(x));
         } else {
             x->valid = true;
-            ValidNew.push_back(x);
+            ValidNew.push_back(std::move(x));
         }
     }
     iNewCycles = static_cast<int>(ValidNew.size()) + 1;
     elements.splice(elements.end(), InvalidNew);
     elements.splice(elements.end(), ValidNew);
-    elements.push_back(pNewRing);
-    systems.push_front(pNewSystem);
+    elements.push_back(std::move(pNewRing));
+    systems.push_front(pNewSystem.get());
     return iNewCycles;
 }
 
 int CycleGroup::EleminateCycles() {
     // A group that found no ring made no system and takes none away.
     if (pNewSystem == nullptr) {
-        delete pNewRing;
-        pNewRing = nullptr;
+        pNewRing.reset();
         return 0;
     }
     std::list<RingSystem*>& systems = owner->RingSystems;
-    auto own = std::find(systems.begin(), systems.end(), pNewSystem);
+    auto own = std::find(systems.begin(), systems.end(), pNewSystem.get());
     if (own != systems.end()) systems.erase(own);
-    std::list<Cycle*>& elements = pNewSystem->cycles;
-    for (RingSystemRecovering* rec : MergeRecords) {
+    std::list<std::unique_ptr<Cycle>>& elements = pNewSystem->cycles;
+    for (const RingSystemRecovering& rec : MergeRecords) {
         auto end = elements.begin();
-        std::advance(end, rec->count);
-        rec->system->cycles.splice(rec->system->cycles.end(), elements, elements.begin(), end);
-        systems.push_front(rec->system);
-        delete rec;
+        std::advance(end, rec.count);
+        rec.system->cycles.splice(rec.system->cycles.end(), elements, elements.begin(), end);
+        systems.push_front(rec.system);
     }
     MergeRecords.clear();
-    for (Cycle* c : elements) delete c;
-    elements.clear();
-    delete pNewSystem;
-    pNewSystem = nullptr;
-    pNewRing = nullptr;
+    // The elements left are this group's own.
+    pNewSystem.reset();
     return iNewCycles;
 }
 
@@ -167,7 +161,7 @@ template <class F>
 void CycleGroup::ForEachNewRing(F f) {
     if (pNewSystem == nullptr) return;
     auto it = pNewSystem->cycles.end();
-    for (int i = 0; i < iNewCycles; ++i) f(*--it);
+    for (int i = 0; i < iNewCycles; ++i) f((--it)->get());
 }
 
 void CycleGroup::GetNewCycleSizes() {
@@ -206,14 +200,14 @@ void CycleGroup::GetNewAtomCycleSizes() {
     NewAtomSizes.assign(input->iAtomCount, std::vector<int>());
     for (int k : owner->TaggedAtoms) {
         NewAtomSizes[k].assign(iNumberOfBonds + 2, 0);
-        BondSet* own = owner->AtomBondSets[k];
+        BondSet* own = owner->AtomBondSets[k].get();
         own->reset();
         Atom* x = input->atoms[k];
         for (int e = 0; e < x->EntryCount(); ++e) own->set(x->bonds[e]->info->serial);
     }
     ForEachNewRing([&](Cycle* c) {
         for (int k : owner->TaggedAtoms)
-            if ((*c->bonds & *owner->AtomBondSets[k]).any()) NewAtomSizes[k][c->Size()] += 1;
+            if ((c->bonds & *owner->AtomBondSets[k]).any()) NewAtomSizes[k][c->Size()] += 1;
     });
     for (int k : owner->TaggedAtoms)
         for (int s = 3; s <= SizeLimit(); ++s) owner->AtomRingCounters[k][s] += NewAtomSizes[k][s];
@@ -242,5 +236,5 @@ std::ostream& operator<<(std::ostream& out, const BondSet& s) {
 }
 
 std::ostream& operator<<(std::ostream& out, const Cycle& c) {
-    return out << " Bonds:" << *c.bonds << " Valid:" << (c.valid ? 1 : 0);
+    return out << " Bonds:" << c.bonds << " Valid:" << (c.valid ? 1 : 0);
 }

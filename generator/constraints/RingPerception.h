@@ -5,6 +5,7 @@
 #pragma once
 #include <bitset>
 #include <list>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -23,28 +24,26 @@ void CheckBondSetRoom();
 // One element of the cycle space; valid when it counts as a ring.
 class Cycle {
 public:
-    Cycle(BondSet* b, bool v) : bonds(b), valid(v) {}
-    ~Cycle() { delete bonds; }
+    Cycle(const BondSet& b, bool v) : bonds(b), valid(v) {}
     Cycle(const Cycle&) = delete;
     Cycle& operator=(const Cycle&) = delete;
-    int Size() const { return static_cast<int>(bonds->count()); }
+    int Size() const { return static_cast<int>(bonds.count()); }
 
-    BondSet* bonds;
+    BondSet bonds;
     bool valid;
 };
 
-// Elements that share bonds, directly or through other elements. The list
-// does not own its elements: whoever takes an element out of every system
-// deletes it.
+// Elements that share bonds, directly or through other elements. The system
+// owns its elements; a merge moves them into the new system and its undo
+// moves them back.
 class RingSystem {
 public:
-    explicit RingSystem(BondSet* b) : bonds(b) {}
-    ~RingSystem() { delete bonds; }
+    explicit RingSystem(const BondSet& b) : bonds(b) {}
     RingSystem(const RingSystem&) = delete;
     RingSystem& operator=(const RingSystem&) = delete;
 
-    BondSet* bonds;
-    std::list<Cycle*> cycles;
+    BondSet bonds;
+    std::list<std::unique_ptr<Cycle>> cycles;
 };
 
 // Undo record of one merge: the merged system and how many elements it had.
@@ -59,7 +58,6 @@ struct RingSystemRecovering {
 class CycleGroup : public AtomCenteredBFS {
 public:
     CycleGroup(Atom* a, Atom* b, Cycles* owner, long number);
-    ~CycleGroup() override;
 
     int CheckLabel(Atom* from, Atom* to, int i) override;
     int Label(Atom* from, Atom* to, int i) override;
@@ -79,13 +77,16 @@ public:
     Cycles* owner;
     int iLabelKey;
     long iSearchNumber;
-    std::list<RingSystemRecovering*> MergeRecords;
+    std::list<RingSystemRecovering> MergeRecords;
     int iNewCycles = 0;
     Atom* pTarget;
-    Cycle* pNewRing = nullptr;
-    RingSystem* pNewSystem = nullptr;
-    std::list<Cycle*> ValidNew;
-    std::list<Cycle*> InvalidNew;
+    // The ring the bond closes, until it joins the new system.
+    std::unique_ptr<Cycle> pNewRing;
+    // The system this group made; the owner's list refers to it while the
+    // group stands.
+    std::unique_ptr<RingSystem> pNewSystem;
+    std::list<std::unique_ptr<Cycle>> ValidNew;
+    std::list<std::unique_ptr<Cycle>> InvalidNew;
     std::vector<int> NewSizes;                   // empty until a size update
     std::vector<std::vector<int>> NewAtomSizes;  // empty until an atom size update
     bool bBySizes = false;                       // the size update also filled the by-size lists

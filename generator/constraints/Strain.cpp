@@ -7,20 +7,19 @@
 
 #include "Cycles.h"
 #include "Fragment.h"
-#include "GenTree.h"
 #include "Hybridization.h"
-
-namespace {
+#include "SearchState.h"
 
 // The structure as a strain rule judges it: after the proposed step (from
 // Update), or finished (from RetroCheck). Fixed tells whether an atom can
 // still change its sp state; in a finished structure nothing can.
-class Scene {
+class StrainScene {
 public:
-    Scene() = default;
-    Scene(Atom* a, Atom* b, int o, int k) : step(true), pa(a), pb(b), order(o), units(k) {
+    StrainScene() = default;
+    StrainScene(Atom* a, Atom* b, int o, int k) : step(true), pa(a), pb(b), order(o), units(k) {
         e = o == 0 ? k - 1 : k;
-        if (QuorvaningTree != nullptr && QuorvaningTree->iBondUnitsLeft - k <= 0) last = true;
+        SearchState* search = SearchState::Current();
+        if (search != nullptr && search->iBondUnitsLeft - k <= 0) last = true;
     }
 
     int Sp(Atom* x) const { return x->iSpState - (Stepped(x) ? e : 0); }
@@ -81,6 +80,8 @@ private:
     std::vector<std::pair<Atom*, Atom*>> ends;
 };
 
+namespace {
+
 int Counter(Cycles* c, int size) {
     return size < static_cast<int>(c->SizeCounters.size()) ? c->SizeCounters[size] : 0;
 }
@@ -97,7 +98,7 @@ int NewRingPairs(int size, int shared) {
     auto r = rings.begin();
     for (int i = 0; i < fresh && r != rings.end(); ++i, ++r) {
         for (auto q = std::next(r); q != rings.end(); ++q) {
-            int k = Shared(*(*r)->bonds, *(*q)->bonds);
+            int k = Shared((*r)->bonds, (*q)->bonds);
             if (shared == -1 ? k > 0 : k == shared) return 0;
         }
     }
@@ -106,14 +107,14 @@ int NewRingPairs(int size, int shared) {
 
 // Rule 3: a three- and a four-membered ring share one bond and an sp2 atom
 // lies on either; it holds for good once such an sp2 atom cannot change.
-bool Rule3(Scene& scene) {
+bool Rule3(StrainScene& scene) {
     Cycles* c = Cycles::GlobalPtr;
     const HybridInfo& h = *Sp2_Hybridization::GlobalPtr->current;
     if (Counter(c, 3) < 1 || Counter(c, 4) < 1 || h.touching.none()) return false;
     for (Cycle* r3 : c->BySize[3])
         for (Cycle* r4 : c->BySize[4]) {
-            if (Shared(*r3->bonds, *r4->bonds) != 1) continue;
-            BondSet both = *r3->bonds | *r4->bonds;
+            if (Shared(r3->bonds, r4->bonds) != 1) continue;
+            BondSet both = r3->bonds | r4->bonds;
             if ((both & h.touching).none()) continue;
             for (Atom* x : scene.AtomsOf(both))
                 if (scene.Sp(x) == 2 && scene.Fixed(x)) return true;
@@ -123,20 +124,20 @@ bool Rule3(Scene& scene) {
 
 // Rules 5 and 6: a ring of the size whose atoms are all sp2 and can no longer
 // change.
-bool AllSp2Ring(Scene& scene, int size) {
+bool AllSp2Ring(StrainScene& scene, int size) {
     Cycles* c = Cycles::GlobalPtr;
     const HybridInfo& h = *Sp2_Hybridization::GlobalPtr->current;
     if (Counter(c, size) < 1 || h.touching.none()) return false;
     for (Cycle* r : c->BySize[size]) {
-        if ((*r->bonds & h.notBoth).any()) continue;
+        if ((r->bonds & h.notBoth).any()) continue;
         bool fixed = true;
-        for (Atom* x : scene.AtomsOf(*r->bonds)) fixed = fixed && scene.Fixed(x);
+        for (Atom* x : scene.AtomsOf(r->bonds)) fixed = fixed && scene.Fixed(x);
         if (fixed) return true;
     }
     return false;
 }
 
-bool Rule7(Scene& scene, const Strain7& rule) {
+bool Rule7(StrainScene& scene, const Strain7& rule) {
     Cycles* c = Cycles::GlobalPtr;
     const HybridInfo& h = *Sp2_Hybridization::GlobalPtr->current;
     // Bonds to hydrogen never count, however the hydrogens were written.
@@ -145,11 +146,11 @@ bool Rule7(Scene& scene, const Strain7& rule) {
     int lastSize = std::min(rule.iLastSize, Cycles::kListedSizes - 1);
     for (int s = std::max(rule.iFirstSize, 0); s <= lastSize; ++s) {
         for (Cycle* r : c->BySize[s]) {
-            if ((*r->bonds & ~h.touching).any() || (*r->bonds & h.notBoth).count() > 2) continue;
+            if ((r->bonds & ~h.touching).any() || (r->bonds & h.notBoth).count() > 2) continue;
             bool match = false;
             for (int t = 3; t <= lastPartner && !match; ++t)
                 for (Cycle* q : c->BySize[t]) {
-                    int k = Shared(*r->bonds, *q->bonds);
+                    int k = Shared(r->bonds, q->bonds);
                     if ((k == 2 && t != rule.iPartnerLimit) || (k == 3 && s >= 6 && t >= 6)) {
                         match = true;
                         break;
@@ -157,7 +158,7 @@ bool Rule7(Scene& scene, const Strain7& rule) {
                 }
             if (!match) continue;
             bool fixed = true;
-            for (Atom* x : scene.AtomsOf(*r->bonds))
+            for (Atom* x : scene.AtomsOf(r->bonds))
                 if (scene.Sp(x) == 2) fixed = fixed && scene.Fixed(x);
             if (fixed) return true;
         }
@@ -171,15 +172,17 @@ int Strain1::Update(Atom*, Atom*, int, int) { return NewRingPairs(3, -1); }
 
 int Strain2::Update(Atom*, Atom*, int, int) { return NewRingPairs(4, 2); }
 
-int Strain3::Update(Atom* a, Atom* b, int o, int k) {
-    Scene scene(a, b, o, k);
-    return Rule3(scene) ? 0 : 1;
+int SettledStrainRule::Update(Atom* a, Atom* b, int o, int k) {
+    StrainScene scene(a, b, o, k);
+    return Shows(scene) ? 0 : 1;
 }
 
-int Strain3::RetroCheck() {
-    Scene scene;
-    return Rule3(scene) ? 0 : 1;
+int SettledStrainRule::RetroCheck() {
+    StrainScene scene;
+    return Shows(scene) ? 0 : 1;
 }
+
+bool Strain3::Shows(StrainScene& scene) const { return Rule3(scene); }
 
 int Strain4::Update(Atom*, Atom*, int, int) {
     Cycles* c = Cycles::GlobalPtr;
@@ -187,41 +190,17 @@ int Strain4::Update(Atom*, Atom*, int, int) {
     if (c->iRingCount < 1 || h.touching.none()) return 1;
     for (int s = 3; s <= 8; ++s)
         for (Cycle* r : c->BySize[s])
-            if ((*r->bonds & h.touching).any()) return 0;
+            if ((r->bonds & h.touching).any()) return 0;
     return 1;
 }
 
-int Strain5::Update(Atom* a, Atom* b, int o, int k) {
-    Scene scene(a, b, o, k);
-    return AllSp2Ring(scene, 3) ? 0 : 1;
-}
+bool Strain5::Shows(StrainScene& scene) const { return AllSp2Ring(scene, 3); }
 
-int Strain5::RetroCheck() {
-    Scene scene;
-    return AllSp2Ring(scene, 3) ? 0 : 1;
-}
-
-int Strain6::Update(Atom* a, Atom* b, int o, int k) {
-    Scene scene(a, b, o, k);
-    return AllSp2Ring(scene, 4) ? 0 : 1;
-}
-
-int Strain6::RetroCheck() {
-    Scene scene;
-    return AllSp2Ring(scene, 4) ? 0 : 1;
-}
+bool Strain6::Shows(StrainScene& scene) const { return AllSp2Ring(scene, 4); }
 
 int Strain7PartnerLimit(int n) { return n > INT_MAX - 3 ? INT_MAX : n + 3; }
 
 Strain7::Strain7(int firstSize, int lastSize, int partnerLimit)
-    : StrainRule(30), iFirstSize(firstSize), iLastSize(lastSize), iPartnerLimit(partnerLimit) {}
+    : SettledStrainRule(kStrain7Type), iFirstSize(firstSize), iLastSize(lastSize), iPartnerLimit(partnerLimit) {}
 
-int Strain7::Update(Atom* a, Atom* b, int o, int k) {
-    Scene scene(a, b, o, k);
-    return Rule7(scene, *this) ? 0 : 1;
-}
-
-int Strain7::RetroCheck() {
-    Scene scene;
-    return Rule7(scene, *this) ? 0 : 1;
-}
+bool Strain7::Shows(StrainScene& scene) const { return Rule7(scene, *this); }

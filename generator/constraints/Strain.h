@@ -13,66 +13,81 @@
 #pragma once
 #include "ConstraintBases.h"
 
+class StrainScene;
+
 class StrainRule : public SingleConstraint {
 public:
     explicit StrainRule(constr_type t) { type = t; }
-    void Initialize() override { bInitialized = true; }
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override { return 0; }
     bool CheckMax() override { return true; }
 };
 
+// Rules 3, 5, 6 and 7: judged on the structure after the step and again on
+// the finished structure; an arrangement refuses only once it has settled.
+class SettledStrainRule : public StrainRule {
+public:
+    explicit SettledStrainRule(constr_type t) : StrainRule(t) {}
+    int Update(Atom* a, Atom* b, int o, int k) override;
+    int RetroCheck() override;
+
+protected:
+    // Whether the scene shows the rule's arrangement, settled.
+    virtual bool Shows(StrainScene& scene) const = 0;
+};
+
 class Strain1 : public StrainRule {
 public:
-    Strain1() : StrainRule(24) {}
+    Strain1() : StrainRule(kStrain1Type) {}
     int Update(Atom* a, Atom* b, int o, int k) override;
 };
 
 class Strain2 : public StrainRule {
 public:
-    Strain2() : StrainRule(25) {}
+    Strain2() : StrainRule(kStrain2Type) {}
     int Update(Atom* a, Atom* b, int o, int k) override;
 };
 
-class Strain3 : public StrainRule {
+class Strain3 : public SettledStrainRule {
 public:
-    Strain3() : StrainRule(26) {}
-    int Update(Atom* a, Atom* b, int o, int k) override;
-    int RetroCheck() override;
+    Strain3() : SettledStrainRule(kStrain3Type) {}
+
+protected:
+    bool Shows(StrainScene& scene) const override;
 };
 
 class Strain4 : public StrainRule {
 public:
-    Strain4() : StrainRule(27) {}
+    Strain4() : StrainRule(kStrain4Type) {}
     int Update(Atom* a, Atom* b, int o, int k) override;
 };
 
-class Strain5 : public StrainRule {
+class Strain5 : public SettledStrainRule {
 public:
-    Strain5() : StrainRule(28) {}
-    int Update(Atom* a, Atom* b, int o, int k) override;
-    int RetroCheck() override;
+    Strain5() : SettledStrainRule(kStrain5Type) {}
+
+protected:
+    bool Shows(StrainScene& scene) const override;
 };
 
-class Strain6 : public StrainRule {
+class Strain6 : public SettledStrainRule {
 public:
-    Strain6() : StrainRule(29) {}
-    int Update(Atom* a, Atom* b, int o, int k) override;
-    int RetroCheck() override;
+    Strain6() : SettledStrainRule(kStrain6Type) {}
+
+protected:
+    bool Shows(StrainScene& scene) const override;
 };
 
-class Strain7 : public StrainRule {
+class Strain7 : public SettledStrainRule {
 public:
     // n is the number written after "Strain 7" (4 when absent).
     Strain7(int firstSize, int lastSize, int partnerLimit);
-    int Update(Atom* a, Atom* b, int o, int k) override;
-    int RetroCheck() override;
 
     int iFirstSize;
     int iLastSize;
     int iPartnerLimit;
+
+protected:
+    bool Shows(StrainScene& scene) const override;
 };
 
 // The partner limit of "Strain 7" for the written number n: n + 3, kept

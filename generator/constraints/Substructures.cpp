@@ -5,30 +5,14 @@
 #include <fstream>
 
 #include "Exceptions.h"
+#include "MolfileColumns.h"
 #include "search/AdjacList.h"
 #include "search/SubStructureSearch.h"
 
 Substructures* Substructures::GlobalPtr = nullptr;
 
-namespace {
-
-// The number in the three columns from col on, read as the search reads
-// counts lines: leading blanks, an optional sign, digits; 0 without digits.
-int CountField(const std::string& line, size_t col) {
-    size_t k = col;
-    const size_t end = std::min(col + 3, line.size());
-    while (k < end && line[k] == ' ') ++k;
-    bool negative = false;
-    if (k < end && (line[k] == '-' || line[k] == '+')) negative = line[k++] == '-';
-    int value = 0;
-    for (; k < end && line[k] >= '0' && line[k] <= '9'; ++k) value = value * 10 + (line[k] - '0');
-    return negative ? -value : value;
-}
-
-}  // namespace
-
 SubstrInstance::SubstrInstance(const char* file, int min, int max) : MinMaxCurrent(min, max) {
-    type = 22;
+    type = kSubstrInstanceType;
     std::ifstream in(file, std::ios::binary);
     if (!in.is_open()) throw Out_of_range("file cannot be open!");
     // Every line is kept whole; the count is the number of lines stored.
@@ -37,8 +21,8 @@ SubstrInstance::SubstrInstance(const char* file, int min, int max) : MinMaxCurre
 
     constexpr size_t kCountsLine = 3;  // after the three header lines
     if (queryLines.size() > kCountsLine) {
-        iQueryAtoms = CountField(queryLines[kCountsLine], 0);
-        iQueryBonds = CountField(queryLines[kCountsLine], 3);
+        iQueryAtoms = ColumnIntOrZero(queryLines[kCountsLine], 0, 3);
+        iQueryBonds = ColumnIntOrZero(queryLines[kCountsLine], 3, 3);
     }
     // A query of atoms without bonds is legal and never occurs. Anything
     // else must be a molfile the search can read: otherwise every record

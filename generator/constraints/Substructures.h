@@ -16,11 +16,6 @@ public:
     // Reads the query file; throws Out_of_range when it cannot be opened or
     // when the search cannot read it as a molfile.
     SubstrInstance(const char* file, int min, int max);
-    void Initialize() override { bInitialized = true; }
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
     // Counts the query in the candidate record held by Substructures.
     int RetroCheck() override;
 
@@ -39,13 +34,10 @@ private:
 // "Substructures" line is asked first.
 class Substructures : public MultipleConstraint {
 public:
-    Substructures() { type = 21; }
+    Substructures() { type = kSubstructuresType; }
     ~Substructures() override;
     void Initialize() override;
     void Uninitialize() override;
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
 
     // Judges the record given as its text lines (line 3 is the counts line):
     // 0 at the first instance that fails, else 1.

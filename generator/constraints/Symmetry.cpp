@@ -23,13 +23,13 @@ int Symmetry::RetroCheckSymmetryValue(Fragment* f) {
     // between the first and the last carbon.
     int first = -1, last = -1;
     for (int i = 0; i < f->iAtomCount; ++i) {
-        if (f->atoms[i]->Value(5) != iCarbonCode) {
+        if (f->atoms[i]->Value(kElement) != iCarbonCode) {
             if (first != -1) break;
             continue;
         }
         if (first == -1) first = i;
         last = i;
     }
-    iCurrent = first == -1 ? 0 : f->atoms[last]->Value(1) - f->atoms[first]->Value(1) + 1;
+    iCurrent = first == -1 ? 0 : f->atoms[last]->Value(kTopologyClass) - f->atoms[first]->Value(kTopologyClass) + 1;
     return MinMaxCurrent::RetroCheck();
 }

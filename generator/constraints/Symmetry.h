@@ -8,15 +8,11 @@ class Fragment;
 
 class Symmetry : public MinMaxCurrent {
 public:
-    Symmetry(int min, int max) : MinMaxCurrent(min, max) { type = 23; }
+    Symmetry(int min, int max) : MinMaxCurrent(min, max) { type = kSymmetryType; }
     ~Symmetry() override;
     // Finds the element code of carbon; throws Out_of_range when the run
     // has no carbon.
     void Initialize() override;
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
 
     // Counts the carbon classes of a fragment sorted into topology classes
     // by a code list that starts with the element code (5) and split by

@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "BondCountConstraints.h"
+#include "ConstrLess.h"
 #include "Constraint.h"
 #include "UnsaturationTags.h"
 #include "Fragment.h"
-#include "RunState.h"
 #include "Topology.h"
+
+MyList<int>* plInvariantList = nullptr;
+MyList<int>* plIsomorphismInvList = nullptr;
 
 void CreateInvariantList() {
     if (plInvariantList == nullptr) {
@@ -37,51 +40,45 @@ void CreateInvariantList() {
             }
         }
         if (!tagged.empty()) {
-            for (Atom* x : tagged) x->SortTaggingConstraints();
-            tagged[0]->invariants[7]->value = 1;
+            for (Atom* x : tagged) SortTaggingConstraints(x);
+            tagged[0]->invariants[kTagClass]->value = 1;
             int n = 1;
             for (size_t i = 1; i < tagged.size(); ++i) {
                 Atom* x = tagged[i];
                 bool found = false;
                 for (size_t j = 0; j < i && !found; ++j) {
-                    if (x->CompTaggingConstraints(tagged[j])) {
-                        x->invariants[7]->value = tagged[j]->Value(7);
+                    if (CompTaggingConstraints(x, tagged[j])) {
+                        x->invariants[kTagClass]->value = tagged[j]->Value(kTagClass);
                         found = true;
                     }
                 }
-                if (!found) x->invariants[7]->value = ++n;
+                if (!found) x->invariants[kTagClass]->value = ++n;
             }
         }
         // Starting classes by element, explicit hydrogens, tag class, valence.
-        auto* codes = new MyList<int>(5);
-        codes->add(6);
-        codes->add(7);
-        codes->add(8);
-        Fragment* copy = new Fragment(ppFragments[0]);
-        copy->SetTopology(codes, 1);
-        int saved = copy->iBondCount;
-        copy->iBondCount = 0;
-        copy->FreeMemory();
-        copy->iBondCount = saved;
-        delete codes;
+        MyList<int> codes(kElement);
+        codes.add(kValence);
+        codes.add(kTagClass);
+        codes.add(kHydrogenAtoms);
+        Fragment copy(ppFragments[0]);
+        copy.SetTopology(&codes, 1);
+        copy.FreeMemory();
         Fragment* input = ppFragments[0];
         for (int i = 0; i < input->iAtomCount; ++i) {
             Atom* a = input->atoms[i];
-            a->invariants[0]->value = a->Value(1);
-            a->invariants[1]->value = 0;
+            a->invariants[kInitialClass]->value = a->Value(kTopologyClass);
+            a->invariants[kTopologyClass]->value = 0;
         }
-        copy->iBondCount = 0;
-        delete copy;
-        plInvariantList = new MyList<int>(0);
-        plInvariantList->add(4);
-        plInvariantList->add(1);
-        plInvariantList->add(3);
-        if (iResonance != 0) plInvariantList->add(2);
+        plInvariantList = new MyList<int>(kInitialClass);
+        plInvariantList->add(kScratchClass);
+        plInvariantList->add(kTopologyClass);
+        plInvariantList->add(kEntryCount);
+        if (iResonance != 0) plInvariantList->add(kBondOrderSum);
     }
     if (plIsomorphismInvList == nullptr) {
-        plIsomorphismInvList = new MyList<int>(5);
-        plIsomorphismInvList->add(4);
-        plIsomorphismInvList->add(1);
-        plIsomorphismInvList->add(9);
+        plIsomorphismInvList = new MyList<int>(kElement);
+        plIsomorphismInvList->add(kScratchClass);
+        plIsomorphismInvList->add(kTopologyClass);
+        plIsomorphismInvList->add(kSphereBonds);
     }
 }

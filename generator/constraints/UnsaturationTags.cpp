@@ -3,9 +3,8 @@
 #include "AtomTagSetUp.h"
 #include "Exceptions.h"
 #include "Fragment.h"
-#include "GenTree.h"
 #include "LabelLookup.h"
-#include "PossibleBond.h"
+#include "SearchState.h"
 
 namespace {
 // The order of MIN, then MAX, shared by the tags of this file.
@@ -14,8 +13,8 @@ bool LimitsLess(const MinMax& a, const MinMax& b) { return a.MIN < b.MIN || (a.M
 
 void InternUnsats::Initialize() {
     // The part of t exists only once the tree has applied the input bonds.
-    GenTree* tree = QuorvaningTree;
-    if (tree == nullptr || !tree->bConstructed || !tree->bInputApplied) return;
+    SearchState* search = SearchState::Current();
+    if (search == nullptr || !search->bConstructed || !search->bInputApplied) return;
     InitializeTaggedAtom(*this, "internal unsaturations ");
     pFragment = pTaggedAtom->fragment;
     // The search prunes a partial structure whose code it has met; the code
@@ -25,12 +24,12 @@ void InternUnsats::Initialize() {
     Fragment* input = ppFragments[0];
     for (int i = 0; i < input->iAtomCount; ++i) {
         Atom* x = input->atoms[i];
-        x->invariants[0]->value = 2 * x->Value(0) + (x->fragment == pFragment ? 1 : 0);
+        x->invariants[kInitialClass]->value = 2 * x->Value(kInitialClass) + (x->fragment == pFragment ? 1 : 0);
     }
     if (pFragment->iAtomCount > 1) {
         for (int i = 0; i < pFragment->iAtomCount; ++i) {
             Atom* x = pFragment->atoms[i];
-            for (int j = 0; j < i; ++j) x->candidateRow[pFragment->atoms[j]->position]->bExcluded = true;
+            for (int j = 0; j < i; ++j) search->ExcludeCandidate(x, pFragment->atoms[j]);
         }
     }
     bInitialized = true;
@@ -51,7 +50,7 @@ bool VH_Tag::Less(VH_Tag* other) const { return LimitsLess(*this, *other); }
 
 void NumberOfHydrogens::Initialize() {
     InitializeTaggedAtom(*this, "neighboring ");
-    iCurrent = pTaggedAtom->Value(8);
+    iCurrent = pTaggedAtom->Value(kHydrogenAtoms);
     if (MAX != -1 && iCurrent > MAX) throw Out_of_range("number of hydrogenes exceeds neighboring tag max!");
     bInitialized = true;
 }
@@ -100,9 +99,7 @@ void AlfaBeta::Initialize() {
 }
 
 void AlfaBeta::Uninitialize() {
-    Fragment* f = ppFragments != nullptr ? ppFragments[0] : nullptr;
-    if (f != nullptr)
-        for (int i = 0; i < f->iAtomCount; ++i) DropLabel(f->atoms[i], iSerialNumber);
+    DropLabels(iSerialNumber);
     bInitialized = false;
 }
 

@@ -9,12 +9,8 @@ class Fragment;
 
 class InternUnsats : public AtomTag {
 public:
-    explicit InternUnsats(int atom) : AtomTag(atom) { type = 1; }
+    explicit InternUnsats(int atom) : AtomTag(atom) { type = kInternUnsatsType; }
     void Initialize() override;
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override { return 1; }
 
     Fragment* pFragment = nullptr;
@@ -22,24 +18,16 @@ public:
 
 class VH_Tag : public AtomTag, public MinMaxCurrent {
 public:
-    VH_Tag(int atom, int min, int max) : AtomTag(atom), MinMaxCurrent(min, max) { type = 8; }
+    VH_Tag(int atom, int min, int max) : AtomTag(atom), MinMaxCurrent(min, max) { type = kVH_TagType; }
     void Initialize() override;
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override;
     bool Less(VH_Tag* other) const;
 };
 
 class NumberOfHydrogens : public AtomTag, public MinMaxCurrent {
 public:
-    NumberOfHydrogens(int atom, int min, int max) : AtomTag(atom), MinMaxCurrent(min, max) { type = 7; }
+    NumberOfHydrogens(int atom, int min, int max) : AtomTag(atom), MinMaxCurrent(min, max) { type = kNumberOfHydrogensType; }
     void Initialize() override;
-    void Uninitialize() override { bInitialized = false; }
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override;
     bool Less(NumberOfHydrogens* other) const;
 };
@@ -48,13 +36,12 @@ public:
 // atom, and between two alpha atoms; t's own double bonds do not count.
 class AlfaBeta : public AtomTag, public MinMaxCurrent {
 public:
-    AlfaBeta(int atom, int min, int max) : AtomTag(atom), MinMaxCurrent(min, max) { type = 9; }
+    AlfaBeta(int atom, int min, int max) : AtomTag(atom), MinMaxCurrent(min, max) { type = kAlfaBetaType; }
     void Initialize() override;
     void Uninitialize() override;
     int Check(Atom* a, Atom* b, int o, int k) override;
     int Update(Atom* a, Atom* b, int o, int k) override;
     void Reset(Atom* a, Atom* b, int o, int k) override;
-    int RetroCheck() override { return MinMaxCurrent::RetroCheck(); }
     bool Less(AlfaBeta* other) const;
 
     bool IsAlfa(Atom* x) const;

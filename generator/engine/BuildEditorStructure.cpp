@@ -13,7 +13,7 @@ bool GenTree::BuildEditorStructure(std::list<char*>& lines) {
     for (auto it = heavy.rbegin(); it != heavy.rend(); ++it) {
         Constraint* failed = nullptr;
         bool repeated = false;
-        if (ApplyInputBond(*it, failed, repeated) == 0) return false;
+        if (ApplyInputBond(&*it, failed, repeated) == 0) return false;
     }
     bool ok = true;
     for (Constraint* c : RetroConstraints) {
@@ -22,7 +22,7 @@ bool GenTree::BuildEditorStructure(std::list<char*>& lines) {
             break;
         }
     }
-    if (ok) ok = EditorSymmetryCheck(pCanonFragment);
+    if (ok) ok = EditorSymmetryCheck(pCanonFragment.get());
     if (ok) ok = EditorSubstructureCheck(lines);
     ppLevels[CurrentLevel()]->ResetControllingConstraints();
     ppLevels[CurrentLevel()]->Clean();

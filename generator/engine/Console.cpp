@@ -3,8 +3,17 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
+
+void PrintToConsole(MessageStream stream, const std::string& text) {
+    if (stream == MessageStream::Error) {
+        std::fflush(stdout);
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
 
 void WaitForKey() {
     std::fflush(stdout);
@@ -19,11 +28,4 @@ void WaitForKey() {
     char c = 0;
     [[maybe_unused]] ssize_t got = read(STDIN_FILENO, &c, 1);
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-}
-
-bool OutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
-
-long ClockTicks() {
-    using namespace std::chrono;
-    return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

@@ -1,15 +1,18 @@
-// Console helpers: the final wait for one key press, the terminal test for
-// progress lines and the program's clock.
+// The console program quorvane4: its entry, the printer of the generator's
+// messages and the final wait for one key press.
 #pragma once
+#include <string>
+
+#include "Messages.h"
+
+// The program: parses the command line, runs, releases; returns the exit code.
+int QuorvaneMain(int argc, char** argv);
+
+// The message sink of the program: output messages go to standard output,
+// which is flushed after each so that progress lines show at once; error
+// messages go to the error stream after what standard output holds.
+void PrintToConsole(MessageStream stream, const std::string& text);
 
 // Waits for one key without echo when standard input is a terminal; returns
 // at once otherwise, so batch runs and tests never block.
 void WaitForKey();
-
-// True when standard output is a terminal: progress lines, which rewrite
-// themselves with carriage returns, are shown only there.
-bool OutputIsTerminal();
-
-// Milliseconds of a monotonic clock: the program's clock of 1000 ticks a
-// second, for progress lines and run times.
-long ClockTicks();

@@ -1,11 +1,11 @@
 #include "ConstraintLineGrammar.h"
 
-#include <iostream>
 #include <limits>
 #include <sstream>
 
 #include "Constraint.h"
 #include "DataInteger.h"
+#include "Messages.h"
 
 bool ReadSpecifierItem(std::istream& in, std::string& item) {
     item.clear();
@@ -40,18 +40,18 @@ int ReadSpecifiers(std::istream& in, const std::string& type, int keyWidth, cons
             if (match != nullptr) break;
         }
         if (match == nullptr) {
-            std::cerr << "**Error** Unknown specifier '" << key << "' in '" << type << "'!" << std::endl;
+            ErrorMessage() << "**Error** Unknown specifier '" << key << "' in '" << type << "'!" << '\n';
             return 0;
         }
         std::istringstream number(rest);
         ReadDataInteger(number, *match->value);
         if (*match->value < match->minimum) {
-            std::cerr << "**Error** Invalid value of " << match->messageName << " in '" << type << "'!" << std::endl;
+            ErrorMessage() << "**Error** Invalid value of " << match->messageName << " in '" << type << "'!" << '\n';
             return 0;
         }
     }
     if (required && *minValue == -1 && *maxValue == -1) {
-        std::cerr << "**Error** MIN and/or MAX are required in '" << type << "'!" << std::endl;
+        ErrorMessage() << "**Error** MIN and/or MAX are required in '" << type << "'!" << '\n';
         return 0;
     }
     return 1;
@@ -67,7 +67,7 @@ int ReadTaggedAtom(std::istream& in, const std::string& type, int* atom) {
     int number = -100;
     ReadDataInteger(in, number);
     if (number == -100) {
-        std::cerr << "**Error** No tagged atom number in '" << type << "'." << std::endl;
+        ErrorMessage() << "**Error** No tagged atom number in '" << type << "'." << '\n';
         return 0;
     }
     *atom = ZeroBased(number);
@@ -76,9 +76,9 @@ int ReadTaggedAtom(std::istream& in, const std::string& type, int* atom) {
 }
 
 void ReportConstructorFailure(const std::string& type, const char* text) {
-    std::cerr << "**Error** In '" << type << "' " << text;
+    ErrorMessage() << "**Error** In '" << type << "' " << text;
 }
 
-void FileAtFront(Constraint* c, std::initializer_list<std::list<Constraint*>*> lists) {
+void FileAtFront(Constraint* c, const std::vector<std::list<Constraint*>*>& lists) {
     for (auto* list : lists) list->push_front(c);
 }

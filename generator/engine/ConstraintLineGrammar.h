@@ -4,7 +4,10 @@
 #include <istream>
 #include <list>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "Exceptions.h"
 
 class Constraint;
 
@@ -45,5 +48,17 @@ int ReadTaggedAtom(std::istream& in, const std::string& type, int* atom);
 // Reports a constructor's Out_of_range the way the parsers do (no line end).
 void ReportConstructorFailure(const std::string& type, const char* text);
 
+// Makes a constraint of kind T; when its constructor refuses the values
+// (Out_of_range), reports that for the data type and gives null.
+template <class T, class... Args>
+T* MakeConstraint(const std::string& type, Args&&... args) {
+    try {
+        return new T(std::forward<Args>(args)...);
+    } catch (Out_of_range& e) {
+        ReportConstructorFailure(type, e.what());
+        return nullptr;
+    }
+}
+
 // Files a constraint at the front of each list, in the order given.
-void FileAtFront(Constraint* c, std::initializer_list<std::list<Constraint*>*> lists);
+void FileAtFront(Constraint* c, const std::vector<std::list<Constraint*>*>& lists);

@@ -3,8 +3,6 @@
 // tag", "Alfa-beta unsaturation atom tag", "Internal unsaturation atom tag"
 // and "Neighboring atom tag", and the word splitter the last one uses.
 #include <cctype>
-#include <cstring>
-#include <iostream>
 #include <list>
 #include <sstream>
 #include <string>
@@ -14,6 +12,7 @@
 #include "ConstraintDataTypes.h"
 #include "DataInteger.h"
 #include "Exceptions.h"
+#include "Messages.h"
 #include "MolFormula.h"
 #include "Neighboring.h"
 #include "ProtonConstraints.h"
@@ -21,26 +20,20 @@
 #include "UnsaturationTags.h"
 
 // Puts the words of text at the front of list (so the last word stands first)
-// and returns a copy of the list. Each word is a new char[10] holding at most
-// 9 characters; a longer word goes on as the next word. The caller owns the
-// words.
-std::list<char*> operator<<(std::list<char*>& list, char* text) {
+// and returns a copy of the list. A word holds at most 9 characters; a longer
+// word goes on as the next word.
+std::list<std::string> operator<<(std::list<std::string>& list, const char* text) {
     std::istringstream in(text != nullptr ? text : "");
     for (;;) {
-        char* word = new char[10];
-        int n = 0;
+        std::string word;
         in >> std::ws;
         int c;
-        while (n < 9 && (c = in.peek()) != EOF) {
+        while (word.size() < 9 && (c = in.peek()) != EOF) {
             in.get();
             if (c == ' ') break;
-            word[n++] = static_cast<char>(c);
+            word.push_back(static_cast<char>(c));
         }
-        word[n] = '\0';
-        if (n == 0) {
-            delete[] word;
-            break;
-        }
+        if (word.empty()) break;
         list.push_front(word);
     }
     return list;
@@ -48,12 +41,8 @@ std::list<char*> operator<<(std::list<char*>& list, char* text) {
 
 namespace {
 
-const std::list<std::list<Constraint*>*> kActiveLists = {&ActiveConstraints, &RetroConstraints,
-                                                         &ConstraintsToInitialize, &AllConstraints};
-
-void FileInto(Constraint* c, const std::list<std::list<Constraint*>*>& lists) {
-    for (auto* list : lists) list->push_front(c);
-}
+const std::vector<std::list<Constraint*>*> kActiveLists = {&ActiveConstraints, &RetroConstraints,
+                                                           &ConstraintsToInitialize, &AllConstraints};
 
 // Reads one word: the characters up to the next white space, at most max
 // (no limit when max is 0).
@@ -71,12 +60,6 @@ bool IsLeadingPart(const std::string& word, const std::string& name) {
     return !word.empty() && word.size() <= name.size() && name.compare(0, word.size(), word) == 0;
 }
 
-// Frees the words of a splitter list.
-void FreeWords(std::list<char*>& words) {
-    for (char* w : words) delete[] w;
-    words.clear();
-}
-
 }  // namespace
 
 int EvaluateAtom(std::istringstream& line) {
@@ -85,7 +68,7 @@ int EvaluateAtom(std::istringstream& line) {
     // starts the first item.
     std::string symbol = ReadWord(line, 7);
     if (symbol.empty()) {
-        std::cerr << "**Error** No atom symbol in 'Atom'." << std::endl;
+        ErrorMessage() << "**Error** No atom symbol in 'Atom'." << '\n';
         return 0;
     }
     line >> std::ws;
@@ -93,17 +76,18 @@ int EvaluateAtom(std::istringstream& line) {
     std::vector<SpecifierKey> keys = {{{"H"}, &h, 0, "'H'"}, {{"SP"}, &sp, 0, "'SP'"}};
     for (const SpecifierKey& k : MinMaxKeys(min, max)) keys.push_back(k);
     if (!ReadSpecifiers(line, type, 5, keys, true, &min, &max)) return 0;
-    try {
-        if (h == 0 && sp == -1 && max != -1) {
-            FileInto(new AtomConstrH0(symbol, min, max), kActiveLists);
-        } else if (symbol == "C" && h == 3 && sp == -1 && min != -1) {
-            FileInto(new AtomConstrHmax(symbol, min, max), kActiveLists);
-        } else {
-            FileInto(new AtomConstr(symbol, h, sp, min, max), {&RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
-        }
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure(type, e.what());
-        return 0;
+    if (h == 0 && sp == -1 && max != -1) {
+        auto* c = MakeConstraint<AtomConstrH0>(type, symbol, min, max);
+        if (c == nullptr) return 0;
+        FileAtFront(c, kActiveLists);
+    } else if (symbol == "C" && h == 3 && sp == -1 && min != -1) {
+        auto* c = MakeConstraint<AtomConstrHmax>(type, symbol, min, max);
+        if (c == nullptr) return 0;
+        FileAtFront(c, kActiveLists);
+    } else {
+        auto* c = MakeConstraint<AtomConstr>(type, symbol, h, sp, min, max);
+        if (c == nullptr) return 0;
+        FileAtFront(c, {&RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
     }
     return 1;
 }
@@ -111,7 +95,7 @@ int EvaluateAtom(std::istringstream& line) {
 int EvaluateProton(std::istringstream& line) {
     std::string word = ReadWord(line, 0);
     if (word.empty()) {
-        std::cerr << "**Error** No atom symbol in 'Proton'." << std::endl;
+        ErrorMessage() << "**Error** No atom symbol in 'Proton'." << '\n';
         return 0;
     }
     std::string display;
@@ -126,7 +110,7 @@ int EvaluateProton(std::istringstream& line) {
         kind = 3;
         display = "Proton hetero";
     } else {
-        std::cerr << "**Error** Unknown type '" << word << "' in 'Proton' constraint!" << std::endl;
+        ErrorMessage() << "**Error** Unknown type '" << word << "' in 'Proton' constraint!" << '\n';
         return 0;
     }
     line >> std::ws;
@@ -141,34 +125,30 @@ int EvaluateProton(std::istringstream& line) {
         else
             c = new Hetero(min, max);
     } catch (Out_of_range& e) {
-        std::cerr << "**Error** In '" << display << "': " << e.what();
+        ErrorMessage() << "**Error** In '" << display << "': " << e.what();
         return 0;
     }
-    FileInto(c, {&RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
+    FileAtFront(c, {&RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
     return 1;
 }
 
 int EvaluateBranchAtomTag(std::istringstream& line, int* atom) {
     const char* type = "Branch atom tag";
     if (!ReadTaggedAtom(line, type, atom)) return 0;
-    std::list<MolFormulaEntry*> formula;
+    std::list<MolFormulaEntry> formula;
     int min = -1, max = -1;
     std::string item, key, rest;
-    auto fail = [&]() {
-        FreeMolFormula(formula);
-        return 0;
-    };
     while (ReadSpecifierItem(line, item)) {
         SplitSpecifier(item, 20, key, rest);
         if (IsLeadingPart(key, "formula") || IsLeadingPart(key, "FORMULA") || key.empty()) {
             if (rest.find_first_not_of(" \t\r\n") == std::string::npos) {
-                std::cerr << "**Error** No formula in 'Branch atom tag'" << std::endl;
-                return fail();
+                ErrorMessage() << "**Error** No formula in 'Branch atom tag'" << '\n';
+                return 0;
             }
             if (!ParseMolFormula(formula, rest.c_str())) {
                 // A number where an element symbol belongs: refuse the line.
-                std::cerr << "**Error** Bad formula '" << rest << "' in 'Branch atom tag'!" << std::endl;
-                return fail();
+                ErrorMessage() << "**Error** Bad formula '" << rest << "' in 'Branch atom tag'!" << '\n';
+                return 0;
             }
             continue;
         }
@@ -181,28 +161,23 @@ int EvaluateBranchAtomTag(std::istringstream& line, int* atom) {
             value = &max;
             name = "MAX";
         } else {
-            std::cerr << "**Error** Unknown specifier '" << key << "' in '" << type << "'!" << std::endl;
-            return fail();
+            ErrorMessage() << "**Error** Unknown specifier '" << key << "' in '" << type << "'!" << '\n';
+            return 0;
         }
         std::istringstream number(rest);
         ReadDataInteger(number, *value);
         if (*value < 0) {
-            std::cerr << "**Error** Invalid value of " << name << " in '" << type << "'!" << std::endl;
-            return fail();
+            ErrorMessage() << "**Error** Invalid value of " << name << " in '" << type << "'!" << '\n';
+            return 0;
         }
     }
     if (min == -1 && max == -1) {
-        std::cerr << "**Error** MIN and/or MAX are required in '" << type << "'!" << std::endl;
-        return fail();
+        ErrorMessage() << "**Error** MIN and/or MAX are required in '" << type << "'!" << '\n';
+        return 0;
     }
-    BranchTag* c;
-    try {
-        c = new BranchTag(formula, *atom, min, max);
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure(type, e.what());
-        return fail();
-    }
-    FileInto(c, kActiveLists);
+    auto* c = MakeConstraint<BranchTag>(type, std::move(formula), *atom, min, max);
+    if (c == nullptr) return 0;
+    FileAtFront(c, kActiveLists);
     return 1;
 }
 
@@ -211,12 +186,9 @@ int EvaluateVicinalHydrogenAtomTag(std::istringstream& line, int* atom) {
     if (!ReadTaggedAtom(line, type, atom)) return 0;
     int min = -1, max = -1;
     if (!ReadSpecifiers(line, type, 5, MinMaxKeys(min, max), true, &min, &max)) return 0;
-    try {
-        FileInto(new VH_Tag(*atom, min, max), {&RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure(type, e.what());
-        return 0;
-    }
+    auto* c = MakeConstraint<VH_Tag>(type, *atom, min, max);
+    if (c == nullptr) return 0;
+    FileAtFront(c, {&RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
     return 1;
 }
 
@@ -225,18 +197,15 @@ int EvaluateAlfaBetaUnsatAtomTag(std::istringstream& line, int* atom) {
     if (!ReadTaggedAtom(line, type, atom)) return 0;
     int min = -1, max = -1;
     if (!ReadSpecifiers(line, type, 5, MinMaxKeys(min, max), true, &min, &max)) return 0;
-    try {
-        FileInto(new AlfaBeta(*atom, min, max), kActiveLists);
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure(type, e.what());
-        return 0;
-    }
+    auto* c = MakeConstraint<AlfaBeta>(type, *atom, min, max);
+    if (c == nullptr) return 0;
+    FileAtFront(c, kActiveLists);
     return 1;
 }
 
 int EvaluateInternalUnsatAtomTag(std::istringstream& line, int* atom) {
     if (!ReadTaggedAtom(line, "Internal unsaturation atom tag", atom)) return 0;
-    FileInto(new InternUnsats(*atom), {&ConstraintsToInitialize, &AllConstraints});
+    FileAtFront(new InternUnsats(*atom), {&ConstraintsToInitialize, &AllConstraints});
     return 1;
 }
 
@@ -245,7 +214,7 @@ int EvaluateNeighboringAtomTag(std::istringstream& line, int* atom, const std::s
     if (!ReadTaggedAtom(line, type, atom)) return 0;
     int b = -1, h = -1, sp = -1, min = -1, max = -1;
     bool hydrogenForm = false;
-    std::list<char*> words;
+    std::list<std::string> words;
     std::string item, key, rest;
     while (ReadSpecifierItem(line, item)) {
         size_t at = item.find_first_not_of(" \t\r\n\v\f");
@@ -259,7 +228,7 @@ int EvaluateNeighboringAtomTag(std::istringstream& line, int* atom, const std::s
             if (!text.empty() && text[0] == 'H') {
                 hydrogenForm = true;
             } else {
-                words << text.data();
+                words << text.c_str();
             }
             continue;
         }
@@ -276,28 +245,15 @@ int EvaluateNeighboringAtomTag(std::istringstream& line, int* atom, const std::s
         else if (key == "MAX" || key == "max")
             value = &max;
         if (value == nullptr) {
-            std::cerr << "**Error** Unknown data type '" << name << "' in neighboring atom tag." << std::endl;
-            FreeWords(words);
+            ErrorMessage() << "**Error** Unknown data type '" << name << "' in neighboring atom tag." << '\n';
             return 0;
         }
         std::istringstream number(rest);
         ReadDataInteger(number, *value);
     }
-    Constraint* c = nullptr;
-    try {
-        if (hydrogenForm) {
-            c = new NumberOfHydrogens(*atom, min, max);
-        } else {
-            std::list<std::string> symbols;
-            for (char* w : words) symbols.emplace_back(w);
-            c = new Neighboring(*atom, b, symbols, h, sp, min, max);
-        }
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure(type, e.what());
-        FreeWords(words);
-        return 0;
-    }
-    FreeWords(words);
-    FileInto(c, {&RetroConstraints, &ActiveConstraints, &ConstraintsToInitialize, &AllConstraints});
+    Constraint* c = hydrogenForm ? static_cast<Constraint*>(MakeConstraint<NumberOfHydrogens>(type, *atom, min, max))
+                                 : MakeConstraint<Neighboring>(type, *atom, b, words, h, sp, min, max);
+    if (c == nullptr) return 0;
+    FileAtFront(c, {&RetroConstraints, &ActiveConstraints, &ConstraintsToInitialize, &AllConstraints});
     return 1;
 }

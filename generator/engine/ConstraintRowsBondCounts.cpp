@@ -1,12 +1,12 @@
 // Data-file rows of the bond-count constraints: "Double bonds",
 // "Triple bonds", "Rings" and "Fixed bond".
-#include <iostream>
 
 #include "BondCountConstraints.h"
 #include "ConstraintDataTypes.h"
 #include "DataInteger.h"
 #include "Exceptions.h"
 #include "ConstraintLineGrammar.h"
+#include "Messages.h"
 
 namespace {
 // Reads the MIN/MAX specifiers of a line that requires one of them.
@@ -18,13 +18,8 @@ int ReadMinMax(std::istringstream& line, const char* type, int& min, int& max) {
 int EvaluateDoubleBonds(std::istringstream& line) {
     int min = -1, max = -1;
     if (!ReadMinMax(line, "Double bonds", min, max)) return 0;
-    NumberOfDoubleBonds* instance;
-    try {
-        instance = new NumberOfDoubleBonds(min, max);
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure("Double bonds", e.what());
-        return 0;
-    }
+    auto* instance = MakeConstraint<NumberOfDoubleBonds>("Double bonds", min, max);
+    if (instance == nullptr) return 0;
     FileAtFront(instance, {&ConstraintsToInitialize, &AllConstraints});
     bool created = DoubleBonds::GlobalPtr == nullptr;
     if (created) DoubleBonds::GlobalPtr = new DoubleBonds;
@@ -38,26 +33,18 @@ int EvaluateDoubleBonds(std::istringstream& line) {
 int EvaluateTripleBonds(std::istringstream& line) {
     int min = -1, max = -1;
     if (!ReadMinMax(line, "Triple bonds", min, max)) return 0;
-    try {
-        auto* c = new TripleBonds(min, max);
-        FileAtFront(c, {&ActiveConstraints, &RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure("Triple bonds", e.what());
-        return 0;
-    }
+    auto* c = MakeConstraint<TripleBonds>("Triple bonds", min, max);
+    if (c == nullptr) return 0;
+    FileAtFront(c, {&ActiveConstraints, &RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
     return 1;
 }
 
 int EvaluateRings(std::istringstream& line) {
     int min = -1, max = -1;
     if (!ReadMinMax(line, "Rings", min, max)) return 0;
-    try {
-        auto* c = new Rings(min, max);
-        FileAtFront(c, {&ActiveConstraints, &RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure("Rings", e.what());
-        return 0;
-    }
+    auto* c = MakeConstraint<Rings>("Rings", min, max);
+    if (c == nullptr) return 0;
+    FileAtFront(c, {&ActiveConstraints, &RetroConstraints, &ConstraintsToInitialize, &AllConstraints});
     return 1;
 }
 
@@ -66,7 +53,7 @@ int EvaluateFixedBond(std::istringstream& line) {
     ReadDataInteger(line, a);
     ReadDataInteger(line, b);
     if (a == -100 || b == -100) {
-        std::cerr << "**Error** No tagged atom number in 'Fixed bond'." << std::endl;
+        ErrorMessage() << "**Error** No tagged atom number in 'Fixed bond'." << '\n';
         return 0;
     }
     FileAtFront(new FixedBond(ZeroBased(a), ZeroBased(b)), {&ConstraintsToInitialize, &AllConstraints});

@@ -1,6 +1,5 @@
 // Data-file rows of the ring constraints ("Cycles", "CSizes", "Cycle atom
 // tag") and of the strain rules ("Strain 1" to "Strain 7").
-#include <iostream>
 
 #include "ConstraintDataTypes.h"
 #include "Cycles.h"
@@ -43,13 +42,8 @@ void AddToHybridization(Constraint* strain) {
 int EvaluateCycles(std::istringstream& line) {
     int min = -1, max = -1;
     if (!ReadSpecifiers(line, "Cycles", 5, MinMaxKeys(min, max), true, &min, &max)) return 0;
-    NumberOfCycles* instance;
-    try {
-        instance = new NumberOfCycles(min, max);
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure("Cycles", e.what());
-        return 0;
-    }
+    auto* instance = MakeConstraint<NumberOfCycles>("Cycles", min, max);
+    if (instance == nullptr) return 0;
     FileAtFront(instance, {&AllConstraints});
     AddToCycles(instance, true);
     return 1;
@@ -58,13 +52,8 @@ int EvaluateCycles(std::istringstream& line) {
 int EvaluateCSizes(std::istringstream& line) {
     int min = -1, max = -1, minSize = -1, maxSize = -1;
     if (!ReadSpecifiers(line, "CSizes", 10, SizeKeys(min, max, minSize, maxSize), true, &min, &max)) return 0;
-    CycleSizes* instance;
-    try {
-        instance = new CycleSizes(min, max, minSize, maxSize);
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure("CSizes", e.what());
-        return 0;
-    }
+    auto* instance = MakeConstraint<CycleSizes>("CSizes", min, max, minSize, maxSize);
+    if (instance == nullptr) return 0;
     FileAtFront(instance, {&AllConstraints});
     AddToCycles(instance, true);
     return 1;
@@ -75,13 +64,8 @@ int EvaluateCycleAtomTag(std::istringstream& line, int* atom) {
     int min = -1, max = -1, minSize = -1, maxSize = -1;
     if (!ReadSpecifiers(line, "Cycle atom tag", 10, SizeKeys(min, max, minSize, maxSize), false, &min, &max))
         return 0;
-    CycleAtomTag* instance;
-    try {
-        instance = new CycleAtomTag(*atom, min, max, minSize, maxSize);
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure("Cycle atom tag", e.what());
-        return 0;
-    }
+    auto* instance = MakeConstraint<CycleAtomTag>("Cycle atom tag", *atom, min, max, minSize, maxSize);
+    if (instance == nullptr) return 0;
     AddToCycles(instance, true);
     FileAtFront(instance, {&AllConstraints});
     return 1;

@@ -25,13 +25,8 @@ int EvaluateSubstructures(std::istringstream& line) {
     line >> std::ws;
     int min = -1, max = -1;
     if (!ReadSpecifiers(line, type, 5, MinMaxKeys(min, max), true, &min, &max)) return 0;
-    SubstrInstance* instance;
-    try {
-        instance = new SubstrInstance(file.c_str(), min, max);
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure(type, e.what());
-        return 0;
-    }
+    auto* instance = MakeConstraint<SubstrInstance>(type, file.c_str(), min, max);
+    if (instance == nullptr) return 0;
     FileAtFront(instance, {&AllConstraints});
     bool created = Substructures::GlobalPtr == nullptr;
     if (created) Substructures::GlobalPtr = new Substructures;
@@ -44,13 +39,8 @@ int EvaluateTopologicalSymmetrie(std::istringstream& line) {
     const char* type = "Topological symmetry";
     int min = -1, max = -1;
     if (!ReadSpecifiers(line, type, 5, MinMaxKeys(min, max), true, &min, &max)) return 0;
-    Symmetry* symmetry;
-    try {
-        symmetry = new Symmetry(min, max);
-    } catch (Out_of_range& e) {
-        ReportConstructorFailure(type, e.what());
-        return 0;
-    }
+    auto* symmetry = MakeConstraint<Symmetry>(type, min, max);
+    if (symmetry == nullptr) return 0;
     Symmetry::GlobalPtr = symmetry;
     FileAtFront(symmetry, {&ConstraintsToInitialize, &AllConstraints});
     return 1;

@@ -11,6 +11,7 @@
 #include "ConstraintDataTypes.h"
 #include "DataInteger.h"
 #include "Invariant.h"
+#include "Messages.h"
 #include "NewElements.h"
 #include "OutputFiles.h"
 
@@ -19,7 +20,7 @@ namespace {
 const char* const kDefaultDataFileName = "data/quorvane.dat";
 
 void AskForDataFileName(std::string& dataFileName) {
-    std::cout << "Enter data file name: [" << kDefaultDataFileName << "] " << std::flush;
+    Message() << "Enter data file name: [" << kDefaultDataFileName << "] ";
     if (!std::getline(std::cin, dataFileName)) dataFileName.clear();
     if (!dataFileName.empty() && dataFileName.back() == '\r') dataFileName.pop_back();
 }
@@ -36,19 +37,19 @@ bool ReadNewElement(std::istringstream& in, const std::string& dataFileName) {
     int valence = 0;
     bool symbolWhole = in.peek() == std::char_traits<char>::eof() || std::isspace(in.peek());
     if (symbol.empty() || !symbolWhole || !ReadDataInteger(in, valence)) {
-        std::cerr << "**Warning** Data type 'New element' in file '" << dataFileName
+        ErrorMessage() << "**Warning** Data type 'New element' in file '" << dataFileName
                   << "' needs a symbol of at most " << kMaxNewElementSymbolLength
-                  << " characters and a valence: ignored.." << std::endl;
+                  << " characters and a valence: ignored.." << '\n';
         return true;
     }
     if (BuiltInValence(symbol.c_str()) != 0) {
-        std::cerr << "**Error** 'New element' cannot change the valence of the built-in element " << symbol
-                  << ": give the atom's valence in the fragments file instead." << std::endl;
+        ErrorMessage() << "**Error** 'New element' cannot change the valence of the built-in element " << symbol
+                  << ": give the atom's valence in the fragments file instead." << '\n';
         return false;
     }
     if (valence < 0 || valence > kMaxNewElementValence) {
-        std::cerr << "**Error** Valence of " << symbol << " in 'New element' must lie between 0 and "
-                  << kMaxNewElementValence << "!" << std::endl;
+        ErrorMessage() << "**Error** Valence of " << symbol << " in 'New element' must lie between 0 and "
+                  << kMaxNewElementValence << "!" << '\n';
         return false;
     }
     DeclareNewElement(symbol.c_str(), valence);
@@ -89,7 +90,7 @@ int ReadDataFile(std::string& dataFileName, DataFileSettings& settings) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dataFileName, ec)) file.open(dataFileName, std::ios::binary);
     if (!file.is_open()) {
-        std::cerr << "**Error** Data file '" << dataFileName << "' cannot be opened." << std::endl;
+        ErrorMessage() << "**Error** Data file '" << dataFileName << "' cannot be opened." << '\n';
         return 0;
     }
 
@@ -110,8 +111,8 @@ int ReadDataFile(std::string& dataFileName, DataFileSettings& settings) {
         DataTypeRow row = MatchDataType(name);
         switch (row) {
             case kUnknownDataType:
-                std::cerr << "**Warning** Unknown data type '" << name << "' in file '" << dataFileName
-                          << "': ignored.." << std::endl;
+                ErrorMessage() << "**Warning** Unknown data type '" << name << "' in file '" << dataFileName
+                          << "': ignored.." << '\n';
                 break;
             case kMolecularFormula:
                 settings.molecularFormula = value.substr(0, kMaxMolFormulaLength);
@@ -130,8 +131,8 @@ int ReadDataFile(std::string& dataFileName, DataFileSettings& settings) {
                 break;
             case kFragments:
                 if (settings.bFragmentsFileName) {
-                    std::cout << "**Warning** Data type '" << name << "' cannot be used twice: ignored.."
-                              << std::endl;
+                    Message() << "**Warning** Data type '" << name << "' cannot be used twice: ignored.."
+                              << '\n';
                 } else {
                     settings.fragmentsFileName = value;
                     settings.bFragmentsFileName = true;

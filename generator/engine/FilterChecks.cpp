@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "Fragment.h"
-#include "RunState.h"
 #include "SDFilter.h"
 #include "Substructures.h"
 #include "Symmetry.h"
+#include "TaggedAtomClasses.h"
 
 bool EditorSymmetryCheck(Fragment* canon) {
     Symmetry* symmetry = Symmetry::GlobalPtr;

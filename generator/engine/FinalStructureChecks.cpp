@@ -1,6 +1,7 @@
 #include "FinalStructureChecks.h"
 
 #include <string>
+#include <vector>
 
 #include "SDWriter.h"
 #include "Substructures.h"
@@ -20,18 +21,12 @@ bool WriteAcceptedStructure(const char* outputFileName, long& structures) {
         structures += 1;
         return true;
     }
-    char** lines = nullptr;
-    int count = 0;
-    WriteCurrentFragToMemory(lines, count);
-    bool ok = true;
-    if (substructures->RetroCheckStrings(lines, count) != 0) {
-        // A record that cannot be written ends the run; the writer says so.
-        if (AppendLinesToSDFile(outputFileName, lines, count))
-            structures += 1;
-        else
-            ok = false;
-    }
-    for (int i = 0; i < count; ++i) delete[] lines[i];
-    delete[] lines;
-    return ok;
+    std::vector<std::string> lines = WriteCurrentFragToMemory();
+    std::vector<char*> text;
+    for (std::string& line : lines) text.push_back(line.data());
+    if (substructures->RetroCheckStrings(text.data(), static_cast<int>(text.size())) == 0) return true;
+    // A record that cannot be written ends the run; the writer says so.
+    if (!AppendLinesToSDFile(outputFileName, lines)) return false;
+    structures += 1;
+    return true;
 }

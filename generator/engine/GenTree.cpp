@@ -1,12 +1,12 @@
 #include "GenTree.h"
 
-#include <iostream>
 
 #include "Atom.h"
 #include "Constraint.h"
 #include "Exceptions.h"
 #include "Fragment.h"
 #include "ManagingConstrContainer.h"
+#include "Messages.h"
 #include "PossibleBond.h"
 #include "RunState.h"
 #include "ZeroFragment.h"
@@ -18,53 +18,49 @@ namespace {
 // between a and b, with both atoms' bond-order sums and sp states.
 void ChangeBondOrder(Atom* a, Atom* b, int step) {
     if (Bond* entry = a->BondTo(b)) entry->info->order += step;
-    a->invariants[2]->NewValue(a->BondSum() + step);
-    b->invariants[2]->NewValue(b->BondSum() + step);
+    a->invariants[kBondOrderSum]->NewValue(a->BondSum() + step);
+    b->invariants[kBondOrderSum]->NewValue(b->BondSum() + step);
     a->iSpState -= step;
     b->iSpState -= step;
 }
 }  // namespace
 
 GenTree::GenTree()
-    : iNumberOfLevels(iMaxLevelNumber),
-      LevelStack{0},
-      iFirstFreeLevel(static_cast<ZeroFragment*>(ppFragments[0])->levels),
-      iBondUnitsLeft(iMaxLevelNumber - 1) {
-    pWorkFragment = new Fragment(0);
-    FragSummation(pWorkFragment, ppFragments + 1, ppFragments + iNumberOfFragments);
+    : SearchState(iMaxLevelNumber - 1),
+      iNumberOfLevels(iMaxLevelNumber),
+      iFirstFreeLevel(static_cast<ZeroFragment*>(ppFragments[0])->levels) {
+    pWorkFragment = std::make_unique<Fragment>(0);
+    Fragment* work = pWorkFragment.get();
+    FragSummation(work, ppFragments + 1, ppFragments + iNumberOfFragments);
     pWorkFragment->PresortAtoms();
     int n = pWorkFragment->iAtomCount;
     for (int i = 0; i < n; ++i) pWorkFragment->atoms[i]->position = i;
-    pCanonFragment = new Fragment(pWorkFragment);
+    pCanonFragment = std::make_unique<Fragment>(work);
 
-    ppLevels = new GenTreeLevel*[iNumberOfLevels + 1];
     for (int i = 0; i <= iNumberOfLevels; ++i) {
-        ppLevels[i] = new GenTreeLevel(i);
+        ppLevels.push_back(std::make_unique<GenTreeLevel>(i));
         ppLevels[i]->bCheckDuplicates = i > iFirstFreeLevel;
     }
 
+    iCandidateRow = static_cast<size_t>(n);
+    candidates.assign(iCandidateRow * iCandidateRow, nullptr);
     int serial = 0;
     for (int i = 0; i < n; ++i) {
         Atom* ai = pWorkFragment->atoms[i];
-        ai->candidateRow = new PossibleBond*[n];
-        for (int j = 0; j < i; ++j) ai->candidateRow[j] = new PossibleBond(ai, pWorkFragment->atoms[j], serial++);
-    }
-    for (int i = 0; i < n; ++i) {
-        PossibleBond** row = pWorkFragment->atoms[i]->candidateRow;
-        row[i] = nullptr;
-        for (int j = i + 1; j < n; ++j) row[j] = pWorkFragment->atoms[j]->candidateRow[i];
+        for (int j = 0; j < i; ++j) {
+            ownedCandidates.push_back(std::make_unique<PossibleBond>(ai, pWorkFragment->atoms[j], serial++));
+            PossibleBond* pb = ownedCandidates.back().get();
+            candidates[i * iCandidateRow + j] = pb;
+            candidates[j * iCandidateRow + i] = pb;
+        }
     }
     bConstructed = true;
 }
 
-PossibleBond* GenTree::Candidate(int pos1, int pos2) const {
-    return pWorkFragment->atoms[pos1]->candidateRow[pos2];
-}
+void GenTree::ExcludeCandidate(Atom* a, Atom* b) { Candidate(a->position, b->position)->bExcluded = true; }
 
 void GenTree::ClearStatusPointers(int level) {
-    int n = pWorkFragment->iAtomCount;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < i; ++j) pWorkFragment->atoms[i]->candidateRow[j]->ppStatus[level] = nullptr;
+    for (const auto& pb : ownedCandidates) pb->ppStatus[level] = nullptr;
 }
 
 void GenTree::UndoInputPath() {
@@ -76,9 +72,9 @@ void GenTree::UndoInputPath() {
     }
 }
 
-int GenTree::ApplyInputBond(Connection* c, Constraint*& failed, bool& repeated) {
+int GenTree::ApplyInputBond(const Connection* c, Constraint*& failed, bool& repeated) {
     int L = CurrentLevel();
-    GenTreeLevel* lv = ppLevels[L];
+    GenTreeLevel* lv = ppLevels[L].get();
     lv->iAtomPos1 = c->first->position;
     lv->iAtomPos2 = c->second->position;
     lv->iOrderBefore = 0;
@@ -96,7 +92,7 @@ int GenTree::ApplyInputBond(Connection* c, Constraint*& failed, bool& repeated) 
     return 1;
 }
 
-const std::list<Connection*>& InputBonds() {
+const std::list<Connection>& InputBonds() {
     return static_cast<ZeroFragment*>(ppFragments[0])->heavyConnections->connections;
 }
 
@@ -116,7 +112,7 @@ bool InitializeConstraints(std::string& failure) {
 bool InitializeConstraints() {
     std::string failure;
     if (InitializeConstraints(failure)) return true;
-    std::cerr << "**Error** " << failure << std::endl;
+    ErrorMessage() << "**Error** " << failure << '\n';
     return false;
 }
 
@@ -126,18 +122,18 @@ int GenTree::Initialize() {
     for (auto it = heavy.rbegin(); it != heavy.rend(); ++it) {
         Constraint* failed = nullptr;
         bool repeated = false;
-        if (ApplyInputBond(*it, failed, repeated) == 0) {
-            std::cerr << "**Error** Fragments are not compatible with given constraints!" << std::endl;
+        if (ApplyInputBond(&*it, failed, repeated) == 0) {
+            ErrorMessage() << "**Error** Fragments are not compatible with given constraints!" << '\n';
             // Only a constraint's refusal has a constraint to name; the
             // saturation test refuses without one.
             if (failed != nullptr)
-                std::cout << "Constraint " << ConstraintClassName(failed) << " did not allow to create initial fragments."
-                          << std::endl;
+                Message() << "Constraint " << ConstraintClassName(failed) << " did not allow to create initial fragments."
+                          << '\n';
             else if (repeated)
-                std::cout << "Two bonds of the fragments file join the same two atoms: cannot create initial fragments."
-                          << std::endl;
+                Message() << "Two bonds of the fragments file join the same two atoms: cannot create initial fragments."
+                          << '\n';
             else
-                std::cout << "The valence of an atom did not allow to create initial fragments." << std::endl;
+                Message() << "The valence of an atom did not allow to create initial fragments." << '\n';
             return 0;
         }
     }
@@ -150,7 +146,7 @@ int GenTree::Initialize() {
 
 int GenTree::CreateLevel() {
     int L = CurrentLevel();
-    GenTreeLevel* lv = ppLevels[L];
+    GenTreeLevel* lv = ppLevels[L].get();
     if (iBondUnitsLeft == 0 || lv->iCapacity < iBondUnitsLeft) return 0;
     for (;;) {
         Constraint* m = ManagingConstraints->WhatCurrentManager();
@@ -183,7 +179,7 @@ void GenTree::EleminateLevel() {
     ManagingConstraints->Reset();
     LevelStack.pop_front();
     int below = CurrentLevel();
-    GenTreeLevel* lv = ppLevels[below];
+    GenTreeLevel* lv = ppLevels[below].get();
     PossibleBond* pb = Candidate(lv->iAtomPos1, lv->iAtomPos2);
     if (pb->ppStatus[below] != nullptr) {
         pb->ppStatus[below]->bTried = 1;
@@ -194,7 +190,7 @@ void GenTree::EleminateLevel() {
 }
 
 void GenTree::BranchToBond() {
-    GenTreeLevel* lv = ppLevels[CurrentLevel()];
+    GenTreeLevel* lv = ppLevels[CurrentLevel()].get();
     PossibleBond* pb = Candidate(lv->iAtomPos1, lv->iAtomPos2);
     Atom* a = pWorkFragment->atoms[lv->iAtomPos1];
     Atom* b = pWorkFragment->atoms[lv->iAtomPos2];
@@ -221,7 +217,7 @@ void GenTree::BranchToBond() {
 }
 
 void GenTree::BondToBranch() {
-    GenTreeLevel* lv = ppLevels[CurrentLevel()];
+    GenTreeLevel* lv = ppLevels[CurrentLevel()].get();
     PossibleBond* pb = Candidate(lv->iAtomPos1, lv->iAtomPos2);
     Atom* a = pWorkFragment->atoms[lv->iAtomPos1];
     Atom* b = pWorkFragment->atoms[lv->iAtomPos2];
@@ -238,7 +234,6 @@ void GenTree::BondToBranch() {
             lv->pMergedFragment1->DenoteAtomsToFragment();
             lv->pMergedFragment2->DenoteAtomsToFragment();
             lv->pMergedFragment1 = lv->pMergedFragment2 = nullptr;
-            joined->iBondCount = 0;
             delete joined;
         }
         pCanonFragment->iBondCount -= 1;
@@ -249,30 +244,7 @@ void GenTree::BondToBranch() {
 
 GenTree::~GenTree() {
     UndoInputPath();
-    for (int i = 0; i <= iNumberOfLevels; ++i) delete ppLevels[i];
-    delete[] ppLevels;
-    ppLevels = nullptr;
-    int n = pWorkFragment->iAtomCount;
-    for (int i = 0; i < n; ++i) {
-        Atom* ai = pWorkFragment->atoms[i];
-        for (int j = 0; j < i; ++j) {
-            delete ai->candidateRow[j];
-            ai->candidateRow[j] = nullptr;
-            pWorkFragment->atoms[j]->candidateRow[i] = nullptr;
-        }
-    }
-    for (int i = 0; i < n; ++i) {
-        delete[] pWorkFragment->atoms[i]->candidateRow;
-        pWorkFragment->atoms[i]->candidateRow = nullptr;
-    }
-    for (Fragment* f : {pCanonFragment, pWorkFragment}) {
-        int saved = f->iBondCount;
-        f->iBondCount = 0;
-        f->FreeMemory();
-        f->iBondCount = saved;
-    }
-    pWorkFragment->iBondCount = 0;
-    delete pWorkFragment;
-    pCanonFragment->iBondCount = 0;
-    delete pCanonFragment;
+    // The refinement state lives in the shared atoms.
+    pCanonFragment->FreeMemory();
+    pWorkFragment->FreeMemory();
 }

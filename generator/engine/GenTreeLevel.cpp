@@ -6,14 +6,8 @@
 #include "GenTree.h"
 #include "PossibleBond.h"
 
-GenTreeLevel::~GenTreeLevel() {
-    // The tree deletes its levels before its candidate bonds, so only the
-    // records need freeing here.
-    for (GenStatus* s : StatusRecords) delete s;
-}
-
 int GenTreeLevel::CheckControllingConstraints(Constraint*& failed) {
-    Fragment* work = QuorvaningTree->pWorkFragment;
+    Fragment* work = QuorvaningTree->pWorkFragment.get();
     Atom* a = work->atoms[iAtomPos1];
     Atom* b = work->atoms[iAtomPos2];
     // A step that does not fit an atom's free valence is refused like a
@@ -65,7 +59,7 @@ int GenTreeLevel::CheckControllingConstraints(Constraint*& failed) {
 }
 
 void GenTreeLevel::ResetControllingConstraints() {
-    Fragment* work = QuorvaningTree->pWorkFragment;
+    Fragment* work = QuorvaningTree->pWorkFragment.get();
     Atom* a = work->atoms[iAtomPos1];
     Atom* b = work->atoms[iAtomPos2];
     while (!ScheduledConstraints.empty()) {
@@ -75,7 +69,6 @@ void GenTreeLevel::ResetControllingConstraints() {
 }
 
 void GenTreeLevel::Clean() {
-    for (GenStatus* s : StatusRecords) delete s;
     StatusRecords.clear();
     if (iLevelNumber > 0 && QuorvaningTree != nullptr) QuorvaningTree->ClearStatusPointers(iLevelNumber);
     pMergedFragment1 = pMergedFragment2 = nullptr;
@@ -85,6 +78,6 @@ void GenTreeLevel::Clean() {
 }
 
 void GenTreeLevel::GetNumOfBonds() {
-    for (GenStatus* s : StatusRecords)
+    for (const auto& s : StatusRecords)
         if (s->bTried == 0) iCapacity += s->iMultiplicity;
 }

@@ -2,21 +2,22 @@
 #pragma once
 #include <deque>
 #include <list>
+#include <memory>
 #include <set>
 #include <vector>
 
+#include "PossibleBond.h"
+#include "UpdateSchedule.h"
+
 class Constraint;
 class Fragment;
-struct GenStatus;
 
-class GenTreeLevel {
+class GenTreeLevel : public UpdateSchedule {
 public:
     explicit GenTreeLevel(int number) : iLevelNumber(number) {}
-    ~GenTreeLevel();
     GenTreeLevel(const GenTreeLevel&) = delete;
     GenTreeLevel& operator=(const GenTreeLevel&) = delete;
 
-    void ScheduleForUpdate(Constraint* c) { ScheduledConstraints.push_front(c); }
     int CheckControllingConstraints(Constraint*& failed);
     void ResetControllingConstraints();
     void Clean();
@@ -24,7 +25,8 @@ public:
     void GetNumOfBonds();
 
     int iLevelNumber;
-    std::deque<GenStatus*> StatusRecords;
+    // The status records of the level's candidate classes.
+    std::deque<std::unique_ptr<GenStatus>> StatusRecords;
     Fragment* pMergedFragment1 = nullptr;
     Fragment* pMergedFragment2 = nullptr;
     bool bCheckDuplicates = false;
@@ -33,6 +35,5 @@ public:
     int iOrderBefore = 0;
     int iCapacity = 0;
     int iOrderStep = 0;
-    std::list<Constraint*> ScheduledConstraints;
     std::set<std::vector<bool>> MetCodes;
 };

@@ -2,14 +2,14 @@
 // structure, writes each new constitution once, prints progress and totals.
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <string>
 
-#include "Console.h"
+#include "RunClock.h"
 #include "Constraint.h"
 #include "Fragment.h"
 #include "GenTree.h"
+#include "Messages.h"
 #include "RunState.h"
 #include "SDWriter.h"
 #include "FinalStructureChecks.h"
@@ -35,10 +35,10 @@ bool FinalCode(Fragment* canon, MyList<int>* codes, std::vector<bool>& code) {
         // those splits pick one methyl of a pair by its place in the array,
         // and a numbering must not depend on that.
         std::vector<int> classes(canon->iAtomCount);
-        for (int i = 0; i < canon->iAtomCount; ++i) classes[i] = canon->atoms[i]->Value(1);
+        for (int i = 0; i < canon->iAtomCount; ++i) classes[i] = canon->atoms[i]->Value(kTopologyClass);
         canon->GetMagneticEquivalence();
         bool accepted = AcceptSymmetry(canon);
-        for (int i = 0; i < canon->iAtomCount; ++i) canon->atoms[i]->invariants[1]->value = classes[i];
+        for (int i = 0; i < canon->iAtomCount; ++i) canon->atoms[i]->invariants[kTopologyClass]->value = classes[i];
         if (!accepted) {
             iResonance = savedResonance;
             return false;
@@ -51,25 +51,18 @@ bool FinalCode(Fragment* canon, MyList<int>* codes, std::vector<bool>& code) {
     return true;
 }
 
-void FreeShared(Fragment* f) {
-    int saved = f->iBondCount;
-    f->iBondCount = 0;
-    f->FreeMemory();
-    f->iBondCount = saved;
-}
-
 // Empties the output file for the run; false after the message when it is
 // one of the run's inputs or cannot be made (a missing folder).
 bool PrepareOutput(const char* outputFileName) {
     std::string kind = RunInputAt(outputFileName);
     if (!kind.empty()) {
-        std::cout << "\n**Error** Output file '" << outputFileName << "' is the " << kind
-                  << " file: it is not overwritten." << std::flush;
+        Message() << "\n**Error** Output file '" << outputFileName << "' is the " << kind
+                  << " file: it is not overwritten.";
         return false;
     }
     std::ofstream empty(outputFileName, std::ios::trunc);
     if (!empty) {
-        std::cout << "\n**Error** Output file cannot be opened!" << std::flush;
+        Message() << "\n**Error** Output file cannot be opened!";
         return false;
     }
     return true;
@@ -77,22 +70,24 @@ bool PrepareOutput(const char* outputFileName) {
 
 }  // namespace
 
-bool GenerateStructures(const char* outputFileName) {
+GenerationTotals GenerateStructures(const char* outputFileName) {
     CloseSDOutput();
+    GenerationTotals totals;
     // Without a name nothing is written; the run still counts.
     const bool saving = outputFileName[0] != '\0';
-    if (saving && !PrepareOutput(outputFileName)) return false;
+    if (saving && !PrepareOutput(outputFileName)) return totals;
     // Codes 5, 10, 9, 1, 4: element, free valence, neighbour count and the
     // spheres. The highest bond order (code 11) is left out: the structure
     // code does not hold bond orders, so numbering by it would give two bond
     // placements that the code treats as one different numberings and let
     // both be written.
-    MyList<int> codes(5);
-    for (int c : {4, 1, 9, 10}) codes.add(c);
-    long structures = 0, isomers = 0;
+    MyList<int> codes(kElement);
+    for (int c : {kScratchClass, kTopologyClass, kSphereBonds, kFreeValence}) codes.add(c);
+    long& structures = totals.structures;
+    long& isomers = totals.isomers;
     // Progress lines rewrite themselves: only a terminal shows them.
     const bool terminal = OutputIsTerminal();
-    if (terminal) std::cout << "\rStructure " << 0 << std::flush;
+    if (terminal) Message() << "\rStructure " << 0;
     StrGenerationStart = ClockTicks();
     long lastProgress = StrGenerationStart;
     GenTree* tree = QuorvaningTree;
@@ -103,7 +98,7 @@ bool GenerateStructures(const char* outputFileName) {
         }
         int L = tree->CurrentLevel();
         if (L == tree->iFirstFreeLevel && !allFixed) break;
-        Fragment* work = tree->pWorkFragment;
+        Fragment* work = tree->pWorkFragment.get();
         if (tree->iBondUnitsLeft == 0 && work->atoms[0]->fragment->iAtomCount == iNumOfActiveAtoms) {
             isomers += 1;
             bool accepted = true;
@@ -113,32 +108,32 @@ bool GenerateStructures(const char* outputFileName) {
                     break;
                 }
             }
-            Fragment* canon = tree->pCanonFragment;
+            Fragment* canon = tree->pCanonFragment.get();
             if (accepted) {
                 std::vector<bool> code;
                 if (FinalCode(canon, &codes, code) && FinalSet.insert(code).second && saving) {
                     // A record that cannot be written ends the run; the
                     // writer has said why.
                     if (!WriteAcceptedStructure(outputFileName, structures)) {
-                        FreeShared(canon);
+                        canon->FreeMemory();
                         CloseSDOutput();
                         FinalSet.clear();
-                        return false;
+                        return totals;
                     }
                 }
             }
-            FreeShared(canon);
+            canon->FreeMemory();
             long now = ClockTicks();
             if (now - lastProgress >= 200) {
                 // Records reach the file at least as often as progress is
                 // checked; a full disk ends the run here.
                 if (!FlushSDOutput()) {
                     CloseSDOutput();
-                    std::cout << "\n**Error** Output file cannot be written!" << std::flush;
+                    Message() << "\n**Error** Output file cannot be written!";
                     FinalSet.clear();
-                    return false;
+                    return totals;
                 }
-                if (terminal) std::cout << "\rStructure: " << structures << ", isomer: " << isomers << std::flush;
+                if (terminal) Message() << "\rStructure: " << structures << ", isomer: " << isomers;
                 lastProgress = ClockTicks();
             }
         }
@@ -146,20 +141,21 @@ bool GenerateStructures(const char* outputFileName) {
         tree->EleminateLevel();
     }
     if (!CloseSDOutput()) {
-        std::cout << "\n**Error** Output file cannot be written!" << std::flush;
+        Message() << "\n**Error** Output file cannot be written!";
         FinalSet.clear();
-        return false;
+        return totals;
     }
     // The progress line ends before the totals.
-    std::cout << (terminal ? "\n" : "") << "Number of structures: " << structures << ", isomers: " << isomers;
+    Message() << (terminal ? "\n" : "") << "Number of structures: " << structures << ", isomers: " << isomers;
     StrGenerationEnd = ClockTicks();
-    std::cout << "\nTotal computation time: " << 0.001 * static_cast<double>(StrGenerationEnd - StrGenerationStart)
-              << " sec.";
+    totals.seconds = 0.001 * static_cast<double>(StrGenerationEnd - StrGenerationStart);
+    Message() << "\nTotal computation time: " << totals.seconds << " sec.";
     // Without an output file name no record could be written: say so
     // instead of offering to save.
-    if (!FinalSet.empty() && !saving) std::cout << "\nNo output file name was given: the structures were not saved.";
-    if (saving) std::cout << "\nStructures written to '" << outputFileName << "'.";
-    std::cout << "\nPress any key.." << std::flush;
+    if (!FinalSet.empty() && !saving) Message() << "\nNo output file name was given: the structures were not saved.";
+    if (saving) Message() << "\nStructures written to '" << outputFileName << "'.";
+    Message() << "\nPress any key..";
     FinalSet.clear();
-    return true;
+    totals.completed = true;
+    return totals;
 }

@@ -1,14 +1,6 @@
-// The process-wide containers of the program, constructed before main runs.
-#include <list>
-#include <map>
-
-#include "Constraint.h"
-#include "Invariant.h"
+// The engine's process-wide container, constructed before main runs. The
+// constraint lists live with the constraints and the new elements with the
+// model: each layer defines the state it declares.
 #include "RunState.h"
 
-std::list<Constraint*> ActiveConstraints;
-std::list<Constraint*> RetroConstraints;
-std::list<Constraint*> ConstraintsToInitialize;
-std::list<Constraint*> AllConstraints;
 std::set<std::vector<bool>> FinalSet;
-std::map<char*, int, StrComp> NewElements;

@@ -1,6 +1,5 @@
 // Builds the run from the data file: 0 error, 1 ready to generate, 2 filter
 // run finished.
-#include <iostream>
 
 #include "DataFileReader.h"
 #include "RunSetup.h"

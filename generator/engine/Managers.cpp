@@ -29,7 +29,7 @@ void BondContainer::Preprocess() {
 
 DefaultManagConstr::DefaultManagConstr(int priority) : ManagingConstraint(priority) {
     BondContainers.resize(iMaxLevelNumber + 1);
-    type = 34;
+    type = kDefaultManagConstrType;
     GlobalPtr = this;
 }
 
@@ -55,7 +55,7 @@ bool DefaultManagConstr::SuggestNewBond() {
     while (c.iTopBoundary < c.candidates.size()) {
         PossibleBond* pb = c.candidates[c.iTopBoundary++];
         if (pb->bExcluded || (pb->ppStatus[L] != nullptr && pb->ppStatus[L]->bTried)) continue;
-        GenTreeLevel* lv = QuorvaningTree->ppLevels[L];
+        GenTreeLevel* lv = QuorvaningTree->ppLevels[L].get();
         lv->iAtomPos1 = pb->pAtom1->position;
         lv->iAtomPos2 = pb->pAtom2->position;
         lv->iOrderBefore = pb->iOrder;
@@ -65,11 +65,11 @@ bool DefaultManagConstr::SuggestNewBond() {
     return false;
 }
 
-BondingFragment::BondingFragment(int priority) : ManagingConstraint(priority) { type = 35; }
+BondingFragment::BondingFragment(int priority) : ManagingConstraint(priority) { type = kBondingFragmentType; }
 
 void BondingFragment::Initialize() {
     if (QuorvaningTree == nullptr || !QuorvaningTree->bInputApplied) return;
-    Fragment* work = QuorvaningTree->pWorkFragment;
+    Fragment* work = QuorvaningTree->pWorkFragment.get();
     pAnchorAtom = work->atoms[0];
     for (int i = 1; i < work->iAtomCount; ++i)
         if (work->atoms[i]->fragment->iAtomCount > pAnchorAtom->fragment->iAtomCount) pAnchorAtom = work->atoms[i];
@@ -82,8 +82,8 @@ bool BondingFragment::WillManage() {
 
 bool BondingFragment::SuggestNewBond() {
     DefaultManagConstr* manager = DefaultManagConstr::GetGlobalPtr();
-    GenTreeLevel* lv = QuorvaningTree->ppLevels[QuorvaningTree->CurrentLevel()];
-    Fragment* work = QuorvaningTree->pWorkFragment;
+    GenTreeLevel* lv = QuorvaningTree->ppLevels[QuorvaningTree->CurrentLevel()].get();
+    Fragment* work = QuorvaningTree->pWorkFragment.get();
     while (manager->SuggestNewBond()) {
         Fragment* F = pAnchorAtom->fragment;
         bool in1 = work->atoms[lv->iAtomPos1]->fragment == F;

@@ -11,15 +11,9 @@ class PossibleBond;
 class ManagingConstraint : public Constraint {
 public:
     explicit ManagingConstraint(int priority) : iPriority(priority) {}
-    int Check(Atom*, Atom*, int, int) override { return 1; }
-    int Update(Atom*, Atom*, int, int) override { return 1; }
-    void Reset(Atom*, Atom*, int, int) override {}
     int RetroCheck() override { return 0; }
     bool IsManaging() override { return true; }
-    bool WillManage() override { return false; }
-    bool SuggestNewBond() override { return false; }
     int WhatPriority() override { return iPriority; }
-    void AcceptNewBond(int) override {}
     void Dismiss() override;
 
     int iPriority;
@@ -36,8 +30,6 @@ class DefaultManagConstr : public ManagingConstraint {
 public:
     explicit DefaultManagConstr(int priority);
     ~DefaultManagConstr() override;
-    void Initialize() override { bInitialized = true; }
-    void Uninitialize() override { bInitialized = false; }
     void Reset(Atom*, Atom*, int, int) override;
     bool WillManage() override { return true; }
     bool SuggestNewBond() override;
@@ -54,7 +46,6 @@ class BondingFragment : public ManagingConstraint {
 public:
     explicit BondingFragment(int priority);
     void Initialize() override;
-    void Uninitialize() override { bInitialized = false; }
     bool WillManage() override;
     bool SuggestNewBond() override;
     void AcceptNewBond(int accepted) override;

@@ -1,7 +1,7 @@
 #include "PossibleBond.h"
 
 #include "Atom.h"
-#include "RunState.h"
+#include "SearchState.h"
 #include "Topology.h"
 
 void TopolBondLead::DropChain() {
@@ -20,10 +20,10 @@ void TopolBondLead::DropChain() {
 
 PossibleBond::PossibleBond(Atom* a1, Atom* a2, int serial) : iSerial(serial), pAtom1(a1), pAtom2(a2), iOrder(0) {
     if (Bond* entry = a1->BondTo(a2)) iOrder = entry->info->order;
-    ppStatus = new GenStatus*[iMaxLevelNumber + 1]();
+    ppStatus = std::make_unique<GenStatus*[]>(iMaxLevelNumber + 1);
 }
 
-PossibleBond::~PossibleBond() { delete[] ppStatus; }
+PossibleBond::~PossibleBond() = default;
 
 void PossibleBond::Equalize(PossibleBond* other) {
     if (other == this) return;
@@ -36,12 +36,12 @@ void PossibleBond::Equalize(PossibleBond* other) {
     rb->pNext = n;
 }
 
-GenStatus* PossibleBond::AssignToTopolBond(int level) {
+std::unique_ptr<GenStatus> PossibleBond::AssignToTopolBond(int level) {
     TopolBondLead* r = Lead.LeadEnd();
     if (r->pStatus == nullptr) {
-        GenStatus* s = new GenStatus{0, this, 0};
-        r->pStatus = s;
-        ppStatus[level] = s;
+        auto s = std::make_unique<GenStatus>(GenStatus{0, this, 0});
+        r->pStatus = s.get();
+        ppStatus[level] = s.get();
         return s;
     }
     ppStatus[level] = r->pStatus;

@@ -2,6 +2,7 @@
 // structure, with a status record per prepared level, and the union
 // structure that joins equivalent candidates into classes.
 #pragma once
+#include <memory>
 
 class Atom;
 class PossibleBond;
@@ -36,9 +37,14 @@ public:
     PossibleBond& operator=(const PossibleBond&) = delete;
 
     void Equalize(PossibleBond* other);
-    GenStatus* AssignToTopolBond(int level);
+    // Gives the candidate its class's status record for the level; the
+    // record is new, and returned for the level to keep, when the class had
+    // none yet (else null).
+    std::unique_ptr<GenStatus> AssignToTopolBond(int level);
 
-    GenStatus** ppStatus;
+    // The status record of the candidate's class per level; null where the
+    // level is not prepared. The level owns the records.
+    std::unique_ptr<GenStatus*[]> ppStatus;
     int iSerial;
     TopolBondLead Lead;
     Atom* pAtom1;

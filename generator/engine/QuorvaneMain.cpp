@@ -1,3 +1,5 @@
+// The program's entry: sets the run up from the data file, generates or
+// filters, releases the run state and decides the exit code.
 #include <cstdio>
 #include <string>
 
@@ -7,18 +9,19 @@
 #include "SDFilter.h"
 
 int QuorvaneMain(int argc, char** argv) {
+    SetMessageSink(PrintToConsole);
     // File names of any length are taken whole.
     std::string dataFileName = argc > 1 ? argv[1] : "";
     std::string outputFileName = argc > 2 ? argv[2] : "qvan_out.sd";
     int r = InitializeQuorvane(dataFileName);
     int exitCode = 0;
     if (r == 0) {
-        std::printf("\nError while initializing...");
+        Message() << "\nError while initializing...";
         WaitForKey();
         exitCode = 1;
     } else if (r == 1) {
-        std::printf("\nInitialized succesfully!\n");
-        if (!GenerateStructures(outputFileName.c_str())) exitCode = 1;
+        Message() << "\nInitialized succesfully!\n";
+        if (!GenerateStructures(outputFileName.c_str()).completed) exitCode = 1;
         WaitForKey();
     } else if (r == 2) {
         WaitForKey();

@@ -1,11 +1,12 @@
 // The generation set-up: reads and splits the start fragments, counts the
 // levels, makes the constraints and managers every run has, builds the
 // generation tree and lets it apply the input bonds.
+#include "Messages.h"
 #include "RunSetup.h"
 
-#include <iostream>
 
 #include "BondCountConstraints.h"
+#include "ConstraintLineGrammar.h"
 #include "Exceptions.h"
 #include "GenTree.h"
 #include "ManagingConstrContainer.h"
@@ -18,13 +19,6 @@
 #include "TaggedAtomClasses.h"
 #include "ZeroFragment.h"
 
-namespace {
-// Files a new constraint at the front of the lists the run set-up names.
-void FileFront(Constraint* c, std::initializer_list<std::list<Constraint*>*> lists) {
-    for (auto* list : lists) list->push_front(c);
-}
-}  // namespace
-
 void PrepareInputFragment(ZeroFragment* input) {
     // Every heavy atom becomes a part of its own; the tree joins them when it
     // applies the input bonds.
@@ -36,7 +30,7 @@ void PrepareInputFragment(ZeroFragment* input) {
 
 int SetUpGenerationRun(const DataFileSettings& settings) {
     if (!settings.bFragmentsFileName) {
-        std::cerr << "**Error** Fragments' file name is missing." << std::endl;
+        ErrorMessage() << "**Error** Fragments' file name is missing." << '\n';
         return 0;
     }
     const std::string& fileName = settings.fragmentsFileName;
@@ -47,13 +41,13 @@ int SetUpGenerationRun(const DataFileSettings& settings) {
         // leaves nothing behind.
         input = new ZeroFragment(fileName.c_str());
     } catch (Out_of_range& e) {
-        std::cerr << "**Error** Wrong parameters in '" << fileName << "': " << e.what() << std::endl;
+        ErrorMessage() << "**Error** Wrong parameters in '" << fileName << "': " << e.what() << '\n';
         return 0;
     } catch (Invalid_argument& e) {
-        std::cerr << "**Error** " << e.what() << " '" << fileName << "'" << std::endl;
+        ErrorMessage() << "**Error** " << e.what() << " '" << fileName << "'" << '\n';
         return 0;
     } catch (Corrupted_file& e) {
-        std::cerr << "**Error** " << e.what() << " '" << fileName << "'" << std::endl;
+        ErrorMessage() << "**Error** " << e.what() << " '" << fileName << "'" << '\n';
         return 0;
     }
     PrepareInputFragment(input);
@@ -65,22 +59,22 @@ int SetUpGenerationRun(const DataFileSettings& settings) {
         try {
             toAdd = GetMaxLevelNumber(settings.molecularFormula.c_str()) + 1 - iMaxLevelNumber;
         } catch (Out_of_range& e) {
-            std::cerr << "**Error** while reading molecular formula: " << e.what() << std::endl;
+            ErrorMessage() << "**Error** while reading molecular formula: " << e.what() << '\n';
             return 0;
         }
         if (toAdd <= 0) {
-            std::cerr << "**Error** Molecular formula cannot be assembled!" << std::endl;
+            ErrorMessage() << "**Error** Molecular formula cannot be assembled!" << '\n';
             return 0;
         }
     } else {
         toAdd = settings.iSingleBondCount;
         if (toAdd == 0) {
-            std::cerr << "**Error** No way to find out about final molecular formula!" << std::endl;
+            ErrorMessage() << "**Error** No way to find out about final molecular formula!" << '\n';
             return 0;
         }
         // A count below -1 would leave fewer levels than the input's bonds.
         if (toAdd < 0) {
-            std::cerr << "**Error** Number of single bonds to add cannot be negative!" << std::endl;
+            ErrorMessage() << "**Error** Number of single bonds to add cannot be negative!" << '\n';
             return 0;
         }
         // Every bond unit needs room on two heavy atoms: a count beyond that
@@ -89,15 +83,15 @@ int SetUpGenerationRun(const DataFileSettings& settings) {
         for (int i = 0; i < input->iAtomCount; ++i)
             if (!input->atoms[i]->IsHydrogen()) room += input->atoms[i]->FreeValence();
         if (static_cast<long long>(input->levels) + toAdd - 1 > room / 2) {
-            std::cerr << "**Error** Number of single bonds to add is more than the fragments' atoms can hold!"
-                      << std::endl;
+            ErrorMessage() << "**Error** Number of single bonds to add is more than the fragments' atoms can hold!"
+                      << '\n';
             return 0;
         }
     }
     iMaxLevelNumber += toAdd;
 
     ManagingConstraints = new ManagingConstrContainer;
-    FileFront(new SingleFinalFragment, {&ConstraintsToInitialize, &ActiveConstraints, &AllConstraints});
+    FileAtFront(new SingleFinalFragment, {&ConstraintsToInitialize, &ActiveConstraints, &AllConstraints});
     auto* manager = new DefaultManagConstr(1);
     ConstraintsToInitialize.push_front(manager);
     ManagingConstraints->SetDefaultManager(manager);

@@ -8,11 +8,8 @@
 #include "OutputFiles.h"
 #include "SDWriter.h"
 #include "StructureCode.h"
+#include "TaggedAtomClasses.h"
 #include "ZeroFragment.h"
-
-int iMaxLevelNumber = 0;
-MyList<int>* plInvariantList = nullptr;
-MyList<int>* plIsomorphismInvList = nullptr;
 
 void ReleaseRunState() {
     CloseSDOutput();
@@ -34,11 +31,8 @@ void ReleaseRunState() {
 
 void ReleaseInputState() {
     if (ppFragments != nullptr) {
-        // Only fragment 0 owns the atoms; the parts must leave them alone.
-        for (int i = 1; i < iNumberOfFragments; ++i) {
-            ppFragments[i]->iBondCount = 0;
-            delete ppFragments[i];
-        }
+        // The parts share the atoms of fragment 0, which frees them last.
+        for (int i = 1; i < iNumberOfFragments; ++i) delete ppFragments[i];
         if (iNumberOfFragments > 0) delete ppFragments[0];
         delete[] ppFragments;
         ppFragments = nullptr;

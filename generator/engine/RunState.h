@@ -7,17 +7,23 @@
 #include "MyList.h"
 
 extern std::set<std::vector<bool>> FinalSet;
-extern int iMaxLevelNumber;
-extern MyList<int>* plInvariantList;
-extern MyList<int>* plIsomorphismInvList;
 
 // Builds the run from the data file: 0 error, 1 ready to generate, 2 filter
 // run finished. The data file name may be empty; then it is asked for.
 int InitializeQuorvane(std::string& dataFileName);
-// Enumerates the structures and writes them to the output SD file. False
-// after reporting an output file that cannot be made or written, or that is
-// one of the run's own input files.
-bool GenerateStructures(const char* outputFileName);
+// What a generation run reports at its end.
+struct GenerationTotals {
+    long structures = 0;  // records written
+    long isomers = 0;     // complete structures reached, duplicates included
+    double seconds = 0;   // computation time
+    // False when the run ended early after reporting an output file that
+    // cannot be made or written, or that is one of the run's own inputs.
+    bool completed = false;
+};
+
+// Enumerates the structures, writes them to the output SD file, prints the
+// totals and returns them.
+GenerationTotals GenerateStructures(const char* outputFileName);
 // Releases everything the run built, in the fixed order; safe after a set-up
 // that failed half-way and safe to call twice.
 void ReleaseRunState();
@@ -25,5 +31,3 @@ void ReleaseRunState();
 // widths, element table) and zeroes the counters: the part of the run state
 // that the SD filter builds anew for every record.
 void ReleaseInputState();
-// The program: parses the command line, runs, releases; returns the exit code.
-int QuorvaneMain(int argc, char** argv);

@@ -1,12 +1,12 @@
+#include "Messages.h"
 #include "SDFilter.h"
 
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <vector>
 
-#include "Console.h"
+#include "RunClock.h"
 #include "Constraint.h"
 #include "Exceptions.h"
 #include "Fragment.h"
@@ -95,7 +95,7 @@ int Editor(const std::string& input, const std::string& output, const std::strin
     std::ofstream out(outputName, std::ios::binary | std::ios::trunc);
     if (!out) throw OutputFileError(output.empty() ? "Cannot open 'edit_out.sd' file" : "Bad output sd-file name");
 
-    std::cout << "Reading input SD-file.." << std::endl;
+    Message() << "Reading input SD-file.." << '\n';
     // Lines are kept whole, whatever their length.
     std::list<std::string> all;
     std::vector<SDRecord> records;
@@ -122,9 +122,9 @@ int Editor(const std::string& input, const std::string& output, const std::strin
     }
     // A last record needs no "$$$$"; lines that never reach "M  END" form none.
     if (current.ended) records.push_back(std::move(current));
-    else if (content) std::cerr << "**Warning** Lines after the last record do not form a record: ignored.." << std::endl;
+    else if (content) ErrorMessage() << "**Warning** Lines after the last record do not form a record: ignored.." << '\n';
     const int read = static_cast<int>(records.size());
-    std::cout << read << " structures read." << std::endl << "Editing:" << std::endl;
+    Message() << read << " structures read." << '\n' << "Editing:" << '\n';
 
     const bool terminal = OutputIsTerminal();
     EditorStart = ClockTicks();
@@ -144,26 +144,26 @@ int Editor(const std::string& input, const std::string& output, const std::strin
         } else {
             // One record that cannot be judged is reported and skipped; the
             // run goes on.
-            std::cerr << "**Error** Record " << judged << " skipped: " << reason << std::endl;
+            ErrorMessage() << "**Error** Record " << judged << " skipped: " << reason << '\n';
             skipped += 1;
         }
         long now = ClockTicks();
         if (terminal && now - lastProgress >= 200) {
-            std::cout << "\rProcessed: " << judged << "; Passed: " << passed << std::flush;
+            Message() << "\rProcessed: " << judged << "; Passed: " << passed;
             lastProgress = ClockTicks();
         }
     }
     EditorEnd = ClockTicks();
-    if (terminal) std::cout << "\rDone!" << std::string(54, ' ') << std::endl;
-    else std::cout << "Done!" << std::endl;
-    std::cout << "Editor has passed " << passed << " out of " << read << " structures." << std::endl;
+    if (terminal) Message() << "\rDone!" << std::string(54, ' ') << '\n';
+    else Message() << "Done!" << '\n';
+    Message() << "Editor has passed " << passed << " out of " << read << " structures." << '\n';
     if (skipped > 0)
-        std::cout << skipped << (skipped == 1 ? " record was" : " records were")
-                  << " skipped: it could not be judged (see the messages above)." << std::endl;
-    std::cout << "\nTotal editing time: " << 0.001 * static_cast<double>(EditorEnd - EditorStart) << " sec."
-              << std::endl;
+        Message() << skipped << (skipped == 1 ? " record was" : " records were")
+                  << " skipped: it could not be judged (see the messages above)." << '\n';
+    Message() << "\nTotal editing time: " << 0.001 * static_cast<double>(EditorEnd - EditorStart) << " sec."
+              << '\n';
     if (passed > 0) {
-        std::cout << "\nSaving.." << std::flush;
+        Message() << "\nSaving..";
         // Each passing record as it was read, its data items included.
         for (SDRecord* record : passing) {
             for (char* l : record->table) out << l << "\n";
@@ -173,30 +173,30 @@ int Editor(const std::string& input, const std::string& output, const std::strin
         }
         out.close();
         if (!out) {
-            std::cout << std::endl;
-            std::cerr << "**Error** Output sd-file '" << outputName << "' cannot be written." << std::endl;
+            Message() << '\n';
+            ErrorMessage() << "**Error** Output sd-file '" << outputName << "' cannot be written." << '\n';
             throw Runtime_error("");
         }
-        std::cout << (terminal ? "\rSaved!  " : " Saved!") << std::endl;
-        std::cout << passed << (passed == 1 ? " record" : " records") << " written to '" << outputName << "'."
-                  << std::endl;
+        Message() << (terminal ? "\rSaved!  " : " Saved!") << '\n';
+        Message() << passed << (passed == 1 ? " record" : " records") << " written to '" << outputName << "'."
+                  << '\n';
     }
-    std::cout << "\nPress any key.." << std::flush;
+    Message() << "\nPress any key..";
     return passed;
 }
 
 int RunFilter(const DataFileSettings& settings) {
     if (settings.bFragmentsFileName) {
-        std::cerr << "**Error** Cannot input fragments if editor input file is defined!" << std::endl;
+        ErrorMessage() << "**Error** Cannot input fragments if editor input file is defined!" << '\n';
         return 0;
     }
     if (settings.bMolecularFormula) {
-        std::cerr << "**Error** Cannot input molecular formula if editor input file is defined!" << std::endl;
+        ErrorMessage() << "**Error** Cannot input molecular formula if editor input file is defined!" << '\n';
         return 0;
     }
     if (settings.iSingleBondCount != 0) {
-        std::cerr << "**Error** Cannot input number of single bonds to add if editor input file is defined!"
-                  << std::endl;
+        ErrorMessage() << "**Error** Cannot input number of single bonds to add if editor input file is defined!"
+                  << '\n';
         return 0;
     }
     const std::string& name = settings.filterInputFileName;
@@ -204,15 +204,15 @@ int RunFilter(const DataFileSettings& settings) {
     try {
         Editor(name, output, settings.dataFileName);
     } catch (Out_of_range& e) {
-        std::cerr << "**Error** Wrong parameters in '" << name << "': " << e.what() << std::endl;
+        ErrorMessage() << "**Error** Wrong parameters in '" << name << "': " << e.what() << '\n';
         return 0;
     } catch (Runtime_error&) {
         return kFilterRunFailed;
     } catch (OutputFileError& e) {
-        std::cerr << "**Error** " << e.what() << " '" << (output.empty() ? "edit_out.sd" : output) << "'" << std::endl;
+        ErrorMessage() << "**Error** " << e.what() << " '" << (output.empty() ? "edit_out.sd" : output) << "'" << '\n';
         return 0;
     } catch (Exception& e) {
-        std::cerr << "**Error** " << e.what() << " '" << name << "'" << std::endl;
+        ErrorMessage() << "**Error** " << e.what() << " '" << name << "'" << '\n';
         return 0;
     }
     return 2;

@@ -12,18 +12,10 @@
 #include "Managers.h"
 #include "PlacementSensitivity.h"
 #include "PossibleBond.h"
-#include "RunState.h"
+#include "TaggedAtomClasses.h"
 #include "Topology.h"
 
 namespace {
-
-// Frees the refinement state of a fragment that shares its atoms.
-void FreeSharedMemory(Fragment* f) {
-    int saved = f->iBondCount;
-    f->iBondCount = 0;
-    f->FreeMemory();
-    f->iBondCount = saved;
-}
 
 void SwapImages(Atom* x, Atom* y) { std::swap(x->iImagePos, y->iImagePos); }
 
@@ -55,13 +47,13 @@ void AppendBondOrders(Fragment* canon, std::vector<bool>& code) {
 // half-way leaves a mapping that is not one; joining candidates by it would
 // hide bonds that no symmetry relates, and lose every structure behind them.
 bool IsSymmetry(const GenTree& tree) {
-    Fragment* work = tree.pWorkFragment;
+    Fragment* work = tree.pWorkFragment.get();
     Atom** atoms = work->atoms;
     for (int i = 0; i < work->iAtomCount; ++i) {
         Atom* x = atoms[i];
         if (x->iImagePos == x->position) continue;
         Atom* image = atoms[x->iImagePos];
-        if (x->Value(0) != image->Value(0) || x->EntryCount() != image->EntryCount() ||
+        if (x->Value(kInitialClass) != image->Value(kInitialClass) || x->EntryCount() != image->EntryCount() ||
             x->BondSum() != image->BondSum())
             return false;
         for (int e = 0; e < x->EntryCount(); ++e) {
@@ -160,7 +152,7 @@ void RunTrial(GenTree& tree, Atom* f, Atom* p) {
     }
 
     if (IsSymmetry(tree)) {
-        Fragment* canon = tree.pCanonFragment;
+        Fragment* canon = tree.pCanonFragment.get();
         Atom* fImage = work[f->iImagePos];
         for (int i = 0; i < canon->iAtomCount; ++i) {
             Atom* k = canon->atoms[i];
@@ -182,19 +174,19 @@ bool bPlainEnumeration = false;
 
 int GenTree::SetPossibleBonds() {
     int L = CurrentLevel();
-    GenTreeLevel* lv = ppLevels[L];
+    GenTreeLevel* lv = ppLevels[L].get();
     pCanonFragment->SetTopology(plInvariantList, 1);
     if (lv->bCheckDuplicates && !bPlainEnumeration) {
         pCanonFragment->UniqueNumbering();
         std::unique_ptr<std::vector<bool>> code(pCanonFragment->ToBinaryFormat());
-        if (code != nullptr && bPlacementSensitivePruning) AppendBondOrders(pCanonFragment, *code);
+        if (code != nullptr && bPlacementSensitivePruning) AppendBondOrders(pCanonFragment.get(), *code);
         bool isNew = code == nullptr || lv->MetCodes.insert(*code).second;
         if (!isNew) {
-            FreeSharedMemory(pCanonFragment);
+            pCanonFragment->FreeMemory();
             return 0;
         }
     }
-    iCurrentInvariant = 1;
+    iCurrentInvariant = kTopologyClass;
     int n = pWorkFragment->iAtomCount;
     for (int i = 0; i < n; ++i) pWorkFragment->atoms[i]->iImagePos = i;
 
@@ -211,8 +203,7 @@ int GenTree::SetPossibleBonds() {
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < i; ++j) {
             PossibleBond* pb = Candidate(i, j);
-            GenStatus* t = pb->AssignToTopolBond(L);
-            if (t != nullptr) lv->StatusRecords.push_back(t);
+            if (std::unique_ptr<GenStatus> t = pb->AssignToTopolBond(L)) lv->StatusRecords.push_back(std::move(t));
             if (P >= iFirstFreeLevel && pb->ppStatus[P] != nullptr && pb->ppStatus[P]->bTried)
                 pb->ppStatus[L]->bTried = 1;
         }
@@ -246,6 +237,6 @@ int GenTree::SetPossibleBonds() {
     }
 
     FreeRangeList(classes);
-    FreeSharedMemory(pCanonFragment);
+    pCanonFragment->FreeMemory();
     return 1;
 }

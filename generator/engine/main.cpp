@@ -1,3 +1,3 @@
-#include "RunState.h"
+#include "Console.h"
 
 int main(int argc, char** argv) { return QuorvaneMain(argc, argv); }

@@ -1,73 +1,49 @@
 #include "Atom.h"
 
-#include <algorithm>
 #include <cstring>
-
-#include "ConstrLess.h"
+#include <memory>
 
 int iNumberOfBonds = 0;
 
 Atom::Atom(int number_, char* symbol, int valence) : number(number_) {
+    std::unique_ptr<char[]> owned(symbol);
     iSpState = valence > 4 ? valence - 1 : 3;
-    invariants = new Invariant*[iNumberOfInvariants + 1];
-    // The valence invariant reads the symbol before the type invariant may free it.
-    try {
-        invariants[6] = valence == 0 ? new Valence(symbol) : new Valence(valence > 0 ? valence : 0);
-    } catch (...) {
-        // Nothing of the atom stays behind; the symbol was handed over.
-        delete[] invariants;
-        delete[] symbol;
-        throw;
-    }
-    invariants[5] = new AtomType(symbol);
-    invariants[2] = new Bonds(0);
-    invariants[3] = new Neighbors(0);
-    invariants[1] = new Topology(0);
-    invariants[4] = new Topology(0);
-    invariants[7] = new AtomTagInv(0);
-    invariants[0] = new AtomicInv(0);
-    invariants[8] = new AtomicInv(0);
-    invariants[9] = new Neighbors(0);
-    invariants[10] = new AtomicInv(0);
-    invariants[11] = new AtomicInv(0);
-    int room = invariants[6]->value;
-    bonds = new Bond*[room > 0 ? room : 1];
+    // The valence invariant reads the symbol before the type invariant may
+    // free it; when it throws, the symbol goes with the unique_ptr.
+    invariants[kValence] = valence == 0 ? std::make_unique<Valence>(owned.get())
+                                        : std::make_unique<Valence>(valence > 0 ? valence : 0);
+    invariants[kElement] = std::make_unique<AtomType>(owned.release());
+    invariants[kBondOrderSum] = std::make_unique<Bonds>(0);
+    invariants[kEntryCount] = std::make_unique<Neighbors>(0);
+    invariants[kTopologyClass] = std::make_unique<Topology>(0);
+    invariants[kScratchClass] = std::make_unique<Topology>(0);
+    invariants[kTagClass] = std::make_unique<AtomTagInv>(0);
+    invariants[kInitialClass] = std::make_unique<AtomicInv>(0);
+    invariants[kHydrogenAtoms] = std::make_unique<AtomicInv>(0);
+    invariants[kSphereBonds] = std::make_unique<Neighbors>(0);
+    invariants[kFreeValence] = std::make_unique<AtomicInv>(0);
+    invariants[kHighestOrder] = std::make_unique<AtomicInv>(0);
+    int room = Valency();
+    bonds = std::make_unique<Bond*[]>(room > 0 ? room : 1);
 }
 
 Atom::~Atom() {
     for (int i = 0; i < EntryCount(); ++i) delete bonds[i];
-    delete[] bonds;
-    for (int i = 0; i <= iNumberOfInvariants; ++i) delete invariants[i];
-    delete[] invariants;
-    labels.clear();
-    std::vector<Constraint*>().swap(taggingConstraints);
 }
 
-const char* Atom::Symbol() const { return DefinedChemSymbols[Value(5)]; }
+const char* Atom::Symbol() const { return DefinedChemSymbols[Value(kElement)]; }
 
 bool Atom::IsHydrogen() const { return std::strcmp(Symbol(), "H") == 0; }
 
-void Atom::SortTaggingConstraints() {
-    std::sort(taggingConstraints.begin(), taggingConstraints.end(), ConstrLess());
-}
-
-int Atom::CompTaggingConstraints(Atom* other) {
-    const auto& a = taggingConstraints;
-    const auto& b = other->taggingConstraints;
-    bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), ConstrLess());
-    bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), ConstrLess());
-    return (!less && !greater) ? 1 : 0;
-}
-
 void ConnectAtoms(Atom* a, Atom* b, int order) {
     BondInfo* info = new BondInfo{iNumberOfBonds, order, a->fragment};
-    a->invariants[2]->NewValue(a->BondSum() + order);
+    a->invariants[kBondOrderSum]->NewValue(a->BondSum() + order);
     a->bonds[a->EntryCount()] = new Bond{a, b, info};
-    a->invariants[3]->NewValue(a->EntryCount() + 1);
+    a->invariants[kEntryCount]->NewValue(a->EntryCount() + 1);
     a->iSpState += 1 - order;
-    b->invariants[2]->NewValue(b->BondSum() + order);
+    b->invariants[kBondOrderSum]->NewValue(b->BondSum() + order);
     b->bonds[b->EntryCount()] = new Bond{b, a, info};
-    b->invariants[3]->NewValue(b->EntryCount() + 1);
+    b->invariants[kEntryCount]->NewValue(b->EntryCount() + 1);
     b->iSpState += 1 - order;
     iNumberOfBonds += 1;
 }
@@ -76,18 +52,18 @@ void DisconnectAtoms(Atom* a, Atom* b) {
     Bond* ea = a->bonds[a->EntryCount() - 1];
     Bond* eb = b->bonds[b->EntryCount() - 1];
     int order = ea->info->order;
-    a->invariants[2]->NewValue(a->BondSum() - order);
+    a->invariants[kBondOrderSum]->NewValue(a->BondSum() - order);
     a->iSpState += order - 1;
-    b->invariants[2]->NewValue(b->BondSum() - order);
+    b->invariants[kBondOrderSum]->NewValue(b->BondSum() - order);
     b->iSpState += order - 1;
     delete ea->info;
     delete ea;
     delete eb;
-    a->invariants[3]->NewValue(a->EntryCount() - 1);
-    b->invariants[3]->NewValue(b->EntryCount() - 1);
+    a->invariants[kEntryCount]->NewValue(a->EntryCount() - 1);
+    b->invariants[kEntryCount]->NewValue(b->EntryCount() - 1);
     iNumberOfBonds -= 1;
 }
 
 void TemporaryZero(Atom** first, Atom** last) {
-    for (Atom** p = first; p <= last; ++p) (*p)->invariants[4]->value = 0;
+    for (Atom** p = first; p <= last; ++p) (*p)->invariants[kScratchClass]->value = 0;
 }

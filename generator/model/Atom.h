@@ -1,7 +1,9 @@
 // Atoms and bonds of the generator's molecular graph. A bond is one shared
 // BondInfo plus one Bond entry in the bond array of each of its atoms.
 #pragma once
+#include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "Invariant.h"
@@ -12,7 +14,6 @@ class Fragment;
 class Constraint;
 struct NeighBonds;
 class AtomLabel;
-class PossibleBond;
 
 struct BondInfo {
     int serial;
@@ -28,18 +29,16 @@ struct Bond {
 
 class Atom {
 public:
-    // symbol is a heap string (new char[]) whose ownership passes to the
-    // atom-type invariant. valence 0 takes the valence from the symbol;
-    // kZeroValence gives the atom no valence at all. Throws Out_of_range (and
-    // frees the symbol) when the symbol has no valence.
+    // symbol is a heap string (new char[]) that the atom takes over and hands
+    // to the element table through its atom-type invariant. valence 0 takes
+    // the valence from the symbol; kZeroValence gives the atom no valence at
+    // all. Throws Out_of_range when the symbol has no valence.
     Atom(int number, char* symbol, int valence);
     static constexpr int kZeroValence = -1;
     ~Atom();
     Atom(const Atom&) = delete;
     Atom& operator=(const Atom&) = delete;
 
-    void SortTaggingConstraints();
-    int CompTaggingConstraints(Atom* other);
     // The atom's neighbour sphere at level iExtendedTopology, built from the
     // one below when missing; the result is its bond count (0: none).
     int GetNextNeighBonds(Bond**& bonds, Invariant*& count);
@@ -51,9 +50,9 @@ public:
         return nullptr;
     }
     int Value(int code) const { return invariants[code]->value; }
-    int Valency() const { return invariants[6]->value; }
-    int BondSum() const { return invariants[2]->value; }
-    int EntryCount() const { return invariants[3]->value; }
+    int Valency() const { return invariants[kValence]->value; }
+    int BondSum() const { return invariants[kBondOrderSum]->value; }
+    int EntryCount() const { return invariants[kEntryCount]->value; }
     // Valence not yet used by bonds: the room for hydrogens and new bonds.
     int FreeValence() const { return Valency() - BondSum(); }
     bool IsSaturated() const { return FreeValence() == 0; }
@@ -62,20 +61,27 @@ public:
 
     int iSpState;
     int number;
-    Bond** bonds;
-    Invariant** invariants;
+    // Room for a bond entry per unit of valence; the first EntryCount() are
+    // in use. The entries belong to the atom (ConnectAtoms makes them,
+    // DisconnectAtoms frees them).
+    std::unique_ptr<Bond*[]> bonds;
+    // Indexed by invariant code.
+    std::array<std::unique_ptr<Invariant>, kHighestOrder + 1> invariants;
     int iExtTopIndex = -1;
-    int* status = nullptr;
+    // Per root atom of the refinement, the sphere level at which this atom
+    // was reached from it; null while there is no refinement status.
+    std::unique_ptr<int[]> status;
     int iSphereCount = 0;
     MyList<NeighBonds*>* spheres = nullptr;
     std::map<int, AtomLabel*> labels;
     Fragment* inputPart = nullptr;
     Fragment* fragment = nullptr;
     int iCanonicalNumber = 0;
-    PossibleBond** candidateRow = nullptr;
     int position = -1;
     int iImagePos = 0;
     int iSearchMark = -2;
+    // The atom-tag constraints that tag this atom, filled and ordered by the
+    // constraints' set-up (not owned).
     std::vector<Constraint*> taggingConstraints;
 };
 

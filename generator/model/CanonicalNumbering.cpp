@@ -24,14 +24,14 @@ struct Snapshot {
     std::vector<EquiTopology> ranges;
 
     explicit Snapshot(const Fragment& f) : order(f.atoms, f.atoms + f.iAtomCount), classes(f.iAtomCount) {
-        for (int i = 0; i < f.iAtomCount; ++i) classes[i] = f.atoms[i]->Value(1);
+        for (int i = 0; i < f.iAtomCount; ++i) classes[i] = f.atoms[i]->Value(kTopologyClass);
         for (MyList<EquiTopology*>* node = f.ranges->Next(); node != nullptr; node = node->Next())
             ranges.push_back(*node->Value());
     }
 
     void RestoreInto(Fragment& f) const {
         std::copy(order.begin(), order.end(), f.atoms);
-        for (int i = 0; i < f.iAtomCount; ++i) f.atoms[i]->invariants[1]->value = classes[i];
+        for (int i = 0; i < f.iAtomCount; ++i) f.atoms[i]->invariants[kTopologyClass]->value = classes[i];
         // The head keeps the whole array; the tied ranges follow in order.
         while (f.ranges->Next() != nullptr) delete f.ranges->erase(1);
         for (size_t k = ranges.size(); k-- > 0;) f.ranges->add(new EquiTopology(ranges[k]));
@@ -88,9 +88,7 @@ public:
         // While the search runs, an atom's canonical-number field holds its
         // index in base, so that leaves and symmetries can name atoms.
         for (int i = 0; i < n; ++i) base[i]->iCanonicalNumber = i;
-        codes = new MyList<int>(1);
     }
-    ~NumberingSearch() { delete codes; }
     NumberingSearch(const NumberingSearch&) = delete;
     NumberingSearch& operator=(const NumberingSearch&) = delete;
 
@@ -142,10 +140,10 @@ private:
     void Individualise(Atom* x, int first, int last) {
         Atom** at = std::find(frag.atoms + first, frag.atoms + last, x);
         std::swap(*at, frag.atoms[last - 1]);
-        for (int i = last - 1; i < n; ++i) frag.atoms[i]->invariants[1]->value += 1;
+        for (int i = last - 1; i < n; ++i) frag.atoms[i]->invariants[kTopologyClass]->value += 1;
         int p = 1;
         frag.GetNewEquiTopologies(p);
-        if (frag.iTiedClasses != 0) frag.SetTopology(codes, 1);
+        if (frag.iTiedClasses != 0) frag.SetTopology(&codes, 1);
     }
 
     // The description of the present order. First, per atom: element,
@@ -245,7 +243,7 @@ private:
     Fragment& frag;
     const int n;
     std::vector<Atom*> base;
-    MyList<int>* codes;
+    MyList<int> codes{kTopologyClass};
     std::vector<int> path;  // base indices of the atoms individualised so far
     std::vector<int> firstText, bestText;
     std::vector<Atom*> firstOrder, best;
@@ -261,11 +259,11 @@ void Fragment::UniqueNumbering() {
         MyList<EquiTopology*>* l0 = ranges;
         ranges = CopyRangeList(l0);
         std::vector<int> saved(iAtomCount);
-        for (int i = 0; i < iAtomCount; ++i) saved[i] = atoms[i]->Value(1);
+        for (int i = 0; i < iAtomCount; ++i) saved[i] = atoms[i]->Value(kTopologyClass);
         NumberingSearch(*this).Run();
         // Atoms moved only within their classes, so each position gets its
         // own class number back.
-        for (int i = 0; i < iAtomCount; ++i) atoms[i]->invariants[1]->value = saved[i];
+        for (int i = 0; i < iAtomCount; ++i) atoms[i]->invariants[kTopologyClass]->value = saved[i];
         bTieBroken = 1;
         FreeRangeList(ranges);
         ranges = l0;

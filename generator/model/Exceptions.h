@@ -1,28 +1,18 @@
-// The generator's own exception tree. Every object carries one message of at
-// most 80 characters; they are thrown by value and caught by reference.
+// The generator's own exception tree. Every object carries one message, kept
+// whole; they are thrown by value and caught by reference.
 #pragma once
-#include <cstring>
 #include <string>
+#include <utility>
 
 class Exception {
 public:
-    explicit Exception(const char* text = "") { SetMessage(text); }
-    explicit Exception(const std::string& text) { SetMessage(text.c_str()); }
-    Exception(const Exception& other) { std::memcpy(message, other.message, sizeof message); }
-    Exception& operator=(const Exception& other) {
-        std::memcpy(message, other.message, sizeof message);
-        return *this;
-    }
+    explicit Exception(const char* text = "") : message(text != nullptr ? text : "") {}
+    explicit Exception(std::string text) : message(std::move(text)) {}
     virtual ~Exception() = default;
-    virtual const char* what() const { return message; }
+    virtual const char* what() const { return message.c_str(); }
 
 private:
-    void SetMessage(const char* text) {
-        if (text == nullptr) text = "";
-        std::strncpy(message, text, sizeof message - 1);
-        message[sizeof message - 1] = '\0';
-    }
-    char message[81];
+    std::string message;
 };
 
 class Logic_error : public Exception {

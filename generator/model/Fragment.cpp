@@ -51,10 +51,6 @@ Fragment::Fragment(Fragment* f)
 }
 
 Fragment::~Fragment() {
-    if (iBondCount != 0) {
-        FreeMemory();
-        for (int i = 0; i < iAtomCount; ++i) delete atoms[i];
-    }
     FreeRangeList(ranges);
     delete[] atoms;
 }
@@ -112,7 +108,7 @@ void Fragment::GetFrag(int i) {
         }
         if (entry->info->fragment == ppFragments[0]) {
             if (farIsHydrogen) {
-                a->invariants[8]->NewValue(a->Value(8) + 1);
+                a->invariants[kHydrogenAtoms]->NewValue(a->Value(kHydrogenAtoms) + 1);
             } else {
                 part->iBondCount += 1;
                 entry->info->fragment = part;
@@ -156,8 +152,7 @@ void Fragment::CutNeighBonds() {
 
 void Fragment::DeleteExtTopStatus() {
     for (int i = 0; i < iAtomCount; ++i) {
-        delete[] atoms[i]->status;
-        atoms[i]->status = nullptr;
+        atoms[i]->status.reset();
         atoms[i]->iExtTopIndex = -1;
     }
 }
@@ -174,7 +169,7 @@ void Fragment::ZeroSorted(Atom** first, Atom** last) {
 
 void Fragment::PresortAtoms() {
     int saved = iCurrentInvariant;
-    iCurrentInvariant = 5;
+    iCurrentInvariant = kElement;
     if (iAtomCount > 1)
         std::stable_sort(atoms, atoms + iAtomCount, [](Atom* a, Atom* b) { return Less_Loc(a, b) != 0; });
     iCurrentInvariant = saved;

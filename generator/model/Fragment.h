@@ -1,6 +1,8 @@
 // A fragment is an array of pointers to atoms plus the state of their
-// topology refinement. Fragments never copy atoms: fragment 0 owns them.
+// topology refinement. Fragments never copy atoms and never own them: the
+// input fragment (fragment 0, a ZeroFragment) holds every atom of the run.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "Atom.h"
@@ -38,9 +40,9 @@ public:
 
     // Canonical numbering of a refined fragment.
     void UniqueNumbering();
-    // The bit-string structure code of a canonically numbered fragment;
-    // owned by the caller, null when it would have no bits.
-    std::vector<bool>* ToBinaryFormat();
+    // The bit-string structure code of a canonically numbered fragment; null
+    // when it would have no bits.
+    std::unique_ptr<std::vector<bool>> ToBinaryFormat();
     // Splits the classes of diastereotopic methyl groups.
     void GetMagneticEquivalence();
 

@@ -1,46 +1,38 @@
 #include "Invariant.h"
 
-#include <cstdio>
-
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "AddElementToArray.h"
 #include "Exceptions.h"
+#include "Messages.h"
 
-int iNumberOfInvariants = 11;
+int iNumberOfInvariants = kHighestOrder;
 bool bEditorMode = false;
 char** DefinedChemSymbols = nullptr;
 int iNumberOfElements = 0;
+std::map<std::string, int, std::less<>> NewElements;
 
-int ConstInv::NewValue(int) {
-    std::printf("\n**Error** Can't update constant invariant");
+namespace {
+// An invariant refuses an update: its message, and 0.
+int Refuse(const char* message) {
+    Message() << message;
     return 0;
 }
+}  // namespace
 
-int ConstInv::UpDate(int, int) {
-    std::printf("\n**Error** Can't update constant invariant using fragment");
-    return 0;
-}
+int ConstInv::NewValue(int) { return Refuse("\n**Error** Can't update constant invariant"); }
 
-int AtomicInv::UpDate(int, int) {
-    std::printf("\n**Error** Can't update atomic invariant using fragment");
-    return 0;
-}
+int ConstInv::UpDate(int, int) { return Refuse("\n**Error** Can't update constant invariant using fragment"); }
 
-int Topology::UpDate(int, int) {
-    std::printf("fix topology");
-    return 0;
-}
+int AtomicInv::UpDate(int, int) { return Refuse("\n**Error** Can't update atomic invariant using fragment"); }
 
-int Neighbors::UpDate(int, int) {
-    std::printf("fix Neighbors");
-    return 0;
-}
+int Topology::UpDate(int, int) { return Refuse("fix topology"); }
 
-int Bonds::UpDate(int, int) {
-    std::printf("\nfix Bonds");
-    return 0;
-}
+int Neighbors::UpDate(int, int) { return Refuse("fix Neighbors"); }
+
+int Bonds::UpDate(int, int) { return Refuse("\nfix Bonds"); }
 
 int ConstAtomicInv::UpDate(int a, int b) {
     ConstInv::UpDate(a, b);
@@ -98,7 +90,7 @@ int ValenceElectrons(const char* symbol) {
 Valence::Valence(const char* symbol) {
     int v = BuiltInValence(symbol);
     if (v == 0) {
-        auto found = NewElements.find(const_cast<char*>(symbol));
+        auto found = NewElements.find(std::string_view(symbol));
         // The reader that makes the atom reports it and frees what it made:
         // in a filter run the record is skipped, in a generation run the
         // set-up fails.

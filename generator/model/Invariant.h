@@ -1,8 +1,26 @@
 // Per-atom invariants: one integer property of an atom behind a small
 // virtual interface. Every atom holds twelve, indexed by invariant code.
 #pragma once
-#include <cstring>
+#include <functional>
 #include <map>
+#include <string>
+
+// The invariant codes: the index of each of an atom's twelve invariants, and
+// the codes that the refinement's code lists name.
+enum InvariantCode : int {
+    kInitialClass = 0,   // starting class from the set-up's refinement (tag classes folded in)
+    kTopologyClass = 1,  // current class number of the refinement
+    kBondOrderSum = 2,   // sum of the orders of the atom's bonds
+    kEntryCount = 3,     // bond entries in use
+    kScratchClass = 4,   // scratch class number of the neighbour-sphere refinement
+    kElement = 5,        // index of the element symbol in DefinedChemSymbols
+    kValence = 6,        // the atom's valence
+    kTagClass = 7,       // class of the atom's tagging constraints
+    kHydrogenAtoms = 8,  // hydrogen atoms bonded to it, counted at the split
+    kSphereBonds = 9,    // compared as the bond count of the first neighbour sphere
+    kFreeValence = 10,   // valence less the bonds within the fragment (resonance mode)
+    kHighestOrder = 11,  // highest bond order within the fragment (resonance mode)
+};
 
 class Invariant {
 public:
@@ -86,17 +104,16 @@ public:
     explicit Valence(int v) { value = v; }
 };
 
-struct StrComp {
-    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
-};
-
+// The highest invariant code (kHighestOrder).
 extern int iNumberOfInvariants;
 // Set while the SD filter judges its records: an element that a constraint
 // names but a record lacks counts zero atoms.
 extern bool bEditorMode;
 extern char** DefinedChemSymbols;
 extern int iNumberOfElements;
-extern std::map<char*, int, StrComp> NewElements;
+// Element symbols declared by "New element" lines of the data file, with
+// their valences; looked up by the text of a symbol.
+extern std::map<std::string, int, std::less<>> NewElements;
 
 // The first index of the element table that holds symbol, or -1.
 int ElementIndex(const char* symbol);

@@ -15,11 +15,11 @@ namespace {
 bool IsCarbon(Atom* a) { return std::strcmp(a->Symbol(), "C") == 0; }
 
 // Hydrogens given as atoms plus the free valence.
-int Hydrogens(Atom* a) { return a->Value(8) + a->Valency() - a->BondSum(); }
+int Hydrogens(Atom* a) { return a->Value(kHydrogenAtoms) + a->Valency() - a->BondSum(); }
 
 bool IsMethyl(Atom* a) { return IsCarbon(a) && Hydrogens(a) == 3; }
 
-int Class(Atom* a) { return a->Value(1); }
+int Class(Atom* a) { return a->Value(kTopologyClass); }
 
 }  // namespace
 
@@ -31,7 +31,7 @@ void Fragment::GetMagneticEquivalence() {
     // has a member at an earlier position, so the numbers stay consecutive.
     auto split = [this, n](int p) {
         if (p <= 0 || p >= n || Class(atoms[p - 1]) != Class(atoms[p])) return;
-        for (int i = p; i < n; ++i) atoms[i]->invariants[1]->value += 1;
+        for (int i = p; i < n; ++i) atoms[i]->invariants[kTopologyClass]->value += 1;
     };
     // Only atoms of this fragment have a class and a position here.
     auto member = [this, n](Atom* a) { return a->iCanonicalNumber >= 0 && a->iCanonicalNumber < n && atoms[a->iCanonicalNumber] == a; };
@@ -97,7 +97,7 @@ void Fragment::GetMagneticEquivalence() {
         std::set<int> classes;
         for (int e = 0; e < X->EntryCount(); ++e) classes.insert(substituent(X->bonds[e]->other));
         const size_t different = classes.size();
-        if (different == 4 || (different == 3 && X->EntryCount() == 3 && X->Value(8) == 0)) centres.push_back(X);
+        if (different == 4 || (different == 3 && X->EntryCount() == 3 && X->Value(kHydrogenAtoms) == 0)) centres.push_back(X);
     }
     for (Atom* X : centres) {
         std::deque<Atom*> list{X};

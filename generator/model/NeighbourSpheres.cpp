@@ -44,8 +44,8 @@ void Fragment::InitiateNeighBonds() {
             highest = std::max(highest, entry->info->order);
         }
         if (iResonance != 0) {
-            a->invariants[10]->value = a->Valency() - orders;
-            a->invariants[11]->value = highest;
+            a->invariants[kFreeValence]->value = a->Valency() - orders;
+            a->invariants[kHighestOrder]->value = highest;
         }
         Bond** array = new Bond*[taken.size()];
         std::copy(taken.begin(), taken.end(), array);
@@ -61,9 +61,8 @@ void Fragment::SetExtTopStatus() {
     // the same atoms may be shorter.
     for (int i = 0; i < n; ++i) {
         Atom* a = atoms[i];
-        delete[] a->status;
-        a->status = new int[n];
-        std::fill(a->status, a->status + n, -2);
+        a->status.reset(new int[n]);
+        std::fill(a->status.get(), a->status.get() + n, -2);
         a->iExtTopIndex = i;
     }
     for (int i = 0; i < n; ++i) {
@@ -75,8 +74,8 @@ void Fragment::SetExtTopStatus() {
             Atom* far = entry->other;
             if (HasStatus(far) && far->iExtTopIndex < n && atoms[far->iExtTopIndex] == far) far->status[i] = 1;
         }
-        a->invariants[1]->value = 0;
-        a->invariants[4]->value = 0;
+        a->invariants[kTopologyClass]->value = 0;
+        a->invariants[kScratchClass]->value = 0;
     }
 }
 

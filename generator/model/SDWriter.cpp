@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Fragment.h"
+#include "Messages.h"
 
 namespace {
 
@@ -71,12 +72,6 @@ std::vector<std::string> RecordBody() {
     return body;
 }
 
-char* Buffer(const std::string& text) {
-    char* line = new char[kLineBuffer];
-    std::snprintf(line, kLineBuffer, "%s", text.c_str());
-    return line;
-}
-
 }  // namespace
 
 namespace {
@@ -87,7 +82,7 @@ std::string outputName;
 }  // namespace
 
 namespace {
-void ReportWriteError() { std::printf("\n**Error** Output file cannot be written!"); }
+void ReportWriteError() { Message() << "\n**Error** Output file cannot be written!"; }
 }  // namespace
 
 bool CloseSDOutput() {
@@ -111,7 +106,7 @@ std::FILE* OutputFile(const char* fileName) {
         CloseSDOutput();
         outputFile = fileName != nullptr ? std::fopen(fileName, "a") : nullptr;
         if (outputFile == nullptr) {
-            std::printf("\n**Error** Output file cannot be opened!");
+            Message() << "\n**Error** Output file cannot be opened!";
             return nullptr;
         }
         outputName = fileName;
@@ -120,10 +115,10 @@ std::FILE* OutputFile(const char* fileName) {
 }
 }  // namespace
 
-bool AppendLinesToSDFile(const char* fileName, char** lines, int count) {
+bool AppendLinesToSDFile(const char* fileName, const std::vector<std::string>& lines) {
     std::FILE* file = OutputFile(fileName);
     if (file == nullptr) return false;
-    for (int i = 0; i < count; ++i) std::fputs(lines[i], file);
+    for (const std::string& line : lines) std::fputs(line.c_str(), file);
     if (!std::ferror(file)) return true;
     ReportWriteError();
     return false;
@@ -146,7 +141,7 @@ bool AppendCurrentFragToSDFile(char* fileName) {
     return false;
 }
 
-void WriteCurrentFragToMemory(char**& lines, int& count) {
+std::vector<std::string> WriteCurrentFragToMemory() {
     std::vector<std::string> body = RecordBody();
     std::vector<std::string> all;
     all.push_back("\n");
@@ -155,7 +150,5 @@ void WriteCurrentFragToMemory(char**& lines, int& count) {
     for (const std::string& line : body) all.push_back(line + "\n");
     all.push_back("M  END\n");
     all.push_back("\n$$$$\n");
-    count = static_cast<int>(all.size());
-    lines = new char*[all.size()];
-    for (size_t i = 0; i < all.size(); ++i) lines[i] = Buffer(all[i]);
+    return all;
 }

@@ -2,6 +2,8 @@
 // fragment 0 in input order with their current bonds, hydrogen atoms left
 // out, every coordinate zero.
 #pragma once
+#include <string>
+#include <vector>
 
 // Appends the record to the named file; prints an error and writes nothing
 // when the file cannot be opened, prints an error when it cannot be written.
@@ -10,7 +12,7 @@ bool AppendCurrentFragToSDFile(char* fileName);
 // Appends record lines (each with its own line end) as plain text to the
 // same output file; prints the output error and returns false when they
 // cannot be written.
-bool AppendLinesToSDFile(const char* fileName, char** lines, int count);
+bool AppendLinesToSDFile(const char* fileName, const std::vector<std::string>& lines);
 // Closes the output file that AppendCurrentFragToSDFile keeps open between
 // the records of a run; false (without a message) when what it held could
 // not be written.
@@ -18,6 +20,6 @@ bool CloseSDOutput();
 // Writes out what the open output file holds in its buffer; false (without a
 // message) on a write error.
 bool FlushSDOutput();
-// Builds the same record as separate text lines, each in its own new buffer;
-// the caller owns the array and every buffer. The counts line is element 3.
-void WriteCurrentFragToMemory(char**& lines, int& count);
+// Builds the same record as separate text lines, each with its line end.
+// The counts line is element 3.
+std::vector<std::string> WriteCurrentFragToMemory();

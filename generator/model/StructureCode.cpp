@@ -43,7 +43,7 @@ void Put(std::vector<bool>& code, size_t& at, unsigned int x, int w) {
 
 }  // namespace
 
-std::vector<bool>* Fragment::ToBinaryFormat() {
+std::unique_ptr<std::vector<bool>> Fragment::ToBinaryFormat() {
     if (pBitOffsets == nullptr) throw Logic_error("Structure code widths are not set");
     const BitOffsets& w = *pBitOffsets;
     const bool built = bSpheresBuilt != 0;
@@ -76,7 +76,7 @@ std::vector<bool>* Fragment::ToBinaryFormat() {
         return nullptr;
     }
 
-    auto* code = new std::vector<bool>(length, false);
+    auto code = std::make_unique<std::vector<bool>>(length, false);
     size_t at = 0;
     Put(*code, at, static_cast<unsigned int>(iBondCount), w.BondCountBits);
     for (int i = 0; i < iAtomCount; ++i) {

@@ -14,7 +14,7 @@ namespace {
 // The value compared by the _Loc predicates: code 9 stands for the number of
 // bonds in the atom's first neighbour sphere.
 int LocValue(Atom* a) {
-    if (iCurrentInvariant == 9) {
+    if (iCurrentInvariant == kSphereBonds) {
         if (a->spheres == nullptr || a->iSphereCount < 1) return 0;
         NeighBonds* first = a->spheres->get(1);
         return first != nullptr ? first->count->value : 0;

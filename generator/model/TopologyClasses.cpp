@@ -22,19 +22,19 @@ int Fragment::TopologyUpdate(Atom** first, Atom** last, Atom** end, int code, in
     iCurrentInvariant = code;
     // While the sphere pass writes new class numbers into code 4, the
     // comparisons keep reading the old ones from code 1.
-    const int k = code == 1 ? 4 : 1;
-    if (code == 1)
-        for (Atom** p = first; p <= last; ++p) (*p)->invariants[4]->value = (*p)->invariants[1]->value;
+    const int k = code == kTopologyClass ? kScratchClass : kTopologyClass;
+    if (code == kTopologyClass)
+        for (Atom** p = first; p <= last; ++p) (*p)->invariants[kScratchClass]->value = (*p)->invariants[kTopologyClass]->value;
     for (Atom** p = first; p < last; ++p) {
         Atom* q = *(p + 1);
         q->invariants[k]->value = (*p)->invariants[k]->value + (eq(*p, q) ? 0 : 1);
     }
-    if (code == 1)
-        for (Atom** p = first; p <= last; ++p) (*p)->invariants[1]->value = (*p)->invariants[4]->value;
+    if (code == kTopologyClass)
+        for (Atom** p = first; p <= last; ++p) (*p)->invariants[kTopologyClass]->value = (*p)->invariants[kScratchClass]->value;
     if (last < end) {
         // Keep the class numbers behind the range consecutive.
-        const int d = (*last)->invariants[1]->value - (*(last + 1))->invariants[1]->value + 1;
-        for (Atom** p = last + 1; p <= end; ++p) (*p)->invariants[1]->value += d;
+        const int d = (*last)->invariants[kTopologyClass]->value - (*(last + 1))->invariants[kTopologyClass]->value + 1;
+        for (Atom** p = last + 1; p <= end; ++p) (*p)->invariants[kTopologyClass]->value += d;
     }
     iCurrentInvariant = saved;
     return 1;
@@ -42,7 +42,7 @@ int Fragment::TopologyUpdate(Atom** first, Atom** last, Atom** end, int code, in
 
 bool Fragment::GetNewEquiTopologies(int& pos) {
     const int saved = iCurrentInvariant;
-    iCurrentInvariant = 1;
+    iCurrentInvariant = kTopologyClass;
     EquiTopology* range = ranges->get(pos);
     const int f = range->first;
     const int l = range->last;
@@ -50,7 +50,7 @@ bool Fragment::GetNewEquiTopologies(int& pos) {
     int p = pos;
     int s = f;
     for (int i = f; i <= l - 2; ++i) {
-        if (atoms[i]->Value(1) == atoms[i + 1]->Value(1)) continue;
+        if (atoms[i]->Value(kTopologyClass) == atoms[i + 1]->Value(kTopologyClass)) continue;
         // A class ends at i.
         if (i == s) {
             if (!changed) {
@@ -71,7 +71,7 @@ bool Fragment::GetNewEquiTopologies(int& pos) {
         }
         s = i + 1;
     }
-    if (changed && atoms[l - 2]->Value(1) == atoms[l - 1]->Value(1)) {
+    if (changed && atoms[l - 2]->Value(kTopologyClass) == atoms[l - 1]->Value(kTopologyClass)) {
         ranges->add(new EquiTopology{s, l}, p);
         iTiedClasses += 1;
         p += 1;
@@ -130,7 +130,7 @@ int Fragment::SetTopology(MyList<int>* codes, int start) {
         iCurrentInvariant = c;
         Atom** first = atoms + range->first;
         Atom** last = atoms + range->last - 1;
-        if (c != 1) {
+        if (c != kTopologyClass) {
             SortRange(first, last + 1, Less_Loc);
             TopologyUpdate(first, last, end, c, Equal_Loc);
             GetNewEquiTopologies(pos);
@@ -145,7 +145,7 @@ int Fragment::SetTopology(MyList<int>* codes, int start) {
         }
         ZeroSorted(atoms, end);
         SortRange(first, last + 1, Less);
-        TopologyUpdate(first, last, end, 1, Equal);
+        TopologyUpdate(first, last, end, kTopologyClass, Equal);
         const bool changed = GetNewEquiTopologies(pos);
         const bool next = ranges->get(pos) != nullptr;
         if (changed) {

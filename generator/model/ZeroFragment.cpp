@@ -8,6 +8,7 @@
 
 #include "AddElementToArray.h"
 #include "Exceptions.h"
+#include "MolfileColumns.h"
 #include "RecordValence.h"
 
 int iNumberOfAtoms = 0;
@@ -30,21 +31,6 @@ std::string Format(const char* pattern, int a, int b) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, pattern, a, b);
     return buffer;
-}
-
-// Reads an integer the way "%d" would from the given columns (1-based start,
-// width): leading blanks, an optional sign, digits. False when no digits.
-bool ColumnInt(const std::string& line, size_t start, size_t width, int& value) {
-    if (line.size() < start) return false;
-    std::string field = line.substr(start - 1, width);
-    const char* p = field.c_str();
-    while (*p == ' ' || *p == '\t') ++p;
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(p, &end, 10);
-    if (end == p || errno != 0) return false;
-    value = static_cast<int>(v);
-    return true;
 }
 
 std::vector<std::string> Tokens(const std::string& line) {
@@ -85,10 +71,15 @@ void StripCr(std::string& line) {
 }  // namespace
 
 Connection* Connectivity::Add(Atom* first, Atom* second, int order) {
-    Connection* c = new Connection{first, second, order, this, {}};
-    connections.push_front(c);
-    c->position = connections.begin();
-    return c;
+    connections.push_front(Connection{first, second, order, this, {}});
+    connections.front().position = connections.begin();
+    return &connections.front();
+}
+
+Connectivity::~Connectivity() {
+    // Bonds are undone newest first, so that bond serials stay dense.
+    if (bMade)
+        for (Connection& c : connections) DisconnectAtoms(c.first, c.second);
 }
 
 ZeroFragment::ZeroFragment(const char* fileName) : Fragment(0) {
@@ -110,16 +101,6 @@ ZeroFragment::ZeroFragment(std::list<char*>& recordLines) : Fragment(0) {
         StripCr(lines.back());
     }
     Read(lines, true);
-}
-
-void ZeroFragment::Register() {
-    number = iNumberOfFragments;
-    Fragment* self = this;
-    AddElementToArray(&ppFragments, iNumberOfFragments, self);
-    iBondCount = 0;
-    levels = 0;
-    heavyConnections = new Connectivity;
-    hydrogenConnections = new Connectivity;
 }
 
 namespace {
@@ -187,8 +168,8 @@ std::vector<int> BondOrderSums(const std::vector<std::string>& lines, size_t at,
     std::vector<int> sums(n, 0);
     for (int b = 0; b < m && at < lines.size(); ++b, ++at) {
         int a1 = 0, a2 = 0, order = 0;
-        if (lines[at].size() < 9 || !ColumnInt(lines[at], 1, 3, a1) || !ColumnInt(lines[at], 4, 3, a2) ||
-            !ColumnInt(lines[at], 7, 3, order))
+        if (lines[at].size() < 9 || !ReadColumnInt(lines[at], 0, 3, a1) || !ReadColumnInt(lines[at], 3, 3, a2) ||
+            !ReadColumnInt(lines[at], 6, 3, order))
             continue;
         if (a1 < 1 || a1 > n || a2 < 1 || a2 > n || a1 == a2 || order < 1 || order > 3) continue;
         sums[a1 - 1] += order;
@@ -205,10 +186,10 @@ void ZeroFragment::Read(const std::vector<std::string>& lines, bool record) {
     if (record && lines[3].size() < 6) throw Corrupted_file("Failed while reading line 4 in mol-file");
     int n = 0, m = 0;
     bool hasCounts = lines.size() > 3;
-    if (!hasCounts || !ColumnInt(lines[3], 1, 3, n))
+    if (!hasCounts || !ReadColumnInt(lines[3], 0, 3, n))
         throw Corrupted_file("Failed while reading number of atoms in mol-file");
     if (n < 1) throw Out_of_range("Bad number of atoms!");
-    if (!ColumnInt(lines[3], 4, 3, m)) throw Corrupted_file("Failed while reading number of bonds in mol-file");
+    if (!ReadColumnInt(lines[3], 3, 3, m)) throw Corrupted_file("Failed while reading number of bonds in mol-file");
     if (m < 0) throw Out_of_range("Bad number of bonds!");
     if (!record && lines.size() == 4) throw Corrupted_file("Failed while reading line 4 in mol-file");
 
@@ -224,8 +205,7 @@ void ZeroFragment::Read(const std::vector<std::string>& lines, bool record) {
     }
     const std::vector<int> bondSums = BondOrderSums(lines, 4 + static_cast<size_t>(n), n, m);
 
-    Register();
-    try {
+    {
         size_t at = 4;
         // Atom lines: x y z symbol and twelve integers; the 2nd integer is the
         // charge field, the 4th the hydrogen count field, the 6th the valence
@@ -282,30 +262,30 @@ void ZeroFragment::Read(const std::vector<std::string>& lines, bool record) {
                 int needed = bondSums[i] + hydrogens[i];
                 if (needed > BuiltInValence(symbol)) valence = HigherValence(symbol, needed);
             }
-            Atom* atom = new Atom(i, HeapString(symbols[i]), valence);
-            made.push_back(atom);
+            ownedAtoms.push_back(std::make_unique<Atom>(i, HeapString(symbols[i]), valence));
+            Atom* atom = ownedAtoms.back().get();
             // Hydrogens beyond the valence are refused before they are made.
             if (hydrogens[i] > atom->Valency())
                 throw Out_of_range(Format("Number of bonds has exceeded atom %d valence", i + 1));
         }
         int H = 0;
         for (int h : hydrogens) H += h;
-        for (int i = n; i < n + H; ++i) made.push_back(new Atom(i, HeapString("H"), 1));
+        for (int i = n; i < n + H; ++i) ownedAtoms.push_back(std::make_unique<Atom>(i, HeapString("H"), 1));
         if (H == 0) AddElementToArray(&DefinedChemSymbols, iNumberOfElements, HeapString("H"));
         iNumberOfAtoms = n;
 
         for (int b = 0; b < m; ++b, ++at) {
             int a1 = 0, a2 = 0, order = 0;
-            if (at >= lines.size() || lines[at].size() < 9 || !ColumnInt(lines[at], 1, 3, a1) ||
-                !ColumnInt(lines[at], 4, 3, a2) || !ColumnInt(lines[at], 7, 3, order))
+            if (at >= lines.size() || lines[at].size() < 9 || !ReadColumnInt(lines[at], 0, 3, a1) ||
+                !ReadColumnInt(lines[at], 3, 3, a2) || !ReadColumnInt(lines[at], 6, 3, order))
                 throw Corrupted_file("Failed while reading bonds in mol-file");
             a1 -= 1;
             a2 -= 1;
             if (a1 < 0 || a1 >= n || a2 < 0 || a2 >= n || a1 == a2)
                 throw Out_of_range(Format("Bad atom number(s) in bonds' line %d", b));
             if (order < 1) throw Out_of_range(Format("Bad bond type in bonds' line %d", b));
-            Atom* x = made[a1];
-            Atom* y = made[a2];
+            Atom* x = ownedAtoms[a1].get();
+            Atom* y = ownedAtoms[a2].get();
             if (x->FreeValence() < order)
                 throw Out_of_range(Format("Number of bonds has exceeded atom %d valence in bonds' line %d", a1 + 1, b));
             if (y->FreeValence() < order)
@@ -323,9 +303,9 @@ void ZeroFragment::Read(const std::vector<std::string>& lines, bool record) {
         int next = n;
         for (int i = 0; i < n; ++i) {
             for (int k = 0; k < hydrogens[i]; ++k) {
-                Atom* a = made[i];
+                Atom* a = ownedAtoms[i].get();
                 if (a->IsSaturated()) throw Out_of_range(Format("Number of bonds has exceeded atom %d valence", i + 1));
-                Atom* h = made[next++];
+                Atom* h = ownedAtoms[next++].get();
                 ConnectAtoms(a, h, 1);
                 hydrogenConnections->Add(a, h, 1);
                 iBondCount += 1;
@@ -335,75 +315,24 @@ void ZeroFragment::Read(const std::vector<std::string>& lines, bool record) {
         // Every bond between heavy atoms must fit as well, or generation
         // would overrun the atom's room for bonds.
         std::vector<int> heavy(n, 0);
-        for (Connection* c : heavyConnections->connections) {
-            heavy[c->first->number] += c->order;
-            heavy[c->second->number] += c->order;
+        for (const Connection& c : heavyConnections->connections) {
+            heavy[c.first->number] += c.order;
+            heavy[c.second->number] += c.order;
         }
         for (int i = 0; i < n; ++i)
-            if (made[i]->BondSum() + heavy[i] > made[i]->Valency())
+            if (ownedAtoms[i]->BondSum() + heavy[i] > ownedAtoms[i]->Valency())
                 throw Out_of_range(Format("Number of bonds has exceeded atom %d valence", i + 1));
-
-        iAtomCount = static_cast<int>(made.size());
-        atoms = new Atom*[iAtomCount];
-        for (int i = 0; i < iAtomCount; ++i) atoms[i] = made[i];
-        made.clear();
-        DenoteAtomsToFragment();
-
         if (record && end == lines.size()) throw Corrupted_file("Failed while reading \"M  END\" line in mol-file");
         if (!states.damage.empty()) throw Corrupted_file(states.damage);
-    } catch (...) {
-        Release();
-        throw;
     }
+
+    iAtomCount = static_cast<int>(ownedAtoms.size());
+    atoms = new Atom*[iAtomCount];
+    for (int i = 0; i < iAtomCount; ++i) atoms[i] = ownedAtoms[i].get();
+    DenoteAtomsToFragment();
+    number = iNumberOfFragments;
+    Fragment* self = this;
+    AddElementToArray(&ppFragments, iNumberOfFragments, self);
 }
 
-// Frees what the fragment made and takes it out of ppFragments again. Bonds
-// to hydrogens are undone newest first so that bond serials stay dense.
-void ZeroFragment::Release() {
-    FreeMemory();
-    if (heavyConnections != nullptr) {
-        for (Connection* c : heavyConnections->connections) delete c;
-        delete heavyConnections;
-        heavyConnections = nullptr;
-    }
-    if (hydrogenConnections != nullptr) {
-        for (Connection* c : hydrogenConnections->connections) {
-            DisconnectAtoms(c->first, c->second);
-            delete c;
-        }
-        delete hydrogenConnections;
-        hydrogenConnections = nullptr;
-    }
-    for (int i = 0; i < iAtomCount; ++i) delete atoms[i];
-    for (Atom* a : made) delete a;
-    made.clear();
-    delete[] atoms;
-    atoms = nullptr;
-    iAtomCount = 0;
-    iBondCount = 0;
-    // Unregister: a failed read leaves ppFragments as it found it.
-    if (number >= 0 && number == iNumberOfFragments - 1 && ppFragments[number] == this) {
-        iNumberOfFragments -= 1;
-        if (iNumberOfFragments == 0) {
-            delete[] ppFragments;
-            ppFragments = nullptr;
-        }
-    }
-}
-
-ZeroFragment::~ZeroFragment() {
-    FreeMemory();
-    if (heavyConnections != nullptr) {
-        for (Connection* c : heavyConnections->connections) delete c;
-        delete heavyConnections;
-    }
-    if (hydrogenConnections != nullptr) {
-        for (Connection* c : hydrogenConnections->connections) {
-            DisconnectAtoms(c->first, c->second);
-            delete c;
-        }
-        delete hydrogenConnections;
-    }
-    for (int i = 0; i < iAtomCount; ++i) delete atoms[i];
-    iBondCount = 0;
-}
+ZeroFragment::~ZeroFragment() { FreeMemory(); }

@@ -4,43 +4,59 @@
 // generation tree applies them as its first levels.
 #pragma once
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Fragment.h"
 
-class Connectivity;
+struct Connection;
+
+// A list of connections, the newest at the front. A list of made bonds takes
+// them back, newest first, when it goes.
+class Connectivity {
+public:
+    explicit Connectivity(bool made) : bMade(made) {}
+    ~Connectivity();
+    Connectivity(const Connectivity&) = delete;
+    Connectivity& operator=(const Connectivity&) = delete;
+
+    std::list<Connection> connections;
+    // Inserts a new connection at the front of the list.
+    Connection* Add(Atom* first, Atom* second, int order);
+
+private:
+    bool bMade;
+};
 
 struct Connection {
     Atom* first;
     Atom* second;
     int order;
     Connectivity* list;
-    std::list<Connection*>::iterator position;
-};
-
-class Connectivity {
-public:
-    std::list<Connection*> connections;
-    // Inserts a new connection at the front of the list.
-    Connection* Add(Atom* first, Atom* second, int order);
+    std::list<Connection>::iterator position;
 };
 
 class ZeroFragment : public Fragment {
+    // Every atom of the run. Declared first, so that the atoms outlive the
+    // bonds that the hydrogen connections take back.
+    std::vector<std::unique_ptr<Atom>> ownedAtoms;
+
 public:
     explicit ZeroFragment(const char* fileName);
     explicit ZeroFragment(std::list<char*>& lines);
     ~ZeroFragment() override;
 
     int levels = 0;
-    Connectivity* heavyConnections = nullptr;
-    Connectivity* hydrogenConnections = nullptr;
+    // The bonds between heavy atoms, recorded but not made.
+    std::unique_ptr<Connectivity> heavyConnections = std::make_unique<Connectivity>(false);
+    // The bonds to hydrogen atoms, made while reading.
+    std::unique_ptr<Connectivity> hydrogenConnections = std::make_unique<Connectivity>(true);
 
 private:
+    // Reads the atoms and bonds; enters the fragment into ppFragments only
+    // when the whole input was read, so a failed read leaves nothing behind.
     void Read(const std::vector<std::string>& lines, bool record);
-    void Register();
-    void Release();
-    std::vector<Atom*> made;  // the atoms made so far, while reading
 };
 
 extern int iNumberOfAtoms;

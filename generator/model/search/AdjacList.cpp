@@ -1,6 +1,6 @@
 #include "search/AdjacList.h"
+#include "Messages.h"
 
-#include <iostream>
 #include <new>
 
 namespace substructure {
@@ -40,17 +40,17 @@ int8_t EncodeBondType(int type)
 AdjacList::AdjacList(int atoms, int bonds) : iNumberOfAtoms(atoms), iNumberOfBonds(bonds)
 {
     if (atoms > kMaxAtoms || bonds > kMaxBonds) {
-        std::cout << "You get into trouble." << std::endl
-                  << "Program can currently not handle molecules with" << std::endl
-                  << "more than  >> 255 << atoms or bonds" << std::endl;
+        Message() << "You get into trouble." << '\n'
+                  << "Program can currently not handle molecules with" << '\n'
+                  << "more than  >> 255 << atoms or bonds" << '\n';
         return; // the reader refuses such a molecule
     }
     if (atoms <= 0)
         return;
     pAtoms.reset(new (std::nothrow) SAtom[atoms]);
     if (!pAtoms) {
-        std::cout << "Cannot allocate requested memory." << std::endl
-                  << "Instantiation of AdjacList unsuccessful." << std::endl;
+        Message() << "Cannot allocate requested memory." << '\n'
+                  << "Instantiation of AdjacList unsuccessful." << '\n';
         iNumberOfAtoms = iNumberOfBonds = iNumberOfComponents = 0;
     }
 }
@@ -80,7 +80,7 @@ void AdjacList::EraseAtomInclBonds(const uint8_t& atomIndex)
         while (slot < other.degree && !(other.neighbours[slot] == a && other.bondIndices[slot] == bond))
             ++slot;
         if (slot == other.degree) {
-            std::cout << "Something's wrong with the bond#'s in Routine -->> EraseThisBond" << std::endl;
+            Message() << "Something's wrong with the bond#'s in Routine -->> EraseThisBond" << '\n';
         } else {
             for (int m = slot; m + 1 < other.degree; ++m) {
                 other.neighbours[m] = other.neighbours[m + 1];
@@ -90,7 +90,7 @@ void AdjacList::EraseAtomInclBonds(const uint8_t& atomIndex)
                 other.bondMasks[m] = other.bondMasks[m + 1];
             }
             if (other.degree <= 0) {
-                std::cout << "Something's wrong with the degree#'s in Routine -->> EraseThisBond" << std::endl;
+                Message() << "Something's wrong with the degree#'s in Routine -->> EraseThisBond" << '\n';
             } else {
                 other.neighbours[other.degree - 1] = kNoNeighbour;
                 --other.degree;

@@ -2,7 +2,6 @@
 // system get the aromatic bond type, so that a ring drawn with alternating
 // single and double bonds matches the same ring drawn the other way.
 #include <algorithm>
-#include <iostream>
 #include <vector>
 
 #include "search/AdjacList.h"

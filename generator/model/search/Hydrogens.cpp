@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <iostream>
 
 #include "search/AdjacList.h"
+#include "Messages.h"
 
 namespace substructure {
 namespace {
@@ -65,22 +65,22 @@ void SAtom::ConvertImplicitToExplicitHydr(int hydrogenNeighbours)
     }
     if (hydrogens == f)
         return;
-    std::cout << "Warning! Atom #: " << int{index} << " Non-H-bonds: " << int{orderSum}
-              << " Atom-symbol: " << symbol << std::endl;
+    Message() << "Warning! Atom #: " << int{index} << " Non-H-bonds: " << int{orderSum}
+              << " Atom-symbol: " << symbol << '\n';
     if (f > hydrogens) {
         if (orderSum + f - 1 == valence) {
-            std::cout << "Warning! HydrogeneCount incomplete specified. Overruled." << std::endl
-                      << "Warning! Now are " << f - 1 << " H's specified." << std::endl;
+            Message() << "Warning! HydrogeneCount incomplete specified. Overruled." << '\n'
+                      << "Warning! Now are " << f - 1 << " H's specified." << '\n';
             hydrogens = SaturatedByte(f);
         } else {
-            std::cout << "Warning! Something went wrong in the Hydrogene conversion routine." << std::endl
-                      << "Warning! There are " << hydrogens - 1 << " H's specified." << std::endl
-                      << "Warning! Please check it out." << std::endl;
+            Message() << "Warning! Something went wrong in the Hydrogene conversion routine." << '\n'
+                      << "Warning! There are " << hydrogens - 1 << " H's specified." << '\n'
+                      << "Warning! Please check it out." << '\n';
         }
     } else {
-        std::cout << "Warning! Hydrogene count calculated and Hydrogene count specified differ." << std::endl
-                  << "Warning! Calculated H's: " << f - 1 << " Specified H's: " << hydrogens - 1 << std::endl
-                  << "Warning! No Hydrogene count set." << std::endl;
+        Message() << "Warning! Hydrogene count calculated and Hydrogene count specified differ." << '\n'
+                  << "Warning! Calculated H's: " << f - 1 << " Specified H's: " << hydrogens - 1 << '\n'
+                  << "Warning! No Hydrogene count set." << '\n';
     }
 }
 

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "search/QuickSortRanges.h"
+#include "Messages.h"
 
 namespace substructure {
 namespace {
@@ -37,22 +37,22 @@ int IniMatchMatrix(MatchMatrix& m, int nQ, int nT)
     m.nQ = nQ;
     m.nT = nT;
     if (static_cast<long>(nQ) * nT >= kMatrixLimit) {
-        std::cout << "Array dimension exceeds limit of current implementation!" << std::endl
-                  << "Sorry, can't allocate that much." << std::endl
-                  << "Exception in Function -->> IniMatchMatrix occurred" << std::endl;
+        Message() << "Array dimension exceeds limit of current implementation!" << '\n'
+                  << "Sorry, can't allocate that much." << '\n'
+                  << "Exception in Function -->> IniMatchMatrix occurred" << '\n';
         return 0;
     }
     m.copies.reset(new (std::nothrow) std::unique_ptr<uint8_t[]>[nQ]);
     if (!m.copies) {
-        std::cout << "Sorry can't allocate the requested memory" << std::endl
-                  << "Exception in Function -->> IniMatchMatrix occurred" << std::endl;
+        Message() << "Sorry can't allocate the requested memory" << '\n'
+                  << "Exception in Function -->> IniMatchMatrix occurred" << '\n';
         return 0;
     }
     for (int d = 0; d < nQ; ++d) {
         m.copies[d].reset(new (std::nothrow) uint8_t[m.Size()]());
         if (!m.copies[d]) {
-            std::cout << "Sorry can't allocate the requested memory" << std::endl
-                      << "Exception in Function -->> IniMatchMatrix occurred" << std::endl;
+            Message() << "Sorry can't allocate the requested memory" << '\n'
+                      << "Exception in Function -->> IniMatchMatrix occurred" << '\n';
             return d;
         }
     }
@@ -175,8 +175,8 @@ void RegisterIsomorphism(const AdjacList& target, const AdjacList& query, IsoBoo
                             ? new (std::nothrow) short[grown * k.length]
                             : nullptr;
         if (!bigger) {
-            std::cout << "Memory problems in Routine -->> RegisterIsomorphism (pIsoBookKeeper)" << std::endl
-                      << "Too many Isomorphisms present!" << std::endl;
+            Message() << "Memory problems in Routine -->> RegisterIsomorphism (pIsoBookKeeper)" << '\n'
+                      << "Too many Isomorphisms present!" << '\n';
             return;
         }
         std::copy(k.lists.get(), k.lists.get() + static_cast<size_t>(k.count) * k.length, bigger);
@@ -196,8 +196,8 @@ int Isomorphism(const AdjacList& target, const AdjacList& query, MatchMatrix& mm
     std::unique_ptr<uint8_t[]> work(new (std::nothrow) uint8_t[mm.Size()]);
     IsoBookKeeper keeper;
     if (!work || !StartBookKeeping(keeper, query.NumberOfBonds(), target.NumberOfBonds())) {
-        std::cout << "Cannot allocate requested memory." << std::endl
-                  << "Exception occurred in routine -->> Isomorphism. Quit routine!" << std::endl;
+        Message() << "Cannot allocate requested memory." << '\n'
+                  << "Exception occurred in routine -->> Isomorphism. Quit routine!" << '\n';
         return 0;
     }
     auto row = [&](int d) { return work.get() + (d - 1) * nT; }; // row of depth d

@@ -3,7 +3,7 @@
 // short ranges, and an explicit stack of at most 50 entries.
 #pragma once
 
-#include <iostream>
+#include "Messages.h"
 
 namespace substructure {
 
@@ -65,7 +65,7 @@ void QuickSortRanges(int n, T* a, Greater greater, Less less, Move move)
             move(a[j--], a[i]);
         }
         if (top + 2 > kStackSize) {
-            std::cout << "NSTACK too small in Routiune QuickSort" << std::endl;
+            Message() << "NSTACK too small in Routiune QuickSort" << '\n';
             return;
         }
         if (r - i >= i - l) {

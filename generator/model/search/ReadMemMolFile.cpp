@@ -3,9 +3,10 @@
 // every number is checked before it indexes an array or fills a byte.
 #include <cstdint>
 #include <cstring>
-#include <iostream>
 
+#include "MolfileColumns.h"
 #include "search/AdjacList.h"
+#include "Messages.h"
 
 namespace substructure {
 namespace {
@@ -19,23 +20,11 @@ int TextLength(const char* line)
     return static_cast<int>(n);
 }
 
-// Integer of the three columns from col on; leading blanks allowed, a field
-// without digits reads as 0. The caller makes sure the columns exist.
-int Field3(const char* line, int col)
+// Integer of the three columns from col on of a line of the given length;
+// a field without digits reads as 0.
+int Field3(const char* line, int length, int col)
 {
-    int k = col;
-    const int end = col + 3;
-    while (k < end && line[k] == ' ')
-        ++k;
-    bool negative = false;
-    if (k < end && (line[k] == '-' || line[k] == '+')) {
-        negative = line[k] == '-';
-        ++k;
-    }
-    int value = 0;
-    for (; k < end && line[k] >= '0' && line[k] <= '9'; ++k)
-        value = value * 10 + (line[k] - '0');
-    return negative ? -value : value;
+    return ColumnIntOrZero(std::string_view(line, static_cast<size_t>(length)), static_cast<size_t>(col), 3);
 }
 
 bool FitsSignedByte(int v) { return v >= INT8_MIN && v <= INT8_MAX; }
@@ -45,7 +34,7 @@ bool FitsSignedByte(int v) { return v >= INT8_MIN && v <= INT8_MAX; }
 bool AdjacList::Refuse(const char* message)
 {
     if (message)
-        std::cout << message << std::endl;
+        Message() << message << '\n';
     return false;
 }
 
@@ -60,14 +49,14 @@ bool AdjacList::ReadAtomLine(int i, const char* line, int length)
     atom.symbol[3] = '\0';
     atom.element = ConvertAtomSymb(atom.symbol);
     if (length >= 39) {
-        const int code = Field3(line, 36);
+        const int code = Field3(line, length, 36);
         const int charge = code != 0 ? 4 - code : 0;
         if (!FitsSignedByte(charge))
             return Refuse("Corrupted MolFile (Charge Code). Abort reading.");
         atom.charge = static_cast<int8_t>(charge);
     }
     if (length >= 45) {
-        const int field = Field3(line, 42);
+        const int field = Field3(line, length, 42);
         if (!FitsSignedByte(field))
             return Refuse("Corrupted MolFile (Hydrogen Count). Abort reading.");
         atom.hydrogens = static_cast<int8_t>(field);
@@ -80,9 +69,9 @@ bool AdjacList::ReadBondLine(int b, const char* line, int length)
     // First atom in columns 0-2, second 3-5, type 6-8, topology 15-17.
     if (length < 9)
         return Refuse("Corrupted MolFile (Bond Block). Abort reading.");
-    const int ends[2] = {Field3(line, 0) - 1, Field3(line, 3) - 1};
-    const int type = Field3(line, 6);
-    const int topology = length >= 18 ? Field3(line, 15) : 0;
+    const int ends[2] = {Field3(line, length, 0) - 1, Field3(line, length, 3) - 1};
+    const int type = Field3(line, length, 6);
+    const int topology = length >= 18 ? Field3(line, length, 15) : 0;
     if (ends[0] < 0 || ends[0] >= iNumberOfAtoms || ends[1] < 0 || ends[1] >= iNumberOfAtoms)
         return Refuse("Corrupted MolFile (Bond Block): atom # out of range. Abort reading.");
     if (ends[0] == ends[1])
@@ -93,8 +82,8 @@ bool AdjacList::ReadBondLine(int b, const char* line, int length)
         return Refuse("Corrupted MolFile (Bond Block). Abort reading.");
     for (int e = 0; e < 2; ++e)
         if (pAtoms[ends[e]].degree >= kMaxNeighbours) {
-            std::cout << "More than 12 neighbours at atom #: " << ends[e] + 1
-                      << ". Abort reading!" << std::endl;
+            Message() << "More than 12 neighbours at atom #: " << ends[e] + 1
+                      << ". Abort reading!" << '\n';
             return false;
         }
     for (int e = 0; e < 2; ++e) {
@@ -116,11 +105,11 @@ bool AdjacList::ReadBondLine(int b, const char* line, int length)
 int AdjacList::ReadMemMolFile(const char* const* lines, int lineCount, int start)
 {
     if (iNumberOfAtoms > kMaxAtoms) {
-        std::cout << "Number of atoms exceeds 255! Unable to handle molecules larger than 255 atoms. Abort reading!" << std::endl;
+        Message() << "Number of atoms exceeds 255! Unable to handle molecules larger than 255 atoms. Abort reading!" << '\n';
         return 0;
     }
     if (iNumberOfBonds > kMaxBonds) {
-        std::cout << "Number of bonds exceeds 255! Unable to handle molecules larger than 255 bonds. Abort reading!" << std::endl;
+        Message() << "Number of bonds exceeds 255! Unable to handle molecules larger than 255 bonds. Abort reading!" << '\n';
         return 0;
     }
     if (iNumberOfAtoms == 0 && iNumberOfBonds == 0)
@@ -130,7 +119,7 @@ int AdjacList::ReadMemMolFile(const char* const* lines, int lineCount, int start
         return 0;
     }
     if (!lines) {
-        std::cout << "Cannot locate file in memory." << std::endl;
+        Message() << "Cannot locate file in memory." << '\n';
         pAtoms.reset();
         iNumberOfAtoms = 0;
         return 0;
@@ -146,12 +135,12 @@ int AdjacList::ReadMemMolFile(const char* const* lines, int lineCount, int start
     const int countsLength = TextLength(counts);
     if (countsLength < 3)
         return 0;
-    if (Field3(counts, 0) != iNumberOfAtoms) {
-        std::cout << "# of atoms passed into the routine and # of atoms in MolFile do not coincide." << std::endl;
+    if (Field3(counts, countsLength, 0) != iNumberOfAtoms) {
+        Message() << "# of atoms passed into the routine and # of atoms in MolFile do not coincide." << '\n';
         return 0;
     }
-    if (countsLength >= 6 && Field3(counts, 3) != iNumberOfBonds) {
-        std::cout << "# of bonds passed into the routine and # of bonds in MolFile do not coincide." << std::endl;
+    if (countsLength >= 6 && Field3(counts, countsLength, 3) != iNumberOfBonds) {
+        Message() << "# of bonds passed into the routine and # of bonds in MolFile do not coincide." << '\n';
         return 0;
     }
     if (iNumberOfBonds == 0)
@@ -180,7 +169,7 @@ int AdjacList::ReadMemMolFile(const char* const* lines, int lineCount, int start
         if (atomLength < 0)
             atomLength = length;
         if (length != atomLength) {
-            std::cout << "Corrupted MolFile (atomPropLineL). Abort reading!" << std::endl;
+            Message() << "Corrupted MolFile (atomPropLineL). Abort reading!" << '\n';
             return 0;
         }
         if (!ReadAtomLine(i, line, length))
@@ -198,7 +187,7 @@ int AdjacList::ReadMemMolFile(const char* const* lines, int lineCount, int start
         if (bondLength < 0)
             bondLength = length;
         if (length != bondLength) {
-            std::cout << "Corrupted MolFile (bondPropLineL). Abort reading!" << std::endl;
+            Message() << "Corrupted MolFile (bondPropLineL). Abort reading!" << '\n';
             return 0;
         }
         if (!ReadBondLine(b, line, length))

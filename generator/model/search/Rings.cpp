@@ -1,12 +1,12 @@
 // Connected components, free electrons and the ring set (a minimum cycle
 // basis over bond indices) of a search molecule.
 #include <algorithm>
-#include <iostream>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "search/AdjacList.h"
+#include "Messages.h"
 
 namespace substructure {
 
@@ -47,11 +47,11 @@ void SAtom::GetIfMoveableElectrons()
     else if (e == kFluorine || e == kChlorine || e == kBromine || e == kIodine)
         c = 6;
     if (c < 0) {
-        std::cout << "Error in routine SAtom::PiElectrons." << std::endl
+        Message() << "Error in routine SAtom::PiElectrons." << '\n'
                   << "Error! Atom #: " << int{index} << " Non-H-bonds: " << int{orderSum}
-                  << " Atom-symbol: " << symbol << std::endl
-                  << "Error! Calculated Pi-electrons are: " << c << std::endl
-                  << "Error! PiElectrons set to zero." << std::endl;
+                  << " Atom-symbol: " << symbol << '\n'
+                  << "Error! Calculated Pi-electrons are: " << c << '\n'
+                  << "Error! PiElectrons set to zero." << '\n';
         c = 0;
     }
     // A large charge can make c exceed a byte: keep the count at the limit.
@@ -113,8 +113,8 @@ void AdjacList::FindRings(int& r, BigWord*& rings)
     }
     rings = new (std::nothrow) BigWord[r];
     if (!rings) {
-        std::cout << "Memory problems. Sorry." << std::endl
-                  << "Can't allocated the requested memeory in routine -->> AdjacList::FindRings" << std::endl;
+        Message() << "Memory problems. Sorry." << '\n'
+                  << "Can't allocated the requested memeory in routine -->> AdjacList::FindRings" << '\n';
         r = 0;
         return;
     }

@@ -21,8 +21,8 @@
 // Returns the number of distinct embeddings; 0 when the query does not
 // occur and on every failure (unreadable text, counts that disagree, more
 // than 255 atoms or bonds, a molecule without bonds, ...). Problems are
-// reported on standard output; nothing is thrown. When out is not null it
-// is set to -1 at the end.
+// reported through the generator's message sink; nothing is thrown. When
+// out is not null it is set to -1 at the end.
 int SubStructureSearch(int targetAtoms, int targetBonds, const char* const* targetLines,
                        int targetLineCount, int queryAtoms, int queryBonds,
                        const char* const* queryLines, int queryLineCount, short* out = nullptr);

@@ -20,7 +20,7 @@
 #include "ProtonConstraints.h"
 #include "UnsaturationTags.h"
 
-std::list<char*> operator<<(std::list<char*>& list, char* text);
+std::list<std::string> operator<<(std::list<std::string>& list, const char* text);
 
 namespace {
 
@@ -232,25 +232,19 @@ TEST_F(AtomConstraintSetUpTest, RowsCreateTheirKindsAndFileThem) {
 }
 
 TEST(WordSplitterTest, PutsTheWordsInFrontLastWordFirst) {
-    std::list<char*> words;
-    char first[] = "X";
-    words << first;
-    char text[] = "C  N O";
-    std::list<char*> copy = words << text;
-    std::list<std::string> got(words.begin(), words.end());
-    EXPECT_EQ(got, (std::list<std::string>{"O", "N", "C", "X"}));
+    std::list<std::string> words;
+    words << "X";
+    std::list<std::string> copy = words << "C  N O";
+    EXPECT_EQ(words, (std::list<std::string>{"O", "N", "C", "X"}));
     EXPECT_EQ(copy.size(), 4u);
-    char empty[] = "";
-    words << empty;
+    words << "";
     EXPECT_EQ(words.size(), 4u);
-    char longWord[] = "Abcdefghijkl";
-    words << longWord;
-    EXPECT_EQ(std::string(words.front()), "jkl");
-    for (char* w : words) delete[] w;
+    words << "Abcdefghijkl";
+    EXPECT_EQ(words.front(), "jkl");
 }
 
 TEST(AtomTagOrderTest, BranchTagsWithDifferentFormulasAreTold) {
-    std::list<MolFormulaEntry*> f1, f2, f3;
+    std::list<MolFormulaEntry> f1, f2, f3;
     ParseMolFormula(f1, "C2H5");
     ParseMolFormula(f2, "C1H3");
     ParseMolFormula(f3, "C2H5");

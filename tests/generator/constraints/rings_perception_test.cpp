@@ -194,7 +194,7 @@ TEST(RingPerceptionPrint, BondSetAndCycle) {
     EXPECT_EQ(empty.str(), "");
     s.set(0);
     s.set(3);
-    Cycle c(new BondSet(s), true);
+    Cycle c(s, true);
     std::ostringstream out;
     out << c;
     EXPECT_EQ(out.str(), " Bonds:1001 Valid:1");

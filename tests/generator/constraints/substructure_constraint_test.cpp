@@ -92,7 +92,7 @@ TEST_F(SubstructureConstraintTest, SubstructureLinesShareOneContainerLastLineFir
         << err;
     Substructures* container = Substructures::GlobalPtr;
     ASSERT_NE(container, nullptr);
-    EXPECT_EQ(container->type, 21);
+    EXPECT_EQ(container->type, kSubstructuresType);
     // AllConstraints: the second instance, the container, the first instance.
     ASSERT_EQ(AllConstraints.size(), 3u);
     auto it = AllConstraints.begin();
@@ -101,7 +101,7 @@ TEST_F(SubstructureConstraintTest, SubstructureLinesShareOneContainerLastLineFir
     auto* first = dynamic_cast<SubstrInstance*>(*it);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(first->type, 22);
+    EXPECT_EQ(first->type, kSubstrInstanceType);
     EXPECT_EQ(first->MIN, 1);
     EXPECT_EQ(first->MAX, -1);
     EXPECT_EQ(second->MIN, -1);
@@ -126,7 +126,7 @@ TEST_F(SubstructureConstraintTest, SymmetryLinesEachMakeOneObjectTheLastIsApplie
     ASSERT_NE(last, nullptr);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(Symmetry::GlobalPtr, last);
-    EXPECT_EQ(last->type, 23);
+    EXPECT_EQ(last->type, kSymmetryType);
     EXPECT_EQ(last->MIN, -1);
     EXPECT_EQ(last->MAX, 4);
     EXPECT_EQ(first->MIN, 2);

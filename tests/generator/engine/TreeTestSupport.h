@@ -117,7 +117,7 @@ public:
         Note("Check", a, b, o, k);
         return checkHook ? checkHook(a, b, o, k) : checkResult;
     }
-    void Trigger(GenTreeLevel* level) override {
+    void Trigger(UpdateSchedule* level) override {
         Note("Trigger");
         SingleConstraint::Trigger(level);
     }

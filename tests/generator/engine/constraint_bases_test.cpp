@@ -17,7 +17,7 @@ namespace {
 // The smallest concrete kinds over each base class.
 class Count : public MinMaxCurrent {
 public:
-    Count(int min, int max, constr_type t = 7) : MinMaxCurrent(min, max) { type = t; }
+    Count(int min, int max, constr_type t = kNumberOfHydrogensType) : MinMaxCurrent(min, max) { type = t; }
     void Initialize() override { bInitialized = true; }
     void Uninitialize() override { bInitialized = false; }
     int Check(Atom*, Atom*, int, int) override { return 1; }
@@ -173,24 +173,24 @@ TEST_F(ConstraintBasesTest, SerialNumbersFollowTheLengthOfAllConstraints) {
     auto* instance = new Count(-1, -1);
     EXPECT_EQ(container->iSerialNumber, 4);
     EXPECT_EQ(instance->iSerialNumber, 4);
-    EXPECT_EQ(container->type, 0);
+    EXPECT_EQ(container->type, kNoType);
     AllConstraints.push_front(container);
     AllConstraints.push_front(instance);
 }
 
 TEST_F(ConstraintBasesTest, InstancesGoInAtTheFrontOfTheListsTheyAreFiledIn) {
     Container box;
-    Count a(-1, -1, 3), b(-1, -1, 5), c(-1, -1, 3);
+    Count a(-1, -1, kNumberOfDoubleBondsType), b(-1, -1, kTripleBondsType), c(-1, -1, kNumberOfDoubleBondsType);
     box.AddNewInstance(&a, true, false);
     box.AddNewInstance(&b, false, true);
     box.AddNewInstance(&c, true, true);
     EXPECT_EQ(box.Instances, (std::list<Constraint*>{&c, &b, &a}));
     EXPECT_EQ(box.TriggerList, (std::list<Constraint*>{&c, &a}));
     EXPECT_EQ(box.RetroList, (std::list<Constraint*>{&c, &b}));
-    EXPECT_TRUE(box.TypesPresent[3]);
-    EXPECT_TRUE(box.TypesPresent[5]);
+    EXPECT_TRUE(box.TypesPresent[kNumberOfDoubleBondsType]);
+    EXPECT_TRUE(box.TypesPresent[kTripleBondsType]);
     // A type never added reads as absent.
-    EXPECT_FALSE(box.TypesPresent[20]);
+    EXPECT_FALSE(box.TypesPresent[kCyclesType]);
 }
 
 TEST_F(ConstraintBasesTest, ContainerJudgesThroughItsInstances) {

@@ -303,10 +303,9 @@ TEST_F(DataFileReaderTest, NewElementDeclaresSymbolsWithValences) {
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(r.err, "");
     ASSERT_EQ(NewElements.size(), 3u);
-    char p[] = "P", si[] = "Si", se[] = "Se";
-    EXPECT_EQ(NewElements[p], 3);
-    EXPECT_EQ(NewElements[si], 4);
-    EXPECT_EQ(NewElements[se], 2);
+    EXPECT_EQ(NewElements["P"], 3);
+    EXPECT_EQ(NewElements["Si"], 4);
+    EXPECT_EQ(NewElements["Se"], 2);
 }
 
 TEST_F(DataFileReaderTest, NewElementWithoutSymbolOrValenceIsIgnoredWithAWarning) {
@@ -321,7 +320,7 @@ TEST_F(DataFileReaderTest, NewElementWithoutSymbolOrValenceIsIgnoredWithAWarning
                           "' needs a symbol of at most 4 characters and a valence: ignored..\n";
     EXPECT_EQ(r.err, warning + warning + warning + warning);
     ASSERT_EQ(NewElements.size(), 1u);
-    EXPECT_STREQ(NewElements.begin()->first, "Abcd");
+    EXPECT_EQ(NewElements.begin()->first, "Abcd");
     EXPECT_EQ(NewElements.begin()->second, 3);
 }
 

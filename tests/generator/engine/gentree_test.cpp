@@ -41,7 +41,7 @@ struct Snapshot {
 
 Snapshot Take(GenTree* tree) {
     Snapshot s;
-    Fragment* work = tree->pWorkFragment;
+    Fragment* work = tree->pWorkFragment.get();
     int n = work->iAtomCount;
     for (int i = 0; i < n; ++i) {
         Atom* a = work->atoms[i];
@@ -261,7 +261,7 @@ TEST_F(GenTreeTest, RaisingABondOrderAndTakingItBack) {
     ASSERT_EQ(tree->CurrentLevel(), 1);
     Atom *a = InputAtom(0), *b = InputAtom(1);
     Snapshot before = Take(tree);
-    GenTreeLevel* one = tree->ppLevels[1];
+    GenTreeLevel* one = tree->ppLevels[1].get();
     int capacity = one->iCapacity;
     int spA = a->iSpState, spB = b->iSpState;
 
@@ -313,7 +313,7 @@ TEST_F(GenTreeTest, RefusalsWithMinusOneAndZero) {
         treetest::SetUpResult r = treetest::SetUp(mol, "", 2);
         ASSERT_EQ(r.result, 1) << r.out << r.err;
         GenTree* tree = QuorvaningTree;
-        GenTreeLevel* zero = tree->ppLevels[0];
+        GenTreeLevel* zero = tree->ppLevels[0].get();
         PossibleBond* refused = nullptr;
         int multiplicity = 0;
         rec->checkHook = [&](Atom* a, Atom* b, int, int) {
@@ -441,7 +441,7 @@ TEST_F(GenTreeTest, WholeSearchUndoesEveryStepInPlace) {
             if (allFixed) break;
             tree->EleminateLevel();
             if (!(Take(tree) == before[tree->LevelStack.size()])) ++unrestored;
-            GenTreeLevel* lv = tree->ppLevels[tree->CurrentLevel()];
+            GenTreeLevel* lv = tree->ppLevels[tree->CurrentLevel()].get();
             GenStatus* s = tree->Candidate(lv->iAtomPos1, lv->iAtomPos2)->ppStatus[tree->CurrentLevel()];
             if (s == nullptr || s->bTried != 1) ++untriedAfterExhaustion;
         }

@@ -36,7 +36,7 @@ public:
         return 1;
     }
     void Reset(Atom*, Atom*, int o, int k) override { Note("Reset", o, k); }
-    void Trigger(GenTreeLevel* level) override {
+    void Trigger(UpdateSchedule* level) override {
         Note("Trigger");
         MultipleConstraint::Trigger(level);
     }
@@ -64,7 +64,7 @@ protected:
         ASSERT_EQ(r.result, 1) << r.out << r.err;
         // The protocol is asked of the test's constraints alone.
         ActiveConstraints.clear();
-        level = QuorvaningTree->ppLevels[QuorvaningTree->CurrentLevel()];
+        level = QuorvaningTree->ppLevels[QuorvaningTree->CurrentLevel()].get();
     }
 
     Recorder* Add(const std::string& name, int check = 2, int update = 1) {
@@ -277,7 +277,7 @@ TEST_F(LevelCleanTest, CleanClearsStatusPointersAboveLevelZeroOnly) {
     std::vector<GenStatus*> atOne = pointers(1);
     ASSERT_TRUE(std::any_of(atOne.begin(), atOne.end(), [](GenStatus* s) { return s != nullptr; }));
 
-    GenTreeLevel* one = tree->ppLevels[1];
+    GenTreeLevel* one = tree->ppLevels[1].get();
     one->Clean();
     EXPECT_EQ(pointers(1), std::vector<GenStatus*>(atOne.size(), nullptr));
     EXPECT_TRUE(one->StatusRecords.empty());
@@ -290,7 +290,7 @@ TEST_F(LevelCleanTest, CleanClearsStatusPointersAboveLevelZeroOnly) {
     // and bond data but leaves its pointers as they were.
     tree->EleminateLevel();
     ASSERT_EQ(tree->CurrentLevel(), 0);
-    GenTreeLevel* zero = tree->ppLevels[0];
+    GenTreeLevel* zero = tree->ppLevels[0].get();
     zero->Clean();
     EXPECT_EQ(pointers(0), atZero);
     EXPECT_TRUE(zero->StatusRecords.empty());

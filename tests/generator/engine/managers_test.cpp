@@ -165,7 +165,7 @@ TEST_F(ManagersTest, DismissingAManagerThatIsNotOnTopChangesNothing) {
     box->DismissIfTop(outside);
     EXPECT_EQ(box->queue.size(), 2u);
     EXPECT_EQ(box->queue.top(), high);
-    for (int l = 0; l < box->iRecords; ++l) EXPECT_TRUE(box->setAside[l].managers.empty()) << l;
+    for (size_t l = 0; l < box->setAside.size(); ++l) EXPECT_TRUE(box->setAside[l].managers.empty()) << l;
     box->DismissIfTop(high);
     EXPECT_EQ(box->queue.top(), low);
     EXPECT_EQ(box->setAside[1].managers.size(), 1u);
@@ -190,10 +190,10 @@ TEST_F(ManagersTest, DecliningManagerThatStaysOnTheQueueDoesNotHang) {
 TEST_F(ManagersTest, RunContainerHandsOverToTheDefaultManagerOnceTheStructureIsWhole) {
     Constraint* bonding = nullptr;
     for (Constraint* c : AllConstraints)
-        if (c->type == 35) bonding = c;
+        if (c->type == kBondingFragmentType) bonding = c;
     ASSERT_NE(bonding, nullptr);
     EXPECT_EQ(ManagingConstraints->WhatCurrentManager(), bonding);
-    EXPECT_EQ(ManagingConstraints->pDefaultManager->type, 34);
+    EXPECT_EQ(ManagingConstraints->pDefaultManager->type, kDefaultManagConstrType);
     GenTree* tree = QuorvaningTree;
     ASSERT_EQ(tree->CreateLevel(), 1);
     ASSERT_EQ(tree->CreateLevel(), 1);

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "../ModelState.h"
 #include "../ProgramRun.h"
@@ -37,15 +36,17 @@ Found Enumerated(const OracleCase& c, const std::string& dir, bool plain) {
     testing::internal::CaptureStderr();
     bPlainEnumeration = plain;
     int ready = InitializeQuorvane(data);
-    if (ready == 1) GenerateStructures(out.c_str());
+    GenerationTotals totals;
+    if (ready == 1) totals = GenerateStructures(out.c_str());
     bPlainEnumeration = false;
     std::string console = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     EXPECT_EQ(ready, 1) << console;
+    EXPECT_TRUE(totals.completed) << console;
     ResetRunState();
     Found found;
     for (const auto& mol : reference::ReadSD(out)) found.forms.insert(reference::CanonicalForm(mol));
-    std::smatch m;
-    if (std::regex_search(console, m, std::regex("isomers: (\\d+)"))) found.isomers = std::stol(m[1]);
+    EXPECT_EQ(totals.structures, static_cast<long>(found.forms.size()));
+    found.isomers = totals.isomers;
     return found;
 }
 

@@ -2,6 +2,7 @@
 
 #include "../ModelState.h"
 #include "Atom.h"
+#include "ConstrLess.h"
 #include "Exceptions.h"
 
 namespace {
@@ -40,8 +41,8 @@ TEST_F(AtomTest, ElementTableGivesFirstIndexAndFreesDuplicates) {
 }
 
 TEST_F(AtomTest, NewElementsGiveValenceButNotForBuiltIns) {
-    NewElements[HeapSymbol("P")] = 5;
-    NewElements[HeapSymbol("C")] = 2;
+    NewElements["P"] = 5;
+    NewElements["C"] = 2;
     Atom p(0, HeapSymbol("P"), 0);
     Atom c(1, HeapSymbol("C"), 0);
     EXPECT_EQ(p.Valency(), 5);
@@ -113,7 +114,7 @@ TEST_F(AtomTest, BondsAreRemovedNewestFirst) {
 
 TEST_F(AtomTest, AtomsWithoutTagsCompareEqual) {
     Atom a(0, HeapSymbol("C"), 0), b(1, HeapSymbol("C"), 0);
-    EXPECT_EQ(a.CompTaggingConstraints(&b), 1);
+    EXPECT_EQ(CompTaggingConstraints(&a, &b), 1);
 }
 
 TEST_F(AtomTest, InvariantsRefuseOrAcceptNewValuesWithTheirMessages) {

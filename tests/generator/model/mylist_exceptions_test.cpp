@@ -53,16 +53,17 @@ TEST(MyListTest, LongListsAreDestroyedWithoutRecursion) {
     delete l;
 }
 
-TEST(ExceptionsTest, MessagesAreKeptCutAndCaughtByBase) {
+TEST(ExceptionsTest, MessagesAreKeptWholeAndCaughtByBase) {
     try {
         throw Out_of_range("MIN is greater then MAX!");
     } catch (Logic_error& e) {
         EXPECT_STREQ(e.what(), "MIN is greater then MAX!");
     }
     EXPECT_STREQ(Corrupted_file("").what(), "");
-    std::string longText(100, 'x');
-    Invalid_argument cut(longText.c_str());
-    EXPECT_EQ(std::string(cut.what()), std::string(80, 'x'));
+    // A long message (a file name in it, say) is not cut.
+    std::string longText(300, 'x');
+    EXPECT_EQ(std::string(Invalid_argument(longText.c_str()).what()), longText);
+    EXPECT_EQ(std::string(Out_of_range(longText).what()), longText);
     Runtime_error copy(Runtime_error("r"));
     EXPECT_STREQ(copy.what(), "r");
 }

@@ -73,30 +73,20 @@ TEST(SDWriter, AppendsOneRecordWithoutHydrogens) {
 TEST(SDWriter, MemoryLinesJoinToTheSameText) {
     std::unique_ptr<TestMolecule> m(Sample());
     InputFragment input(m->fragment);
-    char** lines = nullptr;
-    int count = 0;
-    WriteCurrentFragToMemory(lines, count);
-    ASSERT_EQ(count, 4 + 4 + 3 + 2);
+    std::vector<std::string> lines = WriteCurrentFragToMemory();
+    ASSERT_EQ(lines.size(), 4u + 4 + 3 + 2);
     std::string joined;
-    for (int i = 0; i < count; ++i) joined += lines[i];
+    for (const std::string& line : lines) joined += line;
     EXPECT_EQ(joined, kSampleRecord);
-    EXPECT_STREQ(lines[3], "  4  3  0  0  0  0  0  0  0  0  1 V2000\n");
-    EXPECT_STREQ(lines[count - 1], "\n$$$$\n");
-    for (int i = 0; i < count; ++i) delete[] lines[i];
-    delete[] lines;
+    EXPECT_EQ(lines[3], "  4  3  0  0  0  0  0  0  0  0  1 V2000\n");
+    EXPECT_EQ(lines.back(), "\n$$$$\n");
 }
 
 // The fixed columns of the V2000 connection table, read back independently.
 TEST(SDWriter, ColumnsFollowTheV2000Layout) {
     std::unique_ptr<TestMolecule> m(Sample());
     InputFragment input(m->fragment);
-    char** lines = nullptr;
-    int count = 0;
-    WriteCurrentFragToMemory(lines, count);
-    std::vector<std::string> text;
-    for (int i = 0; i < count; ++i) text.emplace_back(lines[i]);
-    for (int i = 0; i < count; ++i) delete[] lines[i];
-    delete[] lines;
+    std::vector<std::string> text = WriteCurrentFragToMemory();
     auto field = [](const std::string& line, size_t col, size_t width) {
         return std::stoi(line.substr(col - 1, width));
     };
@@ -130,12 +120,7 @@ TEST(SDWriter, RecordReadsBack) {
     {
         std::unique_ptr<TestMolecule> m(Sample());
         InputFragment input(m->fragment);
-        char** lines = nullptr;
-        int count = 0;
-        WriteCurrentFragToMemory(lines, count);
-        for (int i = 0; i < count; ++i) text += lines[i];
-        for (int i = 0; i < count; ++i) delete[] lines[i];
-        delete[] lines;
+        for (const std::string& line : WriteCurrentFragToMemory()) text += line;
     }
     std::list<std::string> owned;
     std::list<char*> record;
@@ -166,13 +151,9 @@ TEST(SDWriter, UnopenableFileIsReported) {
 TEST(SDWriter, MoleculeOfHydrogensOnly) {
     TestMolecule m({"H", "H"}, {{0, 1, 1}});
     InputFragment input(m.fragment);
-    char** lines = nullptr;
-    int count = 0;
-    WriteCurrentFragToMemory(lines, count);
-    ASSERT_EQ(count, 6);
-    EXPECT_STREQ(lines[3], "  0  0  0  0  0  0  0  0  0  0  1 V2000\n");
-    for (int i = 0; i < count; ++i) delete[] lines[i];
-    delete[] lines;
+    std::vector<std::string> lines = WriteCurrentFragToMemory();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[3], "  0  0  0  0  0  0  0  0  0  0  1 V2000\n");
 }
 
 }  // namespace

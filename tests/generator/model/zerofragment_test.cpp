@@ -200,7 +200,7 @@ TEST_F(ReaderTest, HeavyBondsAreRecordedNotMade) {
     EXPECT_EQ(z->iBondCount, 0);
     EXPECT_EQ(z->levels, 2);
     ASSERT_EQ(z->heavyConnections->connections.size(), 1u);
-    Connection* c = z->heavyConnections->connections.front();
+    Connection* c = &z->heavyConnections->connections.front();
     EXPECT_EQ(c->first, z->atoms[0]);
     EXPECT_EQ(c->second, z->atoms[1]);
     EXPECT_EQ(c->order, 2);
@@ -267,9 +267,9 @@ TEST_F(ReaderTest, HeavyConnectionsReadFromTheBackInFileOrder) {
     auto* z = new ZeroFragment(r.lines);
     auto& list = z->heavyConnections->connections;
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list.back()->second, z->atoms[1]);
-    EXPECT_EQ(list.front()->second, z->atoms[2]);
-    EXPECT_EQ(*list.front()->position, list.front());
+    EXPECT_EQ(list.back().second, z->atoms[1]);
+    EXPECT_EQ(list.front().second, z->atoms[2]);
+    EXPECT_EQ(&*list.front().position, &list.front());
 }
 
 }  // namespace

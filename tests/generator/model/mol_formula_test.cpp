@@ -21,12 +21,20 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, int>>;
 
-Entries Parse(const char* text, std::list<MolFormulaEntry*>& list, bool* whole = nullptr) {
+Entries Parse(const char* text, std::list<MolFormulaEntry>& list, bool* whole = nullptr) {
     bool split = ParseMolFormula(list, text);
     if (whole != nullptr) *whole = split;
     Entries out;
-    for (MolFormulaEntry* e : list) out.emplace_back(e->symbol, e->count);
+    for (const MolFormulaEntry& e : list) out.emplace_back(e.symbol, e.count);
     return out;
+}
+
+// The entries made from text, and whether the split took the whole text.
+void ExpectSplit(const char* text, const Entries& expected, bool expectWhole) {
+    std::list<MolFormulaEntry> list;
+    bool whole = !expectWhole;
+    EXPECT_EQ(Parse(text, list, &whole), expected) << '"' << text << '"';
+    EXPECT_EQ(whole, expectWhole) << '"' << text << '"';
 }
 
 TEST(MolFormulaTest, SplitsFormulaTextsLastElementFirst) {
@@ -50,14 +58,7 @@ TEST(MolFormulaTest, SplitsFormulaTextsLastElementFirst) {
         {"Cl2 Br", {{"Br", 1}, {"Cl", 2}}},
         {" \tC2 \t H4 ", {{"H", 4}, {"C", 2}}},
     };
-    for (const auto& c : cases) {
-        std::list<MolFormulaEntry*> list;
-        bool whole = false;
-        EXPECT_EQ(Parse(c.text, list, &whole), c.expected) << '"' << c.text << '"';
-        EXPECT_TRUE(whole) << '"' << c.text << '"';
-        FreeMolFormula(list);
-        EXPECT_TRUE(list.empty());
-    }
+    for (const auto& c : cases) ExpectSplit(c.text, c.expected, true);
 }
 
 // A number where a symbol is expected stops the split: the elements before
@@ -76,28 +77,12 @@ TEST(MolFormulaTest, NumberWhereASymbolIsExpectedStopsTheSplit) {
         {"C \t6H6", {{"C", 1}}},
         {"C6 H 2", {{"H", 1}, {"C", 6}}},
     };
-    for (const auto& c : cases) {
-        std::list<MolFormulaEntry*> list;
-        bool whole = true;
-        EXPECT_EQ(Parse(c.text, list, &whole), c.before) << '"' << c.text << '"';
-        EXPECT_FALSE(whole) << '"' << c.text << '"';
-        FreeMolFormula(list);
-    }
+    for (const auto& c : cases) ExpectSplit(c.text, c.before, false);
 }
 
 TEST(MolFormulaTest, NewEntriesGoInFrontOfWhatTheListHeld) {
-    std::list<MolFormulaEntry*> list;
-    list.push_back(new MolFormulaEntry("X", 1));
+    std::list<MolFormulaEntry> list{{"X", 1}};
     EXPECT_EQ(Parse("C2H6", list), (Entries{{"H", 6}, {"C", 2}, {"X", 1}}));
-    FreeMolFormula(list);
-}
-
-TEST(MolFormulaTest, EntryOwnsACopyOfItsSymbol) {
-    char symbol[] = "Si";
-    MolFormulaEntry entry(symbol, 2);
-    symbol[0] = 'X';
-    EXPECT_STREQ(entry.symbol, "Si");
-    EXPECT_EQ(entry.count, 2);
 }
 
 class MaxLevelNumberTest : public RunStateTest {

@@ -2,16 +2,11 @@
 // number of bond units a final structure has between non-hydrogen atoms.
 #pragma once
 #include <list>
+#include <string>
 
-// One element of a formula: its symbol (a copy the entry owns) and count.
-class MolFormulaEntry {
-public:
-    MolFormulaEntry(const char* symbol, int count);
-    ~MolFormulaEntry();
-    MolFormulaEntry(const MolFormulaEntry&) = delete;
-    MolFormulaEntry& operator=(const MolFormulaEntry&) = delete;
-
-    char* symbol;
+// One element of a formula: its symbol and count.
+struct MolFormulaEntry {
+    std::string symbol;
     int count;
 };
 
@@ -21,10 +16,7 @@ public:
 // digits that follow give its count, 1 when a blank or the end follows.
 // Returns false, with the elements before it already in the list, when a
 // number stands where a symbol is expected ("6C", "C 6H6"); true otherwise.
-bool ParseMolFormula(std::list<MolFormulaEntry*>& formula, const char* text);
-
-// Deletes the entries of a formula list and empties it.
-void FreeMolFormula(std::list<MolFormulaEntry*>& formula);
+bool ParseMolFormula(std::list<MolFormulaEntry>& formula, const char* text);
 
 // The number of bond units between non-hydrogen atoms in every final
 // structure of the formula, given the fragment read from the fragments file

@@ -16,24 +16,12 @@ constexpr int kMaxFormulaField = 7;
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Frees the formula list when GetMaxLevelNumber leaves, also by a throw.
-struct FormulaHolder {
-    std::list<MolFormulaEntry*> entries;
-    ~FormulaHolder() { FreeMolFormula(entries); }
-};
-
 const char* const kNoMatch = "fragments' mol-file do not correspond to MF!";
 const char* const kNumberForSymbol = "bad molecular formula: a number stands where an element symbol is expected";
 
 }  // namespace
 
-MolFormulaEntry::MolFormulaEntry(const char* s, int c) : symbol(new char[std::strlen(s) + 1]), count(c) {
-    std::strcpy(symbol, s);
-}
-
-MolFormulaEntry::~MolFormulaEntry() { delete[] symbol; }
-
-bool ParseMolFormula(std::list<MolFormulaEntry*>& formula, const char* text) {
+bool ParseMolFormula(std::list<MolFormulaEntry>& formula, const char* text) {
     const char* p = text;
     while (IsBlank(*p)) ++p;
     while (*p != '\0') {
@@ -61,7 +49,7 @@ bool ParseMolFormula(std::list<MolFormulaEntry*>& formula, const char* text) {
             count = 0;
             for (; d < end && IsDigit(*d); ++d) count = count * 10 + (*d - '0');
         }
-        formula.push_front(new MolFormulaEntry(symbol, count));
+        formula.push_front(MolFormulaEntry{symbol, count});
 
         while (IsBlank(*q)) ++q;
         p = q;
@@ -69,26 +57,21 @@ bool ParseMolFormula(std::list<MolFormulaEntry*>& formula, const char* text) {
     return true;
 }
 
-void FreeMolFormula(std::list<MolFormulaEntry*>& formula) {
-    for (MolFormulaEntry* entry : formula) delete entry;
-    formula.clear();
-}
-
 int GetMaxLevelNumber(const char* formulaText) {
-    FormulaHolder formula;
-    if (!ParseMolFormula(formula.entries, formulaText)) throw Out_of_range(kNumberForSymbol);
+    std::list<MolFormulaEntry> formula;
+    if (!ParseMolFormula(formula, formulaText)) throw Out_of_range(kNumberForSymbol);
 
     int h = 0;
     std::vector<long long> need(iNumberOfElements, 0);
     std::vector<long long> expected(iNumberOfElements, 0);
-    for (MolFormulaEntry* entry : formula.entries) {
-        if (std::strcmp(entry->symbol, "H") == 0) {
-            h = entry->count;
+    for (const MolFormulaEntry& entry : formula) {
+        if (entry.symbol == "H") {
+            h = entry.count;
             continue;
         }
-        int i = ElementIndex(entry->symbol);
-        if (i < 0) throw Out_of_range(std::string("unknown element type: ") + entry->symbol);
-        need[i] += entry->count;
+        int i = ElementIndex(entry.symbol.c_str());
+        if (i < 0) throw Out_of_range("unknown element type: " + entry.symbol);
+        need[i] += entry.count;
         expected[i] = 0;
     }
 
@@ -97,14 +80,14 @@ int GetMaxLevelNumber(const char* formulaText) {
     Fragment* input = (ppFragments != nullptr && iNumberOfFragments > 0) ? ppFragments[0] : nullptr;
     for (int a = 0; input != nullptr && a < input->iAtomCount; ++a) {
         Atom* atom = input->atoms[a];
-        int t = atom->Value(5);
+        int t = atom->Value(kElement);
         if (t == hydrogen) {
             h -= 1;
             continue;
         }
         need[t] -= 1;
         if (need[t] < 0) throw Out_of_range(kNoMatch);
-        freeValence += atom->Value(6) - atom->Value(2);
+        freeValence += atom->Value(kValence) - atom->Value(kBondOrderSum);
     }
     if (need != expected || h < 0) throw Out_of_range(kNoMatch);
     long long units = freeValence - h;
