@@ -204,23 +204,32 @@ bool FindPositionTriple(int geometry, const bool available[3][6], int required, 
   return false;
 }
 
+// The handedness of the places a fusion atom's three slot half-edges hold
+// (the first triple of their geometry that fits them), or 0 when none fits.
+int SlotHandedness(const KETTEN &k, int which)
+{
+  bool available[3][6] = {};
+  int geometry = 0;
+  for (int s = 0; s < 3; s++) {
+    int16_t code = k.h[3 * which + s]->upDown;
+    if (Place(code) >= 1 && Place(code) <= 5) available[s][Place(code)] = true;
+    if (geometry == 0) geometry = Geometry(code);
+  }
+  int places[3], handedness;
+  if (!FindPositionTriple(geometry == GEOMETRY_TETRAHEDRON ? GEOMETRY_TETRAHEDRON : GEOMETRY_BIPYRAMID, available, 0,
+                          places, handedness))
+    return 0;
+  return handedness;
+}
+
 void AssignFusionPositions(KETTEN &k, std::vector<int8_t> &state)
 {
   int target = -1;
   int required = 0;
   for (int which = 0; which < 2 && target < 0; which++) {
-    ATOM *x = FusionAtom(k, which);
-    if (state[static_cast<size_t>(x->number)] != 2) continue;
-    bool available[3][6] = {};
-    int geometry = 0;
-    for (int s = 0; s < 3; s++) {
-      int16_t code = k.h[3 * which + s]->upDown;
-      if (Place(code) >= 1 && Place(code) <= 5) available[s][Place(code)] = true;
-      if (geometry == 0) geometry = Geometry(code);
-    }
-    int places[3], handedness;
-    if (FindPositionTriple(geometry == GEOMETRY_TETRAHEDRON ? GEOMETRY_TETRAHEDRON : GEOMETRY_BIPYRAMID, available, 0,
-                           places, handedness)) {
+    if (state[static_cast<size_t>(FusionAtom(k, which)->number)] != 2) continue;
+    int handedness = SlotHandedness(k, which);
+    if (handedness != 0) {
       required = -handedness;
       target = 1 - which;
     }
@@ -245,17 +254,53 @@ void AssignFusionPositions(KETTEN &k, std::vector<int8_t> &state)
   state[static_cast<size_t>(y->number)] = 2;
 }
 
+// A small fused or bridged system is rigid: the conformation generator may
+// not invert its fusion atoms.
+bool SmallFusion(const KETTEN &k)
+{
+  int p[3] = {k.firstSize - k.shared, k.secondSize - k.shared, k.shared};
+  std::sort(p, p + 3);
+  return (p[0] < 2 && p[1] < 5) || (p[0] >= 2 && p[1] < 10);
+}
+
 // Small fused and bridged systems are rigid: their fusion atoms keep the
 // configuration formal stereochemistry gave them.
 void FixSmallFusions(const FusionChains &chains)
 {
   for (int c = 0; c < chains.nket; c++) {
     const KETTEN &k = *chains.ketten[c];
-    int p[3] = {k.firstSize - k.shared, k.secondSize - k.shared, k.shared};
-    std::sort(p, p + 3);
-    if ((p[0] < 2 && p[1] < 5) || (p[0] >= 2 && p[1] < 10)) {
-      FusionAtom(k, 0)->flags = static_cast<uint16_t>(FusionAtom(k, 0)->flags & ~ATOM_INVERTIBLE);
-      FusionAtom(k, 1)->flags = static_cast<uint16_t>(FusionAtom(k, 1)->flags & ~ATOM_INVERTIBLE);
+    if (!SmallFusion(k)) continue;
+    FusionAtom(k, 0)->flags = static_cast<uint16_t>(FusionAtom(k, 0)->flags & ~ATOM_INVERTIBLE);
+    FusionAtom(k, 1)->flags = static_cast<uint16_t>(FusionAtom(k, 1)->flags & ~ATOM_INVERTIBLE);
+  }
+}
+
+bool Pyramid(const ATOM *x)
+{
+  if (HalfEdgeCount(x) != 3) return false;
+  for (const BOND *h = x->firstBond; h != nullptr; h = h->next)
+    if (h->order == 2) return false;
+  return true;
+}
+
+// The two bridgeheads of a small bridged system must have opposite
+// handedness, or the cage cannot close. When the input gives both the same
+// one and one of them is three-coordinate without a double bond (a
+// pyramidal nitrogen, whose places came from the wide end of a neighbour's
+// wedge), that atom's places are dropped: the fusion rule then gives it
+// the configuration its cage allows.
+void DropInconsistentPyramids(const FusionChains &chains)
+{
+  for (int c = 0; c < chains.nket; c++) {
+    const KETTEN &k = *chains.ketten[c];
+    if (k.shared < 2 || !SmallFusion(k)) continue;
+    int first = SlotHandedness(k, 0), second = SlotHandedness(k, 1);
+    if (first == 0 || first != second) continue;
+    for (int which = 1; which >= 0; which--) {
+      ATOM *x = FusionAtom(k, which);
+      if (!Pyramid(x)) continue;
+      for (BOND *h = x->firstBond; h != nullptr; h = h->next) h->upDown = 0;
+      break;
     }
   }
 }
@@ -364,6 +409,7 @@ int16_t brhead(FRAG &f, RINGS &rings)
   if (BuildFusionChains(f, rings, chains) != 0) return 1;
   if (chains.nket > 0) {
     std::stable_sort(chains.ketten, chains.ketten + chains.nket, CompareFusions);
+    DropInconsistentPyramids(chains);
     std::vector<int8_t> state(static_cast<size_t>(f.atomCount), -1);
     for (;;) {
       ScoreFusions(chains, state);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "BuilderTestUtil.h"
 #include "PerceptionTestUtil.h"
 
 using namespace tavrel;
@@ -445,6 +446,48 @@ TEST_F(FormalStereoTest, FusionAtomNoTripleFitsDoesNotLoop)
             std::vector<int>({901, 902, 903}));
   EXPECT_NE(FusionHandedness(other), 0);
   tavrel_test::ExpectCompleteCodes(frag);
+}
+
+// A bridgehead nitrogen whose neighbour's wedge ends on it: the input
+// implies a pyramid at the nitrogen, and half of the drawings imply the one
+// its cage cannot take. Its configuration is the cage's (opposite
+// handedness to the other bridgehead), whatever the drawing implies, and
+// the molecule is built with both drawn centres kept. 2-Methylquinuclidine,
+// the methyl-bearing carbon and the other bridgehead wedged or hashed.
+class BridgedNitrogenTest : public tavrel_test::BuilderTest {};
+
+TEST_F(BridgedNitrogenTest, BridgeheadNitrogenTakesTheConfigurationOfItsCage)
+{
+  const std::vector<AtomLine> atoms = {{-0.48, -1.28, "N"}, {1.02, -1.36, "C"}, {1.84, -0.11, "C"},
+                                       {1.16, 1.23, "C"},   {-0.34, 1.31, "C"}, {-1.16, 0.06, "C"},
+                                       {0.67, 0.57, "C"},   {-0.07, -0.56, "C"}, {-2.65, 0.14, "C"}};
+  tavrel_test::StereoTally stereo;
+  for (int atMethyl : {1, 6})
+    for (int atBridgehead : {1, 6}) {
+      SCOPED_TRACE(testing::Message() << "marks " << atMethyl << " " << atBridgehead);
+      std::string text = Molfile("methylquinuclidine", atoms,
+                                 {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1, atBridgehead}, {5, 6, 1}, {4, 7, 1},
+                                  {7, 8, 1}, {8, 9, 1}, {6, 1, 1}, {8, 1, 1, atMethyl}});
+      ASSERT_TRUE(LoadMolfile(text)) << Message();
+      ATOM *nitrogen = frag.atoms[0]->element == 7 ? frag.atoms[0] : nullptr;
+      for (int i = 0; nitrogen == nullptr && i < frag.atomCount; i++)
+        if (frag.atoms[i]->element == 7) nitrogen = frag.atoms[i];
+      ASSERT_NE(nitrogen, nullptr);
+      // The wedge's wide end gave the nitrogen places of its own.
+      for (const BOND *h = nitrogen->firstBond; h != nullptr; h = h->next) EXPECT_GT(h->upDown, 600);
+      ASSERT_EQ(Prepare(), 0) << Message();
+      auto pairs = FusionPairs(rings);
+      ASSERT_FALSE(pairs.empty());
+      for (const auto &[a, b] : pairs) EXPECT_EQ(FusionHandedness(a), -FusionHandedness(b));
+      int16_t status;
+      std::vector<tavrel_test::WrittenMolecule> out = Conformations(1, status);
+      ASSERT_EQ(status, 0) << Message();
+      ASSERT_EQ(out.size(), 1u);
+      tavrel_test::CompareStereo(tavrel_test::ReadRecords(text)[0], out[0], stereo);
+      delabo(mol);
+    }
+  for (const std::string &miss : stereo.missed) ADD_FAILURE() << miss;
+  EXPECT_EQ(stereo.centres, 8);
 }
 
 }  // namespace
