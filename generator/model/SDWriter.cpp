@@ -1,9 +1,8 @@
 #include "SDWriter.h"
 
-#include <cstdarg>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -12,63 +11,106 @@
 
 namespace {
 
-constexpr int kLineBuffer = 80;
+// A formatted line is at most this long: the record's lines were once
+// formatted into buffers of 80 characters, and a longer text was cut there.
+constexpr size_t kLineLimit = 79;
 
-std::string Format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* pattern, ...) {
-    char buffer[kLineBuffer];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(buffer, sizeof buffer, pattern, args);
-    va_end(args);
-    return buffer;
+// Appends v right-justified in at least w columns, as printf's %<w>d does.
+void PutInt(std::string& text, int v, size_t w) {
+    char digits[16];
+    const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
+    if (n < w) text.append(w - n, ' ');
+    text.append(digits, n);
 }
 
-// The counts, atom and bond lines of the record, without line ends.
-std::vector<std::string> RecordBody() {
-    std::vector<Atom*> heavy;
-    Fragment* input = (ppFragments != nullptr && iNumberOfFragments > 0) ? ppFragments[0] : nullptr;
-    if (input != nullptr)
-        for (int i = 0; i < input->iAtomCount; ++i)
-            if (!input->atoms[i]->IsHydrogen()) heavy.push_back(input->atoms[i]);
+// Cuts the piece of text that begins at start to the line limit.
+void Cut(std::string& text, size_t start) {
+    if (text.size() - start > kLineLimit) text.resize(start + kLineLimit);
+}
 
-    // Atom number (input position) to output number, hydrogens skipped (0).
-    std::vector<int> output(input != nullptr ? input->iAtomCount : 0, 0);
-    for (size_t i = 0; i < heavy.size(); ++i) output[heavy[i]->number] = static_cast<int>(i) + 1;
+// Appends the line of the given numbers, each in three columns ("%3d").
+template <size_t N>
+void PutFields(std::string& text, const int (&fields)[N]) {
+    const size_t start = text.size();
+    for (int v : fields) PutInt(text, v, 3);
+    Cut(text, start);
+}
 
-    std::vector<std::string> bonds;
-    for (Atom* a : heavy) {
-        const int from = output[a->number];
-        for (int e = 0; e < a->EntryCount(); ++e) {
-            Bond* entry = a->bonds[e];
-            int other = entry->other->number;
-            int to = other >= 0 && other < static_cast<int>(output.size()) ? output[other] : 0;
-            // Each bond once, from the earlier atom.
-            if (to <= from) continue;
-            bonds.push_back(Format("%3d%3d%3d%3d%3d%3d%3d", from, to, entry->info->order, 0, 0, 0, 0));
+// The counts, atom and bond lines of the record, each ended by a line end,
+// written straight into one buffer that is reused from record to record.
+struct RecordBody {
+    std::string text;
+    size_t lines = 0;
+
+    void Build() {
+        text.clear();
+        bonds.clear();
+        heavy.clear();
+        lines = 0;
+        Fragment* input = (ppFragments != nullptr && iNumberOfFragments > 0) ? ppFragments[0] : nullptr;
+        if (input != nullptr)
+            for (int i = 0; i < input->iAtomCount; ++i)
+                if (!input->atoms[i]->IsHydrogen()) heavy.push_back(input->atoms[i]);
+
+        // Atom number (input position) to output number, hydrogens skipped (0).
+        output.assign(input != nullptr ? static_cast<size_t>(input->iAtomCount) : 0, 0);
+        for (size_t i = 0; i < heavy.size(); ++i) output[heavy[i]->number] = static_cast<int>(i) + 1;
+
+        int bondCount = 0;
+        for (Atom* a : heavy) {
+            const int from = output[a->number];
+            for (int e = 0; e < a->EntryCount(); ++e) {
+                Bond* entry = a->bonds[e];
+                int other = entry->other->number;
+                int to = other >= 0 && other < static_cast<int>(output.size()) ? output[other] : 0;
+                // Each bond once, from the earlier atom.
+                if (to <= from) continue;
+                PutFields(bonds, {from, to, entry->info->order, 0, 0, 0, 0});
+                bonds += '\n';
+                bondCount += 1;
+            }
         }
+
+        size_t start = text.size();
+        for (int v : {static_cast<int>(heavy.size()), bondCount, 0, 0, 0, 0, 0, 0, 0, 0, 1}) PutInt(text, v, 3);
+        text += " V2000";
+        Cut(text, start);
+        text += '\n';
+        // Every coordinate and every atom field but the symbol is zero. Only
+        // an atom whose valence is not its element's default states it in the
+        // valence field (15 for none), so that other programs count its
+        // hydrogens right.
+        for (Atom* a : heavy) {
+            text += "    0.0000    0.0000    0.0000 ";
+            start = text.size();
+            text += a->Symbol();
+            Cut(text, start);
+            if (text.size() - start < 3) text.append(3 - (text.size() - start), ' ');
+            int valence = a->Valency();
+            start = text.size();
+            text += ' ';
+            PutInt(text, 0, 1);
+            if (valence == BuiltInValence(a->Symbol())) {
+                text += "  0  0  0  0  0  0  0  0  0  0  0";
+            } else {
+                for (int v : {0, 0, 0, 0, valence > 0 ? valence : 15, 0, 0, 0, 0, 0, 0}) PutInt(text, v, 3);
+                Cut(text, start);
+            }
+            text += '\n';
+        }
+        text += bonds;
+        lines = 1 + heavy.size() + static_cast<size_t>(bondCount);
     }
 
-    std::vector<std::string> body;
-    body.push_back(Format("%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d V2000", static_cast<int>(heavy.size()),
-                          static_cast<int>(bonds.size()), 0, 0, 0, 0, 0, 0, 0, 0, 1));
-    // Every coordinate and every atom field but the symbol is zero: the
-    // constant parts of an atom line are formatted once. Only an atom whose
-    // valence is not its element's default states it in the valence field
-    // (15 for none), so that other programs count its hydrogens right.
-    static const std::string coordinates = Format("%10.4f%10.4f%10.4f ", 0.0, 0.0, 0.0);
-    static const std::string fields = Format("%2d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    for (Atom* a : heavy) {
-        std::string line = coordinates + Format("%-3s", a->Symbol());
-        int valence = a->Valency();
-        if (valence == BuiltInValence(a->Symbol()))
-            line += fields;
-        else
-            line += Format("%2d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d", 0, 0, 0, 0, 0, valence > 0 ? valence : 15, 0, 0,
-                           0, 0, 0, 0);
-        body.push_back(line);
-    }
-    body.insert(body.end(), bonds.begin(), bonds.end());
+private:
+    std::string bonds;
+    std::vector<Atom*> heavy;
+    std::vector<int> output;
+};
+
+RecordBody& Body() {
+    static RecordBody body;
+    body.Build();
     return body;
 }
 
@@ -125,16 +167,14 @@ bool AppendLinesToSDFile(const char* fileName, const std::vector<std::string>& l
 }
 
 bool AppendCurrentFragToSDFile(char* fileName) {
-    std::vector<std::string> body = RecordBody();
+    const RecordBody& body = Body();
     std::FILE* file = OutputFile(fileName);
     if (file == nullptr) return false;
-    std::fputs("\nQuorvane Output File\n", file);
-    for (const std::string& line : body) {
-        std::fputc('\n', file);
-        std::fputs(line.c_str(), file);
-    }
-    std::fputs("\nM  END\n", file);
-    std::fputs("\n$$$$\n", file);
+    static constexpr char kHead[] = "\nQuorvane Output File\n\n";
+    static constexpr char kTail[] = "M  END\n\n$$$$\n";
+    std::fwrite(kHead, 1, sizeof kHead - 1, file);
+    std::fwrite(body.text.data(), 1, body.text.size(), file);
+    std::fwrite(kTail, 1, sizeof kTail - 1, file);
     // A record that could not be written is not counted.
     if (!std::ferror(file)) return true;
     ReportWriteError();
@@ -142,12 +182,17 @@ bool AppendCurrentFragToSDFile(char* fileName) {
 }
 
 std::vector<std::string> WriteCurrentFragToMemory() {
-    std::vector<std::string> body = RecordBody();
+    const RecordBody& body = Body();
     std::vector<std::string> all;
+    all.reserve(body.lines + 5);
     all.push_back("\n");
     all.push_back("Quorvane Output File\n");
     all.push_back("\n");
-    for (const std::string& line : body) all.push_back(line + "\n");
+    for (size_t at = 0; at < body.text.size();) {
+        size_t end = body.text.find('\n', at) + 1;
+        all.emplace_back(body.text, at, end - at);
+        at = end;
+    }
     all.push_back("M  END\n");
     all.push_back("\n$$$$\n");
     return all;
