@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Atom.h"
+#include "CodeBits.h"
 #include "Fragment.h"
 #include "GenTree.h"
 #include "Managers.h"
@@ -22,8 +23,9 @@ void SwapImages(Atom* x, Atom* y) { std::swap(x->iImagePos, y->iImagePos); }
 // Appends the order of every bond between atoms of the numbered fragment, in
 // the order of the atoms' canonical numbers, so that partial structures
 // differing in where their multiple bonds sit get different codes.
-void AppendBondOrders(Fragment* canon, std::vector<bool>& code) {
-    std::vector<std::tuple<int, int, int>> bonds;
+void AppendBondOrders(Fragment* canon, CodeBits& code) {
+    static std::vector<std::tuple<int, int, int>> bonds;
+    bonds.clear();
     for (int i = 0; i < canon->iAtomCount; ++i) {
         Atom* a = canon->atoms[i];
         for (int e = 0; e < a->EntryCount(); ++e) {
@@ -34,10 +36,7 @@ void AppendBondOrders(Fragment* canon, std::vector<bool>& code) {
         }
     }
     std::sort(bonds.begin(), bonds.end());
-    for (auto [x, y, order] : bonds) {
-        code.push_back((order & 2) != 0);
-        code.push_back((order & 1) != 0);
-    }
+    for (auto [x, y, order] : bonds) code.Put(static_cast<unsigned int>(order), 2);
 }
 
 // True when the trial's mapping (each working atom to the atom at its
@@ -178,9 +177,9 @@ int GenTree::SetPossibleBonds() {
     pCanonFragment->SetTopology(plInvariantList, 1);
     if (lv->bCheckDuplicates && !bPlainEnumeration) {
         pCanonFragment->UniqueNumbering();
-        std::unique_ptr<std::vector<bool>> code(pCanonFragment->ToBinaryFormat());
-        if (code != nullptr && bPlacementSensitivePruning) AppendBondOrders(pCanonFragment.get(), *code);
-        bool isNew = code == nullptr || lv->MetCodes.insert(*code).second;
+        bool coded = pCanonFragment->WriteCode(levelCode);
+        if (coded && bPlacementSensitivePruning) AppendBondOrders(pCanonFragment.get(), levelCode);
+        bool isNew = !coded || lv->MetCodes.Insert(levelCode);
         if (!isNew) {
             pCanonFragment->FreeMemory();
             return 0;
