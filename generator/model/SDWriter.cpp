@@ -28,12 +28,36 @@ void Cut(std::string& text, size_t start) {
     if (text.size() - start > kLineLimit) text.resize(start + kLineLimit);
 }
 
-// Appends the line of the given numbers, each in three columns ("%3d").
-template <size_t N>
-void PutFields(std::string& text, const int (&fields)[N]) {
-    const size_t start = text.size();
-    for (int v : fields) PutInt(text, v, 3);
+// Appends v as "%3d" does; numbers of one to three digits take the short way.
+void Put3(std::string& text, int v) {
+    if (v < 0 || v > 999) {
+        PutInt(text, v, 3);
+        return;
+    }
+    char field[3] = {' ', ' ', static_cast<char>('0' + v % 10)};
+    if (v >= 10) field[1] = static_cast<char>('0' + v / 10 % 10);
+    if (v >= 100) field[0] = static_cast<char>('0' + v / 100);
+    text.append(field, 3);
+}
+
+// The atom line of an atom with the given symbol and valence, with its line
+// end. Every coordinate and every atom field but the symbol is zero. Only an
+// atom whose valence is not its element's default states it in the valence
+// field (15 for none), so that other programs count its hydrogens right.
+std::string AtomLine(const char* symbol, int valence) {
+    std::string text = "    0.0000    0.0000    0.0000 ";
+    size_t start = text.size();
+    text += symbol;
     Cut(text, start);
+    if (text.size() - start < 3) text.append(3 - (text.size() - start), ' ');
+    start = text.size();
+    text += ' ';
+    PutInt(text, 0, 1);
+    for (int v : {0, 0, 0, 0, valence == BuiltInValence(symbol) ? 0 : valence > 0 ? valence : 15, 0, 0, 0, 0, 0, 0})
+        Put3(text, v);
+    Cut(text, start);
+    text += '\n';
+    return text;
 }
 
 // The counts, atom and bond lines of the record, each ended by a line end,
@@ -46,14 +70,29 @@ struct RecordBody {
         text.clear();
         bonds.clear();
         heavy.clear();
+        heavyLines.clear();
         lines = 0;
         Fragment* input = (ppFragments != nullptr && iNumberOfFragments > 0) ? ppFragments[0] : nullptr;
-        if (input != nullptr)
-            for (int i = 0; i < input->iAtomCount; ++i)
-                if (!input->atoms[i]->IsHydrogen()) heavy.push_back(input->atoms[i]);
+        const int n = input != nullptr ? input->iAtomCount : 0;
+        if (atomLines.size() < static_cast<size_t>(n)) atomLines.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            Atom* a = input->atoms[i];
+            const char* symbol = a->Symbol();
+            if (symbol[0] == 'H' && symbol[1] == '\0') continue;
+            heavy.push_back(a);
+            // The atoms' lines stay the same through a run: each is made
+            // again only when its atom's symbol or valence differs.
+            Line& line = atomLines[static_cast<size_t>(i)];
+            if (line.valence != a->Valency() || line.symbol != symbol || line.text.empty()) {
+                line.symbol = symbol;
+                line.valence = a->Valency();
+                line.text = AtomLine(symbol, line.valence);
+            }
+            heavyLines.push_back(&line.text);
+        }
 
         // Atom number (input position) to output number, hydrogens skipped (0).
-        output.assign(input != nullptr ? static_cast<size_t>(input->iAtomCount) : 0, 0);
+        output.assign(static_cast<size_t>(n), 0);
         for (size_t i = 0; i < heavy.size(); ++i) output[heavy[i]->number] = static_cast<int>(i) + 1;
 
         int bondCount = 0;
@@ -65,47 +104,35 @@ struct RecordBody {
                 int to = other >= 0 && other < static_cast<int>(output.size()) ? output[other] : 0;
                 // Each bond once, from the earlier atom.
                 if (to <= from) continue;
-                PutFields(bonds, {from, to, entry->info->order, 0, 0, 0, 0});
+                const size_t start = bonds.size();
+                for (int v : {from, to, entry->info->order, 0, 0, 0, 0}) Put3(bonds, v);
+                Cut(bonds, start);
                 bonds += '\n';
                 bondCount += 1;
             }
         }
 
-        size_t start = text.size();
-        for (int v : {static_cast<int>(heavy.size()), bondCount, 0, 0, 0, 0, 0, 0, 0, 0, 1}) PutInt(text, v, 3);
+        for (int v : {static_cast<int>(heavy.size()), bondCount, 0, 0, 0, 0, 0, 0, 0, 0, 1}) Put3(text, v);
         text += " V2000";
-        Cut(text, start);
+        Cut(text, 0);
         text += '\n';
-        // Every coordinate and every atom field but the symbol is zero. Only
-        // an atom whose valence is not its element's default states it in the
-        // valence field (15 for none), so that other programs count its
-        // hydrogens right.
-        for (Atom* a : heavy) {
-            text += "    0.0000    0.0000    0.0000 ";
-            start = text.size();
-            text += a->Symbol();
-            Cut(text, start);
-            if (text.size() - start < 3) text.append(3 - (text.size() - start), ' ');
-            int valence = a->Valency();
-            start = text.size();
-            text += ' ';
-            PutInt(text, 0, 1);
-            if (valence == BuiltInValence(a->Symbol())) {
-                text += "  0  0  0  0  0  0  0  0  0  0  0";
-            } else {
-                for (int v : {0, 0, 0, 0, valence > 0 ? valence : 15, 0, 0, 0, 0, 0, 0}) PutInt(text, v, 3);
-                Cut(text, start);
-            }
-            text += '\n';
-        }
+        for (const std::string* line : heavyLines) text += *line;
         text += bonds;
         lines = 1 + heavy.size() + static_cast<size_t>(bondCount);
     }
 
 private:
+    struct Line {
+        std::string symbol;
+        int valence = 0;
+        std::string text;
+    };
     std::string bonds;
     std::vector<Atom*> heavy;
+    std::vector<const std::string*> heavyLines;
     std::vector<int> output;
+    // By input position: the atom line made last, and what it was made for.
+    std::vector<Line> atomLines;
 };
 
 RecordBody& Body() {
