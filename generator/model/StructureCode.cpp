@@ -45,9 +45,9 @@ bool Fragment::WriteCode(CodeBits& code) {
     code.Put(static_cast<unsigned int>(iBondCount), w.BondCountBits);
     for (int i = 0; i < iAtomCount; ++i) {
         Atom* a = atoms[i];
-        NeighBonds* first = a->spheres->get(1);
-        Bond** bonds = first->bonds;
-        const int s = first->count->value;
+        NeighBonds* first = a->Sphere(1);
+        Bond** bonds = first->bonds.data();
+        const int s = first->count.value;
         // The degree (neighbours plus free valence) and how many neighbours
         // have a greater number; those are written in the order of their
         // numbers, and the sphere stays sorted so.
