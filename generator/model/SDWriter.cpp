@@ -1,6 +1,8 @@
 #include "SDWriter.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,30 +17,25 @@ namespace {
 // formatted into buffers of 80 characters, and a longer text was cut there.
 constexpr size_t kLineLimit = 79;
 
-// Appends v right-justified in at least w columns, as printf's %<w>d does.
-void PutInt(std::string& text, int v, size_t w) {
+// Writes v right-justified in at least w columns, as printf's %<w>d does;
+// returns the end of what it wrote. Numbers of one to three digits in three
+// columns, nearly every field of a record, take the short way.
+char* PutInt(char* at, int v, size_t w = 3) {
+    if (w == 3 && v >= 0 && v <= 999) {
+        at[0] = v >= 100 ? static_cast<char>('0' + v / 100) : ' ';
+        at[1] = v >= 10 ? static_cast<char>('0' + v / 10 % 10) : ' ';
+        at[2] = static_cast<char>('0' + v % 10);
+        return at + 3;
+    }
     char digits[16];
     const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
-    if (n < w) text.append(w - n, ' ');
-    text.append(digits, n);
+    for (; w > n; --w) *at++ = ' ';
+    std::memcpy(at, digits, n);
+    return at + n;
 }
 
-// Cuts the piece of text that begins at start to the line limit.
-void Cut(std::string& text, size_t start) {
-    if (text.size() - start > kLineLimit) text.resize(start + kLineLimit);
-}
-
-// Appends v as "%3d" does; numbers of one to three digits take the short way.
-void Put3(std::string& text, int v) {
-    if (v < 0 || v > 999) {
-        PutInt(text, v, 3);
-        return;
-    }
-    char field[3] = {' ', ' ', static_cast<char>('0' + v % 10)};
-    if (v >= 10) field[1] = static_cast<char>('0' + v / 10 % 10);
-    if (v >= 100) field[0] = static_cast<char>('0' + v / 100);
-    text.append(field, 3);
-}
+// Cuts the line written from start to end to the line limit.
+char* Cut(char* start, char* end) { return end - start > static_cast<ptrdiff_t>(kLineLimit) ? start + kLineLimit : end; }
 
 // The atom line of an atom with the given symbol and valence, with its line
 // end. Every coordinate and every atom field but the symbol is zero. Only an
@@ -46,16 +43,13 @@ void Put3(std::string& text, int v) {
 // field (15 for none), so that other programs count its hydrogens right.
 std::string AtomLine(const char* symbol, int valence) {
     std::string text = "    0.0000    0.0000    0.0000 ";
-    size_t start = text.size();
-    text += symbol;
-    Cut(text, start);
-    if (text.size() - start < 3) text.append(3 - (text.size() - start), ' ');
-    start = text.size();
-    text += ' ';
-    PutInt(text, 0, 1);
+    text.append(symbol, std::min(std::strlen(symbol), kLineLimit));
+    if (std::strlen(symbol) < 3) text.append(3 - std::strlen(symbol), ' ');
+    char fields[2 * kLineLimit];
+    char* end = PutInt(fields, 0, 2);
     for (int v : {0, 0, 0, 0, valence == BuiltInValence(symbol) ? 0 : valence > 0 ? valence : 15, 0, 0, 0, 0, 0, 0})
-        Put3(text, v);
-    Cut(text, start);
+        end = PutInt(end, v);
+    text.append(fields, Cut(fields, end));
     text += '\n';
     return text;
 }
@@ -64,17 +58,14 @@ std::string AtomLine(const char* symbol, int valence) {
 // written straight into one buffer that is reused from record to record.
 struct RecordBody {
     std::string text;
-    size_t lines = 0;
 
     void Build() {
-        text.clear();
-        bonds.clear();
         heavy.clear();
         heavyLines.clear();
-        lines = 0;
         Fragment* input = (ppFragments != nullptr && iNumberOfFragments > 0) ? ppFragments[0] : nullptr;
         const int n = input != nullptr ? input->iAtomCount : 0;
         if (atomLines.size() < static_cast<size_t>(n)) atomLines.resize(static_cast<size_t>(n));
+        size_t room = 2 * kLineLimit;
         for (int i = 0; i < n; ++i) {
             Atom* a = input->atoms[i];
             const char* symbol = a->Symbol();
@@ -89,36 +80,47 @@ struct RecordBody {
                 line.text = AtomLine(symbol, line.valence);
             }
             heavyLines.push_back(&line.text);
+            room += line.text.size() + static_cast<size_t>(a->EntryCount()) * (kLineLimit + 1);
         }
 
         // Atom number (input position) to output number, hydrogens skipped (0).
         output.assign(static_cast<size_t>(n), 0);
         for (size_t i = 0; i < heavy.size(); ++i) output[heavy[i]->number] = static_cast<int>(i) + 1;
-
+        // Each bond once, from the earlier atom.
+        auto to = [this](const Bond* entry, int from) {
+            int other = entry->other->number;
+            int k = other >= 0 && other < static_cast<int>(output.size()) ? output[other] : 0;
+            return k > from ? k : 0;
+        };
         int bondCount = 0;
+        for (Atom* a : heavy)
+            for (int e = 0; e < a->EntryCount(); ++e)
+                if (to(a->bonds[e], output[a->number]) != 0) bondCount += 1;
+
+        text.resize(room);
+        char* const begin = text.data();
+        char* at = begin;
+        char* start = at;
+        for (int v : {static_cast<int>(heavy.size()), bondCount, 0, 0, 0, 0, 0, 0, 0, 0, 1}) at = PutInt(at, v);
+        std::memcpy(at, " V2000", 6);
+        at = Cut(start, at + 6);
+        *at++ = '\n';
+        for (const std::string* line : heavyLines) {
+            std::memcpy(at, line->data(), line->size());
+            at += line->size();
+        }
         for (Atom* a : heavy) {
             const int from = output[a->number];
             for (int e = 0; e < a->EntryCount(); ++e) {
-                Bond* entry = a->bonds[e];
-                int other = entry->other->number;
-                int to = other >= 0 && other < static_cast<int>(output.size()) ? output[other] : 0;
-                // Each bond once, from the earlier atom.
-                if (to <= from) continue;
-                const size_t start = bonds.size();
-                for (int v : {from, to, entry->info->order, 0, 0, 0, 0}) Put3(bonds, v);
-                Cut(bonds, start);
-                bonds += '\n';
-                bondCount += 1;
+                const int k = to(a->bonds[e], from);
+                if (k == 0) continue;
+                start = at;
+                for (int v : {from, k, a->bonds[e]->info->order, 0, 0, 0, 0}) at = PutInt(at, v);
+                at = Cut(start, at);
+                *at++ = '\n';
             }
         }
-
-        for (int v : {static_cast<int>(heavy.size()), bondCount, 0, 0, 0, 0, 0, 0, 0, 0, 1}) Put3(text, v);
-        text += " V2000";
-        Cut(text, 0);
-        text += '\n';
-        for (const std::string* line : heavyLines) text += *line;
-        text += bonds;
-        lines = 1 + heavy.size() + static_cast<size_t>(bondCount);
+        text.resize(static_cast<size_t>(at - begin));
     }
 
 private:
@@ -127,7 +129,6 @@ private:
         int valence = 0;
         std::string text;
     };
-    std::string bonds;
     std::vector<Atom*> heavy;
     std::vector<const std::string*> heavyLines;
     std::vector<int> output;
@@ -211,7 +212,6 @@ bool AppendCurrentFragToSDFile(char* fileName) {
 std::vector<std::string> WriteCurrentFragToMemory() {
     const RecordBody& body = Body();
     std::vector<std::string> all;
-    all.reserve(body.lines + 5);
     all.push_back("\n");
     all.push_back("Quorvane Output File\n");
     all.push_back("\n");
