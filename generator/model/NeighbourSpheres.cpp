@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Fragment.h"
+#include "StableSort.h"
 #include "Topology.h"
 
 namespace {
@@ -15,7 +16,7 @@ bool HasStatus(Atom* a) { return a->iExtTopIndex >= 0; }
 
 void SortSphere(Bond** bonds, Invariant* count) {
     if (count->sorted) return;
-    std::stable_sort(bonds, bonds + count->value, [](Bond* x, Bond* y) { return BondComp_Ls(x, y) != 0; });
+    StableSort(bonds, bonds + count->value, [](Bond* x, Bond* y) { return BondComp_Ls(x, y) != 0; });
     count->sorted = true;
 }
 
