@@ -2,9 +2,9 @@
 // at this depth, joins candidates that are equivalent under a symmetry of the
 // partial structure into classes, and gives each class one status record.
 #include <algorithm>
-#include <list>
 #include <tuple>
 #include <memory>
+#include <vector>
 
 #include "Atom.h"
 #include "CodeBits.h"
@@ -76,11 +76,18 @@ bool IsSymmetry(const GenTree& tree) {
 // bonds that it relates.
 void RunTrial(GenTree& tree, Atom* f, Atom* p) {
     Atom** work = tree.pWorkFragment->atoms;
-    std::list<Atom*> queue, visited;
-    std::list<PossibleBond*> swaps;
+    // The trial's lists, reused from trial to trial: the atoms still to
+    // extend from (read from the front), those whose mark is to be cleared,
+    // and the swaps to undo, newest first.
+    static std::vector<Atom*> queue, visited;
+    static std::vector<PossibleBond*> swaps;
+    queue.clear();
+    visited.clear();
+    swaps.clear();
+    size_t head = 0;
 
     SwapImages(f, p);
-    swaps.push_front(tree.Candidate(f->position, p->position));
+    swaps.push_back(tree.Candidate(f->position, p->position));
     p->iSearchMark = -1;
     queue.push_back(p);
     visited.push_back(p);
@@ -90,8 +97,8 @@ void RunTrial(GenTree& tree, Atom* f, Atom* p) {
         visited.push_back(f);
     }
 
-    while (!queue.empty()) {
-        Atom* x = queue.front();
+    while (head < queue.size()) {
+        Atom* x = queue[head];
         Atom* img = work[x->iImagePos];
         bool stop = false;
         for (int ei = 0; ei < img->EntryCount() && !stop; ++ei) {
@@ -142,12 +149,12 @@ void RunTrial(GenTree& tree, Atom* f, Atom* p) {
             }
             Atom* c = swapCandidate;
             SwapImages(c, a);
-            swaps.push_front(tree.Candidate(c->position, a->position));
+            swaps.push_back(tree.Candidate(c->position, a->position));
             c->iSearchMark = x->position;
             queue.push_back(c);
             visited.push_back(c);
         }
-        queue.pop_front();
+        head += 1;
     }
 
     if (IsSymmetry(tree)) {
@@ -164,7 +171,7 @@ void RunTrial(GenTree& tree, Atom* f, Atom* p) {
     }
 
     for (Atom* v : visited) v->iSearchMark = -2;
-    for (PossibleBond* pb : swaps) SwapImages(pb->pAtom1, pb->pAtom2);
+    for (auto pb = swaps.rbegin(); pb != swaps.rend(); ++pb) SwapImages((*pb)->pAtom1, (*pb)->pAtom2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "Invariant.h"
 #include "MyList.h"
+#include "ObjectPool.h"
 
 class Atom;
 class Fragment;
@@ -19,12 +20,14 @@ struct BondInfo {
     int serial;
     int order;  // 1 single, 2 double, 3 triple; raised in place by the generation
     Fragment* fragment;
+    QV_POOLED(BondInfo)
 };
 
 struct Bond {
     Atom* atom;   // the atom whose array holds this entry
     Atom* other;  // the atom at the far end
     BondInfo* info;
+    QV_POOLED(Bond)
 };
 
 class Atom {

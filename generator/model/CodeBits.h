@@ -2,6 +2,7 @@
 // the first bit written is the most significant bit of the first byte. The
 // buffer is reused from code to code.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,7 +16,17 @@ public:
     // Appends bits w - 1 down to 0 of x, most significant first; bits at
     // position 32 and above are 0.
     void Put(unsigned int x, int w) {
-        for (int bit = w - 1; bit >= 0; --bit) PutBit(bit < 32 && ((x >> bit) & 1u) != 0);
+        // Whole pieces at a time: as many bits as the last byte has room for.
+        while (w > 0) {
+            const int used = static_cast<int>(length % 8);
+            if (used == 0) bytes.push_back(0);
+            const int take = std::min(8 - used, w);
+            const int shift = w - take;
+            const unsigned int piece = shift >= 32 ? 0u : (x >> shift) & ((1u << take) - 1u);
+            bytes.back() |= static_cast<unsigned char>(piece << (8 - used - take));
+            length += static_cast<size_t>(take);
+            w -= take;
+        }
     }
     void PutBit(bool b) {
         if (length % 8 == 0) bytes.push_back(0);

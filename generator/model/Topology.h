@@ -3,11 +3,13 @@
 #include <vector>
 
 #include "Atom.h"
+#include "ObjectPool.h"
 
 // A range of positions [first, last) of a fragment's atom array.
 struct EquiTopology {
     int first;
     int last;
+    QV_POOLED(EquiTopology)
     bool operator!=(const EquiTopology& o) const { return first != o.first || last != o.last; }
 };
 
