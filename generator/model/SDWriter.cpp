@@ -18,20 +18,23 @@ namespace {
 constexpr size_t kLineLimit = 79;
 
 // Writes v right-justified in at least w columns, as printf's %<w>d does;
-// returns the end of what it wrote. Numbers of one to three digits in three
-// columns, nearly every field of a record, take the short way.
-char* PutInt(char* at, int v, size_t w = 3) {
-    if (w == 3 && v >= 0 && v <= 999) {
-        at[0] = v >= 100 ? static_cast<char>('0' + v / 100) : ' ';
-        at[1] = v >= 10 ? static_cast<char>('0' + v / 10 % 10) : ' ';
-        at[2] = static_cast<char>('0' + v % 10);
-        return at + 3;
-    }
+// returns the end of what it wrote.
+char* PutWide(char* at, int v, size_t w) {
     char digits[16];
     const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
     for (; w > n; --w) *at++ = ' ';
     std::memcpy(at, digits, n);
     return at + n;
+}
+
+// The same in three columns; numbers of one to three digits, nearly every
+// field of a record, take the short way.
+inline char* PutInt(char* at, int v) {
+    if (v < 0 || v > 999) return PutWide(at, v, 3);
+    at[0] = v >= 100 ? static_cast<char>('0' + v / 100) : ' ';
+    at[1] = v >= 10 ? static_cast<char>('0' + v / 10 % 10) : ' ';
+    at[2] = static_cast<char>('0' + v % 10);
+    return at + 3;
 }
 
 // Cuts the line written from start to end to the line limit.
@@ -46,7 +49,7 @@ std::string AtomLine(const char* symbol, int valence) {
     text.append(symbol, std::min(std::strlen(symbol), kLineLimit));
     if (std::strlen(symbol) < 3) text.append(3 - std::strlen(symbol), ' ');
     char fields[2 * kLineLimit];
-    char* end = PutInt(fields, 0, 2);
+    char* end = PutWide(fields, 0, 2);
     for (int v : {0, 0, 0, 0, valence == BuiltInValence(symbol) ? 0 : valence > 0 ? valence : 15, 0, 0, 0, 0, 0, 0})
         end = PutInt(end, v);
     text.append(fields, Cut(fields, end));
@@ -115,8 +118,9 @@ struct RecordBody {
                 const int k = to(a->bonds[e], from);
                 if (k == 0) continue;
                 start = at;
-                for (int v : {from, k, a->bonds[e]->info->order, 0, 0, 0, 0}) at = PutInt(at, v);
-                at = Cut(start, at);
+                at = PutInt(PutInt(PutInt(at, from), k), a->bonds[e]->info->order);
+                std::memcpy(at, "  0  0  0  0", 12);
+                at = Cut(start, at + 12);
                 *at++ = '\n';
             }
         }
