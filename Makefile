@@ -35,8 +35,12 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# `make bench LONG=1` adds the long C7H7NO2 row to the generator panel.
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b" || true; done
+	@for b in $(BUILD)/bench/*_bench; do \
+	  [ -x "$$b" ] || continue; \
+	  if [ "$${b##*/}" = generator_bench ] && [ -n "$(LONG)" ]; then "$$b" long; else "$$b"; fi || true; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

@@ -87,13 +87,18 @@ int main(int argc, char** argv) {
         {"C6H13NO", {{"C", 6}, {"N", 1}, {"O", 1}}, "C6H13N1O1"},
         {"C8H10", {{"C", 8}}, "C8H10"},
         {"C8H8O2", {{"C", 8}, {"O", 2}}, "C8H8O2"},
+        {"C7H7NO2", {{"C", 7}, {"N", 1}, {"O", 2}}, "C7H7N1O2"},
     };
-    // "quick" runs the small part of the panel only.
-    bool quick = argc > 1 && std::string(argv[1]) == "quick";
+    // "quick" runs the small part of the panel only; "long" adds C7H7NO2,
+    // which takes over half a minute.
+    std::string mode = argc > 1 ? argv[1] : "";
+    bool quick = mode == "quick", withLong = mode == "long";
     std::string root = std::filesystem::temp_directory_path() / ("qv_bench_" + std::to_string(getpid()));
     std::printf("%-10s %12s %10s %14s %12s\n", "formula", "structures", "seconds", "structures/s", "peak MiB");
     for (const Case& c : panel) {
-        if (quick && std::string(c.formula) == "C8H8O2") continue;
+        std::string formula = c.formula;
+        if (quick && formula == "C8H8O2") continue;
+        if (!withLong && formula == "C7H7NO2") continue;
         std::string dir = root + "/" + c.formula;
         std::filesystem::create_directories(dir);
         std::ofstream(dir + "/frag.mol") << Molfile(c.heavy);

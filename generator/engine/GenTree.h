@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CodeBits.h"
 #include "ConstraintClassName.h"
 #include "GenTreeLevel.h"
 #include "SearchState.h"
@@ -61,6 +62,8 @@ private:
     // orders of the pair: the row of position i holds the candidates of i.
     std::vector<std::unique_ptr<PossibleBond>> ownedCandidates;
     std::vector<PossibleBond*> candidates;
+    // The code of the partial structure being prepared, reused level to level.
+    CodeBits levelCode;
     size_t iCandidateRow = 0;
 };
 

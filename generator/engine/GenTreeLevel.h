@@ -3,9 +3,8 @@
 #include <deque>
 #include <list>
 #include <memory>
-#include <set>
-#include <vector>
 
+#include "CodeSet.h"
 #include "PossibleBond.h"
 #include "UpdateSchedule.h"
 
@@ -35,5 +34,6 @@ public:
     int iOrderBefore = 0;
     int iCapacity = 0;
     int iOrderStep = 0;
-    std::set<std::vector<bool>> MetCodes;
+    // The codes of the partial structures met at this level.
+    CodeSet MetCodes;
 };

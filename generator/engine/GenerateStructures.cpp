@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "CodeBits.h"
 #include "RunClock.h"
 #include "Constraint.h"
 #include "Fragment.h"
@@ -25,7 +26,7 @@ namespace {
 // constraint rejects it. A structure without a bit to write (one atom of
 // valence 1, as in HCl) has the empty code. Leaves the refinement state for
 // FreeMemory.
-bool FinalCode(Fragment* canon, MyList<int>* codes, std::vector<bool>& code) {
+bool FinalCode(Fragment* canon, MyList<int>* codes, CodeBits& code) {
     int savedResonance = iResonance;
     iResonance = 1;
     canon->SetTopology(codes, 1);
@@ -46,8 +47,7 @@ bool FinalCode(Fragment* canon, MyList<int>* codes, std::vector<bool>& code) {
     }
     canon->UniqueNumbering();
     iResonance = savedResonance;
-    std::unique_ptr<std::vector<bool>> bits(canon->ToBinaryFormat());
-    code = bits != nullptr ? std::move(*bits) : std::vector<bool>();
+    canon->WriteCode(code);
     return true;
 }
 
@@ -91,6 +91,7 @@ GenerationTotals GenerateStructures(const char* outputFileName) {
     StrGenerationStart = ClockTicks();
     long lastProgress = StrGenerationStart;
     GenTree* tree = QuorvaningTree;
+    CodeBits code;
     bool allFixed = tree->iFirstFreeLevel + 1 == tree->iNumberOfLevels;
 
     for (;;) {
@@ -110,14 +111,13 @@ GenerationTotals GenerateStructures(const char* outputFileName) {
             }
             Fragment* canon = tree->pCanonFragment.get();
             if (accepted) {
-                std::vector<bool> code;
-                if (FinalCode(canon, &codes, code) && FinalSet.insert(code).second && saving) {
+                if (FinalCode(canon, &codes, code) && FinalSet.Insert(code) && saving) {
                     // A record that cannot be written ends the run; the
                     // writer has said why.
                     if (!WriteAcceptedStructure(outputFileName, structures)) {
                         canon->FreeMemory();
                         CloseSDOutput();
-                        FinalSet.clear();
+                        FinalSet.Clear();
                         return totals;
                     }
                 }
@@ -130,7 +130,7 @@ GenerationTotals GenerateStructures(const char* outputFileName) {
                 if (!FlushSDOutput()) {
                     CloseSDOutput();
                     Message() << "\n**Error** Output file cannot be written!";
-                    FinalSet.clear();
+                    FinalSet.Clear();
                     return totals;
                 }
                 if (terminal) Message() << "\rStructure: " << structures << ", isomer: " << isomers;
@@ -142,7 +142,7 @@ GenerationTotals GenerateStructures(const char* outputFileName) {
     }
     if (!CloseSDOutput()) {
         Message() << "\n**Error** Output file cannot be written!";
-        FinalSet.clear();
+        FinalSet.Clear();
         return totals;
     }
     // The progress line ends before the totals.
@@ -152,10 +152,10 @@ GenerationTotals GenerateStructures(const char* outputFileName) {
     Message() << "\nTotal computation time: " << totals.seconds << " sec.";
     // Without an output file name no record could be written: say so
     // instead of offering to save.
-    if (!FinalSet.empty() && !saving) Message() << "\nNo output file name was given: the structures were not saved.";
+    if (!FinalSet.Empty() && !saving) Message() << "\nNo output file name was given: the structures were not saved.";
     if (saving) Message() << "\nStructures written to '" << outputFileName << "'.";
     Message() << "\nPress any key..";
-    FinalSet.clear();
+    FinalSet.Clear();
     totals.completed = true;
     return totals;
 }

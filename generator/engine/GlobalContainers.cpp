@@ -3,4 +3,4 @@
 // model: each layer defines the state it declares.
 #include "RunState.h"
 
-std::set<std::vector<bool>> FinalSet;
+CodeSet FinalSet;

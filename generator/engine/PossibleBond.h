@@ -4,6 +4,8 @@
 #pragma once
 #include <memory>
 
+#include "ObjectPool.h"
+
 class Atom;
 class PossibleBond;
 struct Bond;
@@ -12,12 +14,14 @@ struct GenStatus {
     int bTried = 0;
     PossibleBond* pFirstBond = nullptr;
     int iMultiplicity = 0;
+    QV_POOLED(GenStatus)
 };
 
 struct TopolBondLead {
     TopolBondLead* pNext = nullptr;
     GenStatus* pStatus = nullptr;
     bool bOwnsNext = false;
+    QV_POOLED(TopolBondLead)
 
     TopolBondLead* LeadEnd() {
         TopolBondLead* node = this;

@@ -1,12 +1,12 @@
 // Process-wide run state of the generator and its release at exit.
 #pragma once
-#include <set>
 #include <string>
-#include <vector>
 
+#include "CodeSet.h"
 #include "MyList.h"
 
-extern std::set<std::vector<bool>> FinalSet;
+// The codes of the complete structures found so far.
+extern CodeSet FinalSet;
 
 // Builds the run from the data file: 0 error, 1 ready to generate, 2 filter
 // run finished. The data file name may be empty; then it is asked for.

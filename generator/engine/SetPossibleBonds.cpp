@@ -2,11 +2,12 @@
 // at this depth, joins candidates that are equivalent under a symmetry of the
 // partial structure into classes, and gives each class one status record.
 #include <algorithm>
-#include <list>
 #include <tuple>
 #include <memory>
+#include <vector>
 
 #include "Atom.h"
+#include "CodeBits.h"
 #include "Fragment.h"
 #include "GenTree.h"
 #include "Managers.h"
@@ -22,8 +23,9 @@ void SwapImages(Atom* x, Atom* y) { std::swap(x->iImagePos, y->iImagePos); }
 // Appends the order of every bond between atoms of the numbered fragment, in
 // the order of the atoms' canonical numbers, so that partial structures
 // differing in where their multiple bonds sit get different codes.
-void AppendBondOrders(Fragment* canon, std::vector<bool>& code) {
-    std::vector<std::tuple<int, int, int>> bonds;
+void AppendBondOrders(Fragment* canon, CodeBits& code) {
+    static std::vector<std::tuple<int, int, int>> bonds;
+    bonds.clear();
     for (int i = 0; i < canon->iAtomCount; ++i) {
         Atom* a = canon->atoms[i];
         for (int e = 0; e < a->EntryCount(); ++e) {
@@ -34,10 +36,7 @@ void AppendBondOrders(Fragment* canon, std::vector<bool>& code) {
         }
     }
     std::sort(bonds.begin(), bonds.end());
-    for (auto [x, y, order] : bonds) {
-        code.push_back((order & 2) != 0);
-        code.push_back((order & 1) != 0);
-    }
+    for (auto [x, y, order] : bonds) code.Put(static_cast<unsigned int>(order), 2);
 }
 
 // True when the trial's mapping (each working atom to the atom at its
@@ -77,11 +76,18 @@ bool IsSymmetry(const GenTree& tree) {
 // bonds that it relates.
 void RunTrial(GenTree& tree, Atom* f, Atom* p) {
     Atom** work = tree.pWorkFragment->atoms;
-    std::list<Atom*> queue, visited;
-    std::list<PossibleBond*> swaps;
+    // The trial's lists, reused from trial to trial: the atoms still to
+    // extend from (read from the front), those whose mark is to be cleared,
+    // and the swaps to undo, newest first.
+    static std::vector<Atom*> queue, visited;
+    static std::vector<PossibleBond*> swaps;
+    queue.clear();
+    visited.clear();
+    swaps.clear();
+    size_t head = 0;
 
     SwapImages(f, p);
-    swaps.push_front(tree.Candidate(f->position, p->position));
+    swaps.push_back(tree.Candidate(f->position, p->position));
     p->iSearchMark = -1;
     queue.push_back(p);
     visited.push_back(p);
@@ -91,8 +97,8 @@ void RunTrial(GenTree& tree, Atom* f, Atom* p) {
         visited.push_back(f);
     }
 
-    while (!queue.empty()) {
-        Atom* x = queue.front();
+    while (head < queue.size()) {
+        Atom* x = queue[head];
         Atom* img = work[x->iImagePos];
         bool stop = false;
         for (int ei = 0; ei < img->EntryCount() && !stop; ++ei) {
@@ -143,12 +149,12 @@ void RunTrial(GenTree& tree, Atom* f, Atom* p) {
             }
             Atom* c = swapCandidate;
             SwapImages(c, a);
-            swaps.push_front(tree.Candidate(c->position, a->position));
+            swaps.push_back(tree.Candidate(c->position, a->position));
             c->iSearchMark = x->position;
             queue.push_back(c);
             visited.push_back(c);
         }
-        queue.pop_front();
+        head += 1;
     }
 
     if (IsSymmetry(tree)) {
@@ -165,7 +171,7 @@ void RunTrial(GenTree& tree, Atom* f, Atom* p) {
     }
 
     for (Atom* v : visited) v->iSearchMark = -2;
-    for (PossibleBond* pb : swaps) SwapImages(pb->pAtom1, pb->pAtom2);
+    for (auto pb = swaps.rbegin(); pb != swaps.rend(); ++pb) SwapImages((*pb)->pAtom1, (*pb)->pAtom2);
 }
 
 }  // namespace
@@ -178,9 +184,9 @@ int GenTree::SetPossibleBonds() {
     pCanonFragment->SetTopology(plInvariantList, 1);
     if (lv->bCheckDuplicates && !bPlainEnumeration) {
         pCanonFragment->UniqueNumbering();
-        std::unique_ptr<std::vector<bool>> code(pCanonFragment->ToBinaryFormat());
-        if (code != nullptr && bPlacementSensitivePruning) AppendBondOrders(pCanonFragment.get(), *code);
-        bool isNew = code == nullptr || lv->MetCodes.insert(*code).second;
+        bool coded = pCanonFragment->WriteCode(levelCode);
+        if (coded && bPlacementSensitivePruning) AppendBondOrders(pCanonFragment.get(), levelCode);
+        bool isNew = !coded || lv->MetCodes.Insert(levelCode);
         if (!isNew) {
             pCanonFragment->FreeMemory();
             return 0;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "Topology.h"
+
 int iNumberOfBonds = 0;
 
 Atom::Atom(int number_, char* symbol, int valence) : number(number_) {
@@ -25,6 +27,13 @@ Atom::Atom(int number_, char* symbol, int valence) : number(number_) {
     invariants[kHighestOrder] = std::make_unique<AtomicInv>(0);
     int room = Valency();
     bonds = std::make_unique<Bond*[]>(room > 0 ? room : 1);
+}
+
+NeighBonds& Atom::NextSphere() {
+    if (spheres.size() <= static_cast<size_t>(iSphereCount)) spheres.push_back(std::make_unique<NeighBonds>());
+    NeighBonds& sphere = *spheres[static_cast<size_t>(iSphereCount)];
+    sphere.bonds.clear();
+    return sphere;
 }
 
 Atom::~Atom() {

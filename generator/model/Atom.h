@@ -8,6 +8,7 @@
 
 #include "Invariant.h"
 #include "MyList.h"
+#include "ObjectPool.h"
 
 class Atom;
 class Fragment;
@@ -19,12 +20,14 @@ struct BondInfo {
     int serial;
     int order;  // 1 single, 2 double, 3 triple; raised in place by the generation
     Fragment* fragment;
+    QV_POOLED(BondInfo)
 };
 
 struct Bond {
     Atom* atom;   // the atom whose array holds this entry
     Atom* other;  // the atom at the far end
     BondInfo* info;
+    QV_POOLED(Bond)
 };
 
 class Atom {
@@ -69,10 +72,18 @@ public:
     std::array<std::unique_ptr<Invariant>, kHighestOrder + 1> invariants;
     int iExtTopIndex = -1;
     // Per root atom of the refinement, the sphere level at which this atom
-    // was reached from it; null while there is no refinement status.
-    std::unique_ptr<int[]> status;
+    // was reached from it; in use while iExtTopIndex is not -1. The storage
+    // stays for the next refinement.
+    std::vector<int> status;
+    // Neighbour spheres: sphere k at index k - 1, the first iSphereCount in
+    // use. Dropped spheres keep their storage for the next refinement.
     int iSphereCount = 0;
-    MyList<NeighBonds*>* spheres = nullptr;
+    std::vector<std::unique_ptr<NeighBonds>> spheres;
+    // Sphere k (from 1) while it is in use, else null.
+    NeighBonds* Sphere(int k) const { return k >= 1 && k <= iSphereCount ? spheres[k - 1].get() : nullptr; }
+    // The storage for the next sphere, emptied; it joins the spheres in use
+    // when iSphereCount is raised.
+    NeighBonds& NextSphere();
     std::map<int, AtomLabel*> labels;
     Fragment* inputPart = nullptr;
     Fragment* fragment = nullptr;

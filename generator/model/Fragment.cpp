@@ -137,33 +137,18 @@ void Fragment::FreeMemory() {
 }
 
 void Fragment::CutNeighBonds() {
-    for (int i = 0; i < iAtomCount; ++i) {
-        Atom* a = atoms[i];
-        if (a->spheres != nullptr) {
-            for (MyList<NeighBonds*>* node = a->spheres; node != nullptr; node = node->Next())
-                delete node->Value();
-            delete a->spheres;
-            a->spheres = nullptr;
-        }
-        a->iSphereCount = 0;
-    }
+    for (int i = 0; i < iAtomCount; ++i) atoms[i]->iSphereCount = 0;
     bSpheresBuilt = 0;
 }
 
 void Fragment::DeleteExtTopStatus() {
-    for (int i = 0; i < iAtomCount; ++i) {
-        atoms[i]->status.reset();
-        atoms[i]->iExtTopIndex = -1;
-    }
+    for (int i = 0; i < iAtomCount; ++i) atoms[i]->iExtTopIndex = -1;
 }
 
 void Fragment::ZeroSorted(Atom** first, Atom** last) {
     for (Atom** p = first; p <= last; ++p) {
         Atom* a = *p;
-        if (a->iSphereCount >= iExtendedTopology && a->spheres != nullptr) {
-            NeighBonds* sphere = a->spheres->get(iExtendedTopology);
-            if (sphere != nullptr) sphere->count->sorted = false;
-        }
+        if (NeighBonds* sphere = a->Sphere(iExtendedTopology)) sphere->count.sorted = false;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "MyList.h"
 
 struct EquiTopology;
+class CodeBits;
 
 class Fragment {
 public:
@@ -43,6 +44,8 @@ public:
     // The bit-string structure code of a canonically numbered fragment; null
     // when it would have no bits.
     std::unique_ptr<std::vector<bool>> ToBinaryFormat();
+    // The same code packed into a reused buffer; false when it has no bits.
+    bool WriteCode(CodeBits& code);
     // Splits the classes of diastereotopic methyl groups.
     void GetMagneticEquivalence();
 

@@ -2,6 +2,7 @@
 // node, so a list is never empty; positions count from the head (0). The list
 // never owns the values it holds.
 #pragma once
+#include "ObjectPool.h"
 
 template <class T>
 class MyList {
@@ -19,6 +20,7 @@ public:
         }
     }
     MyList(const MyList&) = delete;
+    QV_POOLED(MyList)
     MyList& operator=(const MyList&) = delete;
 
     // Inserts v right after the head (position 1).

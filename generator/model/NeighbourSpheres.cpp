@@ -5,18 +5,18 @@
 #include <vector>
 
 #include "Fragment.h"
+#include "StableSort.h"
 #include "Topology.h"
 
 namespace {
 
 // True when the atom takes part in the refinement whose status is set: its
-// extended-topology index names its own slot. Atoms outside the refined
-// fragment may carry stale arrays of another size, so they are never indexed.
-bool HasStatus(Atom* a) { return a->status != nullptr && a->iExtTopIndex >= 0; }
+// extended-topology index names its own slot.
+bool HasStatus(Atom* a) { return a->iExtTopIndex >= 0; }
 
 void SortSphere(Bond** bonds, Invariant* count) {
     if (count->sorted) return;
-    std::stable_sort(bonds, bonds + count->value, [](Bond* x, Bond* y) { return BondComp_Ls(x, y) != 0; });
+    StableSort(bonds, bonds + count->value, [](Bond* x, Bond* y) { return BondComp_Ls(x, y) != 0; });
     count->sorted = true;
 }
 
@@ -27,19 +27,14 @@ void Fragment::InitiateNeighBonds() {
     // sphere (another view of the same atoms may have dropped theirs).
     for (int i = 0; i < iAtomCount; ++i) {
         Atom* a = atoms[i];
-        if (a->iSphereCount != 0 && a->spheres != nullptr) continue;
-        if (a->spheres != nullptr) {
-            for (MyList<NeighBonds*>* node = a->spheres; node != nullptr; node = node->Next()) delete node->Value();
-            delete a->spheres;
-        }
-        a->spheres = new MyList<NeighBonds*>(nullptr);
-        std::vector<Bond*> taken;
+        if (a->iSphereCount != 0) continue;
+        NeighBonds& sphere = a->NextSphere();
         int orders = 0, highest = 0;
         for (int e = 0; e < a->EntryCount(); ++e) {
             Bond* entry = a->bonds[e];
             // Bonds to hydrogen atoms stay with fragment 0 and are left out.
             if (entry->info->fragment != a->fragment) continue;
-            taken.push_back(entry);
+            sphere.bonds.push_back(entry);
             orders += entry->info->order;
             highest = std::max(highest, entry->info->order);
         }
@@ -47,9 +42,7 @@ void Fragment::InitiateNeighBonds() {
             a->invariants[kFreeValence]->value = a->Valency() - orders;
             a->invariants[kHighestOrder]->value = highest;
         }
-        Bond** array = new Bond*[taken.size()];
-        std::copy(taken.begin(), taken.end(), array);
-        a->spheres->add(new NeighBonds(new Neighbors(static_cast<int>(taken.size())), array));
+        sphere.count.NewValue(static_cast<int>(sphere.bonds.size()));
         a->iSphereCount = 1;
     }
     bSpheresBuilt = 1;
@@ -57,12 +50,11 @@ void Fragment::InitiateNeighBonds() {
 
 void Fragment::SetExtTopStatus() {
     const int n = iAtomCount;
-    // Fresh arrays of this fragment's size: an array left by another view of
-    // the same atoms may be shorter.
+    // Arrays of this fragment's size: an array left by another view of the
+    // same atoms may be shorter.
     for (int i = 0; i < n; ++i) {
         Atom* a = atoms[i];
-        a->status.reset(new int[n]);
-        std::fill(a->status.get(), a->status.get() + n, -2);
+        a->status.assign(static_cast<size_t>(n), -2);
         a->iExtTopIndex = i;
     }
     for (int i = 0; i < n; ++i) {
@@ -83,46 +75,41 @@ int Atom::GetNextNeighBonds(Bond**& out, Invariant*& count) {
     const int e = iExtendedTopology;
     out = nullptr;
     count = nullptr;
-    if (spheres == nullptr || iSphereCount == 0) return 0;
+    if (iSphereCount == 0) return 0;
     if (iSphereCount > e - 1) {
-        NeighBonds* sphere = spheres->get(e);
-        out = sphere->bonds;
-        count = sphere->count;
+        NeighBonds* sphere = Sphere(e);
+        out = sphere->bonds.data();
+        count = &sphere->count;
         return count->value;
     }
     if (iSphereCount < e - 1) return 0;  // the spheres ended earlier
     if (!HasStatus(this)) return 0;
     const int r = iExtTopIndex;
 
-    NeighBonds* last = spheres->get(e - 1);
-    std::vector<Bond*> taken;
-    for (int i = 0; i < last->count->value; ++i) {
-        Atom* t = last->bonds[i]->other;
+    NeighBonds* last = Sphere(e - 1);
+    NeighBonds& sphere = NextSphere();
+    for (Bond* reached : last->bonds) {
+        Atom* t = reached->other;
         if (!HasStatus(t) || t->status[r] != e - 1) continue;  // expanded already
-        if (t->spheres != nullptr && t->iSphereCount > 0) {
-            NeighBonds* first = t->spheres->get(1);
-            for (int j = 0; j < first->count->value; ++j) {
-                Bond* y = first->bonds[j];
+        if (NeighBonds* first = t->Sphere(1)) {
+            for (Bond* y : first->bonds) {
                 Atom* u = y->other;
                 if (!HasStatus(u)) continue;
                 if (u->status[r] == -2) {
-                    taken.push_back(y);
+                    sphere.bonds.push_back(y);
                     u->status[r] = e;
                 } else if (u->status[r] >= e - 2) {
-                    taken.push_back(y);
+                    sphere.bonds.push_back(y);
                 }
             }
         }
         t->status[r] = e - 2;
     }
-    if (taken.empty()) return 0;
-    Bond** array = new Bond*[taken.size()];
-    std::copy(taken.begin(), taken.end(), array);
-    NeighBonds* sphere = new NeighBonds(new Neighbors(static_cast<int>(taken.size())), array);
-    spheres->add(sphere, e);
+    if (sphere.bonds.empty()) return 0;
+    sphere.count.NewValue(static_cast<int>(sphere.bonds.size()));
     iSphereCount += 1;
-    out = sphere->bonds;
-    count = sphere->count;
+    out = sphere.bonds.data();
+    count = &sphere.count;
     return count->value;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CodeBits.h"
 #include "Exceptions.h"
 #include "Topology.h"
 
@@ -34,64 +35,44 @@ BitOffsets::BitOffsets(Fragment* fragment) {
 
 bool CompareTermAtomsNums(Bond* x, Bond* y) { return x->other->iCanonicalNumber < y->other->iCanonicalNumber; }
 
-namespace {
-
-// Appends bits w - 1 down to 0 of x, most significant first.
-void Put(std::vector<bool>& code, size_t& at, unsigned int x, int w) {
-    for (int bit = w - 1; bit >= 0; --bit) code[at++] = bit < 32 && ((x >> bit) & 1u) != 0;
-}
-
-}  // namespace
-
-std::unique_ptr<std::vector<bool>> Fragment::ToBinaryFormat() {
+bool Fragment::WriteCode(CodeBits& code) {
     if (pBitOffsets == nullptr) throw Logic_error("Structure code widths are not set");
     const BitOffsets& w = *pBitOffsets;
     const bool built = bSpheresBuilt != 0;
     InitiateNeighBonds();
 
-    // Per atom: the degree (neighbours plus free valence) and how many
-    // neighbours have a greater number; those are sorted by number.
-    std::vector<int> degree(iAtomCount, 0);
-    std::vector<int> higher(iAtomCount, 0);
-    size_t length = static_cast<size_t>(w.BondCountBits);
+    code.Clear();
+    code.Put(static_cast<unsigned int>(iBondCount), w.BondCountBits);
     for (int i = 0; i < iAtomCount; ++i) {
         Atom* a = atoms[i];
-        NeighBonds* first = a->spheres->get(1);
-        const int s = first->count->value;
+        NeighBonds* first = a->Sphere(1);
+        Bond** bonds = first->bonds.data();
+        const int s = first->count.value;
+        // The degree (neighbours plus free valence) and how many neighbours
+        // have a greater number; those are written in the order of their
+        // numbers, and the sphere stays sorted so.
         int orders = 0, u = 0;
         for (int j = 0; j < s; ++j) {
-            orders += first->bonds[j]->info->order;
-            if (first->bonds[j]->other->iCanonicalNumber > a->iCanonicalNumber) u += 1;
+            orders += bonds[j]->info->order;
+            if (bonds[j]->other->iCanonicalNumber > a->iCanonicalNumber) u += 1;
         }
-        higher[i] = u;
-        if (u > 0) {
-            std::sort(first->bonds, first->bonds + s, CompareTermAtomsNums);
-            degree[i] = s + a->Valency() - orders;
-            length += static_cast<size_t>(w.AtomNumberBits + w.DegreeBits) +
-                      static_cast<size_t>(u) * static_cast<size_t>(w.SpStateBits + w.AtomNumberBits);
-        }
-    }
-    if (length == 0) {
-        CutNeighBonds();
-        return nullptr;
-    }
-
-    auto code = std::make_unique<std::vector<bool>>(length, false);
-    size_t at = 0;
-    Put(*code, at, static_cast<unsigned int>(iBondCount), w.BondCountBits);
-    for (int i = 0; i < iAtomCount; ++i) {
-        if (higher[i] == 0) continue;
-        Atom* a = atoms[i];
-        Put(*code, at, static_cast<unsigned int>(a->iCanonicalNumber), w.AtomNumberBits);
-        Put(*code, at, static_cast<unsigned int>(degree[i]), w.DegreeBits);
-        NeighBonds* first = a->spheres->get(1);
-        for (int j = 0; j < first->count->value; ++j) {
-            Atom* b = first->bonds[j]->other;
+        if (u == 0) continue;
+        std::sort(bonds, bonds + s, CompareTermAtomsNums);
+        code.Put(static_cast<unsigned int>(a->iCanonicalNumber), w.AtomNumberBits);
+        code.Put(static_cast<unsigned int>(s + a->Valency() - orders), w.DegreeBits);
+        for (int j = 0; j < s; ++j) {
+            Atom* b = bonds[j]->other;
             if (b->iCanonicalNumber <= a->iCanonicalNumber) continue;
-            Put(*code, at, static_cast<unsigned int>(b->iSpState), w.SpStateBits);
-            Put(*code, at, static_cast<unsigned int>(b->iCanonicalNumber), w.AtomNumberBits);
+            code.Put(static_cast<unsigned int>(b->iSpState), w.SpStateBits);
+            code.Put(static_cast<unsigned int>(b->iCanonicalNumber), w.AtomNumberBits);
         }
     }
-    if (!built) CutNeighBonds();
-    return code;
+    if (code.Length() == 0 || !built) CutNeighBonds();
+    return code.Length() != 0;
+}
+
+std::unique_ptr<std::vector<bool>> Fragment::ToBinaryFormat() {
+    CodeBits code;
+    if (!WriteCode(code)) return nullptr;
+    return std::make_unique<std::vector<bool>>(code.ToBits());
 }

@@ -15,9 +15,8 @@ namespace {
 // bonds in the atom's first neighbour sphere.
 int LocValue(Atom* a) {
     if (iCurrentInvariant == kSphereBonds) {
-        if (a->spheres == nullptr || a->iSphereCount < 1) return 0;
-        NeighBonds* first = a->spheres->get(1);
-        return first != nullptr ? first->count->value : 0;
+        NeighBonds* first = a->Sphere(1);
+        return first != nullptr ? first->count.value : 0;
     }
     return a->invariants[iCurrentInvariant]->value;
 }

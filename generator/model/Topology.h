@@ -1,26 +1,25 @@
 // Types and globals of the topology refinement (classes of equivalent atoms).
 #pragma once
+#include <vector>
+
 #include "Atom.h"
+#include "ObjectPool.h"
 
 // A range of positions [first, last) of a fragment's atom array.
 struct EquiTopology {
     int first;
     int last;
+    QV_POOLED(EquiTopology)
     bool operator!=(const EquiTopology& o) const { return first != o.first || last != o.last; }
 };
 
 // One neighbour sphere of an atom: the bond entries leading outwards at that
-// distance, and their number.
+// distance; count holds their number, and its sorted flag tells whether they
+// have been sorted since. An atom keeps its spheres' storage from one
+// refinement to the next.
 struct NeighBonds {
-    Invariant* count;
-    Bond** bonds;
-    NeighBonds(Invariant* c, Bond** b) : count(c), bonds(b) {}
-    ~NeighBonds() {
-        delete[] bonds;
-        delete count;
-    }
-    NeighBonds(const NeighBonds&) = delete;
-    NeighBonds& operator=(const NeighBonds&) = delete;
+    Neighbors count;
+    std::vector<Bond*> bonds;
 };
 
 extern int iCurrentInvariant;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Fragment.h"
+#include "StableSort.h"
 #include "Topology.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // Stable sorts keep runs reproducible: atoms that compare equal keep the
 // order in which they stood.
 void SortRange(Atom** first, Atom** last, int (*less)(Atom*, Atom*)) {
-    std::stable_sort(first, last, [less](Atom* a, Atom* b) { return less(a, b) != 0; });
+    StableSort(first, last, [less](Atom* a, Atom* b) { return less(a, b) != 0; });
 }
 
 }  // namespace

@@ -148,6 +148,34 @@ TEST(SDWriter, UnopenableFileIsReported) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\n**Error** Output file cannot be opened!");
 }
 
+// The record's fields are written without printf; they must still match
+// what the V2000 formats give, also for a symbol of more than three letters
+// and for an element whose valence goes into the valence field.
+TEST(SDWriter, FieldsMatchTheirPrintfFormats) {
+    NewElements["Abcde"] = 3;
+    {
+        TestMolecule m({"Abcde", "C", "Abcde"}, {{0, 1, 1}, {2, 1, 1}});
+        InputFragment input(m.fragment);
+        std::vector<std::string> lines = WriteCurrentFragToMemory();
+        ASSERT_EQ(lines.size(), 4u + 3 + 2 + 2);
+        char expected[100];
+        std::snprintf(expected, sizeof expected, "%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d V2000\n", 3, 2, 0, 0, 0, 0, 0, 0,
+                      0, 0, 1);
+        EXPECT_EQ(lines[3], expected);
+        const char* atomFormat = "%10.4f%10.4f%10.4f %-3s%2d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d\n";
+        std::snprintf(expected, sizeof expected, atomFormat, 0.0, 0.0, 0.0, "Abcde", 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0);
+        EXPECT_EQ(lines[4], expected);
+        EXPECT_EQ(lines[6], expected);
+        std::snprintf(expected, sizeof expected, atomFormat, 0.0, 0.0, 0.0, "C", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        EXPECT_EQ(lines[5], expected);
+        std::snprintf(expected, sizeof expected, "%3d%3d%3d%3d%3d%3d%3d\n", 1, 2, 1, 0, 0, 0, 0);
+        EXPECT_EQ(lines[7], expected);
+        std::snprintf(expected, sizeof expected, "%3d%3d%3d%3d%3d%3d%3d\n", 2, 3, 1, 0, 0, 0, 0);
+        EXPECT_EQ(lines[8], expected);
+    }
+    NewElements.erase("Abcde");
+}
+
 TEST(SDWriter, MoleculeOfHydrogensOnly) {
     TestMolecule m({"H", "H"}, {{0, 1, 1}});
     InputFragment input(m.fragment);

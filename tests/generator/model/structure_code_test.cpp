@@ -47,7 +47,7 @@ TEST(StructureCode, PropaneExample) {
     std::unique_ptr<std::vector<bool>> code(m.fragment->ToBinaryFormat());
     EXPECT_EQ(Bits(code.get()), "010" "00" "100" "1101" "1110");
     // The spheres were not built before, so they are gone again.
-    for (Atom* a : m.atoms) EXPECT_EQ(a->spheres, nullptr);
+    for (Atom* a : m.atoms) EXPECT_EQ(a->iSphereCount, 0);
     EXPECT_EQ(m.fragment->bSpheresBuilt, 0);
 }
 

@@ -136,8 +136,10 @@ TEST(TopologyClasses, FreeMemoryDropsEverything) {
     EXPECT_EQ(m.fragment->ranges, nullptr);
     EXPECT_EQ(m.fragment->iTiedClasses, 0);
     for (Atom* a : m.atoms) {
-        EXPECT_EQ(a->spheres, nullptr);
-        EXPECT_EQ(a->status, nullptr);
+        // No sphere and no refinement status stays in use; their storage is
+        // kept for the next refinement.
+        EXPECT_EQ(a->iSphereCount, 0);
+        EXPECT_EQ(a->Sphere(1), nullptr);
         EXPECT_EQ(a->iExtTopIndex, -1);
     }
     // A second refinement starts afresh and gives the same classes.
