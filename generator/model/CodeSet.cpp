@@ -69,7 +69,8 @@ const unsigned char* CodeSet::Stored(uint64_t slot) const {
 bool CodeSet::Equals(uint64_t slot, const CodeBits& code) const {
     uint64_t length;
     const unsigned char* bits = GetLength(Stored(slot), length);
-    return length == code.Length() && std::memcmp(bits, code.Data(), code.ByteCount()) == 0;
+    return length == code.Length() &&
+           (code.ByteCount() == 0 || std::memcmp(bits, code.Data(), code.ByteCount()) == 0);
 }
 
 uint64_t CodeSet::Store(const CodeBits& code, uint64_t hash) {
@@ -87,7 +88,8 @@ uint64_t CodeSet::Store(const CodeBits& code, uint64_t hash) {
     const size_t place = block.size();
     block.resize(place + need);
     const size_t n = PutLength(block.data() + place, code.Length());
-    std::memcpy(block.data() + place + n, code.Data(), code.ByteCount());
+    // The code of a single atom has no bytes (and may have no buffer).
+    if (code.ByteCount() > 0) std::memcpy(block.data() + place + n, code.Data(), code.ByteCount());
     block.resize(place + n + code.ByteCount());
     return (Tag(hash) << kTagShift) | (uint64_t{blocks.size()} << kPlaceBits) | place;
 }
