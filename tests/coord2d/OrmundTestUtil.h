@@ -16,6 +16,7 @@
 #include "Globals.h"
 #include "IndexFile.h"
 #include "Ormund.h"
+#include "TestFiles.h"
 #include "TextFile.h"
 
 extern "C" int OrmundMain(int argc, char *argv[]);
@@ -24,45 +25,14 @@ namespace ormund_test {
 
 inline std::string DataPath(const std::string &name) { return std::string(ORMUND_TEST_DATA) + "/" + name; }
 
-inline std::string ReadFile(const std::string &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testfiles::Lines;
+using testfiles::ReadFile;
+using testfiles::WriteFile;
 
-inline void WriteFile(const std::string &path, const std::string &text)
-{
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-inline std::vector<std::string> Lines(const std::string &text)
-{
-  std::vector<std::string> lines;
-  std::stringstream ss(text);
-  std::string line;
-  while (std::getline(ss, line)) lines.push_back(line);
-  return lines;
-}
-
-// A fresh folder per test, removed afterwards; tests run in parallel.
-class ScratchDir {
+// A fresh folder per test, removed afterwards.
+class ScratchDir : public testfiles::ScratchFolder {
  public:
-  ScratchDir()
-  {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ormund_XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    path_ = mkdtemp(buf.data());
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string &name) const { return path_ + "/" + name; }
-  const std::string &Path() const { return path_; }
-
- private:
-  std::string path_;
+  ScratchDir() : ScratchFolder("ormund") {}
 };
 
 // Owns one connection table.

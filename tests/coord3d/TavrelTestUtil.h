@@ -15,58 +15,21 @@
 #include <vector>
 
 #include "KTRW01.h"
+#include "TestFiles.h"
 #include "KTRW29.h"
 
 namespace tavrel_test {
 
 inline std::string DataPath(const std::string &name) { return std::string(TAVREL_TEST_DATA) + "/" + name; }
 
-inline std::string ReadFile(const std::string &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline void WriteFile(const std::string &path, const std::string &text)
-{
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-inline std::vector<std::string> Lines(const std::string &text)
-{
-  std::vector<std::string> lines;
-  std::stringstream ss(text);
-  std::string line;
-  while (std::getline(ss, line)) lines.push_back(line);
-  return lines;
-}
+using testfiles::Lines;
+using testfiles::ReadFile;
+using testfiles::WriteFile;
 
 // A fresh folder per test, entered as the current folder and removed after.
-class ScratchDir {
+class ScratchDir : public testfiles::ScratchFolder {
  public:
-  ScratchDir()
-  {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tavrel_XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    path_ = mkdtemp(buf.data());
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~ScratchDir()
-  {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(path_);
-  }
-  std::string File(const std::string &name) const { return path_ + "/" + name; }
-  const std::string &Path() const { return path_; }
-
- private:
-  std::string path_;
-  std::filesystem::path old_;
+  ScratchDir() : ScratchFolder("tavrel", true) {}
 };
 
 // The run state as after loading the library, in a scratch folder.

@@ -391,7 +391,11 @@ TEST_F(BrctTest, AllocationFailuresAreReported)
 TEST_F(BrctTest, SelectionByRegistryNumberAndPosition)
 {
   Bytes records;
-  for (uint32_t r : {11u, 22u, 33u}) records += Record(NameBlock("n" + std::to_string(r)) + Structure(1, 1, Bytes()), r);
+  for (uint32_t r : {11u, 22u, 33u}) {
+    std::string name = "n";
+    name += std::to_string(r);
+    records += Record(NameBlock(name) + Structure(1, 1, Bytes()), r);
+  }
   InputRecords(records, "33");
   EXPECT_EQ(Names(), std::vector<std::string>({"33"}));
   EXPECT_STREQ(mol.comment, "");  // freed after the last entry

@@ -4,6 +4,7 @@
 // embeddings, automorphisms and canonical forms of small molecules).
 #pragma once
 #include "../ProgramRun.h"
+#include "TestFiles.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,19 +81,8 @@ inline Mol ParseMolLines(const std::vector<std::string>& lines) {
     return m;
 }
 
-inline std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testfiles::ReadFile;
+inline std::vector<std::string> SplitLines(const std::string& text) { return testfiles::Lines(text); }
 
 inline Mol ReadMolFile(const std::string& path) { return ParseMolLines(SplitLines(ReadFile(path))); }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../ProgramRun.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -64,17 +65,12 @@ TEST(ProgramEntryTest, SetUpFailureAfterReadingFragmentsReleasesAndFails) {
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The README shows the example data file and its totals: they must agree with
 // examples/demo.dat and with what a run of it prints.
 TEST(ProgramEntryTest, ReadmeExampleIsTheDemo) {
     const std::string root = QV_TEST_DATA "/../../";
-    std::string demo = Slurp(root + "examples/demo.dat");
-    std::string readme = Slurp(root + "README.md");
+    std::string demo = testfiles::ReadFile(root + "examples/demo.dat");
+    std::string readme = testfiles::ReadFile(root + "README.md");
     ASSERT_FALSE(demo.empty());
     EXPECT_NE(readme.find("```\n" + demo + "```\n"), std::string::npos) << demo;
     std::string dir = TempDir("demo");

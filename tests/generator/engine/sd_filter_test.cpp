@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "../ProgramRun.h"
+#include "TestFiles.h"
 #include "../StructureCheck.h"
 
 namespace {
@@ -62,13 +63,6 @@ void WriteEveryPlacement(const std::string& from, const std::string& to) {
             out << "M  END\n\n$$$$\n";
         }
     }
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // Filtering the unconstrained output gives what the constrained generation gives.
@@ -169,7 +163,7 @@ TEST(SDFilterTest, OtherToolkitsRecordsJudgedWithTheirDataItemsAndLongLines) {
     EXPECT_EQ(out.find("skipped"), std::string::npos) << out;
     EXPECT_NE(out.find("3 structures read."), std::string::npos) << out;
     EXPECT_NE(out.find("Editor has passed 3 out of 3 structures."), std::string::npos) << out;
-    std::string written = Slurp(dir + "/out.sd");
+    std::string written = testfiles::ReadFile(dir + "/out.sd");
     // Records are written as they were read, data items included; one
     // without data items ends with M  END, an empty line and $$$$.
     EXPECT_NE(written.find("M  END\n>  <NAME>\nethanol\n\n$$$$\n"), std::string::npos) << written;
@@ -207,8 +201,8 @@ TEST(SDFilterTest, RefusalsAndFileErrors) {
         EXPECT_NE(out.find("Error while initializing..."), std::string::npos) << out;
     }
     // The input named as output is left untouched, and so is the data file.
-    EXPECT_EQ(Slurp(dir + "/in.sd"), kToolkitRecords);
-    EXPECT_EQ(Slurp(dir + "/run.dat"), "Editor input structures: in.sd\nEditor output structures: ./run.dat\n");
+    EXPECT_EQ(testfiles::ReadFile(dir + "/in.sd"), kToolkitRecords);
+    EXPECT_EQ(testfiles::ReadFile(dir + "/run.dat"), "Editor input structures: in.sd\nEditor output structures: ./run.dat\n");
     std::filesystem::remove_all(dir);
 }
 
@@ -310,7 +304,7 @@ TEST(SDFilterTest, DamagedRecordsAreSkippedAndEveryGoodRecordJudged) {
     EXPECT_NE(out.find("7 structures read."), std::string::npos) << out;
     EXPECT_NE(out.find("Editor has passed 2 out of 7 structures."), std::string::npos) << out;
     EXPECT_NE(out.find("5 records were skipped"), std::string::npos) << out;
-    std::string written = Slurp(dir + "/out.sd");
+    std::string written = testfiles::ReadFile(dir + "/out.sd");
     EXPECT_EQ(reference::ReadSD(dir + "/out.sd").size(), 2u);
     EXPECT_NE(written.find(">  <ID>\n3\n"), std::string::npos) << written;
     EXPECT_NE(written.find("M  END \n\n$$$$\n"), std::string::npos) << written;
@@ -319,7 +313,7 @@ TEST(SDFilterTest, DamagedRecordsAreSkippedAndEveryGoodRecordJudged) {
     out = RunIn(dir, "Editor input structures: in.sd\nEditor output structures: out.sd\n");
     EXPECT_NE(out.find("Editor has passed 4 out of 7 structures."), std::string::npos) << out;
     EXPECT_NE(out.find("3 records were skipped"), std::string::npos) << out;
-    written = Slurp(dir + "/out.sd");
+    written = testfiles::ReadFile(dir + "/out.sd");
     EXPECT_LT(written.find(">  <ID>\n1\n"), written.find(">  <ID>\n3\n"));
     EXPECT_LT(written.find(">  <ID>\n3\n"), written.find(">  <ID>\n7\n"));
     std::filesystem::remove_all(dir);
@@ -352,7 +346,7 @@ TEST(SDFilterTest, ToolkitRecordsWithSulfurChargesAndRadicals) {
         EXPECT_NE(out.find("Editor has passed " + std::to_string(c.passing.size()) + " out of 8 structures."),
                   std::string::npos)
             << out;
-        std::string written = Slurp(dir + "/out.sd");
+        std::string written = testfiles::ReadFile(dir + "/out.sd");
         for (const std::string& name : c.passing)
             EXPECT_NE(written.find(">  <NAME>\n" + name + "\n"), std::string::npos) << name;
     }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "SDWriter.h"
+#include "TestFiles.h"
 #include "TestMolecule.h"
 #include "ZeroFragment.h"
 
@@ -25,12 +26,7 @@ public:
     }
 };
 
-std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testfiles::ReadFile;
 
 std::string TempName(const char* tag) { return ::testing::TempDir() + "qv_sd_" + tag + ".sd"; }
 

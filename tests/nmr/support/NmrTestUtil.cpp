@@ -23,36 +23,6 @@ void CopyShippedTables(const fs::path& folder)
         fs::copy_file(fs::path(NMR_TABLES_DIR) / name, folder / name);
 }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-ScratchFolder::ScratchFolder() : previous_(fs::current_path())
-{
-    std::string pattern = (fs::temp_directory_path() / "nmr_test_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
-    path_ = pattern;
-    fs::current_path(path_);
-}
-
-ScratchFolder::~ScratchFolder()
-{
-    std::error_code error;
-    fs::current_path(previous_, error);
-    fs::remove_all(path_, error);
-}
-
 Molfile& Molfile::Atom(const std::string& label, double x, double y, int chargeCode)
 {
     atoms_.push_back({label, x, y, chargeCode});

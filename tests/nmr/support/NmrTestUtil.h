@@ -15,6 +15,7 @@
 #include "nmr/engine/EngineMolecule.h"
 #include "nmr/engine/ExchangeRecord.h"
 #include "nmr/engine/NmrErrorCode.h"
+#include "TestFiles.h"
 #include "nmr/engine/Tables.h"
 
 namespace nmrtest {
@@ -22,22 +23,13 @@ namespace nmrtest {
 // Path of a fixture under tests/data/nmr.
 std::string DataPath(const std::string& name);
 
-std::string ReadFile(const std::filesystem::path& path);
-void WriteFile(const std::filesystem::path& path, const std::string& text);
+using testfiles::ReadFile;
+using testfiles::WriteFile;
 
 // A fresh temporary folder that is the current folder for the helper's life.
-class ScratchFolder {
+class ScratchFolder : public testfiles::ScratchFolder {
 public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
+    ScratchFolder() : testfiles::ScratchFolder("nmr_test", true) {}
 };
 
 // A test run in a scratch folder, with the table cache empty before and after.
