@@ -32,10 +32,7 @@ const Standardiser kNorros = {
 
 int16_t norros(MOLECULE &mol)
 {
-  if (AddHydrogens(mol, kNorros) != 0) return 1;
-  if (AddPseudoAtoms(mol, kNorros) != 0) return 1;
-  if (NorrosStereo(mol, kNorros) != 0) return 1;
-  return 0;
+  return Standardise(mol, kNorros, NorrosStereo);
 }
 
 }  // namespace tavrel

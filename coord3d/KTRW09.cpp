@@ -32,10 +32,7 @@ const Standardiser kNorsdf = {
 int16_t norsdf(MOLECULE &mol)
 {
   if (mol.unassigned != 0) return ReportStandardError(kNorsdf, kFlagged);
-  if (AddHydrogens(mol, kNorsdf) != 0) return 1;
-  if (AddPseudoAtoms(mol, kNorsdf) != 0) return 1;
-  if (NorsdfStereo(mol, kNorsdf) != 0) return 1;
-  return 0;
+  return Standardise(mol, kNorsdf, NorsdfStereo);
 }
 
 }  // namespace tavrel

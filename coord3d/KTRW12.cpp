@@ -31,10 +31,7 @@ const Standardiser kNormos = {
 
 int16_t normos(MOLECULE &mol)
 {
-  if (AddHydrogens(mol, kNormos) != 0) return 1;
-  if (AddPseudoAtoms(mol, kNormos) != 0) return 1;
-  if (NormosStereo(mol, kNormos) != 0) return 1;
-  return 0;
+  return Standardise(mol, kNormos, NormosStereo);
 }
 
 }  // namespace tavrel

@@ -164,4 +164,11 @@ int16_t AddPseudoAtoms(MOLECULE &mol, const Standardiser &s)
   return 0;
 }
 
+int16_t Standardise(MOLECULE &mol, const Standardiser &s, int16_t (*stereo)(MOLECULE &mol, const Standardiser &s))
+{
+  if (AddHydrogens(mol, s) != 0) return 1;
+  if (AddPseudoAtoms(mol, s) != 0) return 1;
+  return stereo(mol, s);
+}
+
 }  // namespace tavrel

@@ -52,4 +52,9 @@ int16_t NorrosStereo(MOLECULE &mol, const Standardiser &s);
 int16_t NorsdfStereo(MOLECULE &mol, const Standardiser &s);
 int16_t NorctxStereo(MOLECULE &mol, const Standardiser &s);
 
+// The steps of normos, norros and norsdf in order: hydrogens, pseudo-atoms,
+// then the standardiser's stereo step. 0 or 1 (reported).
+int16_t Standardise(MOLECULE &mol, const Standardiser &s,
+                    int16_t (*stereo)(MOLECULE &mol, const Standardiser &s));
+
 }  // namespace tavrel
