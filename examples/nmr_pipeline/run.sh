@@ -23,6 +23,6 @@ libraries="$build/nmr/analysis:$build/nmr/ranking"
 # 13C the analysis needs only the number of carbons of the proposed
 # structure, which the fragments file of the formula gives.
 echo "Signals of the 13C spectrum (unknown_13c.jdx) found by Pindaroske:"
-java -Djava.library.path="$libraries" -cp classes AnalyseSpectrum unknown_frag.mol unknown_13c.jdx 2 signals.txt
+java -Djava.library.path="$libraries" -cp classes AnalyseNmr unknown_frag.mol unknown_13c.jdx 2 signals.txt
 echo
 java -Djava.library.path="$libraries" -cp classes RankCandidates candidates.sd signals.txt 2 result.txt 10

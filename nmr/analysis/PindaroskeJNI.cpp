@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "nmr/analysis/SpectrumAnalysis.h"
+#include "nmr/analysis/AnalysisDriver.h"
 #include "nmr/engine/JniText.h"
 
 extern "C" JNIEXPORT jstring JNICALL Java_Veltrane_Ranking_RankingInput_JNIPindaroske(

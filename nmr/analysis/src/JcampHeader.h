@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "nmr/analysis/MeasuredSpectrum.h"
+#include "nmr/analysis/MeasuredPoints.h"
 
 namespace nmr::analysis {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "nmr/analysis/SpectrumAnalysis.h"
+#include "nmr/analysis/AnalysisDriver.h"
 #include "nmr/engine/ExchangeRecord.h"
 #include "nmr/engine/PredictMolecule.h"
 

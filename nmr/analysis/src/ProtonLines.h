@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "nmr/analysis/MeasuredSpectrum.h"
+#include "nmr/analysis/MeasuredPoints.h"
 #include "nmr/analysis/SignalGroups.h"
 
 namespace nmr::analysis {

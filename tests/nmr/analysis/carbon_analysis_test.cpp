@@ -3,26 +3,26 @@
 #include <gtest/gtest.h>
 
 #include "SignalRows.h"
-#include "SyntheticSpectrum.h"
+#include "SyntheticNmr.h"
 #include "nmr/analysis/CarbonAnalysis.h"
 
 using namespace nmr::analysis;
 using nmr::NmrErrorCode;
-using nmrtest::SyntheticSpectrum;
+using nmrtest::SyntheticNmr;
 
 namespace {
 
 using Row = nmrtest::SignalRow;
 
 // A 100 MHz spectrum from 220 to -10 ppm with noise in the stored ordinates.
-SyntheticSpectrum Carbon100(unsigned seed = 1)
+SyntheticNmr Carbon100(unsigned seed = 1)
 {
-    SyntheticSpectrum s(100.0, 220.0, -10.0, 32768);
+    SyntheticNmr s(100.0, 220.0, -10.0, 32768);
     s.Noise(1.5, seed);
     return s;
 }
 
-std::vector<Row> Rows(const SyntheticSpectrum& s, int nuclei, int method)
+std::vector<Row> Rows(const SyntheticNmr& s, int nuclei, int method)
 {
     ShiftLists lists;
     EXPECT_EQ(AnalyzeCarbonSpectrum(lists, s.Measured(method), nuclei, method), NmrErrorCode::Success);
@@ -37,10 +37,10 @@ void ExpectRows(const std::vector<Row>& rows, const std::vector<Row>& expected)
 
 // Ethyl acetate in CDCl3: C=O and OCH2 positive, the two CH3 negative (as
 // method 2 spectra show them), the solvent at 77.0 ppm.
-SyntheticSpectrum EthylAcetate(bool signs, unsigned seed)
+SyntheticNmr EthylAcetate(bool signs, unsigned seed)
 {
     double sign = signs ? -1.0 : 1.0;
-    SyntheticSpectrum s = Carbon100(seed);
+    SyntheticNmr s = Carbon100(seed);
     s.Solvent(Solvent::Cdcl3).Line(171.1, 1.0, 2.0).Line(60.5, 1.0, 2.0).Line(21.0, sign, 2.0).Line(14.2, sign, 2.0)
         .Line(77.0, 3.0, 2.0);
     return s;
@@ -71,15 +71,15 @@ TEST(CarbonAnalysisTest, MethodTwoSortsBySign)
 // at one shift, one row of 2; a small peak still counts as one carbon.
 TEST(CarbonAnalysisTest, CarbonsPerPeakFollowTheIntegrals)
 {
-    SyntheticSpectrum isopropanol = Carbon100().Line(64.0, 1.0, 2.0).Line(25.3, 2.0, 2.0);
+    SyntheticNmr isopropanol = Carbon100().Line(64.0, 1.0, 2.0).Line(25.3, 2.0, 2.0);
     ExpectRows(Rows(isopropanol, 3, 1), {{64.0, 1, 100}, {25.3, 2, 100}});
 
-    SyntheticSpectrum three = Carbon100().Line(130.0, 3.0, 2.0).Line(40.0, 1.0, 2.0);
+    SyntheticNmr three = Carbon100().Line(130.0, 3.0, 2.0).Line(40.0, 1.0, 2.0);
     ExpectRows(Rows(three, 4, 1), {{130.0, 3, 100}, {40.0, 1, 100}});
 
     // A peak of 0.1 of one carbon's integral (0.06 of the unit after the
     // unit takes it in).
-    SyntheticSpectrum small = Carbon100().Line(150.0, 1.0, 2.0).Line(100.0, 1.0, 2.0).Line(50.0, 0.1, 2.0);
+    SyntheticNmr small = Carbon100().Line(150.0, 1.0, 2.0).Line(100.0, 1.0, 2.0).Line(50.0, 0.1, 2.0);
     ExpectRows(Rows(small, 3, 1), {{150.0, 1, 100}, {100.0, 1, 100}, {50.0, 1, 100}});
 }
 

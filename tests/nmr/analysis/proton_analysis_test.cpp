@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "SignalRows.h"
-#include "SyntheticSpectrum.h"
+#include "SyntheticNmr.h"
 #include "nmr/analysis/ProtonAnalysis.h"
 
 using namespace nmr::analysis;
 using nmr::NmrErrorCode;
-using nmrtest::SyntheticSpectrum;
+using nmrtest::SyntheticNmr;
 
 namespace {
 
@@ -18,9 +18,9 @@ using Row = nmrtest::SignalRow;
 // A 400 MHz spectrum from 12 to -1 ppm with noise below one stored unit:
 // it moves the ordinates of the peaks, while the baseline reads 0 and the
 // peak threshold with it.
-SyntheticSpectrum Proton400(unsigned seed = 1, double noise = 0.9)
+SyntheticNmr Proton400(unsigned seed = 1, double noise = 0.9)
 {
-    SyntheticSpectrum s(400.0, 12.0, -1.0, 32768);
+    SyntheticNmr s(400.0, 12.0, -1.0, 32768);
     s.Noise(noise, seed);
     return s;
 }
@@ -30,7 +30,7 @@ struct Outcome {
     std::vector<Row> rows;
 };
 
-Outcome Analyze(const SyntheticSpectrum& s, int nuclei)
+Outcome Analyze(const SyntheticNmr& s, int nuclei)
 {
     ShiftLists lists;
     NmrErrorCode code = AnalyzeProtonSpectrum(lists, s.Measured(0), nuclei);
@@ -48,7 +48,7 @@ void ExpectRows(const Outcome& o, const std::vector<Row>& expected)
 
 struct SpectrumCase {
     const char* name;
-    SyntheticSpectrum spectrum;
+    SyntheticNmr spectrum;
     int nuclei;
     std::vector<Row> rows;
 };
@@ -98,7 +98,7 @@ TEST(ProtonAnalysisTest, SingletsInVisibleNoise)
 {
     for (unsigned seed : {4u, 5u}) {
         SCOPED_TRACE(seed);
-        SyntheticSpectrum s = Proton400(seed, 1.5);
+        SyntheticNmr s = Proton400(seed, 1.5);
         s.Line(7.10, 1.0).Line(3.40, 2.0).Line(2.10, 3.0);
         ExpectRows(Analyze(s, 6), {{7.10, 1, 1}, {3.40, 2, 1}, {2.10, 3, 1}});
     }
@@ -107,19 +107,19 @@ TEST(ProtonAnalysisTest, SingletsInVisibleNoise)
 TEST(ProtonAnalysisTest, IntegralsThatCannotBeExplainedAreRefused)
 {
     // Only one signal outside the solvent windows.
-    SyntheticSpectrum one = Proton400().Solvent(Solvent::Cdcl3).Line(2.10, 3.0).Line(7.26, 0.5).Line(0.0, 1.0);
+    SyntheticNmr one = Proton400().Solvent(Solvent::Cdcl3).Line(2.10, 3.0).Line(7.26, 0.5).Line(0.0, 1.0);
     EXPECT_EQ(Analyze(one, 3).code, NmrErrorCode::OneSignalOnly);
     EXPECT_EQ(Analyze(Proton400().Line(2.10, 3.0), 3).code, NmrErrorCode::OneSignalOnly);
 
     // A broad water signal in DMSO whose wings lie outside the point window:
     // its integral alone is far beyond four times the hydrogen count.
-    SyntheticSpectrum water =
+    SyntheticNmr water =
         Proton400().Solvent(Solvent::Dmso).Line(6.50, 3.0).Line(1.10, 3.0).Line(3.33, 1000.0, 12.0);
     EXPECT_EQ(Analyze(water, 6).code, NmrErrorCode::NoIntegral);
 
     // A structure without hydrogens explains no integral (and divides by
     // nothing).
-    SyntheticSpectrum two = Proton400().Line(2.10, 3.0).Line(1.25, 2.0);
+    SyntheticNmr two = Proton400().Line(2.10, 3.0).Line(1.25, 2.0);
     EXPECT_EQ(Analyze(two, 0).code, NmrErrorCode::NoIntegral);
 }
 

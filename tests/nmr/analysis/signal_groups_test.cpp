@@ -2,11 +2,11 @@
 // signal groups and the solvent windows.
 #include <gtest/gtest.h>
 
-#include "SyntheticSpectrum.h"
+#include "SyntheticNmr.h"
 #include "nmr/analysis/SignalGroups.h"
 
 using namespace nmr::analysis;
-using nmrtest::SyntheticSpectrum;
+using nmrtest::SyntheticNmr;
 
 namespace {
 
@@ -19,7 +19,7 @@ std::vector<SignalGroup> Groups(const MeasuredSpectrum& s, const AnalysisMode& m
 }
 
 // The 1H groups of a synthetic 400 MHz spectrum, 20 Hz apart at most.
-std::vector<SignalGroup> ProtonGroups(const SyntheticSpectrum& s) { return Groups(s.Measured(0), kProton, 50.0); }
+std::vector<SignalGroup> ProtonGroups(const SyntheticNmr& s) { return Groups(s.Measured(0), kProton, 50.0); }
 
 // The group whose shift range holds the shift (group units).
 const SignalGroup* GroupAt(const std::vector<SignalGroup>& groups, double shift)
@@ -91,7 +91,7 @@ TEST(SignalGroupsTest, SolventPointsAreLeftOut)
         {"TMS in CDCl3", Solvent::Cdcl3, 0.0, false},         {"2.10 ppm in DMSO", Solvent::Dmso, 2.10, true},
     };
     for (const Case& c : cases) {
-        SyntheticSpectrum s(400.0, 12.0, -1.0, 32768);
+        SyntheticNmr s(400.0, 12.0, -1.0, 32768);
         s.Noise(1.5, 1).Solvent(c.solvent).Line(c.ppm, 1.0).Line(9.0, 1.0);
         std::vector<SignalGroup> groups = ProtonGroups(s);
         const SignalGroup* g = GroupAt(groups, c.ppm * 100.0);
@@ -121,7 +121,7 @@ TEST(SignalGroupsTest, SolventWindowBoundsAreInclusive)
 TEST(SignalGroupsTest, GapsWiderThanMinGapSeparateGroups)
 {
     for (double apartHz : {15.0, 25.0}) {
-        SyntheticSpectrum s(400.0, 12.0, -1.0, 32768);
+        SyntheticNmr s(400.0, 12.0, -1.0, 32768);
         s.Noise(1.5, 1).Line(3.0, 1.0).Line(3.0 - apartHz / 400.0, 1.0);
         std::vector<SignalGroup> groups = ProtonGroups(s);
         const SignalGroup* first = GroupAt(groups, 300.0);

@@ -5,7 +5,7 @@
 // of a group's peaks decides its class; otherwise the class is undetermined.
 #pragma once
 
-#include "nmr/analysis/MeasuredSpectrum.h"
+#include "nmr/analysis/MeasuredPoints.h"
 #include "nmr/analysis/ShiftLists.h"
 #include "nmr/engine/NmrErrorCode.h"
 

@@ -4,7 +4,7 @@
 // one shift per hydrogen goes into the list of its multiplicity class.
 #pragma once
 
-#include "nmr/analysis/MeasuredSpectrum.h"
+#include "nmr/analysis/MeasuredPoints.h"
 #include "nmr/analysis/ShiftLists.h"
 #include "nmr/engine/NmrErrorCode.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "nmr/analysis/MeasuredSpectrum.h"
+#include "nmr/analysis/MeasuredPoints.h"
 #include "nmr/engine/NmrErrorCode.h"
 
 namespace nmr::analysis {

@@ -7,16 +7,16 @@
 #include <sstream>
 
 #include "NmrTestUtil.h"
-#include "SyntheticSpectrum.h"
+#include "SyntheticNmr.h"
 #include "TestMolecules.h"
-#include "nmr/analysis/SpectrumAnalysis.h"
+#include "nmr/analysis/AnalysisDriver.h"
 #include "nmr/engine/Variant.h"
 
 using namespace nmr::analysis;
 using nmr::NmrErrorCode;
 using nmrtest::JcampForm;
 using nmrtest::Molfile;
-using nmrtest::SyntheticSpectrum;
+using nmrtest::SyntheticNmr;
 
 static_assert(nmr::kAnalysisLibrary, "the analysis library links the engine's analysis build");
 
@@ -59,23 +59,23 @@ std::string CarbonTetrachloride()
 }
 
 // The example of a 3H singlet at 2.10 ppm and a 2H triplet at 1.25 ppm.
-SyntheticSpectrum ProtonExample(double lastPpm = -1.0)
+SyntheticNmr ProtonExample(double lastPpm = -1.0)
 {
-    SyntheticSpectrum s(400.0, 12.0, lastPpm, 32768);
+    SyntheticNmr s(400.0, 12.0, lastPpm, 32768);
     s.Noise(0.9, 7).Solvent(Solvent::Cdcl3).Line(2.10, 3.0).Multiplet(1.25, 2.0, 2, 7.0).Line(7.26, 0.2);
     return s;
 }
 
-SyntheticSpectrum CarbonEthylAcetate(bool signs)
+SyntheticNmr CarbonEthylAcetate(bool signs)
 {
     double sign = signs ? -1.0 : 1.0;
-    SyntheticSpectrum s(100.0, 220.0, -10.0, 32768);
+    SyntheticNmr s(100.0, 220.0, -10.0, 32768);
     s.Noise(1.5, 3).Solvent(Solvent::Cdcl3).Line(171.1, 1.0, 2.0).Line(60.5, 1.0, 2.0).Line(21.0, sign, 2.0)
         .Line(14.2, sign, 2.0).Line(77.0, 3.0, 2.0);
     return s;
 }
 
-std::string Jcamp(const SyntheticSpectrum& s) { return nmrtest::WriteJcamp(s.Jcamp(), JcampForm::DifDup); }
+std::string Jcamp(const SyntheticNmr& s) { return nmrtest::WriteJcamp(s.Jcamp(), JcampForm::DifDup); }
 
 // One call in the scratch folder, which holds minimal 1H and 13C tables.
 class AnalysisCall : public nmrtest::WithMinimalTables {
@@ -141,7 +141,7 @@ TEST_F(AnalysisCall, CarbonSpectrumByMethod)
 // the success answer.
 TEST_F(AnalysisCall, NoSignalFoundIsTheTableText)
 {
-    SyntheticSpectrum flat(100.0, 220.0, -10.0, 4096);
+    SyntheticNmr flat(100.0, 220.0, -10.0, 4096);
     flat.Noise(1.5, 2);
     Result r = Run(EthylAcetate(), Jcamp(flat), 1);
     EXPECT_EQ(r.code, NmrErrorCode::Success);
@@ -179,7 +179,7 @@ TEST_F(AnalysisCall, FailuresAnswerWithTheirMessageAndWriteNoTable)
          "Error: Not possible to read spec.jdx: Reading jcamp -> problem in line: ##XYDATA= (X++(Y..Y)) (MAXY "
          "missing or not above 0, line 21)!\n"},
         {"one signal only", Chloroacetone(),
-         Jcamp(SyntheticSpectrum(400.0, 12.0, -1.0, 32768).Noise(0.9, 1).Line(2.10, 3.0)), 0,
+         Jcamp(SyntheticNmr(400.0, 12.0, -1.0, 32768).Noise(0.9, 1).Line(2.10, 3.0)), 0,
          NmrErrorCode::OneSignalOnly,
          "Error: Spectrum interpretation not possible: only 1 non-solvent signal in spectrum!\n"},
         {"no hydrogen in the structure", CarbonTetrachloride(), spectrum, 0, NmrErrorCode::NoIntegral,

@@ -14,10 +14,10 @@ import java.nio.file.Paths;
  * peak signs show the parity of the attached hydrogens), table file to write.
  * The library reads the 13C shift tables from the current folder.
  */
-public class AnalyseSpectrum {
+public class AnalyseNmr {
     public static void main(String[] args) throws IOException {
         if (args.length != 4) {
-            System.err.println("usage: AnalyseSpectrum molfile spectrum-file method table-file");
+            System.err.println("usage: AnalyseNmr molfile spectrum-file method table-file");
             System.exit(2);
         }
         System.loadLibrary("Pindaroske");

@@ -1,5 +1,5 @@
 // Synthetic NMR spectra for the tests.
-#include "SyntheticSpectrum.h"
+#include "SyntheticNmr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,18 +24,18 @@ const char* SolventName(nmr::analysis::Solvent s)
 
 }  // namespace
 
-SyntheticSpectrum::SyntheticSpectrum(double frequency, double firstPpm, double lastPpm, int32_t points)
+SyntheticNmr::SyntheticNmr(double frequency, double firstPpm, double lastPpm, int32_t points)
     : frequency_(frequency), firstPpm_(firstPpm), lastPpm_(lastPpm), points_(points)
 {
 }
 
-SyntheticSpectrum& SyntheticSpectrum::Line(double ppm, double area, double widthHz)
+SyntheticNmr& SyntheticNmr::Line(double ppm, double area, double widthHz)
 {
     peaks_.push_back({ppm, area, widthHz});
     return *this;
 }
 
-SyntheticSpectrum& SyntheticSpectrum::Multiplet(double ppm, double nuclei, int neighbours, double jHz, double widthHz)
+SyntheticNmr& SyntheticNmr::Multiplet(double ppm, double nuclei, int neighbours, double jHz, double widthHz)
 {
     std::vector<double> weights{1.0};
     for (int n = 0; n < neighbours; ++n) {
@@ -54,20 +54,20 @@ SyntheticSpectrum& SyntheticSpectrum::Multiplet(double ppm, double nuclei, int n
     return *this;
 }
 
-SyntheticSpectrum& SyntheticSpectrum::Noise(double amplitude, unsigned seed)
+SyntheticNmr& SyntheticNmr::Noise(double amplitude, unsigned seed)
 {
     noise_ = amplitude;
     seed_ = seed;
     return *this;
 }
 
-SyntheticSpectrum& SyntheticSpectrum::Solvent(nmr::analysis::Solvent solvent)
+SyntheticNmr& SyntheticNmr::Solvent(nmr::analysis::Solvent solvent)
 {
     solvent_ = solvent;
     return *this;
 }
 
-std::vector<int64_t> SyntheticSpectrum::Raw() const
+std::vector<int64_t> SyntheticNmr::Raw() const
 {
     double stepPpm = (lastPpm_ - firstPpm_) / (points_ - 1);
     std::vector<double> signal(static_cast<std::size_t>(points_), 0.0);
@@ -90,7 +90,7 @@ std::vector<int64_t> SyntheticSpectrum::Raw() const
     return raw;
 }
 
-JcampSpectrum SyntheticSpectrum::Jcamp() const
+JcampSpectrum SyntheticNmr::Jcamp() const
 {
     JcampSpectrum s;
     s.solvent = SolventName(solvent_);
@@ -102,7 +102,7 @@ JcampSpectrum SyntheticSpectrum::Jcamp() const
     return s;
 }
 
-nmr::analysis::MeasuredSpectrum SyntheticSpectrum::Measured(int method) const
+nmr::analysis::MeasuredSpectrum SyntheticNmr::Measured(int method) const
 {
     JcampSpectrum file = Jcamp();
     int scale = nmr::analysis::AxisScale(method);

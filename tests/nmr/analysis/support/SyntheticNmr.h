@@ -8,29 +8,29 @@
 #include <vector>
 
 #include "JcampWriter.h"
-#include "nmr/analysis/MeasuredSpectrum.h"
+#include "nmr/analysis/MeasuredPoints.h"
 
 namespace nmrtest {
 
-class SyntheticSpectrum {
+class SyntheticNmr {
 public:
     // points is the file's NPOINTS; point 0 lies at firstPpm and the file's
     // last point at lastPpm.
-    SyntheticSpectrum(double frequency, double firstPpm, double lastPpm, int32_t points);
+    SyntheticNmr(double frequency, double firstPpm, double lastPpm, int32_t points);
 
     // A Lorentzian line of the area (in nuclei) and full width at half
     // height in Hz; a negative area gives a negative peak.
-    SyntheticSpectrum& Line(double ppm, double area, double widthHz = 1.0);
+    SyntheticNmr& Line(double ppm, double area, double widthHz = 1.0);
 
     // A first-order multiplet of the nuclei coupled to n equivalent
     // neighbours: n + 1 lines J Hz apart with binomial areas.
-    SyntheticSpectrum& Multiplet(double ppm, double nuclei, int neighbours, double jHz, double widthHz = 1.0);
+    SyntheticNmr& Multiplet(double ppm, double nuclei, int neighbours, double jHz, double widthHz = 1.0);
 
     // Uniform noise of this amplitude in stored ordinate units (the largest
     // peak is about 500 units high).
-    SyntheticSpectrum& Noise(double amplitude, unsigned seed);
+    SyntheticNmr& Noise(double amplitude, unsigned seed);
 
-    SyntheticSpectrum& Solvent(nmr::analysis::Solvent solvent);
+    SyntheticNmr& Solvent(nmr::analysis::Solvent solvent);
 
     // Raw ordinates of the file's points.
     std::vector<int64_t> Raw() const;

@@ -1,6 +1,6 @@
 // The analysis library's driver: one call from the molfile and the spectrum
 // to the signal table file, and the message of a failure.
-#include "nmr/analysis/SpectrumAnalysis.h"
+#include "nmr/analysis/AnalysisDriver.h"
 
 #include "nmr/analysis/CarbonAnalysis.h"
 #include "nmr/analysis/ProtonAnalysis.h"
