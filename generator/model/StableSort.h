@@ -12,6 +12,7 @@
 template <class T, class Less>
 void StableSort(T* first, T* last, Less less) {
     static_assert(std::is_trivially_copyable_v<T>, "elements are moved as bytes");
+    if (last - first < 2) return;
     for (T* next = first + 1; next < last; ++next) {
         T value = *next;
         T* at = std::upper_bound(first, next, value, [&less](const T& x, const T& y) { return less(x, y); });
