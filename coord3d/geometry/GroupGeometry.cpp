@@ -22,17 +22,20 @@
 //   99.5 to 100.1 for S-aryl thioesters and thiocarbonates), whatever the
 //   conjugation with an aryl or carbonyl neighbour, which at sulfur widens
 //   the angle by a few degrees at most; rings of 3 to 5 atoms bend it on;
-// - C=O of a carbonyl at most 1.23 Angstrom: the resonance of amides,
-//   lactams, 2-pyridones and 4-quinolones lowers the pi order of the bond,
+// - C=O of a carbonyl that the end radii make longer than 1.24 Angstrom
+//   is built at 1.23: the resonance of amides, lactams, 2-pyridones and
+//   4-quinolones lowers the pi order of the bond to 1.25 to 1.37 Angstrom,
 //   but the bond stays a double bond (panel: amides and lactams 1.227,
 //   pyridones and quinolones 1.225 to 1.235; amides of the Cambridge
 //   Structural Database 1.23, Allen et al., J. Chem. Soc. Perkin Trans. II
-//   (1987) S1);
+//   (1987) S1); ketones, esters and acids (1.22 to 1.24) keep theirs;
 // - N-O single bond to a two-coordinate oxygen (isoxazoles, furazans,
 //   furoxans, oximes): 1.40 Angstrom (panel 1.383 to 1.433; oximes 1.41,
 //   Allen et al. 1987); the end radii, made for carbon, give 1.27 to 1.30;
 // - a three-coordinate atom at the fusion of a ring of three or four atoms
-//   with one of at most five (the nitrogen of a penam): planar, its third
+//   with one of at most five, neither with a ring double bond (the
+//   nitrogen of a penam; a carbapenem's ring double bond keeps the ring
+//   flat and its torsions take no pyramid there): planar, its third
 //   angle would open to 160 degrees or more; it keeps its tetrahedral
 //   places (panel: angle sum 331 at the nitrogen of penicillin G and
 //   amoxicillin, whose third angle is 121). A cephem's nitrogen, fused
@@ -148,6 +151,10 @@ bool IsStrainedFusion(const ATOM *a, const RINGS &rings)
     bonds++;
     smallest = std::min<int>(smallest, rings.size[r]);
     largest = std::max<int>(largest, rings.size[r]);
+    // A ring double bond (a penem, a carbapenem) keeps the ring flat; its
+    // ring torsions leave the nitrogen no room for a pyramid.
+    for (int k = 0; k < rings.size[r]; k++)
+      if (rings.bonds[r][k]->order == 2) return false;
   }
   return bonds == 3 && smallest <= 4 && largest <= 5;
 }
@@ -183,7 +190,7 @@ int32_t GroupBondLength(const BOND *h, int32_t length)
   if (a->element > b->element) std::swap(a, b);
   if (h->order == 2 && a->element == kOxygen && b->element == kSulfur && IsPyramidalSulfur(b)) return kSulfoxideBond;
   if (h->order == 2 && a->element == kCarbon && b->element == kOxygen && RealNeighbours(b) == 1)
-    return std::min(length, kCarbonylBond);
+    return length > kCarbonylLongest ? kCarbonylBond : length;
   if (h->order == 1 && a->element == kNitrogen && b->element == kOxygen && RealNeighbours(b) == 2)
     return kOxygenNitrogenBond;
   return length;

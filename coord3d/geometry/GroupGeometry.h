@@ -20,14 +20,16 @@ constexpr int16_t kDivalentSulfur = 1000;    // C-S-C of a thioether, thioester
 
 // Lengths of the refined bonds, 0.0001 Angstrom.
 constexpr int32_t kSulfoxideBond = 15000;    // S=O of a pyramidal sulfur
-constexpr int32_t kCarbonylBond = 12300;     // C=O at most
+constexpr int32_t kCarbonylLongest = 12400;  // C=O longer than this ...
+constexpr int32_t kCarbonylBond = 12300;     // ... is built at this
 constexpr int32_t kOxygenNitrogenBond = 14000;  // N-O single bond to a two-coordinate O
 
 // A sulfur with four real neighbours, two of them doubly bonded.
 bool IsSulfonyl(const ATOM *a);
 
 // A three-coordinate atom at the fusion of a ring of three or four atoms
-// with another of at most five (the nitrogen of a penam): it cannot be
+// with another of at most five, neither with a ring double bond (the
+// nitrogen of a penam): it cannot be
 // planar with its ring angles, so it keeps its tetrahedral places.
 bool IsStrainedFusion(const ATOM *a, const RINGS &rings);
 
