@@ -8,7 +8,9 @@
 // ratio of the medians is printed. Then the ring panel (rings of 8 to 18
 // atoms against their MMFF94 geometry, tavrel_rings.cpp) and the
 // conformations of ligands of crystal structures against their
-// experimental coordinates (tavrel_conformers.cpp).
+// experimental coordinates (tavrel_conformers.cpp), and the geometry of
+// common groups against the MMFF94 minimum reached from the built
+// coordinates (tavrel_groups.cpp).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -29,6 +31,7 @@
 
 int RunRingPanel();           // tavrel_rings.cpp
 int RunConformerBenchmark();  // tavrel_conformers.cpp
+int RunGroupBenchmark();      // tavrel_groups.cpp
 
 namespace {
 
@@ -133,5 +136,6 @@ int main()
     std::printf("  (RDKit not installed: no peer comparison; Debian package python3-rdkit)\n");
   }
   if (RunRingPanel() != 0) return 1;
-  return RunConformerBenchmark();
+  if (RunConformerBenchmark() != 0) return 1;
+  return RunGroupBenchmark();
 }

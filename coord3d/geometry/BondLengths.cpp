@@ -10,8 +10,10 @@
 #include "Angles.h"
 #include "Elements.h"
 #include "GeneratedRingModels.h"
+#include "GroupGeometry.h"
 #include "Reporter.h"
 #include "RingChain.h"
+#include "Standardise.h"
 #include "StepResult.h"
 #include "VectorHelpers.h"
 
@@ -103,6 +105,8 @@ uint8_t PolyhedronOf(const ATOM *a, const NeighbourCounts &c, const PEX &pex)
       if (c.doubles == 2) return POLY_CUMULENE;
       return PiSum(a, pex) < 1 ? POLY_TETRA_TWO : POLY_BENT;
     case 3: {
+      // A sulfoxide's sulfur: its lone pair takes the fourth place.
+      if (IsPyramidalSulfur(a)) return POLY_PYRAMIDAL;
       if (c.doubles == 1) return POLY_TRIGONAL;
       int32_t pi = PiSum(a, pex);
       if (pi < 1) return POLY_PYRAMIDAL;
@@ -324,6 +328,15 @@ int MediumRingAngle(const BOND *h1, const BOND *h2, int size, const RINGS &rings
   return e1 == kNitrogen || e2 == kNitrogen ? 1140 : 0;
 }
 
+// The directions of the atom's tetrahedral places, where every half-edge
+// has one (else the directions stay).
+void DirectionsAtPlaces(ATOM *a)
+{
+  for (const BOND *h = a->firstBond; h != nullptr; h = h->next)
+    if (DirectionOfCode(h->upDown, 0, 601, 4) == nullptr) return;
+  for (BOND *h = a->firstBond; h != nullptr; h = h->next) Copy(DirectionOfCode(h->upDown, 0, 601, 4), h->direction);
+}
+
 }  // namespace
 
 int16_t SmallRingAngleDeficit(const BOND *h1, const BOND *h2, const RINGS &rings, const bool *opened)
@@ -435,12 +448,14 @@ StepResult anglen(FRAG &frag, RINGS &rings, PEX &pex)
   if (AssignPolyhedronTypes(frag, pex) != STEP_DONE) return STEP_REPORTED;
   for (int i = 0; i < frag.atomCount; i++) {
     ATOM *a = frag.atoms[i];
-    if (a->polyhedron != POLY_PYRAMIDAL && a->polyhedron != POLY_FLATTENED) a->flags &= static_cast<uint16_t>(~ATOM_INVERTIBLE);
+    // A pyramidal sulfur keeps its configuration, as it does in the flask.
+    if ((a->polyhedron != POLY_PYRAMIDAL && a->polyhedron != POLY_FLATTENED) || IsPyramidalSulfur(a))
+      a->flags &= static_cast<uint16_t>(~ATOM_INVERTIBLE);
   }
   for (int i = 0; i < frag.atomCount; i++) {
     for (BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next) {
       if (h->halfEdge > h->partner->halfEdge) continue;
-      int32_t length = EndRadius(h->partner, pex) + EndRadius(h, pex);
+      int32_t length = GroupBondLength(h, EndRadius(h->partner, pex) + EndRadius(h, pex));
       h->length = h->partner->length = static_cast<uint16_t>(length);
     }
   }
@@ -457,6 +472,9 @@ StepResult anglen(FRAG &frag, RINGS &rings, PEX &pex)
   for (int i = 0; i < frag.atomCount; i++) {
     ATOM *a = frag.atoms[i];
     if (SetIdealDirections(a, pex) != STEP_DONE) return STEP_REPORTED;
+    if ((a->polyhedron == POLY_FLATTENED || a->polyhedron == POLY_PLANAR) && IsStrainedFusion(a, rings))
+      DirectionsAtPlaces(a);
+    ShapeGroupAngles(a);
     BendRingAngles(a, rings, kMaxBendSteps, opened);
   }
   return STEP_DONE;

@@ -77,6 +77,10 @@ Counts CountBonds(const ATOM *a)
   return c;
 }
 
+// The end of a double bond whose neighbours take double-bond codes (a
+// pyramidal sulfur takes the codes of a centre instead).
+bool DoubleBondEnd(const ATOM *a, const Counts &c) { return c.m == 1 && c.n < 4 && !IsPyramidalSulfur(a); }
+
 // Stable ascending sort of half-edges by the sort key of their to-atoms.
 void SortByInputNumber(std::vector<BOND *> &h)
 {
@@ -413,6 +417,13 @@ void FischerCentre(ATOM *a)
 
 }  // namespace
 
+bool IsPyramidalSulfur(const ATOM *a)
+{
+  if (a->element != kSulfur || a->charge != 0) return false;
+  Counts c = CountBonds(a);
+  return c.n == 3 && c.m == 1;
+}
+
 StepResult NormosStereo(MOLECULE &mol, const Standardiser &s)
 {
   bool drawn = IsDrawn(mol);
@@ -425,7 +436,7 @@ StepResult NormosStereo(MOLECULE &mol, const Standardiser &s)
     int r;
     if (CheckMarks(a, s, r) != STEP_DONE) return STEP_REPORTED;
     if (c.n > 5) return ReportStandardError(s, s.coordination);
-    if (c.m == 1 && c.n < 4) {
+    if (DoubleBondEnd(a, c)) {
       if (DrawnDoubleBond(a, s, drawn) != STEP_DONE) return STEP_REPORTED;
     } else if (c.n == 4 && HasParity(a)) {
       TetrahedronFromParity(a);
@@ -446,7 +457,7 @@ StepResult NorrosStereo(MOLECULE &mol, const Standardiser &s)
     int r;
     if (CheckMarks(a, s, r) != STEP_DONE) return STEP_REPORTED;
     if (c.n > 5) return ReportStandardError(s, s.coordination);
-    if (c.m == 1 && c.n < 4 && a->stereo == 0) {
+    if (DoubleBondEnd(a, c) && a->stereo == 0) {
       if (DrawnDoubleBond(a, s, drawn) != STEP_DONE) return STEP_REPORTED;
     } else if (r != 0 && a->stereo == 0) {
       if (CodesFromMarks(a, c.n, s) != STEP_DONE) return STEP_REPORTED;
@@ -455,7 +466,7 @@ StepResult NorrosStereo(MOLECULE &mol, const Standardiser &s)
       FischerCentre(a);
     } else if (HasParity(a) && c.n == 4) {
       TetrahedronFromParity(a);
-    } else if ((a->stereo == 2 || a->stereo == -2) && c.m == 1 && c.n < 4) {
+    } else if ((a->stereo == 2 || a->stereo == -2) && DoubleBondEnd(a, c)) {
       if (DescriptorDoubleBond(a, s) != STEP_DONE) return STEP_REPORTED;
     }
   }
@@ -467,7 +478,7 @@ StepResult NorsdfStereo(MOLECULE &mol, const Standardiser &s)
   for (ATOM *a = mol.firstAtom; a != nullptr; a = a->next) {
     Counts c = CountBonds(a);
     if (c.n > 5) return ReportStandardError(s, s.coordination);
-    if (c.m == 1 && c.n < 4) {
+    if (DoubleBondEnd(a, c)) {
       if (DescriptorDoubleBond(a, s) != STEP_DONE) return STEP_REPORTED;
     } else if (HasParity(a) && c.n == 3) {
       PyramidFromParity(a, true);
@@ -485,7 +496,7 @@ StepResult NorctxStereo(MOLECULE &mol, const Standardiser &s)
     if (c.n > 5) return ReportStandardError(s, s.coordination);
     if (HasParity(a) && c.n == 3) PyramidFromParity(a, true);
     if (HasParity(a) && c.n == 4) TetrahedronFromParity(a);
-    if (c.m == 1 && c.n < 4) {
+    if (DoubleBondEnd(a, c)) {
       if (a->stereo == 2 || a->stereo == -2) {
         if (DescriptorDoubleBond(a, s) != STEP_DONE) return STEP_REPORTED;
       } else {

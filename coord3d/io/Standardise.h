@@ -47,6 +47,12 @@ StepResult OctetRule(ATOM *a, const Standardiser &s, bool ctx);
 // A pseudo-atom (element 0, bond order 0) on every atom with two half-edges.
 StepResult AddPseudoAtoms(MOLECULE &mol, const Standardiser &s);
 
+// A neutral sulfur with three bonded neighbours, one of them doubly bonded
+// (a sulfoxide, sulfinamide or sulfilimine): its lone pair makes it a
+// pyramidal centre, configurationally stable, not the end of a stereo
+// double bond.
+bool IsPyramidalSulfur(const ATOM *a);
+
 // Stereo steps of the four standardisers: 0 or 1 (reported).
 StepResult NormosStereo(MOLECULE &mol, const Standardiser &s);
 StepResult NorrosStereo(MOLECULE &mol, const Standardiser &s);

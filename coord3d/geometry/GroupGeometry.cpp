@@ -1,0 +1,199 @@
+// Geometry of common groups. The polyhedra give one set of angles per kind
+// of atom and the end radii one length per pair of elements and pi orders;
+// for the groups below the known geometry differs by more than a builder
+// may leave to the force field, so their angles and lengths are set from
+// published structures and from the MMFF94 minima of the drug-like group
+// panel (tests/data/coord3d/groups, median over the panel's groups):
+//
+// - sulfonyl S(=O)2 (sulfonamides, sulfones, sulfonates): O=S=O 121.0
+//   degrees (panel 121.2, 119.9 to 123.7; dimethyl sulfone and the
+//   sulfonamides of the Cambridge Structural Database 119 to 121), the
+//   opposite pair C-S-N or C-S-C 103.5 (panel 103.1 and 103.3), which
+//   leaves 107.8 between an oxygen and the other two (panel 106.4 to 108.1);
+// - sulfoxide S(=O): C-S-C 97.5 and O=S-C 106.6 degrees, S=O 1.50 Angstrom
+//   (dimethyl sulfoxide at 100 K, Reuter, Acta Cryst. E73 (2017) 1405:
+//   97.73, 106.57 and 1.504; panel 96.8, 107.4 and 1.50); the sulfur is a
+//   pyramid with its lone pair at the fourth place, and it does not invert
+//   (barrier 35 to 42 kcal/mol, Rayner, Gordon and Mislow, J. Am. Chem.
+//   Soc. 90 (1968) 4854);
+// - divalent sulfur between two single bonds (thioethers, aryl sulfides,
+//   thioesters, thiocarbonates): 100 degrees (dimethyl sulfide 98.9 by
+//   microwave spectroscopy; panel 98.4 to 102.0 for open-chain thioethers,
+//   99.5 to 100.1 for S-aryl thioesters and thiocarbonates), whatever the
+//   conjugation with an aryl or carbonyl neighbour, which at sulfur widens
+//   the angle by a few degrees at most; rings of 3 to 5 atoms bend it on;
+// - C=O of a carbonyl that the end radii make longer than 1.24 Angstrom
+//   is built at 1.23: the resonance of amides, lactams, 2-pyridones and
+//   4-quinolones lowers the pi order of the bond to 1.25 to 1.37 Angstrom,
+//   but the bond stays a double bond (panel: amides and lactams 1.227,
+//   pyridones and quinolones 1.225 to 1.235; amides of the Cambridge
+//   Structural Database 1.23, Allen et al., J. Chem. Soc. Perkin Trans. II
+//   (1987) S1); ketones, esters and acids (1.22 to 1.24) keep theirs;
+// - N-O single bond to a two-coordinate oxygen (isoxazoles, furazans,
+//   furoxans, oximes): 1.40 Angstrom (panel 1.383 to 1.433; oximes 1.41,
+//   Allen et al. 1987); the end radii, made for carbon, give 1.27 to 1.30;
+// - a three-coordinate atom at the fusion of a ring of three or four atoms
+//   with one of at most five, neither with a ring double bond (the
+//   nitrogen of a penam; a carbapenem's ring double bond keeps the ring
+//   flat and its torsions take no pyramid there): planar, its third
+//   angle would open to 160 degrees or more; it keeps its tetrahedral
+//   places (panel: angle sum 331 at the nitrogen of penicillin G and
+//   amoxicillin, whose third angle is 121). A cephem's nitrogen, fused
+//   with a six-membered ring, stays nearly planar (panel: 354).
+#include "GroupGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Angles.h"
+#include "Elements.h"
+#include "RingChain.h"
+#include "Standardise.h"
+
+namespace tavrel {
+
+namespace {
+
+double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Unit vector along v; false when v has no length.
+bool Unit(const double v[3], double out[3])
+{
+  double length = std::sqrt(Dot(v, v));
+  if (!(length > 1e-10)) return false;
+  for (int k = 0; k < 3; k++) out[k] = v[k] / length;
+  return true;
+}
+
+// Two directions d1, d2 set symmetric about their bisector u in the plane
+// of u and w (w orthogonal to u), at the angle given in tenths of a degree.
+void SetPair(double d1[3], double d2[3], const double u[3], const double w[3], int16_t angle)
+{
+  double half = Radians(angle) / 2.0;
+  for (int k = 0; k < 3; k++) {
+    d1[k] = std::cos(half) * u[k] + std::sin(half) * w[k];
+    d2[k] = std::cos(half) * u[k] - std::sin(half) * w[k];
+  }
+}
+
+// The bisector and in-plane normal of two directions; false when they are
+// parallel or opposite.
+bool PairFrame(const double d1[3], const double d2[3], double u[3], double w[3])
+{
+  double sum[3] = {d1[0] + d2[0], d1[1] + d2[1], d1[2] + d2[2]};
+  double difference[3] = {d1[0] - d2[0], d1[1] - d2[1], d1[2] - d2[2]};
+  return Unit(sum, u) && Unit(difference, w);
+}
+
+// Tetrahedral centre with two pairs of neighbours: pair (a, b) at angle
+// `first`, pair (c, d) at `second`, the pairs' bisectors opposite (the
+// symmetry of a sulfonyl group). Handedness is kept: each pair stays in its
+// plane, on its side.
+void ShapeTwoPairs(BOND *a, BOND *b, BOND *c, BOND *d, int16_t first, int16_t second)
+{
+  double u[3], p[3], v[3], q[3];
+  if (!PairFrame(a->direction, b->direction, u, p) || !PairFrame(c->direction, d->direction, v, q)) return;
+  // The second pair's bisector is made exactly opposite to the first's,
+  // its plane normal orthogonal to both.
+  double minusU[3] = {-u[0], -u[1], -u[2]};
+  double along = Dot(q, u), across = Dot(q, p);
+  double rest[3];
+  for (int k = 0; k < 3; k++) rest[k] = q[k] - along * u[k] - across * p[k];
+  if (!Unit(rest, q)) return;
+  SetPair(a->direction, b->direction, u, p, first);
+  SetPair(c->direction, d->direction, minusU, q, second);
+}
+
+// Three directions of a pyramid: singles s1, s2 at `singles`, and the
+// third t at `third` from each, on its side of their plane.
+void ShapePyramid(BOND *s1, BOND *s2, BOND *t, int16_t singles, int16_t third)
+{
+  double u[3], w[3];
+  if (!PairFrame(s1->direction, s2->direction, u, w)) return;
+  // The side of the third direction: its part orthogonal to u and w.
+  double side[3];
+  double along = Dot(t->direction, u), across = Dot(t->direction, w);
+  for (int k = 0; k < 3; k++) side[k] = t->direction[k] - along * u[k] - across * w[k];
+  double n[3];
+  if (!Unit(side, n)) return;
+  double c = std::cos(Radians(third)) / std::cos(Radians(singles) / 2.0);
+  c = std::fmax(-1.0, std::fmin(1.0, c));
+  double s = std::sqrt(1.0 - c * c);
+  SetPair(s1->direction, s2->direction, u, w, singles);
+  for (int k = 0; k < 3; k++) t->direction[k] = c * u[k] + s * n[k];
+}
+
+int RealNeighbours(const ATOM *a)
+{
+  int n = 0;
+  for (const BOND *h = a->firstBond; h != nullptr; h = h->next)
+    if (h->to->element != kPseudoAtom) n++;
+  return n;
+}
+
+}  // namespace
+
+bool IsSulfonyl(const ATOM *a)
+{
+  if (a->element != kSulfur || RealNeighbours(a) != 4) return false;
+  int doubles = 0;
+  for (const BOND *h = a->firstBond; h != nullptr; h = h->next) doubles += h->order == 2;
+  return doubles == 2;
+}
+
+bool IsStrainedFusion(const ATOM *a, const RINGS &rings)
+{
+  int bonds = 0, smallest = 257, largest = 0;
+  for (const BOND *h = a->firstBond; h != nullptr; h = h->next) {
+    if (h->to->element == kPseudoAtom) continue;
+    int16_t r = SmallestRingOf(h, rings);
+    if (r < 0) return false;
+    bonds++;
+    smallest = std::min<int>(smallest, rings.size[r]);
+    largest = std::max<int>(largest, rings.size[r]);
+    // A ring double bond (a penem, a carbapenem) keeps the ring flat; its
+    // ring torsions leave the nitrogen no room for a pyramid.
+    for (int k = 0; k < rings.size[r]; k++)
+      if (rings.bonds[r][k]->order == 2) return false;
+  }
+  return bonds == 3 && smallest <= 4 && largest <= 5;
+}
+
+void ShapeGroupAngles(ATOM *a)
+{
+  BOND *doubles[2] = {nullptr, nullptr}, *singles[2] = {nullptr, nullptr};
+  int nd = 0, ns = 0;
+  for (BOND *h = a->firstBond; h != nullptr; h = h->next) {
+    if (h->to->element == kPseudoAtom) continue;
+    if (h->order == 2 && nd < 2)
+      doubles[nd++] = h;
+    else if (h->order != 2 && ns < 2)
+      singles[ns++] = h;
+    else
+      return;
+  }
+  if (a->element != kSulfur) return;
+  if (IsSulfonyl(a) && nd == 2 && ns == 2) {
+    ShapeTwoPairs(doubles[0], doubles[1], singles[0], singles[1], kSulfonylOxygens, kSulfonylOthers);
+  } else if (IsPyramidalSulfur(a) && nd == 1 && ns == 2) {
+    ShapePyramid(singles[0], singles[1], doubles[0], kSulfoxideSingles, kSulfoxideDouble);
+  } else if (nd == 0 && ns == 2 && singles[0]->order == 1 && singles[1]->order == 1 && a->charge == 0) {
+    double u[3], w[3];
+    if (PairFrame(singles[0]->direction, singles[1]->direction, u, w))
+      SetPair(singles[0]->direction, singles[1]->direction, u, w, kDivalentSulfur);
+  }
+}
+
+int32_t GroupBondLength(const BOND *h, int32_t length)
+{
+  const ATOM *a = h->from, *b = h->to;
+  if (a->element > b->element) std::swap(a, b);
+  if (h->order == 2 && a->element == kOxygen && b->element == kSulfur && IsPyramidalSulfur(b)) return kSulfoxideBond;
+  if (h->order == 2 && a->element == kCarbon && b->element == kOxygen && RealNeighbours(b) == 1)
+    return length > kCarbonylLongest ? kCarbonylBond : length;
+  if (h->order == 1 && a->element == kNitrogen && b->element == kOxygen && RealNeighbours(b) == 2)
+    return kOxygenNitrogenBond;
+  return length;
+}
+
+}  // namespace tavrel

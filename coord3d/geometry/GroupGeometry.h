@@ -1,0 +1,44 @@
+// Geometry of common groups: where one polyhedron per element and bond
+// lengths from end radii miss a group's known shape (sulfonyl, sulfoxide
+// and divalent sulfur angles, carbonyl and N-O lengths, a ring-fusion
+// nitrogen of a four-membered ring), the group's own values refine them.
+#pragma once
+
+#include <cstdint>
+
+#include "MoleculeRecord.h"
+#include "RingSearch.h"
+
+namespace tavrel {
+
+// Angles of the refined groups, tenths of a degree.
+constexpr int16_t kSulfonylOxygens = 1210;   // O=S=O
+constexpr int16_t kSulfonylOthers = 1035;    // C-S-N, C-S-C, N-S-O of a sulfonyl
+constexpr int16_t kSulfoxideSingles = 975;   // C-S-C of a sulfoxide
+constexpr int16_t kSulfoxideDouble = 1066;   // O=S-C of a sulfoxide
+constexpr int16_t kDivalentSulfur = 1000;    // C-S-C of a thioether, thioester
+
+// Lengths of the refined bonds, 0.0001 Angstrom.
+constexpr int32_t kSulfoxideBond = 15000;    // S=O of a pyramidal sulfur
+constexpr int32_t kCarbonylLongest = 12400;  // C=O longer than this ...
+constexpr int32_t kCarbonylBond = 12300;     // ... is built at this
+constexpr int32_t kOxygenNitrogenBond = 14000;  // N-O single bond to a two-coordinate O
+
+// A sulfur with four real neighbours, two of them doubly bonded.
+bool IsSulfonyl(const ATOM *a);
+
+// A three-coordinate atom at the fusion of a ring of three or four atoms
+// with another of at most five, neither with a ring double bond (the
+// nitrogen of a penam): it cannot be
+// planar with its ring angles, so it keeps its tetrahedral places.
+bool IsStrainedFusion(const ATOM *a, const RINGS &rings);
+
+// Turns the ideal directions of a refined group's centre (already set
+// from its polyhedron) to the group's angles, keeping their handedness.
+void ShapeGroupAngles(ATOM *a);
+
+// The bond length (0.0001 Angstrom) of the half-edge's bond, refined for
+// the groups above; `length` is the sum of the end radii.
+int32_t GroupBondLength(const BOND *h, int32_t length);
+
+}  // namespace tavrel
