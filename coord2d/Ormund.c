@@ -249,7 +249,7 @@ static int ReadArguments(Run *r, int argc, char *argv[])
     char given[16], why[MSGSIZE];
     if (gIndNum > 0 && r->first > gIndNum) {
       snprintf(given, sizeof given, "%ld", (long)r->first);
-      snprintf(why, sizeof why, "the entry list has %ld positions", (long)gIndNum);
+      snprintf(why, sizeof why, "the entry list ends at position %ld", (long)gIndNum);
       return RefuseArgument("first", given, why);
     }
     for (int32_t k = 0; k < gIndNum; k++)

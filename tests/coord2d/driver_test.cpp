@@ -322,7 +322,7 @@ TEST_F(Driver, ArgumentsAreChecked)
   {
     EntryList list({3, 1});
     EXPECT_EQ(RunMain({trees, out, "3", "3", "0"}), RUN_BAD_ARGUMENT);
-    EXPECT_STREQ(gJNIStr, "Error in Ormund: Bad argument first: '3'\nthe entry list has 2 positions");
+    EXPECT_STREQ(gJNIStr, "Error in Ormund: Bad argument first: '3'\nthe entry list ends at position 2");
   }
   {
     EntryList list({3, 0});
