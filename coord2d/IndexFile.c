@@ -1,8 +1,10 @@
 /* Builds and reads the offset index of an SD file (named after it with ".ind"). */
 #include "IndexFile.h"
 
+#include <ctype.h>
 #include <stdbool.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "Globals.h"
@@ -19,11 +21,23 @@ static bool WriteSlot(FILE *ind, off_t offset)
   return fwrite(b, 1, 4, ind) == 4;
 }
 
+/* A folder opens for reading but holds no lines: it is no SD file. */
+static FILE *OpenSDFile(const char *sdName)
+{
+  FILE *sd = fopen(sdName, "r");
+  struct stat st;
+  if (sd != NULL && fstat(fileno(sd), &st) == 0 && S_ISDIR(st.st_mode)) {
+    fclose(sd);
+    sd = NULL;
+  }
+  return sd;
+}
+
 int32_t CreateIndex(const char *sdName)
 {
   char indName[NAMESIZE];
   int len = snprintf(indName, sizeof indName, "%s.ind", sdName);
-  FILE *sd = fopen(sdName, "r");
+  FILE *sd = OpenSDFile(sdName);
   if (sd == NULL) return INDEX_NO_SDFILE;
   /* A name that does not fit is refused rather than cut into another name. */
   FILE *ind = (len < 0 || (size_t)len >= sizeof indName) ? NULL : fopen(indName, "wb");
@@ -36,43 +50,49 @@ int32_t CreateIndex(const char *sdName)
   bool mEndSeen = false;
   /* Lines are taken a character at a time: a line of any length, or one
      holding a NUL byte (a damaged file), still ends at its line feed, so
-     the separator behind it is seen. */
+     the separator behind it is seen. Separator lines are those the reader
+     ends its entries at. */
   char first6[7];
   size_t n = 0;
+  int state = SEPARATOR_START;
+  bool any = false;
+  int32_t result = 0;
   for (;;) {
     int c = getc(sd);
     if (c != EOF && c != '\n') {
       if (n < 6) first6[n++] = (char)c;
+      state = SeparatorStep(state, c);
+      any = true;
       continue;
     }
-    if (c == EOF && n == 0) break;
+    if (c == EOF && !any) break;
     first6[n] = '\0';
-    n = 0;
     TerminateStr(first6, first6, 7);
-    if (strcmp(first6, "$$$$") == 0) {
+    if (IsSeparatorEnd(state)) {
       count++;
       if (!WriteSlot(ind, ftello(sd))) {
-        fclose(sd);
-        fclose(ind);
-        return INDEX_WRITE_FAILED;
+        result = INDEX_WRITE_FAILED;
+        break;
       }
     } else if (strcmp(first6, "M  END") == 0 || strcmp(first6, "M END") == 0) {
       mEndSeen = true;
     }
+    n = 0;
+    state = SEPARATOR_START;
+    any = false;
     if (c == EOF) break;
   }
+  /* A file that cannot be read to its end gives no index that looks whole. */
+  if (result == 0 && ferror(sd)) result = INDEX_NO_SDFILE;
   /* A single entry without "$$$$" still counts, ending at the file's end. */
-  if (mEndSeen && count == 0) {
+  if (result == 0 && mEndSeen && count == 0) {
     count = 1;
-    if (!WriteSlot(ind, ftello(sd))) {
-      fclose(sd);
-      fclose(ind);
-      return INDEX_WRITE_FAILED;
-    }
+    if (!WriteSlot(ind, ftello(sd))) result = INDEX_WRITE_FAILED;
   }
   fclose(sd);
-  if (fclose(ind) != 0) return INDEX_WRITE_FAILED;
-  return count;
+  if (fclose(ind) != 0 && result == 0) result = INDEX_WRITE_FAILED;
+  if (result != 0) remove(indName); /* only what this call wrote */
+  return result != 0 ? result : count;
 }
 
 int64_t ReadOneIndex(FILE *indFile, int32_t entry)
@@ -82,4 +102,46 @@ int64_t ReadOneIndex(FILE *indFile, int32_t entry)
   unsigned char b[4];
   if (fread(b, 1, 4, indFile) != 4) return -1;
   return ((int64_t)b[0] << 24) | ((int64_t)b[1] << 16) | ((int64_t)b[2] << 8) | (int64_t)b[3];
+}
+
+/* True when the line that ends at offset - 1 (its line feed) is a separator
+   line. The line's start is sought backwards as long as its characters can
+   belong to a separator; then the line is judged forwards. */
+static bool SeparatorLineBefore(FILE *sd, int64_t offset)
+{
+  if (fseeko(sd, (off_t)(offset - 1), SEEK_SET) != 0 || getc(sd) != '\n') return false;
+  int64_t start = offset - 1;
+  bool found = false;
+  while (start > 0 && !found) {
+    unsigned char chunk[256];
+    size_t n = start < (int64_t)sizeof chunk ? (size_t)start : sizeof chunk;
+    if (fseeko(sd, (off_t)(start - (int64_t)n), SEEK_SET) != 0 || fread(chunk, 1, n, sd) != n) return false;
+    for (; n > 0; n--, start--) {
+      int c = chunk[n - 1];
+      if (c == '\n') {
+        found = true;
+        break;
+      }
+      if (c != '$' && !isspace(c)) return false;
+    }
+  }
+  if (fseeko(sd, (off_t)start, SEEK_SET) != 0) return false;
+  int state = SEPARATOR_START;
+  for (int64_t at = start; at < offset - 1; at++) {
+    int c = getc(sd);
+    if (c == EOF) return false;
+    state = SeparatorStep(state, c);
+  }
+  return IsSeparatorEnd(state);
+}
+
+bool IndexOffsetStartsEntry(FILE *sdFile, int64_t offset)
+{
+  if (offset == 0) return true;
+  struct stat st;
+  if (offset < 0 || fstat(fileno(sdFile), &st) != 0 || offset > (int64_t)st.st_size) return false;
+  /* The slot behind a last entry that has "M  END" and no "$$$$" holds the
+     file's end; no entry starts there, and none is read. */
+  if (offset == (int64_t)st.st_size) return true;
+  return SeparatorLineBefore(sdFile, offset);
 }

@@ -2,6 +2,7 @@
 #ifndef ORMUND_INDEXFILE_H
 #define ORMUND_INDEXFILE_H
 
+#include <stdbool.h>
 #include <stdint.h>
 #include <stdio.h>
 
@@ -17,6 +18,12 @@ enum {
 
 int32_t CreateIndex(const char *sdName);
 int64_t ReadOneIndex(FILE *indFile, int32_t entry);
+
+/* A cheap test that an offset read from the index still fits its SD file
+   (which the caller has open): it lies inside the file and right behind a
+   separator line, where an entry starts. An index that fails it was made
+   for an older state of the file. The file position is left anywhere. */
+bool IndexOffsetStartsEntry(FILE *sdFile, int64_t offset);
 
 #ifdef __cplusplus
 }

@@ -3,6 +3,7 @@
    console program and, in server mode, the JNI entry. */
 #include "Ormund.h"
 
+#include <ctype.h>
 #include <errno.h>
 #include <locale.h>
 #include <stdbool.h>
@@ -18,6 +19,10 @@
 #include "TextFile.h"
 
 /* ------------------------------------------------------------- messages */
+
+/* Every message shown, so that a run knows whether an entry was reported
+   (by the reader, the layout or any later step of the entry). */
+static unsigned long reportCount;
 
 /* Appends to a composed message; what does not fit the buffer is cut. */
 static void AppendText(char *buf, size_t size, const char *fmt, const char *text)
@@ -35,6 +40,7 @@ static void AppendNumber(char *buf, size_t size, const char *fmt, long number)
 int ShowDialog(int16_t kind, const char *text, const char *detail, long first, long second)
 {
   char msg[MSGSIZE] = "";
+  reportCount++;
   bool hasDetail = detail != NULL && detail[0] != '\0';
   if (text == NULL) text = "";
   switch (kind) {
@@ -99,6 +105,7 @@ void GetSDFErrStr(uint8_t code, char *buf, size_t size)
     case 2: snprintf(buf, size, "Number of atoms or bonds exceeds %d", MAXATOMS); break;
     case 3: snprintf(buf, size, "Number of neighbour atoms exceeds %d", MAXNBRS); break;
     case 4: snprintf(buf, size, "Unknown atomic element(s) in molecule"); break;
+    case 5: snprintf(buf, size, "V3000 records are not read"); break;
     case 7: snprintf(buf, size, "Can't read floating value in SD-file"); break;
     case 8: snprintf(buf, size, "Atom block of molecule is incomplete or empty"); break;
     case 9: snprintf(buf, size, "Bond block of molecule is incomplete or empty"); break;
@@ -145,9 +152,11 @@ typedef struct Run {
   char inName[NAMESIZE], outName[NAMESIZE], indName[NAMESIZE];
   int32_t first, last, mode;
   int32_t nRead, nWritten;
+  int32_t nLaidOutBadly; /* entries written with a layout failure as comment */
   bool server;
-  bool reachedEnd;  /* the input was used up after at least one entry */
-  bool writeFailed; /* the output could not be written; reported */
+  bool seekable;      /* the input is a regular file */
+  bool indexRebuilt;  /* the index was built anew in this run */
+  bool writeFailed;   /* the output could not be written; reported */
 } Run;
 
 static void ReportWriteFailure(Run *r)
@@ -183,16 +192,271 @@ static bool CopyName(char *dest, const char *src)
 static bool IsOpenFile(const char *path, FILE *fp)
 {
   struct stat named, open;
-  return stat(path, &named) == 0 && fstat(fileno(fp), &open) == 0 && named.st_dev == open.st_dev &&
-         named.st_ino == open.st_ino;
+  return fp != NULL && stat(path, &named) == 0 && fstat(fileno(fp), &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
-/* Opens the output named outName, which empties it: never when it is the
-   input. 0 or the run's code. */
+/* ------------------------------------------------------------ arguments */
+
+/* A decimal integer, nothing before or behind it, within 32 bits. */
+static bool ParseNumber(const char *s, int32_t *value)
+{
+  const char *p = s;
+  if (*p == '+' || *p == '-') p++;
+  if (!isdigit((unsigned char)*p)) return false;
+  while (isdigit((unsigned char)*p)) p++;
+  if (*p != '\0') return false;
+  errno = 0;
+  long long v = strtoll(s, NULL, 10);
+  if (errno != 0 || v > INT32_MAX || v < INT32_MIN) return false;
+  *value = (int32_t)v;
+  return true;
+}
+
+static int RefuseArgument(const char *name, const char *given, const char *why)
+{
+  char text[MSGSIZE];
+  snprintf(text, sizeof text, "Bad argument %s: '%s'", name, given);
+  ShowDialog(DIALOG_ERROR, text, why, 0, 0);
+  return RUN_BAD_ARGUMENT;
+}
+
+/* first, last and mode, given together or not at all; with an entry list
+   first and last are positions in the list. 0 or the run's code. */
+static int ReadArguments(Run *r, int argc, char *argv[])
+{
+  if (argc == 4 || argc == 5) {
+    ShowDialog(DIALOG_ERROR, argc == 4 ? "Missing argument: last" : "Missing argument: mode",
+               "first, last and mode are given together or not at all", 0, 0);
+    return RUN_BAD_ARGUMENT;
+  }
+  if (argc > 6) {
+    char text[MSGSIZE];
+    snprintf(text, sizeof text, "Unexpected argument: '%s'", argv[6]);
+    ShowDialog(DIALOG_ERROR, text, "Ormund takes input, output, first, last and mode", 0, 0);
+    return RUN_BAD_ARGUMENT;
+  }
+  if (argc == 6) {
+    if (!ParseNumber(argv[3], &r->first) || r->first < 1)
+      return RefuseArgument("first", argv[3], "first is a whole number of 1 or more");
+    char why[MSGSIZE];
+    snprintf(why, sizeof why, "last is a whole number not below first (%ld)", (long)r->first);
+    if (!ParseNumber(argv[4], &r->last) || r->last < r->first) return RefuseArgument("last", argv[4], why);
+    if (!ParseNumber(argv[5], &r->mode) || r->mode < 0 || r->mode > 2)
+      return RefuseArgument("mode", argv[5], "mode is 0, 1 or 2");
+  }
+  if (gIndArr != NULL) {
+    char given[16], why[MSGSIZE];
+    if (gIndNum > 0 && r->first > gIndNum) {
+      snprintf(given, sizeof given, "%ld", (long)r->first);
+      snprintf(why, sizeof why, "the entry list ends at position %ld", (long)gIndNum);
+      return RefuseArgument("first", given, why);
+    }
+    for (int32_t k = 0; k < gIndNum; k++)
+      if (gIndArr[k] < 1) {
+        snprintf(given, sizeof given, "%ld", (long)gIndArr[k]);
+        return RefuseArgument("entry list", given, "entries are numbered from 1");
+      }
+  }
+  return 0;
+}
+
+/* ------------------------------------------------------------ the input */
+
+/* Reads the input from its start until an entry that is not a V3000
+   record, and goes back to the start. An input without any entry, or with
+   V3000 records only, is refused before any output is made. 0 or the
+   run's code. */
+static int ProbeInput(Run *r)
+{
+  CTBlk *ct = InitCTBlk();
+  if (ct == NULL) return 0; /* the run itself reports it */
+  uint8_t rc;
+  long v3000 = 0;
+  while ((rc = ReadSDF(r->in, ct, 0)) == SDF_V3000) v3000++;
+  FreeCTBlk(ct);
+  if (fseeko(r->in, 0, SEEK_SET) != 0) {
+    ShowDialog(DIALOG_ERROR, "Can't position input file!", r->inName, 0, 0);
+    return RUN_NOT_POSITIONED;
+  }
+  if (rc != SDF_EOF_BEFORE_ENTRY) return 0;
+  char msg[MSGSIZE];
+  GetSDFErrStr(v3000 > 0 ? SDF_V3000 : SDF_EOF_BEFORE_ENTRY, msg, sizeof msg);
+  ShowDialog(DIALOG_ERROR, msg, r->inName, 0, 0);
+  return v3000 > 0 ? RUN_NO_INPUT : RUN_NO_ENTRY;
+}
+
+/* Opens the input: a file that can be opened and is no folder, which holds
+   an entry that is not a V3000 record. 0 or the run's code. */
+static int OpenInput(Run *r, const char *name)
+{
+  if (CopyName(r->inName, name)) r->in = fopen(r->inName, "r");
+  if (r->in == NULL) {
+    ShowDialog(DIALOG_ERROR, "Can't open input file!", r->inName, 0, 0);
+    return RUN_NO_INPUT;
+  }
+  struct stat st;
+  if (fstat(fileno(r->in), &st) == 0 && S_ISDIR(st.st_mode)) {
+    ShowDialog(DIALOG_ERROR, "Input file is a folder!", r->inName, 0, 0);
+    return RUN_NO_INPUT;
+  }
+  /* A pipe cannot be read twice: its first entry is not looked at ahead. */
+  r->seekable = fstat(fileno(r->in), &st) == 0 && S_ISREG(st.st_mode);
+  return r->seekable ? ProbeInput(r) : 0;
+}
+
+/* ------------------------------------------------------------ the index */
+
+/* Opens the index of the input; one that does not exist yet is built
+   first, so that a run can start behind entry 1 without the host having
+   built it. A folder of the index's name is no index. */
+static FILE *OpenOrBuildIndex(Run *r)
+{
+  FILE *ind = fopen(r->indName, "r");
+  if (ind == NULL && errno == ENOENT && CreateIndex(r->inName) >= 0) {
+    r->indexRebuilt = true;
+    ind = fopen(r->indName, "r");
+  }
+  struct stat st;
+  if (ind != NULL && (fstat(fileno(ind), &st) != 0 || !S_ISREG(st.st_mode))) {
+    fclose(ind);
+    ind = NULL;
+  }
+  return ind;
+}
+
+/* Builds the index anew, once in a run, when it does not match its input.
+   0 or the run's code. */
+static int RebuildIndex(Run *r)
+{
+  if (r->ind != NULL) fclose(r->ind);
+  r->ind = NULL;
+  r->indexRebuilt = true;
+  if (CreateIndex(r->inName) >= 0) r->ind = fopen(r->indName, "r");
+  if (r->ind != NULL) return 0;
+  ShowDialog(DIALOG_ERROR, "Index file does not match the input and can't be rebuilt!", r->indName, 0, 0);
+  return RUN_NO_INDEX;
+}
+
+/* An index made before the input was last changed. */
+static bool IndexIsOlder(const Run *r)
+{
+  struct stat in, ind;
+  if (fstat(fileno(r->in), &in) != 0 || fstat(fileno(r->ind), &ind) != 0) return false;
+  if (in.st_mtim.tv_sec != ind.st_mtim.tv_sec) return in.st_mtim.tv_sec > ind.st_mtim.tv_sec;
+  return in.st_mtim.tv_nsec > ind.st_mtim.tv_nsec;
+}
+
+/* Something other than white space follows offset. */
+static bool EntryFollows(FILE *in, int64_t offset)
+{
+  if (fseeko(in, (off_t)offset, SEEK_SET) != 0) return false;
+  int c;
+  while ((c = getc(in)) != EOF && isspace(c)) {
+  }
+  return c != EOF;
+}
+
+/* The offset of entry n of the input, from the index. An offset that does
+   not fit the input (not behind a "$$$$" line, or beyond its end) or an
+   entry the index has no slot for have the index built anew once; then
+   they mean that the input has no such entry. 0 or the run's code. */
+static int FindEntry(Run *r, int32_t entry, int64_t *offset)
+{
+  for (;;) {
+    *offset = ReadOneIndex(r->ind, entry);
+    if (!r->seekable) {
+      /* A pipe is not checked: positioning it fails and says so. */
+      if (*offset >= 0) return 0;
+      ShowDialog(DIALOG_ERROR, "Can't read from index file!", r->indName, 0, 0);
+      return RUN_INDEX_UNREADABLE;
+    }
+    bool fits = *offset >= 0 && IndexOffsetStartsEntry(r->in, *offset);
+    if (fits && EntryFollows(r->in, *offset)) return 0;
+    if (!r->indexRebuilt) {
+      int code = RebuildIndex(r);
+      if (code != 0) return code;
+      continue;
+    }
+    if (*offset >= 0 && !fits)
+      ShowDialog(DIALOG_ERROR, "Index file does not match the input!", r->indName, 0, 0);
+    else
+      ShowDialog(DIALOG_NUMBER, "Input file has no entry no: ", r->inName, entry, 0);
+    return RUN_INDEX_UNREADABLE;
+  }
+}
+
+static int Position(Run *r, int64_t offset)
+{
+  if (fseeko(r->in, (off_t)offset, SEEK_SET) == 0) return 0;
+  ShowDialog(DIALOG_ERROR, "Can't position input file!", r->inName, 0, 0);
+  return RUN_NOT_POSITIONED;
+}
+
+/* The last position of the entry list that the run visits. */
+static int64_t LastListPosition(const Run *r) { return r->last < gIndNum ? r->last : gIndNum; }
+
+/* Opens the index when the run starts behind entry 1 or follows an entry
+   list; an index older than its input is built anew. Every entry of the
+   list is looked up, or the input is positioned at entry first, before
+   the run writes anything. 0 or the run's code. */
+static int OpenIndex(Run *r)
+{
+  if (r->first <= 1 && gIndArr == NULL) return 0;
+  int len = snprintf(r->indName, sizeof r->indName, "%s.ind", r->inName);
+  if (len >= 0 && (size_t)len < sizeof r->indName) r->ind = OpenOrBuildIndex(r);
+  if (r->ind == NULL) {
+    ShowDialog(DIALOG_ERROR, "Can't open index file!", r->indName, 0, 0);
+    return RUN_NO_INDEX;
+  }
+  int code = 0;
+  if (r->seekable && !r->indexRebuilt && IndexIsOlder(r)) code = RebuildIndex(r);
+  int64_t offset = 0;
+  if (code == 0 && gIndArr == NULL) {
+    code = FindEntry(r, r->first, &offset);
+    if (code == 0) code = Position(r, offset);
+    return code;
+  }
+  /* A list entry that has the index built anew has the list looked up again. */
+  for (bool again = true; code == 0 && again;) {
+    bool rebuilt = r->indexRebuilt;
+    again = false;
+    for (int64_t i = r->first; code == 0 && !again && i <= LastListPosition(r); i++) {
+      code = FindEntry(r, gIndArr[i - 1], &offset);
+      again = code == 0 && r->indexRebuilt != rebuilt;
+    }
+  }
+  /* A pipe cannot go to the list's entries: it is refused before the run. */
+  if (code == 0 && !r->seekable) code = Position(r, 0);
+  return code;
+}
+
+/* ----------------------------------------------------------- the output */
+
+/* Refuses an output name that does not fit or names the input. */
+static int CheckOutputName(Run *r, const char *name)
+{
+  if (!CopyName(r->outName, name)) {
+    ShowDialog(DIALOG_ERROR, "Can't open output file!", r->outName, 0, 0);
+    return RUN_NO_OUTPUT;
+  }
+  if (IsOpenFile(r->outName, r->in)) {
+    ShowDialog(DIALOG_ERROR, "Output file is the input file!", r->outName, 0, 0);
+    return RUN_NO_OUTPUT;
+  }
+  return 0;
+}
+
+/* Opens the output, which empties it: never when it is the input or its
+   index. 0 or the run's code. */
 static int OpenOutput(Run *r)
 {
   if (IsOpenFile(r->outName, r->in)) {
     ShowDialog(DIALOG_ERROR, "Output file is the input file!", r->outName, 0, 0);
+    return RUN_NO_OUTPUT;
+  }
+  if (IsOpenFile(r->outName, r->ind)) {
+    ShowDialog(DIALOG_ERROR, "Output file is the index file!", r->outName, 0, 0);
     return RUN_NO_OUTPUT;
   }
   r->out = fopen(r->outName, "w");
@@ -203,44 +467,7 @@ static int OpenOutput(Run *r)
   return 0;
 }
 
-/* Opens the index of the input; one that does not exist yet is built
-   first, so that a run can start behind entry 1 without the host having
-   built it. An index that could not be built whole is removed again. */
-static FILE *OpenOrBuildIndex(Run *r)
-{
-  FILE *ind = fopen(r->indName, "r");
-  if (ind != NULL || errno != ENOENT) return ind;
-  if (CreateIndex(r->inName) < 0) {
-    remove(r->indName);
-    return NULL;
-  }
-  return fopen(r->indName, "r");
-}
-
-/* Opens the index when the run starts behind entry 1 or follows an entry
-   list, and positions the input at entry first. 0 or the run's code. */
-static int OpenIndex(Run *r)
-{
-  if (r->first <= 1 && gIndArr == NULL) return 0;
-  int len = snprintf(r->indName, sizeof r->indName, "%s.ind", r->inName);
-  if (len >= 0 && (size_t)len < sizeof r->indName) r->ind = OpenOrBuildIndex(r);
-  if (r->ind == NULL) {
-    ShowDialog(DIALOG_ERROR, "Can't open index file!", r->indName, 0, 0);
-    return RUN_NO_INDEX;
-  }
-  if (gIndArr == NULL) {
-    int64_t offset = ReadOneIndex(r->ind, r->first);
-    if (offset < 0) {
-      ShowDialog(DIALOG_ERROR, "Can't read from index file!", r->indName, 0, 0);
-      return RUN_INDEX_UNREADABLE;
-    }
-    if (fseeko(r->in, (off_t)offset, SEEK_SET) != 0) {
-      ShowDialog(DIALOG_ERROR, "Can't position input file!", r->inName, 0, 0);
-      return RUN_NOT_POSITIONED;
-    }
-  }
-  return 0;
-}
+/* ------------------------------------------------------------ the entries */
 
 /* Writes entry nRead; false (reported) when the output cannot be written. */
 static bool WriteEntry(Run *r, CTBlk *ct, const char *comment, int32_t mode)
@@ -250,18 +477,26 @@ static bool WriteEntry(Run *r, CTBlk *ct, const char *comment, int32_t mode)
   return false;
 }
 
-/* Reads, lays out and writes the entries first to last. Returns the code
-   of the last entry, or the code that stopped the run. */
+/* An entry written with its layout failure as comment line leaves the
+   status text alone; the console program shows it all the same. */
+static void EchoLayoutFailure(long entry, const char *msg)
+{
+  if (!gEchoStatus) return;
+  printf("\nCan't calculate 2D coordinates of entry no: %6ld\n%s\n(written with this comment line)\n\n", entry, msg);
+  fflush(stdout);
+}
+
+/* Reads, lays out and writes the entries first to last. Returns 0 when
+   every entry was written and nothing was reported, RUN_ENTRIES_REPORTED
+   when an entry was reported or left out, or the code that stopped the
+   run. */
 static int RunEntries(Run *r)
 {
   int code = 0;
   char msg[MSGSIZE];
+  unsigned long reportsBefore = reportCount;
   int64_t lo = r->first, hi = r->last;
-  if (gIndArr != NULL) {
-    /* With an entry list, first and last are positions in the list. */
-    if (lo < 1) lo = 1;
-    if (hi > gIndNum) hi = gIndNum;
-  }
+  if (gIndArr != NULL) hi = LastListPosition(r); /* first and last are positions in the list */
   for (int64_t i = lo; i <= hi; i++) {
     CTBlk *ct = InitCTBlk();
     if (ct == NULL) {
@@ -273,40 +508,45 @@ static int RunEntries(Run *r)
       int64_t offset = ReadOneIndex(r->ind, gIndArr[i - 1]);
       if (offset < 0) {
         ShowDialog(DIALOG_ERROR, "Can't read from index file!", r->indName, 0, 0);
-        FreeCTBlk(ct);
-        break;
+        code = RUN_INDEX_UNREADABLE;
+      } else {
+        code = Position(r, offset);
       }
-      if (fseeko(r->in, (off_t)offset, SEEK_SET) != 0) {
-        ShowDialog(DIALOG_ERROR, "Can't position input file!", r->inName, 0, 0);
+      if (code != 0) {
         FreeCTBlk(ct);
         break;
       }
     }
 
     uint8_t rc = ReadSDF(r->in, ct, r->mode);
-    code = rc;
-    if (rc != 0) {
+    if (rc == SDF_NO_MEMORY) {
       GetSDFErrStr(rc, msg, sizeof msg);
-      if (rc == SDF_EOF_IN_ENTRY || rc == SDF_EOF_BEFORE_ENTRY) {
-        /* The normal end of a run, unless nothing was read at all. */
-        if (r->nRead == 0)
-          ShowDialog(DIALOG_ERROR, msg, "", 0, 0);
-        else
-          r->reachedEnd = true;
-        FreeCTBlk(ct);
-        break;
+      ShowDialog(DIALOG_ERROR, msg, "", 0, 0);
+      code = RUN_NO_MEMORY;
+      FreeCTBlk(ct);
+      break;
+    }
+    if (rc == SDF_EOF_BEFORE_ENTRY && gIndArr == NULL) {
+      /* The normal end of a run, unless nothing was read at all (a pipe,
+         which is not looked at ahead). */
+      if (r->nRead == 0) {
+        GetSDFErrStr(rc, msg, sizeof msg);
+        ShowDialog(DIALOG_ERROR, msg, r->inName, 0, 0);
+        code = RUN_NO_ENTRY;
       }
-      if (rc == SDF_NO_MEMORY) {
-        ShowDialog(DIALOG_ERROR, msg, "", 0, 0);
-        FreeCTBlk(ct);
-        break;
-      }
+      FreeCTBlk(ct);
+      break;
+    }
+    if (rc != SDF_OK) {
       /* The reader has skipped the bad entry (a ferrocene's iron with 10
-         neighbours, a damaged block): report it by its number and go on
-         with the next one, in both modes. */
+         neighbours, a damaged block, a V3000 record, an entry cut short by
+         the end of the file): report it by its number and go on with the
+         next one, in both modes. */
+      GetSDFErrStr(rc, msg, sizeof msg);
       r->nRead++;
       ShowDialog(DIALOG_NUMBER, "Can't read SDF entry no: ", msg, r->nRead, 0);
       FreeCTBlk(ct);
+      if (rc == SDF_EOF_IN_ENTRY && gIndArr == NULL) break;
       continue;
     }
 
@@ -317,38 +557,34 @@ static int RunEntries(Run *r)
       written = WriteEntry(r, ct, "", r->mode);
       if (written) r->nWritten++;
     } else {
-      code = coordi(ct);
-      if (code == 0) code = CheckCoordi(ct);
-      if (code == 0) {
+      uint8_t lc = coordi(ct);
+      if (lc == 0) lc = CheckCoordi(ct);
+      if (lc == 0) {
         SpinCursorStop();
         written = WriteEntry(r, ct, "", 2);
         if (written) r->nWritten++;
       } else {
-        GetCoordiErrStr((uint8_t)code, msg, sizeof msg);
-        if (code == COORDI_NO_MEMORY) {
+        GetCoordiErrStr(lc, msg, sizeof msg);
+        if (lc == COORDI_NO_MEMORY) {
           ShowDialog(DIALOG_ERROR, msg, "", 0, 0);
+          code = RUN_NO_MEMORY;
           FreeCTBlk(ct);
           break;
         }
-        if (r->server)
+        if (r->server) {
           written = WriteEntry(r, ct, msg, 0);
-        else
+          r->nLaidOutBadly++;
+          EchoLayoutFailure(r->nRead, msg);
+        } else {
           ShowDialog(DIALOG_NUMBER, "Can't calculate 2D coordinates of entry no: ", msg, r->nRead, 0);
+        }
       }
     }
     FreeCTBlk(ct);
     if (!written) break;
   }
-  return code;
-}
-
-/* Decimal value from the leading characters, limited to 32 bits. */
-static int32_t ParseNumber(const char *s)
-{
-  long long v = strtoll(s, NULL, 10);
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return (int32_t)v;
+  if (code != 0) return code;
+  return reportCount != reportsBefore || r->nLaidOutBadly > 0 ? RUN_ENTRIES_REPORTED : 0;
 }
 
 static int ServerMain(int argc, char *argv[])
@@ -361,32 +597,17 @@ static int ServerMain(int argc, char *argv[])
   r.mode = 0;
   gServer = 1;
 
-  if (CopyName(r.inName, argv[1])) r.in = fopen(r.inName, "r");
-  if (r.in == NULL) {
-    ShowDialog(DIALOG_ERROR, "Can't open input file!", r.inName, 0, 0);
-    return RUN_NO_INPUT;
-  }
-  int code = 0;
-  if (!CopyName(r.outName, argv[2])) {
-    ShowDialog(DIALOG_ERROR, "Can't open output file!", r.outName, 0, 0);
-    code = RUN_NO_OUTPUT;
-  }
+  /* Every call that cannot be honoured is refused before the output is
+     made: the arguments, the input, the output's name, the index and the
+     position of the first entry. */
+  int code = ReadArguments(&r, argc, argv);
+  if (code == 0) code = OpenInput(&r, argv[1]);
+  if (code == 0) code = CheckOutputName(&r, argv[2]);
+  if (code == 0) code = OpenIndex(&r);
   if (code == 0) code = OpenOutput(&r);
-  if (code != 0) {
-    CloseRun(&r);
-    return code;
-  }
-  if (argc > 5) {
-    r.first = ParseNumber(argv[3]);
-    r.last = ParseNumber(argv[4]);
-    r.mode = ParseNumber(argv[5]);
-  }
-  code = OpenIndex(&r);
   if (code == 0) code = RunEntries(&r);
   CloseRun(&r);
-  if (r.writeFailed) return RUN_WRITE_FAILED;
-  /* Running out of entries is the normal end of a run that read some. */
-  return r.reachedEnd ? 0 : code;
+  return r.writeFailed ? RUN_WRITE_FAILED : code;
 }
 
 static int ConsoleMain(void)
@@ -397,36 +618,33 @@ static int ConsoleMain(void)
     memset(&r, 0, sizeof r);
     r.first = 1;
     r.last = 100000;
-    if (!GetStr("Enter the name of the input file ('q' to quit)", r.inName, "Default is:",
-                "Demo_CT.sdf", NAMESIZE))
+    char name[NAMESIZE];
+    if (!GetStr("Enter the name of the input file ('q' to quit)", name, "Default is:", "Demo_CT.sdf", NAMESIZE))
       return 1;
-    if (strcmp(r.inName, "q") == 0) {
+    if (strcmp(name, "q") == 0) {
       ShowDialog(DIALOG_INFO, "Ormund terminated", "", 0, 0);
       return 0;
     }
-    r.in = fopen(r.inName, "r");
-    if (r.in == NULL) {
-      ShowDialog(DIALOG_ERROR, "Can't open input file!", r.inName, 0, 0);
+    if (OpenInput(&r, name) != 0) {
+      CloseRun(&r);
       continue;
     }
-    if (!GetStr("Enter the name of the output file (overwrites)", r.outName, "Default is:",
-                "Demo_2D.sdf", NAMESIZE)) {
+    if (!GetStr("Enter the name of the output file (overwrites)", name, "Default is:", "Demo_2D.sdf",
+                NAMESIZE)) {
       CloseRun(&r);
       return 1;
     }
-    if (OpenOutput(&r) != 0) {
+    if (CheckOutputName(&r, name) != 0 || OpenOutput(&r) != 0) {
       CloseRun(&r);
       continue;
     }
     ShowDialog(DIALOG_INFO, "", "Calculating", 0, 0);
-    int code = OpenIndex(&r);
-    if (code == 0) code = RunEntries(&r);
+    int code = RunEntries(&r);
     CloseRun(&r);
     if (code == RUN_NO_MEMORY) return 1;
     /* After a write error the count of entries written would mislead. */
     if (r.writeFailed) continue;
-    ShowDialog(DIALOG_SUMMARY, "\nEntries in file: ", "Entries calculated or rewritten: ",
-               r.nRead, r.nWritten);
+    ShowDialog(DIALOG_SUMMARY, "\nEntries in file: ", "Entries calculated or rewritten: ", r.nRead, r.nWritten);
   }
 }
 

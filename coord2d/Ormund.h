@@ -20,16 +20,22 @@ enum {
   DIALOG_SUMMARY = 166
 };
 
-/* Codes of a run that stops before or between entries; otherwise a run
-   returns the code of its last entry (0 at the normal end of the input). */
+/* Codes of a run (the exit codes of the console program). A run that went
+   to its end returns 0, or RUN_ENTRIES_REPORTED when an entry was reported
+   or left out on the way; the others are refusals before any output is
+   made, or what stopped a run. */
 enum {
+  RUN_DONE = 0,
   RUN_NO_MEMORY = 1,
-  RUN_NO_INPUT = 13,
-  RUN_NO_OUTPUT = 14,
-  RUN_NO_INDEX = 15,
-  RUN_INDEX_UNREADABLE = 16,
+  RUN_ENTRIES_REPORTED = 2,
+  RUN_NO_ENTRY = 12,         /* the input holds no entry at all */
+  RUN_NO_INPUT = 13,         /* cannot be opened, a folder, V3000 records only */
+  RUN_NO_OUTPUT = 14,        /* cannot be opened, is the input or its index */
+  RUN_NO_INDEX = 15,         /* cannot be opened, built or rebuilt */
+  RUN_INDEX_UNREADABLE = 16, /* cannot be read, or names no entry asked for */
   RUN_NOT_POSITIONED = 17,
-  RUN_WRITE_FAILED = 18
+  RUN_WRITE_FAILED = 18,
+  RUN_BAD_ARGUMENT = 19      /* first, last, mode or the entry list */
 };
 
 /* Status text of a run that reported nothing. */

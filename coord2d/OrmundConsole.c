@@ -23,12 +23,15 @@ static const char kUsage[] =
     "  first last  the entries to handle, counted from 1 (default 1 and 100000);\n"
     "              a run from an entry behind the first finds it through the\n"
     "              index input.sdf.ind, which is built when it does not exist\n"
+    "              and built anew when it no longer fits input.sdf\n"
     "  mode        0 computes new coordinates (default); 1 rewrites the entries\n"
     "              with their own coordinates; 2 does so and also sets the\n"
     "              drawing codes of double bonds\n"
+    "  first, last and mode are given together or not at all.\n"
     "\n"
-    "The exit code is 0 for a run that went to the end of its input; README.md,\n"
-    "section \"Ormund\", has the rest.\n";
+    "The exit code is 0 when every entry was written and nothing was reported,\n"
+    "2 when the run went to its end but reported or left out entries; README.md,\n"
+    "section \"Ormund\", lists the others.\n";
 
 int main(int argc, char *argv[])
 {

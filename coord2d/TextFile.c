@@ -31,20 +31,24 @@ bool FirstWordStr(char *target, const char *source, int16_t size)
 /* ------------------------------------------------------- line reading */
 
 /* Reads one line; keeps at most size - 1 characters of it and drops the rest
-   of a longer line, the line end and a trailing carriage return. False when
-   the end of the file came before any character. */
-static bool ReadLine(FILE *fp, char *buf, size_t size)
+   of a longer line, the line end and a trailing carriage return. separator
+   tells whether the whole line, also the part that was not kept, is the
+   entry's "$$$$" line. False when the end of the file came before any
+   character. */
+static bool ReadLine(FILE *fp, char *buf, size_t size, bool *separator)
 {
   size_t n = 0;
-  int c;
+  int c, state = SEPARATOR_START;
   bool any = false;
   while ((c = getc(fp)) != EOF) {
     any = true;
     if (c == '\n') break;
+    state = SeparatorStep(state, c);
     if (n + 1 < size) buf[n++] = (char)c;
   }
   if (n > 0 && buf[n - 1] == '\r') n--;
   buf[n] = '\0';
+  *separator = any && IsSeparatorEnd(state);
   return any;
 }
 
@@ -105,18 +109,29 @@ static void SkipSpace(FILE *fp)
   if (c != EOF) ungetc(c, fp);
 }
 
-/* The line that ends an entry: "$$$$", blanks around it allowed. It ends
-   the entry wherever it stands: in the atom or bond block (which is then
-   shorter than its counts line says), before any counts line, or where a
-   data value was expected. So an entry cut short never swallows the next
-   one, and the entries are those the index file counts. */
-static bool IsSeparatorLine(const char *line)
+/* States of SeparatorStep: blanks before the "$$$$" (SEPARATOR_START), one
+   to four dollars read, white space behind them, or no separator at all. A
+   "$$$$" line ends the entry wherever it stands: in the atom or bond block
+   (which is then shorter than its counts line says), before any counts
+   line, or where a data value was expected. So an entry cut short never
+   swallows the next one, and the entries are those the index file counts. */
+enum { SEPARATOR_DOLLARS = 4, SEPARATOR_TRAIL = 5, SEPARATOR_NOT = -1 };
+
+int SeparatorStep(int state, int c)
 {
-  while (*line == ' ' || *line == '\t') line++;
-  if (strncmp(line, "$$$$", 4) != 0) return false;
-  for (line += 4; *line != '\0'; line++)
-    if (!isspace((unsigned char)*line)) return false;
-  return true;
+  if (state == SEPARATOR_NOT) return SEPARATOR_NOT;
+  if (state == SEPARATOR_START && (c == ' ' || c == '\t')) return SEPARATOR_START;
+  if (state < SEPARATOR_DOLLARS) return c == '$' ? state + 1 : SEPARATOR_NOT;
+  return c != '\0' && isspace(c) ? SEPARATOR_TRAIL : SEPARATOR_NOT;
+}
+
+bool IsSeparatorEnd(int state) { return state == SEPARATOR_DOLLARS || state == SEPARATOR_TRAIL; }
+
+bool IsSeparatorText(const char *line, size_t len)
+{
+  int state = SEPARATOR_START;
+  for (size_t i = 0; i < len; i++) state = SeparatorStep(state, (unsigned char)line[i]);
+  return IsSeparatorEnd(state);
 }
 
 /* ------------------------------------------------------ field scanning */
@@ -242,8 +257,9 @@ void JumpToNextEntry(FILE *fp, CTBlk *ct)
   (void)ct;
   if (feof(fp)) return;
   char line[SDF_LINESIZE];
-  while (ReadLine(fp, line, sizeof line)) {
-    if (IsSeparatorLine(line)) {
+  bool separator;
+  while (ReadLine(fp, line, sizeof line, &separator)) {
+    if (separator) {
       SkipSpace(fp);
       return;
     }
@@ -331,11 +347,12 @@ static uint8_t ReadAtoms(FILE *fp, CTBlk *ct, int32_t mode, const char *first, b
 {
   char line[SDF_LINESIZE];
   for (int16_t i = 1; i <= ct->natoms; i++) {
+    bool separator = false; /* a line read ahead is an atom line */
     if (i == 1 && first != NULL)
       snprintf(line, sizeof line, "%s", first);
     else
-      ReadLine(fp, line, sizeof line);
-    if (IsSeparatorLine(line)) {
+      ReadLine(fp, line, sizeof line, &separator);
+    if (separator) {
       *ended = true;
       return SDF_ATOM_BLOCK;
     }
@@ -359,8 +376,9 @@ static uint8_t ReadBonds(FILE *fp, CTBlk *ct, bool *ended)
 {
   char line[SDF_LINESIZE];
   for (int16_t j = 1; j <= ct->nbonds; j++) {
-    ReadLine(fp, line, sizeof line);
-    if (IsSeparatorLine(line)) {
+    bool separator;
+    ReadLine(fp, line, sizeof line, &separator);
+    if (separator) {
       *ended = true;
       return SDF_BOND_BLOCK;
     }
@@ -522,7 +540,7 @@ static bool KeepLine(Text *items, const Text *line)
 /* How an item or the tail of an entry ended. */
 typedef enum { TAIL_GOES_ON, TAIL_SEPARATOR, TAIL_EOF, TAIL_NO_MEMORY } TailState;
 
-/* Reads one data item from its header line (in line) to the blank line
+/* Reads one data item from its header line (in line) to the empty line
    that closes its value. The first value line fills the item's field; an
    item that the writer does not write under its own label is kept whole
    in items, as it was read. */
@@ -542,11 +560,11 @@ static TailState ReadItem(FILE *fp, CTBlk *ct, Text *line, Text *items)
       state = TAIL_EOF;
       break;
     }
-    if (IsSeparatorLine(line->s)) {
+    if (IsSeparatorText(line->s, line->len)) {
       state = TAIL_SEPARATOR;
       break;
     }
-    if (IsBlankLine(line->s)) break;
+    if (line->len == 0) break; /* a line of blanks is part of the value */
     if (first && field != NULL) TerminateStr(field, line->s, size);
     if (keep && !KeepLine(items, line)) return TAIL_NO_MEMORY;
   }
@@ -568,7 +586,7 @@ static uint8_t ReadTail(FILE *fp, CTBlk *ct, AtomProps *props)
       state = TAIL_NO_MEMORY;
     } else if (got == 0) {
       state = TAIL_EOF;
-    } else if (IsSeparatorLine(line.s)) {
+    } else if (IsSeparatorText(line.s, line.len)) {
       state = TAIL_SEPARATOR;
     } else {
       char key[8];
@@ -611,6 +629,21 @@ static bool IsCountsLine(const char *line, int16_t *na, int16_t *nb)
   return ScanShort(&p, 3, na) && ScanShort(&p, 3, nb) && *na > 0 && *nb >= 0;
 }
 
+/* The counts line of a V3000 record: two numbers in the first six
+   characters (0 and 0 as a rule, the counts stand in the record's
+   "M  V30 COUNTS" line) and the version tag "V3000" as its last word. */
+static bool IsV3000CountsLine(const char *line)
+{
+  char first6[7];
+  TerminateStr(first6, line, 7);
+  const char *p = first6;
+  int16_t na, nb;
+  if (!ScanShort(&p, 3, &na) || !ScanShort(&p, 3, &nb)) return false;
+  size_t n = strlen(line);
+  while (n > 0 && isspace((unsigned char)line[n - 1])) n--;
+  return n >= 11 && strncmp(line + n - 5, "V3000", 5) == 0 && isspace((unsigned char)line[n - 6]);
+}
+
 /* Where an entry's atom block starts: the counts and the three lines read
    before the counts line (its header). */
 typedef struct EntryStart {
@@ -636,15 +669,17 @@ static void PushHeader(EntryStart *s, const char *line)
 static uint8_t FindCountsLine(FILE *fp, EntryStart *s)
 {
   char line[SDF_LINESIZE];
+  bool separator;
   bool pending = false; /* line holds a line read ahead */
   for (int lineNo = 1;; lineNo = lineNo < 4 ? lineNo + 1 : 4) {
-    if (!pending && !ReadLine(fp, line, sizeof line)) return SDF_EOF_BEFORE_ENTRY;
+    if (!pending && !ReadLine(fp, line, sizeof line, &separator)) return SDF_EOF_BEFORE_ENTRY;
     pending = false;
-    if (IsSeparatorLine(line)) return SDF_ATOM_BLOCK;
+    if (separator) return SDF_ATOM_BLOCK;
+    if (IsV3000CountsLine(line)) return SDF_V3000;
     if (IsCountsLine(line, &s->na, &s->nb)) {
       if (lineNo >= 4) return SDF_OK;
       s->haveAtom1 = true;
-      if (!ReadLine(fp, s->atom1, sizeof s->atom1) || IsAtomLine(s->atom1)) return SDF_OK;
+      if (!ReadLine(fp, s->atom1, sizeof s->atom1, &separator) || IsAtomLine(s->atom1)) return SDF_OK;
       s->haveAtom1 = false;
       PushHeader(s, line);
       memcpy(line, s->atom1, sizeof line);
@@ -662,7 +697,8 @@ uint8_t ReadSDF(FILE *fp, CTBlk *ct, int32_t mode)
   ct->formula[0] = '\0';
 
   uint8_t code = FindCountsLine(fp, &s);
-  if (code != SDF_OK) return code; /* the end of the file, or an entry without counts line */
+  if (code == SDF_V3000) JumpToNextEntry(fp, ct);
+  if (code != SDF_OK) return code; /* the end of the file, an entry without counts line, a V3000 record */
   if (s.head[0][0] != '\0') TerminateStr(ct->name, s.head[0], (int32_t)sizeof ct->name);
 
   bool ended = false;                        /* the entry's "$$$$" line has been read */

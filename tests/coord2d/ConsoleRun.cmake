@@ -1,5 +1,5 @@
-# Runs the console program in interactive mode: a missing input file (asked
-# again), an output that is the input (refused, asked again), three runs with
+# Runs the console program in interactive mode: a missing input file and a
+# folder (asked again), an output that is the input (refused, asked again), three runs with
 # input and output names from the prompts, then 'q'. Checks the prompts, the
 # per-entry reports, the summaries and the output.
 file(REMOVE_RECURSE ${WORK})
@@ -16,7 +16,7 @@ if(EXISTS /dev/full)
   set(full_expected "\nCan't write to output file!\n/dev/full\n\n\nEnter the name of the input file")
 endif()
 file(WRITE ${WORK}/answers.txt
-     "${WORK}/missing.sdf\n${WORK}/trees.sdf\n${WORK}/./trees.sdf\n"
+     "${WORK}/missing.sdf\n.\n${WORK}/trees.sdf\n${WORK}/./trees.sdf\n"
      "${DATA}/trees.sdf\n${WORK}/out.sdf\n${DATA}/mixed.sdf\n${WORK}/mixed_out.sdf\n"
      "${DATA}/ferrocene.sdf\n${WORK}/ferrocene_out.sdf\n${full_answers}q\n")
 execute_process(COMMAND ${PROGRAM} INPUT_FILE ${WORK}/answers.txt
@@ -27,6 +27,7 @@ if(NOT rc EQUAL 0)
 endif()
 string(ASCII 7 bell)
 foreach(expected "${bell}\nCan't open input file!\n${WORK}/missing.sdf\n"
+                 "${bell}\nInput file is a folder!\n.\n"
                  "Enter the name of the input file ('q' to quit)"
                  "Default is: Demo_CT.sdf   > "
                  "Enter the name of the output file (overwrites)"

@@ -35,6 +35,7 @@ struct EntryList {
   std::vector<int32_t> entries;
   explicit EntryList(std::vector<int32_t> e) : entries(std::move(e))
   {
+    entries.reserve(entries.size() + 1);  // an empty list is a list too, as the host's
     gIndArr = entries.data();
     gIndNum = (int32_t)entries.size();
   }
@@ -44,6 +45,14 @@ struct EntryList {
     gIndNum = 0;
   }
 };
+
+// A V3000 record as toolkits write it.
+const std::string kV3000 =
+    "ethanol\n     RDKit          2D\n\n  0  0  0  0  0  0  0  0  0  0999 V3000\n"
+    "M  V30 BEGIN CTAB\nM  V30 COUNTS 3 2 0 0 0\nM  V30 BEGIN ATOM\n"
+    "M  V30 1 C -1.299038 -0.250000 0.000000 0\nM  V30 2 C 0.000000 0.500000 0.000000 0\n"
+    "M  V30 3 O 1.299038 -0.250000 0.000000 0\nM  V30 END ATOM\nM  V30 BEGIN BOND\n"
+    "M  V30 1 1 1 2\nM  V30 2 1 2 3\nM  V30 END BOND\nM  V30 END CTAB\nM  END\n$$$$\n";
 
 const std::vector<std::string> kTreeNames = {"propane", "ethanol",        "acetic acid", "neopentane",
                                              "allene",  "hexane", "sodium acetate", "acetonitrile"};
@@ -83,7 +92,8 @@ TEST_F(Driver, FirstAndLastThroughTheIndex)
 }
 
 // A run from behind entry 1 builds the index when there is none yet; an
-// index that cannot be built is reported as one that cannot be opened.
+// index that cannot be built, or a folder in its place, is reported as one
+// that cannot be opened, before the output is made.
 TEST_F(Driver, MissingIndexIsBuilt)
 {
   EXPECT_EQ(RunMain({trees, out, "3", "4", "0"}), 0);
@@ -98,12 +108,106 @@ TEST_F(Driver, MissingIndexIsBuilt)
   EXPECT_EQ(RunMain({copy, out, "1", "2", "0"}), 0);
   EXPECT_EQ(Names(out), (std::vector<std::string>{"acetonitrile", "propane"}));
 
-  // procfs takes no new file beside one of its own.
-  if (std::filesystem::exists("/proc/self/status")) {
+  struct Case {
+    const char *what;
+    void (*block)(const std::string &index);
+  } cases[] = {
+      {"a folder of the index's name", [](const std::string &index) { std::filesystem::create_directory(index); }},
+      {"a link into a folder that does not exist",
+       [](const std::string &index) { std::filesystem::create_symlink(index + ".d/none/x.ind", index); }},
+  };
+  for (const auto &c : cases) {
+    std::string in = dir.File("blocked.sdf"), fresh = dir.File("fresh.sdf");
+    std::filesystem::remove_all(in + ".ind");
+    WriteFile(in, ReadFile(trees));
+    c.block(in + ".ind");
     PresetStatus();
-    EXPECT_EQ(RunMain({"/proc/self/status", out, "2", "3", "0"}), 15);
-    EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Can't open index file!\n/proc/self/status.ind");
+    EXPECT_EQ(RunMain({in, fresh, "2", "3", "0"}), RUN_NO_INDEX) << c.what;
+    EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Can't open index file!\n" + in + ".ind") << c.what;
+    EXPECT_FALSE(std::filesystem::exists(fresh)) << c.what << ": no output made";
+    EXPECT_TRUE(std::filesystem::is_symlink(in + ".ind") || std::filesystem::is_directory(in + ".ind"))
+        << c.what << ": left alone";
+    std::filesystem::remove_all(in + ".ind");
   }
+}
+
+// An index made for an earlier state of its SD file is built anew, whether
+// the file is newer than the index or an offset no longer starts an entry.
+// Index files of the unchanged format (no header) stay in use.
+TEST_F(Driver, StaleIndexIsRebuilt)
+{
+  const std::vector<std::string> parts = [&] {
+    std::vector<std::string> p;
+    std::string text = ReadFile(trees);
+    for (size_t at = 0, end; (end = text.find("$$$$\n", at)) != std::string::npos; at = end + 5)
+      p.push_back(text.substr(at, end + 5 - at));
+    return p;
+  }();
+  ASSERT_EQ(parts.size(), 8u);
+  auto join = [&](size_t from) {
+    std::string s;
+    for (size_t k = from; k < parts.size(); k++) s += parts[k];
+    return s;
+  };
+  // Sets the index's time against its SD file's.
+  auto age = [&](int seconds) {
+    std::filesystem::last_write_time(trees + ".ind",
+                                     std::filesystem::last_write_time(trees) + std::chrono::seconds(seconds));
+  };
+  struct Case {
+    const char *what;
+    std::string edited;
+    bool indexNewer;  // the index looks younger than the edit: only its offsets tell
+    std::vector<std::string> names;
+    bool rebuilt;
+  } cases[] = {
+      {"first entry removed", join(1), false, {"neopentane", "allene"}, true},
+      {"first entry removed, index younger", join(1), true, {"neopentane", "allene"}, true},
+      {"an entry put in front, index younger", parts[7] + join(0), true, {"ethanol", "acetic acid"}, true},
+      {"unchanged, index younger", join(0), true, {"acetic acid", "neopentane"}, false},
+  };
+  for (const auto &c : cases) {
+    WriteFile(trees, ReadFile(DataPath("trees.sdf")));
+    ASSERT_EQ(CreateIndex(trees.c_str()), 8);
+    const std::string oldIndex = ReadFile(trees + ".ind");
+    WriteFile(trees, c.edited);
+    age(c.indexNewer ? 100 : -100);
+    PresetStatus();
+    EXPECT_EQ(RunMain({trees, out, "3", "4", "0"}), 0) << c.what << ": " << gJNIStr;
+    EXPECT_EQ(Names(out), c.names) << c.what;
+    EXPECT_EQ(ReadFile(trees + ".ind") != oldIndex, c.rebuilt) << c.what;
+  }
+
+  // Through an entry list every entry is looked up before the run.
+  WriteFile(trees, ReadFile(DataPath("trees.sdf")));
+  ASSERT_EQ(CreateIndex(trees.c_str()), 8);
+  WriteFile(trees, join(2));
+  age(100);
+  EntryList list({2, 5});
+  PresetStatus();
+  EXPECT_EQ(RunMain({trees, out, "1", "2", "0"}), 0) << gJNIStr;
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"neopentane", "sodium acetate"}));
+}
+
+// The reader and the index builder end entries at the same lines: "$$$$"
+// with blanks or a tab around it.
+TEST_F(Driver, SeparatorsWithBlanksCountAlike)
+{
+  std::string text = ReadFile(trees);
+  const std::string sep = "$$$$\n";
+  size_t p1 = text.find(sep), p2 = text.find(sep, p1 + 5), p3 = text.find(sep, p2 + 5);
+  text.replace(p3, 4, "\t$$$$ ");
+  text.replace(p2, 4, "$$$$\t \r");
+  text.replace(p1, 4, "  $$$$");
+  std::string in = dir.File("blanks.sdf");
+  WriteFile(in, text);
+  for (int n = 1; n <= 8; n++) {
+    std::string one = dir.File("one.sdf");
+    PresetStatus();
+    EXPECT_EQ(RunMain({in, one, std::to_string(n), std::to_string(n), "1"}), 0) << n << ": " << gJNIStr;
+    EXPECT_EQ(Names(one), std::vector<std::string>{kTreeNames[n - 1]}) << n;
+  }
+  EXPECT_EQ(CreateIndex(in.c_str()), 8);
 }
 
 TEST_F(Driver, EntryListVisitsEntriesInItsOrder)
@@ -115,19 +219,35 @@ TEST_F(Driver, EntryListVisitsEntriesInItsOrder)
   EXPECT_EQ(Names(out), (std::vector<std::string>{"sodium acetate", "ethanol"}));
   EXPECT_EQ(Headers(out), (std::vector<std::string>{"Entry 1", "Entry 2"}));
 
-  // Positions outside the list are not visited.
+  // A last position behind the list's end means the list's end.
   std::string out2 = dir.File("out2.sdf");
-  EXPECT_EQ(RunMain({trees, out2, "0", "100000", "0"}), 0);
-  EXPECT_EQ(Names(out2), (std::vector<std::string>{"sodium acetate", "ethanol"}));
+  EXPECT_EQ(RunMain({trees, out2, "2", "100000", "0"}), 0);
+  EXPECT_EQ(Names(out2), (std::vector<std::string>{"ethanol"}));
 }
 
-TEST_F(Driver, EntryListBeyondTheIndex)
+// Entries the index has no slot for, or that lie at the file's end, are
+// refused before the output is made: through the list and as first.
+TEST_F(Driver, EntriesBeyondTheInputAreRefused)
 {
   ASSERT_EQ(CreateIndex(trees.c_str()), 8);
-  EntryList list({2, 10});
-  RunMain({trees, out, "1", "2", "0"});
-  EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Can't read from index file!\n" + trees + ".ind");
-  EXPECT_EQ(Names(out), (std::vector<std::string>{"ethanol"})) << "entries before the failure stay";
+  struct Case {
+    std::vector<int32_t> list;
+    std::string first, last;
+    long missing;
+  } cases[] = {
+      {{2, 10}, "1", "2", 10}, {{9}, "1", "1", 9}, {{}, "9", "9", 9}, {{}, "12", "13", 12},
+  };
+  for (const auto &c : cases) {
+    EntryList list(c.list);
+    if (c.list.empty()) gIndArr = nullptr;  // no list: first and last are entries
+    PresetStatus();
+    std::filesystem::remove(out);
+    EXPECT_EQ(RunMain({trees, out, c.first, c.last, "0"}), RUN_INDEX_UNREADABLE) << c.missing;
+    char expect[64];
+    snprintf(expect, sizeof expect, "Error in Ormund: Input file has no entry no: %6ld\n", c.missing);
+    EXPECT_EQ(std::string(gJNIStr), expect + trees);
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.missing;
+  }
 }
 
 TEST_F(Driver, SetUpFailures)
@@ -140,9 +260,15 @@ TEST_F(Driver, SetUpFailures)
   EXPECT_EQ(RunMain({trees, badOut}), 14);
   EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Can't open output file!\n" + badOut);
 
-  ASSERT_EQ(CreateIndex(trees.c_str()), 8);
-  EXPECT_EQ(RunMain({trees, out, "12", "13", "0"}), 16);
-  EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Can't read from index file!\n" + trees + ".ind");
+  // A folder, a file of V3000 records only: refused by name, no output made.
+  std::filesystem::remove(out);
+  EXPECT_EQ(RunMain({dir.Path(), out}), RUN_NO_INPUT);
+  EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Input file is a folder!\n" + dir.Path());
+  std::string v3000 = dir.File("v3000.sdf");
+  WriteFile(v3000, kV3000 + kV3000);
+  EXPECT_EQ(RunMain({v3000, out}), RUN_NO_INPUT);
+  EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: V3000 records are not read\n" + v3000);
+  EXPECT_FALSE(std::filesystem::exists(out));
 
   // A name that does not fit the name buffer is refused, not cut.
   std::string longName = dir.Path() + "/" + std::string(300, 'n');
@@ -155,6 +281,61 @@ TEST_F(Driver, SetUpFailures)
   EXPECT_EQ(RunMain({longInput, out, "2", "2", "0"}), 15);
 }
 
+// first, last and mode are decimal numbers, given together: first from 1,
+// last not below it, mode 0 to 2. Anything else is refused by the
+// argument's name before the output is made.
+TEST_F(Driver, ArgumentsAreChecked)
+{
+  struct Case {
+    std::vector<std::string> numbers;
+    const char *status;
+  } cases[] = {
+      {{"x", "y", "z"}, "Bad argument first: 'x'\nfirst is a whole number of 1 or more"},
+      {{"0", "5", "0"}, "Bad argument first: '0'\nfirst is a whole number of 1 or more"},
+      {{"2x", "5", "0"}, "Bad argument first: '2x'\nfirst is a whole number of 1 or more"},
+      {{" 2", "5", "0"}, "Bad argument first: ' 2'\nfirst is a whole number of 1 or more"},
+      {{"", "5", "0"}, "Bad argument first: ''\nfirst is a whole number of 1 or more"},
+      {{"99999999999", "5", "0"}, "Bad argument first: '99999999999'\nfirst is a whole number of 1 or more"},
+      {{"3", "2", "0"}, "Bad argument last: '2'\nlast is a whole number not below first (3)"},
+      {{"1", "1.5", "0"}, "Bad argument last: '1.5'\nlast is a whole number not below first (1)"},
+      {{"1", "2", "7"}, "Bad argument mode: '7'\nmode is 0, 1 or 2"},
+      {{"1", "2", "-1"}, "Bad argument mode: '-1'\nmode is 0, 1 or 2"},
+      {{"1", "2", "1 "}, "Bad argument mode: '1 '\nmode is 0, 1 or 2"},
+      {{"1"}, "Missing argument: last\nfirst, last and mode are given together or not at all"},
+      {{"1", "2"}, "Missing argument: mode\nfirst, last and mode are given together or not at all"},
+      {{"1", "2", "0", "0"}, "Unexpected argument: '0'\nOrmund takes input, output, first, last and mode"},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> args = {trees, out};
+    args.insert(args.end(), c.numbers.begin(), c.numbers.end());
+    PresetStatus();
+    EXPECT_EQ(RunMain(args), RUN_BAD_ARGUMENT) << c.status;
+    EXPECT_EQ(std::string(gJNIStr), std::string("Error in Ormund: ") + c.status);
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.status;
+  }
+  EXPECT_EQ(RunMain({trees, out, "+2", "0002", "0"}), 0) << gJNIStr;
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"ethanol"}));
+
+  // With an entry list: first within the list, entry numbers from 1.
+  ASSERT_EQ(CreateIndex(trees.c_str()), 8);
+  std::filesystem::remove(out);
+  {
+    EntryList list({3, 1});
+    EXPECT_EQ(RunMain({trees, out, "3", "3", "0"}), RUN_BAD_ARGUMENT);
+    EXPECT_STREQ(gJNIStr, "Error in Ormund: Bad argument first: '3'\nthe entry list ends at position 2");
+  }
+  {
+    EntryList list({3, 0});
+    EXPECT_EQ(RunMain({trees, out, "1", "1", "0"}), RUN_BAD_ARGUMENT);
+    EXPECT_STREQ(gJNIStr, "Error in Ormund: Bad argument entry list: '0'\nentries are numbered from 1");
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
+  // An empty list asks for nothing and gets nothing.
+  EntryList none({});
+  EXPECT_EQ(RunMain({trees, out, "1", "5", "0"}), 0);
+  EXPECT_EQ(ReadFile(out), "");
+}
+
 TEST_F(Driver, InputThatCannotBePositioned)
 {
   // A pipe cannot seek: the index is found but the input cannot be moved.
@@ -165,16 +346,26 @@ TEST_F(Driver, InputThatCannotBePositioned)
   WriteFile(fifo + ".ind", std::string("\0\0\0\x10", 4));
   EXPECT_EQ(RunMain({fifo, out, "2", "2", "0"}), 17);
   EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Can't position input file!\n" + fifo);
+  {
+    EntryList list({2});
+    PresetStatus();
+    EXPECT_EQ(RunMain({fifo, out, "1", "1", "0"}), 17) << "nor through an entry list";
+    EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Can't position input file!\n" + fifo);
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
   close(keepOpen);
 }
 
 TEST_F(Driver, EmptyInputAndNormalEnd)
 {
-  std::string empty = dir.File("empty.sdf");
-  WriteFile(empty, "");
-  EXPECT_EQ(RunMain({empty, out}), SDF_EOF_BEFORE_ENTRY);
-  EXPECT_STREQ(gJNIStr, "Error in Ormund: Unexpected eof at begin of molecule");
-  EXPECT_EQ(ReadFile(out), "");
+  for (const char *text : {"", "\n  \n\t\n"}) {
+    std::string empty = dir.File("empty.sdf");
+    WriteFile(empty, text);
+    std::filesystem::remove(out);
+    EXPECT_EQ(RunMain({empty, out}), RUN_NO_ENTRY);
+    EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Unexpected eof at begin of molecule\n" + empty);
+    EXPECT_FALSE(std::filesystem::exists(out)) << "refused before the output is made";
+  }
 
   PresetStatus();
   std::string single = dir.File("single.sdf");
@@ -182,6 +373,26 @@ TEST_F(Driver, EmptyInputAndNormalEnd)
   EXPECT_EQ(RunMain({single, out}), 0) << "running out of entries after some is the normal end";
   EXPECT_STREQ(gJNIStr, kDone);
   EXPECT_EQ(Names(out), (std::vector<std::string>{"one"}));
+
+  // A last entry cut short by the end of the file is reported, not lost.
+  PresetStatus();
+  std::string cut = dir.File("cut.sdf");
+  WriteFile(cut, ReadFile(trees) + MolText("cut", Carbons(3), ChainBonds(3), "> <A>\nvalue\n"));
+  EXPECT_EQ(RunMain({cut, out}), RUN_ENTRIES_REPORTED);
+  EXPECT_STREQ(gJNIStr, "Error in Ormund: Can't read SDF entry no:      9\nUnexpected eof at end of molecule");
+  EXPECT_EQ(Names(out), kTreeNames);
+}
+
+// V3000 records among V2000 entries are reported by their number and
+// skipped; the file is not refused.
+TEST_F(Driver, V3000RecordsAmongOthersAreReported)
+{
+  std::string mixed = dir.File("mixed.sdf");
+  WriteFile(mixed, kV3000 + MolText("after", Carbons(2), ChainBonds(2)) + kV3000);
+  EXPECT_EQ(RunMain({mixed, out}), RUN_ENTRIES_REPORTED);
+  EXPECT_STREQ(gJNIStr, "Error in Ormund: Can't read SDF entry no:      3\nV3000 records are not read");
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"after"}));
+  EXPECT_EQ(Headers(out), (std::vector<std::string>{"Entry 2"}));
 }
 
 // A bad entry is reported with its number and skipped; the run goes on, and
@@ -202,7 +413,7 @@ TEST_F(Driver, BadEntriesAreReportedAndTheRunGoesOn)
   };
   for (const auto &c : cases) {
     PresetStatus();
-    EXPECT_EQ(RunMain({DataPath(c.fixture), out}), 0) << c.fixture;
+    EXPECT_EQ(RunMain({DataPath(c.fixture), out}), RUN_ENTRIES_REPORTED) << c.fixture;
     EXPECT_EQ(std::string(gJNIStr), std::string("Error in Ormund: ") + c.status) << c.fixture;
     EXPECT_EQ(Names(out), c.names) << c.fixture;
     EXPECT_EQ(Headers(out), c.headers) << c.fixture;
@@ -213,7 +424,7 @@ TEST_F(Driver, BadEntriesAreReportedAndTheRunGoesOn)
   WriteFile(ferro, ReadFile(DataPath("ferrocene.sdf")));
   ASSERT_EQ(CreateIndex(ferro.c_str()), 3);
   EntryList list({3, 2, 1});
-  EXPECT_EQ(RunMain({ferro, out, "1", "3", "0"}), 0);
+  EXPECT_EQ(RunMain({ferro, out, "1", "3", "0"}), RUN_ENTRIES_REPORTED);
   EXPECT_EQ(Names(out), (std::vector<std::string>{"acetone", "ethanol"}));
   EXPECT_EQ(Headers(out), (std::vector<std::string>{"Entry 1", "Entry 3"}));
 }
@@ -235,6 +446,13 @@ TEST_F(Driver, OutputThatIsTheInputIsRefused)
   std::string copy = dir.File("copy.sdf");
   WriteFile(copy, original);
   EXPECT_EQ(RunMain({trees, copy}), 0);
+
+  // The index a run reads from is not its output either.
+  ASSERT_EQ(CreateIndex(trees.c_str()), 8);
+  const std::string index = ReadFile(trees + ".ind");
+  EXPECT_EQ(RunMain({trees, trees + ".ind", "2", "3", "0"}), 14);
+  EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Output file is the index file!\n" + trees + ".ind");
+  EXPECT_EQ(ReadFile(trees + ".ind"), index);
 }
 
 TEST_F(Driver, WriteErrorStopsTheRunWithItsCode)
@@ -253,7 +471,7 @@ TEST_F(Driver, LayoutFailureIsWrittenWithItsMessage)
 {
   std::string ring = dir.File("ring.sdf");
   WriteFile(ring, ReadFile(DataPath("cubane.sdf")) + ReadFile(trees));
-  EXPECT_EQ(RunMain({ring, out, "1", "2", "0"}), 0);
+  EXPECT_EQ(RunMain({ring, out, "1", "2", "0"}), RUN_ENTRIES_REPORTED) << "written, but not laid out";
   EXPECT_STREQ(gJNIStr, kDone) << "a layout failure does not change the status text";
   std::vector<std::string> lines = Lines(ReadFile(out));
   ASSERT_GT(lines.size(), 3u);
@@ -337,7 +555,7 @@ TEST(Messages, ReaderAndLayoutTables)
       {2, "Number of atoms or bonds exceeds 255", "Can't simplify complex ring system"},
       {3, "Number of neighbour atoms exceeds 7", "Number of cycles exceeds 199"},
       {4, "Unknown atomic element(s) in molecule", "Number of ring bonds exceeds 95"},
-      {5, "Reading SD-file. Code: 5", "Too complex ring system (>47)"},
+      {5, "V3000 records are not read", "Too complex ring system (>47)"},
       {6, "Reading SD-file. Code: 6", "Number of reduced cycles exceeds 111"},
       {7, "Can't read floating value in SD-file", "Number of attached cycles exceeds 15"},
       {8, "Atom block of molecule is incomplete or empty", "Number of spanning cycles exceeds 23"},

@@ -5,11 +5,13 @@
 // fixed and the count bounded, so a failure repeats; ORMUND_FUZZ_SEED and
 // ORMUND_FUZZ_RUNS change them for a longer search.
 //
-// Every run must finish with code 0 and no sanitizer report within the
-// time limit; every entry is either written or reported by its number, never
-// both, never lost; every good entry is written under its own number; a run
-// from the middle through the index agrees; a run onto a full disk stops
-// with a non-zero code.
+// Every run must finish with no sanitizer report within the time limit,
+// with code 0 when nothing was reported and 2 when an entry was reported or
+// written without its layout (each such entry shown); every entry is either
+// written or reported by its number, never both, never lost; every good
+// entry is written under its own number; a run from the middle through the
+// index agrees, also where separator lines carry blanks; a run onto a full
+// disk stops with a non-zero code.
 #include "OrmundTestUtil.h"
 
 #include <array>
@@ -97,7 +99,15 @@ class Fuzzer {
     // header and no value, or a cut header, just before its "$$$$".
     if (Chance(30)) items += "> <NOTE>\n" + Garble(Int(0, 300)) + "\n" + Garble(Int(1, 40)) + "\n\n";
     if (Chance(15)) items += Chance(50) ? "> <NO_VALUE>\n" : "> <\n";
-    return Join(mol) + items + "$$$$\n";
+    return Join(mol) + items + Separator();
+  }
+
+  // The line that ends an entry, now and then with blanks or a tab around
+  // it, which the reader and the index both take for one.
+  std::string Separator()
+  {
+    static const char *forms[] = {"  $$$$\n", "$$$$ \n", "\t$$$$\t\r\n", "$$$$\r\n"};
+    return Chance(85) ? "$$$$\n" : forms[Int(0, 3)];
   }
 
   // An entry damaged between its first line and its "M  END".
@@ -107,7 +117,7 @@ class Fuzzer {
     int rounds = Int(1, 4);
     for (int r = 0; r < rounds && !mol.empty(); r++) Damage(mol);
     std::string items = Chance(70) ? "> <name>\n" + name + "\n\n" : "";
-    return Join(mol) + items + "$$$$\n";
+    return Join(mol) + items + Separator();
   }
 
   // Lines of noise and nothing else.
@@ -146,7 +156,7 @@ class Fuzzer {
       snprintf(buf, sizeof buf, "%3d%3d%3d  0  0  0  0\n", b[0], b[1], b[2]);
       s += buf;
     }
-    return s + "M  END\n$$$$\n";
+    return s + "M  END\n" + Separator();
   }
 
  private:
@@ -224,11 +234,11 @@ std::vector<WrittenEntry> Written(const std::string &path)
   return out;
 }
 
-// Entry numbers in the reports a run printed.
-std::set<int> Reported(const std::string &printed)
+// Entry numbers in the reports a run printed: entries that could not be
+// read, or (by the other tag) entries written without their layout.
+std::set<int> Reported(const std::string &printed, const std::string &tag = "Can't read SDF entry no: ")
 {
   std::set<int> numbers;
-  const std::string tag = "Can't read SDF entry no: ";
   for (size_t p = printed.find(tag); p != std::string::npos; p = printed.find(tag, p + 1))
     numbers.insert(atoi(printed.c_str() + p + tag.size()));
   return numbers;
@@ -280,15 +290,18 @@ TEST(Fuzz, MixedFilesOfGoodAndDamagedEntries)
     std::string mode = fz.Chance(80) ? "0" : fz.Chance(50) ? "1" : "2";
 
     auto [rc, printed] = RunPrinted({in, out, "1", "100000", mode});
-    ASSERT_EQ(rc, 0) << printed;
     std::vector<WrittenEntry> written = Written(out);
-    std::set<int> reported = Reported(printed), seen;
+    std::set<int> reported = Reported(printed), seen, commented;
     for (const auto &w : written) {
       EXPECT_TRUE(w.number >= 1 && w.number <= total) << w.number;
       EXPECT_TRUE(seen.insert(w.number).second) << "entry " << w.number << " written twice";
       EXPECT_EQ(reported.count(w.number), 0u) << "entry " << w.number << " written and reported";
-      if (!w.comment.empty()) nLayoutFailed++;
+      if (!w.comment.empty()) commented.insert(w.number);
     }
+    nLayoutFailed += (int)commented.size();
+    EXPECT_EQ(Reported(printed, "Can't calculate 2D coordinates of entry no: "), commented)
+        << "each entry written without its layout is shown";
+    ASSERT_EQ(rc, reported.empty() && commented.empty() ? 0 : RUN_ENTRIES_REPORTED) << printed;
     EXPECT_EQ(seen.size() + reported.size(), (size_t)total) << "every entry is written or reported";
     for (int pos : good) {
       bool found = false;
@@ -306,7 +319,9 @@ TEST(Fuzz, MixedFilesOfGoodAndDamagedEntries)
     ASSERT_EQ(CreateIndex(in.c_str()), total);
     int from = fz.Int(1, total);
     auto [rc2, printed2] = RunPrinted({in, out, std::to_string(from), "100000", mode});
-    ASSERT_EQ(rc2, 0) << printed2;
+    bool laidOutBadly = false;
+    for (const auto &w : Written(out)) laidOutBadly |= !w.comment.empty();
+    ASSERT_EQ(rc2, Reported(printed2).empty() && !laidOutBadly ? 0 : RUN_ENTRIES_REPORTED) << printed2;
     for (int pos : good)
       if (pos >= from) {
         bool found = false;

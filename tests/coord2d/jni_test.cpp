@@ -203,6 +203,17 @@ TEST(JNIOrmund, RefusedCalls)
   EXPECT_EQ(FakeJvm::Text(status).rfind("Error in Ormund: Can't open input file!\n" + dir.Path(), 0), 0u);
   EXPECT_FALSE(std::filesystem::exists(dir.File("o.sdf"))) << "nothing is opened";
 
+  // Numbers that cannot be honoured: refused by name, nothing opened.
+  std::string in = dir.File("in.sdf");
+  WriteFile(in, ReadFile(DataPath("trees.sdf")));
+  status = Java_Veltrane_QIVO_StructureDisplay_JNIOrmund(jvm.Env(), nullptr, jvm.Str(in), jvm.Str(dir.File("o.sdf")),
+                                                         0, 1, 0, nullptr, nullptr);
+  EXPECT_EQ(FakeJvm::Text(status), "Error in Ormund: Bad argument first: '0'\nfirst is a whole number of 1 or more");
+  status = Java_Veltrane_QIVO_StructureDisplay_JNIOrmund(jvm.Env(), nullptr, jvm.Str(in), jvm.Str(dir.File("o.sdf")),
+                                                         1, 1, 3, jvm.Ints({1}), nullptr);
+  EXPECT_EQ(FakeJvm::Text(status), "Error in Ormund: Bad argument mode: '3'\nmode is 0, 1 or 2");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("o.sdf")));
+
   // Arrays left over from a run that did not finish are refused, then cleared.
   gIndArr = static_cast<int32_t *>(malloc(sizeof(int32_t)));  // released by the library
   gIndNum = 1;
@@ -247,4 +258,6 @@ TEST(JNICreateIndex, CountsAndRefusals)
   EXPECT_EQ(Java_Veltrane_QIVO_IndexThread_JNICreateIndex(jvm.Env(), nullptr, nullptr), -2);
   std::string longName = dir.Path() + "/" + std::string(300, 'x');
   EXPECT_EQ(Java_Veltrane_QIVO_IndexThread_JNICreateIndex(jvm.Env(), nullptr, jvm.Str(longName)), -2);
+  EXPECT_EQ(Java_Veltrane_QIVO_IndexThread_JNICreateIndex(jvm.Env(), nullptr, jvm.Str(dir.Path())), -2)
+      << "a folder is no SD file";
 }

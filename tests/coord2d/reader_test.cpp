@@ -272,6 +272,13 @@ TEST(ReadSDF, BadRecordsAreRefusedAndSkipped)
       {"M alone before the separator", MolText("m", Carbons(2), ChainBonds(2), "M\n$$$$\n"), SDF_OK},
       {"> alone before the separator", MolText("m", Carbons(2), ChainBonds(2), "M  END\n>\n$$$$\n"), SDF_OK},
       {"> alone in a skipped entry", MolText("m", {{"Xx"}}, {}, ">\n$$$$\n"), SDF_UNKNOWN_ELEMENT},
+      // V3000 records are skipped whole, "M  V30" lines, items and all.
+      {"V3000 record", "m\n  QzTest\n\n  0  0  0  0  0  0            999 V3000\nM  V30 BEGIN CTAB\n"
+                       "M  V30 COUNTS 1 0 0 0 0\nM  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\nM  V30 END ATOM\n"
+                       "M  V30 END CTAB\nM  END\n> <name>\nx\n\n$$$$\n",
+       SDF_V3000},
+      {"V3000 counts line with counts", "m\n\n\n  1  0  0  0  0  0  0  0  0  0999 V3000\nM  V30 BEGIN CTAB\n$$$$\n",
+       SDF_V3000},
   };
   for (const auto &c : cases) {
     std::string text = c.entry + kPropane;
@@ -477,4 +484,17 @@ TEST(ReadSDF, OtherItemsAreKeptAsRead)
   EXPECT_EQ(std::string(t->items, t->itemsLen),
             ">  <CAS>  (1) \n50-00-0\n\n> <Synonyms>\nmethanal\nformalin\n\n> <LONG>\n" + longValue +
                 "\n\n> <COMPOUND_PARENT>\nparent\n\n> <EMPTY>\n\n> <LAST>\nx\n\n");
+}
+
+// Only an empty line ends a data value: a line of blanks or a tab is one of
+// its lines, kept with the rest.
+TEST(ReadSDF, LinesOfBlanksBelongToTheValue)
+{
+  const std::string tail = "M  END\n> <NOTE>\nline 1\n   \n\t\nline 4\n\n> <name>\n  \nsecond\n\n"
+                           "> <LAST>\n \r\nx\n\r\n$$$$\n";
+  Table t;
+  ASSERT_EQ(ReadText(MolText("title", Carbons(2), ChainBonds(2), tail), t.ct), SDF_OK);
+  ASSERT_NE(t->items, nullptr);
+  EXPECT_EQ(std::string(t->items, t->itemsLen), "> <NOTE>\nline 1\n   \n\t\nline 4\n\n> <LAST>\n \nx\n\n");
+  EXPECT_STREQ(t->name, "  ") << "the first value line, as read";
 }

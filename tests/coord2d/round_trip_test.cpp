@@ -209,7 +209,8 @@ TEST_F(RoundTrip, ToolkitRecordsKeepEverythingButCoordinates)
       SCOPED_TRACE(std::string("mode ") + mode + (crlf ? ", CRLF" : ", LF"));
       std::string input = dir.File("in.sdf"), output = dir.File("out.sdf"), printed;
       WriteFile(input, crlf ? CrLf(batch) : batch);
-      ASSERT_EQ(RunConsole({input, output, "1", "100000", mode}, &printed, dir.Path()), 0) << printed;
+      ASSERT_EQ(RunConsole({input, output, "1", "100000", mode}, &printed, dir.Path()), RUN_ENTRIES_REPORTED)
+          << "the cut record is reported: " << printed;
       EXPECT_NE(printed.find("Can't read SDF entry no:      9\nAtom block of molecule is incomplete or empty"),
                 std::string::npos)
           << printed;

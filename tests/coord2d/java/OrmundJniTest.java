@@ -121,21 +121,52 @@ public class OrmundJniTest {
                     "missing input reported with its name");
         Path empty = work.resolve("empty.sdf");
         Files.write(empty, new byte[0]);
-        checkEquals("Error in Ormund: Unexpected eof at begin of molecule",
-                    display.JNIOrmund(empty.toString(), out.toString(), 1, 100000, 0, null, null),
-                    "empty input");
+        Path refused = work.resolve("refused.sdf");
+        checkEquals("Error in Ormund: Unexpected eof at begin of molecule\n" + empty,
+                    display.JNIOrmund(empty.toString(), refused.toString(), 1, 100000, 0, null, null),
+                    "empty input refused by name");
         Path unknown = work.resolve("unknown.sdf");
         Files.write(unknown, sdEntry("bad", "CL").getBytes(StandardCharsets.US_ASCII));
         checkEquals("Error in Ormund: Can't read SDF entry no:      1\nUnknown atomic element(s) in molecule",
                     display.JNIOrmund(unknown.toString(), out.toString(), 1, 100000, 0, null, null),
                     "unknown element");
-        // A missing index is built; an empty file's index has no entry 2.
-        checkEquals("Error in Ormund: Can't read from index file!\n" + empty + ".ind",
-                    display.JNIOrmund(empty.toString(), out.toString(), 2, 3, 0, null, null),
-                    "entry behind a missing index's end reported");
-        check(Files.exists(Paths.get(empty + ".ind")), "missing index built");
+
+        // Calls that cannot be honoured say why, and make no output.
+        checkEquals("Error in Ormund: Bad argument mode: '7'\nmode is 0, 1 or 2",
+                    display.JNIOrmund(trees.toString(), refused.toString(), 1, 2, 7, null, null), "mode 7 refused");
+        checkEquals("Error in Ormund: Bad argument last: '2'\nlast is a whole number not below first (3)",
+                    display.JNIOrmund(trees.toString(), refused.toString(), 3, 2, 0, null, null), "last below first");
+        checkEquals("Error in Ormund: Bad argument entry list: '0'\nentries are numbered from 1",
+                    display.JNIOrmund(trees.toString(), refused.toString(), 1, 1, 0, new int[] {0}, null),
+                    "entry 0 in the list refused");
+        checkEquals("Error in Ormund: Input file is a folder!\n" + work,
+                    display.JNIOrmund(work.toString(), refused.toString(), 1, 1, 0, null, null), "folder refused");
+        Path v3000 = work.resolve("v3000.sdf");
+        Files.write(v3000, ("m\n\n\n  0  0  0  0  0  0            999 V3000\nM  V30 BEGIN CTAB\n"
+                            + "M  V30 COUNTS 1 0 0 0 0\nM  V30 END CTAB\nM  END\n$$$$\n")
+                               .getBytes(StandardCharsets.US_ASCII));
+        checkEquals("Error in Ormund: V3000 records are not read\n" + v3000,
+                    display.JNIOrmund(v3000.toString(), refused.toString(), 1, 1, 0, null, null), "V3000 refused");
+        checkEquals(-2L, indexer.JNICreateIndex(work.toString()), "no index of a folder");
+
+        // A missing index is built; entries beyond the file are refused.
+        Path copy = work.resolve("copy.sdf");
+        Files.write(copy, treesText.getBytes(StandardCharsets.US_ASCII));
+        checkEquals("Error in Ormund: Input file has no entry no:      9\n" + copy,
+                    display.JNIOrmund(copy.toString(), refused.toString(), 9, 9, 0, null, null),
+                    "entry behind the file's end refused");
+        check(Files.exists(Paths.get(copy + ".ind")), "missing index built");
+        check(!Files.exists(refused), "no refused call made its output");
         checkEquals(DONE, display.JNIOrmund(trees.toString(), out.toString(), 1, 1, 0, null, null),
                     "a failed run leaves nothing behind for the next");
+
+        // An index made before its SD file was edited is built anew.
+        checkEquals((long) entries, indexer.JNICreateIndex(copy.toString()), "index of the copy");
+        Files.write(copy, treesText.substring(treesText.indexOf("$$$$\n") + 5).getBytes(StandardCharsets.US_ASCII));
+        Path afterEdit = work.resolve("after_edit.sdf");
+        checkEquals(DONE, display.JNIOrmund(copy.toString(), afterEdit.toString(), 2, 2, 0, null, null),
+                    "run on an edited file");
+        checkEquals(List.of(names.get(2)), entryNames(afterEdit), "the edited file's entry 2");
 
         // An entry that cannot be read (iron with 10 neighbours) is reported by
         // its number in the status text; the entries after it are still laid out.
