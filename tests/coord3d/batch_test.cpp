@@ -168,15 +168,15 @@ TEST_F(BatchTest, DamagedEntriesAmongManyGoodOnesLoseNoGoodEntry)
   } damaged[] = {
       // Three atoms counted, two given: the bond lines are read as atoms.
       {"cut atoms\n\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n" + c + c + "  1  2  1  0\n  2  3  1  0\nM  END\n$$$$\n",
-       "cutatoms", "Can't read atom information.\nLine: 7\n"},
-      {"bad bond\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n" + c + c + "  1  ?  1  0\nM  END\n$$$$\n", "badbond",
+       "cut atoms", "Can't read atom information.\nLine: 7\n"},
+      {"bad bond\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n" + c + c + "  1  ?  1  0\nM  END\n$$$$\n", "bad bond",
        "Can't read bond information.\nLine: 7\n"},
       // The atom block ends at the entry's end: nothing of the next entry is lost.
-      {"cut at end\n\n\n  4  0  0  0  0  0  0  0  0  0999 V2000\n" + c + "$$$$\n", "cutatend",
+      {"cut at end\n\n\n  4  0  0  0  0  0  0  0  0  0999 V2000\n" + c + "$$$$\n", "cut at end",
        "Can't read atom information.\nLine: 6\n"},
-      {Molfile("too many", std::vector<AtomLine>(256, AtomLine{0, 0, "C"}), {}), "toomany",
+      {Molfile("too many", std::vector<AtomLine>(256, AtomLine{0, 0, "C"}), {}), "too many",
        "Overflow of structures of atom data.\nLine: 4\n"},
-      {Molfile("bad charge", {{0, 0, "C"}, {1, 0, "O"}}, {{1, 2, 1}}, "M  CHG  1   1  99\n"), "badcharge",
+      {Molfile("bad charge", {{0, 0, "C"}, {1, 0, "O"}}, {{1, 2, 1}}, "M  CHG  1   1  99\n"), "bad charge",
        "Can't read charge information.\nLine: 8\n"},
   };
   std::string input;
@@ -190,7 +190,7 @@ TEST_F(BatchTest, DamagedEntriesAmongManyGoodOnesLoseNoGoodEntry)
       const Damaged &d = damaged[next++];
       input += d.text;
       entry++;
-      if (d.name == "badbond") badBondEntry = entry;
+      if (d.name == "bad bond") badBondEntry = entry;
       std::string text = "Error while reading Molfile (mol->rid = " + d.name + "): " + d.message;
       std::string shown = text.substr(0, text.find_last_not_of('\n') + 1);
       expectedErr += "Entry " + std::to_string(entry) + " (" + d.name + "): " + shown + "\n";
@@ -217,19 +217,20 @@ TEST_F(BatchTest, DamagedEntriesAmongManyGoodOnesLoseNoGoodEntry)
   EXPECT_EQ(AtomCounts(out), goodAtoms);  // HFILL off: the heavy atoms
 
   // The host: the same records, the last report in the status text.
-  std::string status = jvm_.Call("in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_MOLFILE, 0);
-  EXPECT_EQ(status, "Error while reading Molfile (mol->rid = badcharge): Can't read charge information.\nLine: 8\n"
+  std::string status = jvm_.Call("in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 0);
+  EXPECT_EQ(status, "Error while reading Molfile (mol->rid = bad charge): Can't read charge information.\nLine: 8\n"
                     "\nWarning: multiple fragments (only one is displayed)");
   EXPECT_EQ(ReadFile("out.sdf"), out);
 
-  // An option file picking a damaged entry by name reports it and stops there.
+  // An option file picking a damaged entry by name (written without its
+  // blanks) reports it and stops there.
   WriteFile("job.opt", "INPUT(MOLFILE)=in.sdf\nOUTPUT(MOLFILE)=one.sdf\nIDENT=badbond\nEXECUTE\n");
   run = Console("job.opt");
   EXPECT_EQ(run.status, 1);
   // (The line counter counts the lines of the entries searched through.)
   EXPECT_EQ(run.err.substr(0, run.err.find("\nLine: ")),
             "Entry " + std::to_string(badBondEntry) +
-                " (badbond): Error while reading Molfile (mol->rid = badbond): Can't read bond information.");
+                " (bad bond): Error while reading Molfile (mol->rid = bad bond): Can't read bond information.");
   EXPECT_FALSE(fs::exists("one.sdf"));
 }
 

@@ -155,9 +155,13 @@ TEST_F(ReaderTest, SelectionByPositionAndIdent)
 
 TEST_F(ReaderTest, NamesAndComments)
 {
+  // A title is kept as written, up to the 80 characters of a header line.
   std::string longName(100, 'n');
-  Input(Ethanol("a") + Ethanol("   ") + Ethanol("my mol 1") + Ethanol(longName));
-  EXPECT_EQ(Names(), std::vector<std::string>({"a", "Entry 2", "mymol1", std::string(79, 'n')}));
+  Input(Ethanol("a") + Ethanol("   ") + Ethanol(" my  mol 1 ") + Ethanol(longName));
+  EXPECT_EQ(Names(), std::vector<std::string>({"a", "Entry 2", " my  mol 1 ", std::string(80, 'n')}));
+  // IDENT, written without blanks in an option line, finds it.
+  Input(Ethanol("a") + Ethanol("erythronolide B") + Ethanol("c"), "erythronolideB");
+  EXPECT_EQ(Names(), std::vector<std::string>({"erythronolide B"}));
   std::string entry = Ethanol("x");
   Input(entry.replace(entry.find("\n\n") + 1, 1, "a comment line\r\n"));
   ASSERT_EQ(Next(), 0) << Message();
