@@ -8,7 +8,8 @@
 // ratio of the medians is printed. Then the ring panel (rings of 8 to 18
 // atoms against their MMFF94 geometry, tavrel_rings.cpp) and the
 // conformations of ligands of crystal structures against their
-// experimental coordinates (tavrel_conformers.cpp).
+// experimental coordinates (tavrel_conformers.cpp), and what RDKit and Open
+// Babel read of the console program's output (tavrel_peer_read.cpp).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@
 
 int RunRingPanel();           // tavrel_rings.cpp
 int RunConformerBenchmark();  // tavrel_conformers.cpp
+int RunPeerReading();         // tavrel_peer_read.cpp
 
 namespace {
 
@@ -133,5 +135,6 @@ int main()
     std::printf("  (RDKit not installed: no peer comparison; Debian package python3-rdkit)\n");
   }
   if (RunRingPanel() != 0) return 1;
+  if (RunPeerReading() != 0) return 1;
   return RunConformerBenchmark();
 }
