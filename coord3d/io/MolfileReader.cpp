@@ -357,10 +357,10 @@ StepResult ReadBonds(IoJob &job, bool fromFile, const std::vector<ATOM *> &atoms
 // free electrons, "M  ISO" masses.
 enum class Property { Charge, Radical, Isotope };
 
-// A property line: after its tag a count, then entries of two
+// A property line: after its tag (at `tag`) a count, then entries of two
 // four-character fields from column 10 on. The count is bounded by the
 // entries the line holds.
-StepResult ReadProperty(const std::string &line, Property kind, std::vector<int16_t> &values, IoJob &job)
+StepResult ReadProperty(const std::string &line, size_t tag, Property kind, std::vector<int16_t> &values, IoJob &job)
 {
   const int16_t error = kind == Property::Charge    ? MOLFILE_CHARGE
                         : kind == Property::Radical ? MOLFILE_RADICAL
@@ -368,9 +368,9 @@ StepResult ReadProperty(const std::string &line, Property kind, std::vector<int1
   const int32_t low = kind == Property::Charge ? -15 : kind == Property::Radical ? 0 : 1;
   const int32_t high = kind == Property::Charge ? 15 : kind == Property::Radical ? 3 : 999;
   int32_t count;
-  if (!Field(line, 6, 3, count) || count < 0) return ReportMolfileError(error, job);
+  if (!Field(line, tag + 6, 3, count) || count < 0) return ReportMolfileError(error, job);
   for (int32_t k = 0; k < count; k++) {
-    size_t start = 9 + 8 * static_cast<size_t>(k);
+    size_t start = tag + 9 + 8 * static_cast<size_t>(k);
     int32_t atom, value;
     if (start + 8 > line.size() || !Field(line, start, 4, atom) || !Field(line, start + 4, 4, value))
       return ReportMolfileError(error, job);
@@ -400,17 +400,20 @@ StepResult ReadProperties(IoJob &job, bool fromFile, const std::vector<ATOM *> &
       if (entryEndRead) break;
       continue;
     }
-    Property kind;
-    if (StartsWith(line, "M  CHG"))
-      kind = Property::Charge;
-    else if (StartsWith(line, "M  RAD"))
+    // A line that contains a tag is a property line of its kind.
+    Property kind = Property::Charge;
+    size_t tag = line.find("M  CHG");
+    if (tag == std::string::npos) {
       kind = Property::Radical;
-    else if (StartsWith(line, "M  ISO"))
+      tag = line.find("M  RAD");
+    }
+    if (tag == std::string::npos) {
       kind = Property::Isotope;
-    else
-      continue;
+      tag = line.find("M  ISO");
+    }
+    if (tag == std::string::npos) continue;
     std::vector<int16_t> &values = kind == Property::Charge ? charges : kind == Property::Radical ? radicals : masses;
-    if (ReadProperty(line, kind, values, job) != STEP_DONE) return STEP_REPORTED;
+    if (ReadProperty(line, tag, kind, values, job) != STEP_DONE) return STEP_REPORTED;
     (kind == Property::Isotope ? anyMass : anyCharge) = true;
   }
   // By the molfile rules a charge or radical line replaces the charges and

@@ -116,9 +116,12 @@ TEST_F(WriterTest, IsotopesInEveryMolfileDialect)
   EXPECT_EQ(v2000[13], "M  END");
   for (int16_t type : {OUTPUT_V2000, OUTPUT_MOLFILE, OUTPUT_RASMOL}) {
     std::vector<std::string> lines = Write(type);
-    for (size_t i = 0; i < std::size(cases); i++)
+    for (size_t i = 0; i < std::size(cases); i++) {
       EXPECT_EQ(std::stoi(lines[4 + i].substr(34, 2)), cases[i].difference) << type << " " << i;
-    if (type != OUTPUT_V2000) EXPECT_EQ(lines[12], "");  // the mass difference alone
+    }
+    if (type != OUTPUT_V2000) {
+      EXPECT_EQ(lines[12], "");  // the mass difference alone
+    }
   }
 }
 
