@@ -8,9 +8,10 @@
 // ratio of the medians is printed. Then the ring panel (rings of 8 to 18
 // atoms against their MMFF94 geometry, tavrel_rings.cpp) and the
 // conformations of ligands of crystal structures against their
-// experimental coordinates (tavrel_conformers.cpp), and the geometry of
+// experimental coordinates (tavrel_conformers.cpp), the geometry of
 // common groups against the MMFF94 minimum reached from the built
-// coordinates (tavrel_groups.cpp).
+// coordinates (tavrel_groups.cpp), and what RDKit and Open Babel read of
+// the console program's output (tavrel_peer_read.cpp).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@
 int RunRingPanel();           // tavrel_rings.cpp
 int RunConformerBenchmark();  // tavrel_conformers.cpp
 int RunGroupBenchmark();      // tavrel_groups.cpp
+int RunPeerReading();         // tavrel_peer_read.cpp
 
 namespace {
 
@@ -136,6 +138,7 @@ int main()
     std::printf("  (RDKit not installed: no peer comparison; Debian package python3-rdkit)\n");
   }
   if (RunRingPanel() != 0) return 1;
+  if (RunPeerReading() != 0) return 1;
   if (RunConformerBenchmark() != 0) return 1;
   return RunGroupBenchmark();
 }

@@ -176,17 +176,6 @@ StepResult BuildConformation(FRAG &frag, RINGS &rings, TORS *tor, double contact
   return uelapp(frag, rings, tor, contact, crowded);
 }
 
-void AppendConformationSuffix(int16_t i, int16_t conform, char *name)
-{
-  if (conform < 2) return;
-  char suffix[24];  // at most 15 characters for positive numbers
-  std::snprintf(suffix, sizeof suffix, "  # %hd/%hd", static_cast<int16_t>(i + 1), conform);
-  const char *mark = std::strstr(name, "  #");
-  size_t at = mark != nullptr ? static_cast<size_t>(mark - name) : std::min<size_t>(std::strlen(name), 70);
-  // The name field keeps 79 characters and its terminator.
-  std::snprintf(name + at, static_cast<size_t>(kNameSize) - at, "%s", suffix);
-}
-
 namespace {
 
 // Failed builds tolerated beyond the conformations wanted: the next
@@ -342,7 +331,7 @@ StepResult cstruc(IoJob &job, FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo)
       if (++passedOver > passLimit) return ReportGeneratorError(GENERATOR_EFFORT);
       continue;
     }
-    AppendConformationSuffix(written, opt.conform, job.mol.rid);
+    SetConformationSuffix(job.mol, written, opt.conform);
     if (ausgab(job, &classes, written) != STEP_DONE) return STEP_REPORTED;
     written++;
     // After the first conformation the tree keeps its choice (the root's

@@ -44,6 +44,5 @@ void CloseEightRings(const RINGS &rings, TORS *tor);
 StepResult BuildConformation(FRAG &frag, RINGS &rings, TORS *tor, double contact, ClosePair *crowded = nullptr,
                              const std::vector<int16_t> *kept = nullptr);
 StepResult PlaceAtoms(FRAG &frag, TORS *tor);
-void AppendConformationSuffix(int16_t i, int16_t conform, char *name);
 
 }  // namespace tavrel

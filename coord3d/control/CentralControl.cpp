@@ -43,6 +43,8 @@ const char *const kControlMessages[] = {
     "File name too long (max. 127 characters).",
     "Too many entries in input file (max. 32767).",
     "Output file is the input file.",
+    "Output file is the option file.",
+    "Output file is the RasMol location.",
 };
 
 constexpr int kNameBuffer = 256;  // console answers
@@ -59,15 +61,26 @@ void CloseRunFiles(TavrelJob &job)
   CloseFile(job.infoFPtr);
 }
 
-// Whether the output names the file the input is read from, under any name
-// (another relative path, a symbolic or a hard link): opening it for
-// writing would empty the input before it is read.
-bool OutputIsInput(const OptionRecord &opt)
+// Whether two paths name one file, under any name (another relative path, a
+// symbolic or a hard link). A path that names no file is no file of the run.
+bool SameFile(const char *a, const char *b)
 {
-  if (opt.inType == INPUT_MDLCLIP) return false;  // read from memory
-  struct stat in, out;
-  return stat(opt.input, &in) == 0 && stat(opt.output, &out) == 0 && in.st_dev == out.st_dev &&
-         in.st_ino == out.st_ino;
+  struct stat first, second;
+  return a != nullptr && b != nullptr && a[0] != '\0' && b[0] != '\0' && stat(a, &first) == 0 &&
+         stat(b, &second) == 0 && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The file of the run that the output names, if any: opening the output
+// for writing (or appending, for BRCT) would change a file the run reads
+// or names before it is read: the input, the option file, the RasMol
+// location. The message of the one it is, or -1.
+int16_t OutputNamesRunFile(const OptionRecord &opt, const char *optionFile)
+{
+  // Input type MDLCLIP is read from memory.
+  if (opt.inType != INPUT_MDLCLIP && SameFile(opt.input, opt.output)) return CONTROL_OUTPUT_IS_INPUT;
+  if (SameFile(optionFile, opt.output)) return CONTROL_OUTPUT_IS_OPTION_FILE;
+  if (SameFile(opt.location, opt.output)) return CONTROL_OUTPUT_IS_LOCATION;
+  return -1;
 }
 
 // Tells the reporter which entry the loop is at: its number, and its title
@@ -106,6 +119,7 @@ void ProcessFragments(TavrelJob &job)
   const ReleaseBuilderRecords releaseBuilder = [&job] { FreeConfo(job.confo); };
   FRAG &frag = job.frag;
   while (!job.outputFailed) {
+    job.mol.suffix[0] = '\0';  // set by the conformation driver for its records
     while (fravel(job.options, job.mol, frag, job.rings, job.pex, job.tor, releaseBuilder) != STEP_DONE) {
     }
     int16_t n = frag.atomCount;
@@ -238,9 +252,10 @@ int RunJob(TavrelJob &job, int argc, char **argv)
       CloseRunFiles(job);
       return status;
     }
-    if (OutputIsInput(job.options)) {
+    int16_t sameFile = OutputNamesRunFile(job.options, optionFile ? argv[1] : nullptr);
+    if (sameFile >= 0) {
       NameFile(job.options.output, 0);
-      ReportControlError(CONTROL_OUTPUT_IS_INPUT);
+      ReportControlError(sameFile);
       CloseRunFiles(job);
       return RUN_FAILED;
     }
@@ -293,6 +308,8 @@ ReadResult ReadNextEntry(IoJob &job, int16_t &counter)
   m.rid[0] = '\0';
   m.comment[0] = '\0';
   m.unassigned = 0;
+  m.suffix[0] = '\0';
+  m.data.clear();
   if (counter == opt.posTo) {
     CloseFile(job.inpFPtr);
     return READ_NONE;

@@ -16,11 +16,12 @@
 
 namespace tavrel {
 
-// The values the host hands to a job (JNITavrel); the console's file
-// argument mode runs with the defaults.
+// The values the host hands to a job (JNITavrel), which sets every one of
+// them; the console's modes without an option file run with the defaults:
+// molfiles in, V2000 records out (the dialect other toolkits read).
 struct HostValues {
   int32_t inType = INPUT_MOLFILE;    // gInpType
-  int32_t outType = OUTPUT_MOLFILE;  // gOutType
+  int32_t outType = OUTPUT_V2000;    // gOutType
   int32_t fillH = 0;                 // gFillH: HFILL
   int32_t bridgeH = 0;               // gBridgeH: HBOND
   int32_t numConf = 1;               // gNumConf: CONFORM
@@ -57,6 +58,8 @@ enum ControlMessage : int16_t {
   CONTROL_PATH_TOO_LONG = 8,      // a path longer than its field is refused, never cut
   CONTROL_TOO_MANY_ENTRIES = 9,   // the 16-bit entry counter is exhausted
   CONTROL_OUTPUT_IS_INPUT = 10,   // writing would empty the input
+  CONTROL_OUTPUT_IS_OPTION_FILE = 11,
+  CONTROL_OUTPUT_IS_LOCATION = 12,
 };
 
 // The answer when memory runs out anywhere in a run (a container or text
@@ -73,8 +76,9 @@ enum RunStatus : int {
 // The library's main: argc 0 or 1 interactive, 2 option file, 3 file
 // arguments, 4 or more the host's server mode. Messages go to the job's
 // reporter. An entry that cannot be read or built is reported and the run
-// goes on with the next; an output that is the input is refused before
-// anything is written, and one that cannot be opened or written stops the
+// goes on with the next; an output that names a file of the run (the
+// input, the option file, the RasMol location) is refused before anything
+// is written, and one that cannot be opened or written stops the
 // run. Memory that runs out ends the run with kNotEnoughMemory.
 int TavrelMain(TavrelJob &job, int argc, char **argv);
 

@@ -182,8 +182,8 @@ StepResult ParseKeyword(OptionRecord &opt, const std::string &line, const std::s
   }
   if (keyword == "IDENT") {
     if (!c.Take('=')) return ReportOptionError(line, OPTION_SYNTAX);
-    // The field holds an entry name of at most 79 characters; a longer one
-    // could never match and is refused instead of cut.
+    // The field holds an entry's title of at most 80 characters; a longer
+    // one could never match and is refused instead of cut.
     if (std::strlen(c.p) >= static_cast<size_t>(kIdentSize)) return ReportOptionError(line, OPTION_NAME_LENGTH);
     std::strcpy(opt.ident, c.p);
     return STEP_DONE;

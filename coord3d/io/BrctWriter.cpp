@@ -137,7 +137,8 @@ void PutRecord(RecordBytes &r, const MOLECULE &mol, const BrctNumbering &b, uint
   const int c = static_cast<int>(b.closures.size());
   const int m = hfill ? b.hydrogens : 0;
   const int h = b.hetero;
-  const int nameLength = static_cast<int>(std::strlen(mol.rid));
+  const std::string name = RecordTitle(mol, kTitleLine);
+  const int nameLength = static_cast<int>(name.size());
   const int t = 27 + (n > 1 ? n + 3 : 0) + (c > 0 ? 2 * c + 4 : 0) + (6 * n + 5) + (m > 0 ? 9 * m + 5 : 0) +
                 (h > 0 ? 2 * h + 4 : 0);
   r.PutBE16(nameLength > 0 ? t + nameLength + 3 : t);
@@ -147,7 +148,7 @@ void PutRecord(RecordBytes &r, const MOLECULE &mol, const BrctNumbering &b, uint
   if (nameLength > 0) {
     r.Put(0x66);
     r.PutBE16(nameLength + 2);
-    for (int i = 0; i < nameLength; i++) r.Put(static_cast<unsigned char>(mol.rid[i]));
+    for (int i = 0; i < nameLength; i++) r.Put(static_cast<unsigned char>(name[static_cast<size_t>(i)]));
   }
   r.Put(0xC7);
   r.PutBE16(t - 13);

@@ -2,6 +2,7 @@
 // name, molecule, atom, bond and 3D-coordinate sections. Every bond is
 // listed from both ends; charges, stereo descriptors and 2D coordinates are
 // not written.
+#include <string>
 #include <vector>
 
 #include "Output.h"
@@ -29,7 +30,13 @@ StepResult WriteCtx(FILE *out, MOLECULE &mol, const OptionRecord &opt)
       }
   OrientForOutput(atoms, n);
 
-  std::fprintf(out, " /IDENT        1    1\n %s\n", mol.rid);
+  // The identifier is one word: the title without its blanks (79
+  // characters at most, as the reader takes them), then the conformation
+  // suffix, which the reader passes over.
+  std::string identifier;
+  for (const char *c = mol.rid; *c != '\0' && identifier.size() < kTitleLine - 1; c++)
+    if (*c != ' ' && *c != '\t') identifier += *c;
+  std::fprintf(out, " /IDENT        1    1\n %s%s\n", identifier.c_str(), mol.suffix);
   std::fprintf(out, " /NAME         1    1\n %s\n", mol.comment);
   std::fprintf(out, " /MOLECULS     1    1\n     1     1 %5d\n", n);
   std::fprintf(out, " /ATOMS    %5d%5d\n", n, n);

@@ -20,7 +20,26 @@ const char *const kElements[] = {
     "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac", "Th", "Pa", "U ", "Np", "Pu",
 };
 constexpr int kElementCount = 95;
+
+// Standard atomic weights of the IUPAC Commission on Isotopic Abundances and
+// Atomic Weights (CIAAW, 2021), rounded to whole numbers; in their place the
+// mass number of the longest-lived isotope for Tc, Pm, Po, At, Rn, Fr, Ra,
+// Ac, Np and Pu, as periodic tables give it. This is the "mass in the
+// periodic table" that a molfile's mass difference counts from.
+const int16_t kStandardMasses[] = {
+    0,   1,   4,   7,   9,   11,  12,  14,  16,  19,  20,  23,  24,  27,  28,  31,  32,  35,  40,
+    39,  40,  45,  48,  51,  52,  55,  56,  59,  59,  64,  65,  70,  73,  75,  79,  80,  84,  85,
+    88,  89,  91,  93,  96,  98,  101, 103, 106, 108, 112, 115, 119, 122, 128, 127, 131, 133, 137,
+    139, 140, 141, 144, 145, 150, 152, 157, 159, 163, 165, 167, 169, 173, 175, 178, 181, 184, 186,
+    190, 192, 195, 197, 201, 204, 207, 209, 209, 210, 222, 223, 226, 227, 232, 231, 238, 237, 244,
+};
+static_assert(sizeof kStandardMasses / sizeof kStandardMasses[0] == kElementCount, "one mass per element");
 }  // namespace
+
+int16_t StandardMass(int element)
+{
+  return element > 0 && element < kElementCount ? kStandardMasses[element] : 0;
+}
 
 const char *ElementSymbol(int element)
 {
@@ -97,6 +116,8 @@ void delabo(MOLECULE &mol)
   mol.lastAtom = nullptr;
   mol.rid[0] = '\0';
   mol.comment[0] = '\0';
+  mol.suffix[0] = '\0';
+  mol.data.clear();
 }
 
 }  // namespace tavrel

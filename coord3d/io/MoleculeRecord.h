@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tavrel {
 
@@ -13,7 +14,8 @@ struct BANG;   // bond-angle pair of fragment management, filled per fragment
 constexpr double kNotPlaced = -10000.0;  // coordinate of an atom not yet placed
 constexpr int kMaxInputAtoms = 255;      // atoms of one molfile entry
 constexpr int kMaxFragmentAtoms = 256;   // atoms of one fragment
-constexpr int kNameSize = 80;            // rid and comment: 79 characters and terminator
+constexpr int kNameSize = 81;            // rid and comment: a header line of 80 characters and terminator
+constexpr int kSuffixSize = 24;          // conformation suffix "  # i/n" and terminator
 
 // Bits of ATOM::flags.
 enum AtomFlag : uint16_t {
@@ -42,6 +44,7 @@ struct ATOM {
   double x, y, z;         // Angstrom; kNotPlaced when not placed
   int16_t outNumber;      // 1-based number in the input; 0 for added atoms
   uint16_t flags;         // AtomFlag bits
+  int16_t mass;           // isotope mass number given by the input; 0 for the natural mixture
 };
 
 // One half of a bond: every bond has two, one in each end atom's list.
@@ -66,10 +69,17 @@ struct BOND {
 // only by delabo.
 struct MOLECULE {
   ATOM *firstAtom;
-  char rid[kNameSize];      // name of the entry
+  char rid[kNameSize];      // title of the entry, as written in the input
   char comment[kNameSize];  // comment line
   ATOM *lastAtom;
   uint8_t unassigned;       // BRCT: charge or radical for no atom or structure
+  // The entry's SD data items as read: each item's header line, its value
+  // lines and the blank line that closes it. Written after every record of
+  // the entry in the molfile dialects.
+  std::string data;
+  // "  # i/n" of the conformation being written, empty for other records;
+  // the writers add it to the title.
+  char suffix[kSuffixSize];
 };
 
 ATOM *insato(MOLECULE &mol);        // appends a fresh atom; null when out of memory
@@ -81,5 +91,9 @@ void delabo(MOLECULE &mol);         // frees all atoms and half-edges, empties t
 // ElementNumber finds a symbol of one or two characters, 0 when unknown.
 const char *ElementSymbol(int element);
 int16_t ElementNumber(const char *symbol);
+// The mass a molfile's mass difference counts from: the element's standard
+// atomic weight rounded to a whole number, or for an element without one
+// the mass number of its longest-lived isotope; 0 for unknown numbers.
+int16_t StandardMass(int element);
 
 }  // namespace tavrel

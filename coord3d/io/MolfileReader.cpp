@@ -1,7 +1,8 @@
 // MDL molfile reader: finds the next selected entry of a molfile or SD file
 // (by name or by number) and reads its header, counts line, atom and bond
-// blocks and the charge and radical lines into the molecule record. The text
-// comes from the input file or from memory (dataPtr .. dataEnd).
+// blocks, the charge, radical and isotope lines and the SD data items into
+// the molecule record. The text comes from the input file or from memory
+// (dataPtr .. dataEnd).
 #include "MolfileReader.h"
 
 #include "ReaderCommon.h"
@@ -39,6 +40,7 @@ const char *const kMolfileMessages[] = {
     "Can't read bond information.",
     "Can't read charge information.",
     "Can't read radius information.",
+    "Can't read isotope information.",
 };
 
 enum MolfileMessage : int16_t {
@@ -56,6 +58,7 @@ enum MolfileMessage : int16_t {
   MOLFILE_BOND = 15,
   MOLFILE_CHARGE = 16,
   MOLFILE_RADICAL = 17,
+  MOLFILE_ISOTOPE = 18,
 };
 
 // State of one call.
@@ -85,13 +88,18 @@ StepResult ReportMolfileError(int16_t code, IoJob &job)
   return STEP_REPORTED;
 }
 
-// An SD entry ends at a line that is exactly "$$$$" (trailing blanks
-// allowed; the CR of a Windows line end is gone already). A data value that
-// only begins with it ("$$$$x") is data of the entry.
-bool IsEntryEnd(const std::string &line)
+// Whether the line is exactly `tag`, trailing blanks allowed (the CR of a
+// Windows line end is gone already). Separators are whole lines: a data
+// value that only begins with one ("$$$$x"), or a line that mentions one
+// ("see $MOL notes"), is text of the entry.
+bool IsLine(const std::string &line, const char *tag)
 {
-  return line.find_last_not_of(" \t") == 3 && line.compare(0, 4, "$$$$") == 0;
+  size_t n = std::strlen(tag);
+  return line.compare(0, n, tag) == 0 && line.find_first_not_of(" \t", n) == std::string::npos;
 }
+
+// An SD entry ends at a "$$$$" line.
+bool IsEntryEnd(const std::string &line) { return IsLine(line, "$$$$"); }
 
 // One whole line without its line end: 0 read, 1 end of the input.
 int16_t ReadMolfileLine(IoJob &job, std::string &line, bool fromFile)
@@ -127,12 +135,19 @@ int16_t ReadMolfileLine(IoJob &job, std::string &line, bool fromFile)
   return 0;
 }
 
-bool Contains(const std::string &line, const char *text) { return line.find(text) != std::string::npos; }
+bool StartsWith(const std::string &line, const char *text) { return line.compare(0, std::strlen(text), text) == 0; }
 
+// The property block ends at "M  END", at the "$MOL" line of the next
+// molecule of a reaction or Rgroup file, or at the end of the entry.
 bool EndsBlock(const std::string &line)
 {
-  return Contains(line, "M  END") || Contains(line, "$MOL") || IsEntryEnd(line);
+  return IsLine(line, "M  END") || IsLine(line, "$MOL") || IsEntryEnd(line);
 }
+
+// The header line of a data item.
+bool IsItemHeader(const std::string &line) { return !line.empty() && line[0] == '>'; }
+
+bool IsBlank(const std::string &line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
 // A field of the given width holding a decimal number with optional blanks
 // around it and an optional sign. A field cut short by the line end holds
@@ -154,15 +169,17 @@ bool Field(const std::string &line, size_t start, size_t width, int32_t &value)
   return true;
 }
 
-// Text of a header line: the first 79 characters up to a line end.
-std::string HeaderText(const std::string &line, bool dropBlanks)
+// Text of a header line as written: its first 80 characters (a molfile's
+// header line holds 80).
+std::string HeaderText(const std::string &line) { return line.substr(0, static_cast<size_t>(kNameSize - 1)); }
+
+// The title without its blanks: what IDENT is compared with, since an
+// option line keeps no blanks.
+std::string Squeezed(const std::string &title)
 {
   std::string text;
-  for (size_t i = 0; i < line.size() && i < static_cast<size_t>(kNameSize - 1); i++) {
-    if (line[i] == '\r' || line[i] == '\n') break;
-    if (dropBlanks && line[i] == ' ') continue;
-    text += line[i];
-  }
+  for (char c : title)
+    if (c != ' ' && c != '\t') text += c;
   return text;
 }
 
@@ -175,6 +192,28 @@ void SkipDataItems(IoJob &job, bool fromFile)
     if (entryEndRead) return;
 }
 
+// The data items up to the entry's "$$$$" line into the molecule: a line
+// that starts with '>' opens an item, whose value lines run up to the next
+// blank line (or the entry's end). `header` is an item's header line read
+// already, or empty. Lines outside items are not kept.
+void ReadDataItems(IoJob &job, bool fromFile, const std::string &header)
+{
+  std::string &data = job.mol.data;
+  bool inItem = !header.empty();
+  if (inItem) data += header + "\n";
+  std::string line;
+  while (ReadMolfileLine(job, line, fromFile) == 0 && !entryEndRead) {
+    if (inItem) {
+      inItem = !IsBlank(line);
+      data += inItem ? line + "\n" : "\n";
+    } else if (IsItemHeader(line)) {
+      data += line + "\n";
+      inItem = true;
+    }
+  }
+  if (inItem) data += "\n";
+}
+
 // Reads up to the end of the entry's block; 1 when the input ended first.
 int16_t SkipEntry(IoJob &job, bool fromFile)
 {
@@ -182,7 +221,7 @@ int16_t SkipEntry(IoJob &job, bool fromFile)
   do {
     if (ReadMolfileLine(job, line, fromFile) != 0) return 1;
   } while (!EndsBlock(line));
-  if (Contains(line, "M  END")) SkipDataItems(job, fromFile);
+  if (IsLine(line, "M  END")) SkipDataItems(job, fromFile);
   return 0;
 }
 
@@ -204,13 +243,13 @@ int16_t ReadMolfileHeader(OptionRecord &opt, int16_t &counter, IoJob &job, bool 
       }
       return ReportMolfileError(MOLFILE_NOT_FOUND, job);
     }
-    std::string name = HeaderText(line, true);
+    std::string name = HeaderText(line);
     bool taken;
     if (opt.ident[0] == '\0') {
       taken = opt.posFrom <= counter;
       if (taken) opt.posFrom = 0;
     } else {
-      taken = name == opt.ident;
+      taken = Squeezed(name) == opt.ident;
     }
     if (taken) {
       std::string comment;
@@ -219,7 +258,7 @@ int16_t ReadMolfileHeader(OptionRecord &opt, int16_t &counter, IoJob &job, bool 
       cut = entryEndRead;
       if (!cut && ReadMolfileLine(job, comment, fromFile) != 0) return ReportMolfileError(MOLFILE_IO, job);
       cut = cut || entryEndRead;
-      if (name.empty())
+      if (IsBlank(name))
         std::snprintf(job.mol.rid, sizeof job.mol.rid, "Entry %hd", counter);
       else
         std::snprintf(job.mol.rid, sizeof job.mol.rid, "%s", name.c_str());
@@ -227,7 +266,7 @@ int16_t ReadMolfileHeader(OptionRecord &opt, int16_t &counter, IoJob &job, bool 
         SetDetail("\nCharacters read: '$$$$'\n");
         return ReportMolfileError(MOLFILE_COUNTS, job);
       }
-      comment = HeaderText(comment, false);
+      comment = HeaderText(comment);
       if (!comment.empty()) std::snprintf(job.mol.comment, sizeof job.mol.comment, "%s", comment.c_str());
       return 0;
     }
@@ -272,8 +311,13 @@ StepResult ReadAtoms(IoJob &job, bool fromFile, std::vector<ATOM *> &atoms)
       return ReportMolfileError(MOLFILE_ATOM, job);
     char element[3] = {symbol[0], symbol[1] == ' ' ? '\0' : symbol[1], '\0'};
     int16_t z0 = ElementNumber(element);
-    if (z0 == 0 || charge < 0 || charge > 7 || parity < 0 || parity > 3)
+    // The mass difference counts from the element's mass in the periodic
+    // table; a mass below 1 is no isotope.
+    int mass = massDifference == 0 ? 0 : StandardMass(z0) + massDifference;
+    if (z0 == 0 || charge < 0 || charge > 7 || parity < 0 || parity > 3 ||
+        (massDifference != 0 && mass < 1))
       return ReportMolfileError(MOLFILE_UNKNOWN_TYPE, job);
+    a->mass = static_cast<int16_t>(mass);
     a->outNumber = static_cast<int16_t>(i);
     a->element = static_cast<uint8_t>(z0);
     a->charge = static_cast<int8_t>(kCharges[charge]);
@@ -309,12 +353,20 @@ StepResult ReadBonds(IoJob &job, bool fromFile, const std::vector<ATOM *> &atoms
   return STEP_DONE;
 }
 
-// "M  CHG" and "M  RAD": a count, then entries of two four-character fields
-// from column 10 on. The count is bounded by the entries the line holds.
-StepResult ReadProperty(const std::string &line, size_t tag, bool charges, std::vector<int8_t> &values,
-                     IoJob &job)
+// The property lines that give atoms values: "M  CHG" charges, "M  RAD"
+// free electrons, "M  ISO" masses.
+enum class Property { Charge, Radical, Isotope };
+
+// A property line: after its tag (at `tag`) a count, then entries of two
+// four-character fields from column 10 on. The count is bounded by the
+// entries the line holds.
+StepResult ReadProperty(const std::string &line, size_t tag, Property kind, std::vector<int16_t> &values, IoJob &job)
 {
-  int16_t error = charges ? MOLFILE_CHARGE : MOLFILE_RADICAL;
+  const int16_t error = kind == Property::Charge    ? MOLFILE_CHARGE
+                        : kind == Property::Radical ? MOLFILE_RADICAL
+                                                    : MOLFILE_ISOTOPE;
+  const int32_t low = kind == Property::Charge ? -15 : kind == Property::Radical ? 0 : 1;
+  const int32_t high = kind == Property::Charge ? 15 : kind == Property::Radical ? 3 : 999;
   int32_t count;
   if (!Field(line, tag + 6, 3, count) || count < 0) return ReportMolfileError(error, job);
   for (int32_t k = 0; k < count; k++) {
@@ -323,35 +375,60 @@ StepResult ReadProperty(const std::string &line, size_t tag, bool charges, std::
     if (start + 8 > line.size() || !Field(line, start, 4, atom) || !Field(line, start + 4, 4, value))
       return ReportMolfileError(error, job);
     if (atom < 1 || atom > atomCount) return ReportMolfileError(MOLFILE_INCONSISTENT, job);
-    if (charges ? (value < -15 || value > 15) : (value < 0 || value > 3)) return ReportMolfileError(error, job);
-    values[static_cast<size_t>(atom)] = static_cast<int8_t>(value);
+    if (value < low || value > high) return ReportMolfileError(error, job);
+    values[static_cast<size_t>(atom)] = static_cast<int16_t>(value);
   }
   return STEP_DONE;
 }
 
+// The property block up to "M  END" (or the entry's end), then the data
+// items. A record without "M  END" may go straight on with its data items
+// (files that older writers made): an item header ends its property block.
 StepResult ReadProperties(IoJob &job, bool fromFile, const std::vector<ATOM *> &atoms)
 {
-  std::vector<int8_t> charges(static_cast<size_t>(atomCount) + 1, 0);
-  std::vector<int8_t> radicals(static_cast<size_t>(atomCount) + 1, 0);
-  bool any = false;
+  const size_t slots = static_cast<size_t>(atomCount) + 1;
+  std::vector<int16_t> charges(slots, 0), radicals(slots, 0), masses(slots, 0);
+  bool anyCharge = false, anyMass = false;
   std::string line;
   for (;;) {
     if (ReadMolfileLine(job, line, fromFile) != 0) return ReportMolfileError(MOLFILE_IO, job);
-    if (EndsBlock(line)) break;
-    size_t tag = line.find("M  CHG");
-    bool isCharge = tag != std::string::npos;
-    if (!isCharge) tag = line.find("M  RAD");
-    if (tag == std::string::npos) continue;
-    if (ReadProperty(line, tag, isCharge, isCharge ? charges : radicals, job) != STEP_DONE) return STEP_REPORTED;
-    any = true;
-  }
-  if (any) {
-    for (size_t i = 0; i < atoms.size(); i++) {
-      atoms[i]->charge = charges[i + 1];
-      atoms[i]->freeElectrons = radicals[i + 1];
+    if (EndsBlock(line) || IsItemHeader(line)) break;
+    // An atom alias and a group abbreviation have their text on the next
+    // line, which may read like anything.
+    if (StartsWith(line, "A  ") || StartsWith(line, "G  ")) {
+      if (ReadMolfileLine(job, line, fromFile) != 0) return ReportMolfileError(MOLFILE_IO, job);
+      if (entryEndRead) break;
+      continue;
     }
+    // A line that contains a tag is a property line of its kind.
+    Property kind = Property::Charge;
+    size_t tag = line.find("M  CHG");
+    if (tag == std::string::npos) {
+      kind = Property::Radical;
+      tag = line.find("M  RAD");
+    }
+    if (tag == std::string::npos) {
+      kind = Property::Isotope;
+      tag = line.find("M  ISO");
+    }
+    if (tag == std::string::npos) continue;
+    std::vector<int16_t> &values = kind == Property::Charge ? charges : kind == Property::Radical ? radicals : masses;
+    if (ReadProperty(line, tag, kind, values, job) != STEP_DONE) return STEP_REPORTED;
+    (kind == Property::Isotope ? anyMass : anyCharge) = true;
   }
-  if (Contains(line, "M  END")) SkipDataItems(job, fromFile);
+  // By the molfile rules a charge or radical line replaces the charges and
+  // radicals of the whole atom block, an isotope line its masses.
+  for (size_t i = 0; i < atoms.size(); i++) {
+    if (anyCharge) {
+      atoms[i]->charge = static_cast<int8_t>(charges[i + 1]);
+      atoms[i]->freeElectrons = static_cast<int8_t>(radicals[i + 1]);
+    }
+    if (anyMass) atoms[i]->mass = masses[i + 1];
+  }
+  if (IsLine(line, "M  END"))
+    ReadDataItems(job, fromFile, "");
+  else if (IsItemHeader(line))
+    ReadDataItems(job, fromFile, line);
   return STEP_DONE;
 }
 

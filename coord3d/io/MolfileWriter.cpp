@@ -1,5 +1,8 @@
-// MDL molfile writer: the current fragment as one molfile record followed by
-// "$$$$", in the MOLFILE, V2000 and RASMOL dialects.
+// MDL molfile writer: the current fragment as one molfile record, then the
+// entry's data items and "$$$$", in the MOLFILE, V2000 and RASMOL dialects.
+// V2000 is what other toolkits read: the version tag, the property lines
+// and "M  END". MOLFILE and RASMOL leave them out; their atom block alone
+// carries charges, doublet radicals and isotopes (as mass differences).
 #include <algorithm>
 #include <ctime>
 #include <vector>
@@ -24,16 +27,26 @@ int ChargeCode(const ATOM *a)
 
 bool IsRadical(const ATOM *a) { return a->freeElectrons >= 1 && a->freeElectrons <= 3; }
 
+// The atom block's mass difference: from the element's mass in the periodic
+// table, 0 where the molfile rules allow no value (beyond -3..+4); the
+// "M  ISO" line of V2000 then gives the mass.
+int MassDifference(const ATOM *a)
+{
+  if (a->mass <= 0) return 0;
+  int difference = a->mass - StandardMass(a->element);
+  return difference >= -3 && difference <= 4 ? difference : 0;
+}
+
 int Lines(size_t entries) { return static_cast<int>((entries + kEntriesPerLine - 1) / kEntriesPerLine); }
 
-// "M  CHG" or "M  RAD" lines, eight entries each.
-void WriteProperty(FILE *out, const char *tag, const std::vector<const ATOM *> &atoms, bool charges)
+// "M  CHG", "M  RAD" or "M  ISO" lines, eight entries each, with the value
+// `value` gives of an atom.
+void WriteProperty(FILE *out, const char *tag, const std::vector<const ATOM *> &atoms, int (*value)(const ATOM *))
 {
   for (size_t start = 0; start < atoms.size(); start += kEntriesPerLine) {
     size_t end = std::min(atoms.size(), start + kEntriesPerLine);
     std::fprintf(out, "%s%3d", tag, static_cast<int>(end - start));
-    for (size_t i = start; i < end; i++)
-      std::fprintf(out, "%4d%4d", atoms[i]->outNumber, charges ? atoms[i]->charge : atoms[i]->freeElectrons);
+    for (size_t i = start; i < end; i++) std::fprintf(out, "%4d%4d", atoms[i]->outNumber, value(atoms[i]));
     std::fprintf(out, "\n");
   }
 }
@@ -44,13 +57,14 @@ StepResult WriteMolfile(FILE *out, MOLECULE &mol, const OptionRecord &opt)
 {
   ATOM *atoms[kMaxFragmentAtoms];
   int16_t n = CollectWrittenAtoms(mol, opt, atoms);
-  std::vector<const ATOM *> charged, radicals;
+  std::vector<const ATOM *> charged, radicals, isotopes;
   int halfEdges = 0;
   for (int i = 0; i < n; i++) {
     ATOM *a = atoms[i];
     a->outNumber = static_cast<int16_t>(i + 1);
     if (a->charge != 0) charged.push_back(a);
     if (IsRadical(a)) radicals.push_back(a);
+    if (a->mass > 0) isotopes.push_back(a);
     for (const BOND *h = a->firstBond; h != nullptr; h = h->next)
       if (IsWrittenBond(h, opt)) halfEdges++;
   }
@@ -60,7 +74,7 @@ StepResult WriteMolfile(FILE *out, MOLECULE &mol, const OptionRecord &opt)
   std::tm local{};
   localtime_r(&now, &local);
   bool v2000 = opt.outType == OUTPUT_V2000;
-  std::fprintf(out, "%s\n", mol.rid);
+  std::fprintf(out, "%s\n", RecordTitle(mol, kTitleLine).c_str());
   std::fprintf(out, "Qz Tavrel   %02hd%02hd%02hd%02hd%02hd", static_cast<short>(local.tm_mon + 1),
                static_cast<short>(local.tm_mday), static_cast<short>(local.tm_year % 100),
                static_cast<short>(local.tm_hour), static_cast<short>(local.tm_min));
@@ -68,13 +82,13 @@ StepResult WriteMolfile(FILE *out, MOLECULE &mol, const OptionRecord &opt)
   std::fprintf(out, "%s\n", mol.comment);
   if (v2000)
     std::fprintf(out, "%3d%3d  0  0  0  0            %3d V2000\n", n, halfEdges / 2,
-                 1 + Lines(charged.size()) + Lines(radicals.size()));
+                 1 + Lines(charged.size()) + Lines(radicals.size()) + Lines(isotopes.size()));
   else
     std::fprintf(out, "%3d%3d  0  0  0  0\n", n, halfEdges / 2);
   for (int i = 0; i < n; i++) {
     const ATOM *a = atoms[i];
-    std::fprintf(out, "%10.4f%10.4f%10.4f %s  0%3d%3d  0  0  0\n", a->x, a->y, a->z, ElementSymbol(a->element),
-                 ChargeCode(a), 0);
+    std::fprintf(out, "%10.4f%10.4f%10.4f %s %2d%3d%3d  0  0  0\n", a->x, a->y, a->z, ElementSymbol(a->element),
+                 MassDifference(a), ChargeCode(a), 0);
   }
   for (int i = 0; i < n; i++) {
     const ATOM *a = atoms[i];
@@ -83,12 +97,16 @@ StepResult WriteMolfile(FILE *out, MOLECULE &mol, const OptionRecord &opt)
         std::fprintf(out, "%3d%3d%3d%3d  0  0\n", a->outNumber, h->to->outNumber, h->order, 0);
   }
   if (v2000) {
-    WriteProperty(out, "M  CHG", charged, true);
-    WriteProperty(out, "M  RAD", radicals, false);
+    WriteProperty(out, "M  CHG", charged, [](const ATOM *a) { return static_cast<int>(a->charge); });
+    WriteProperty(out, "M  RAD", radicals, [](const ATOM *a) { return static_cast<int>(a->freeElectrons); });
+    WriteProperty(out, "M  ISO", isotopes, [](const ATOM *a) { return static_cast<int>(a->mass); });
     std::fprintf(out, "M  END\n");
   } else {
     std::fprintf(out, "\n");
   }
+  // The entry's data items, so that each record can be joined back to its
+  // entry.
+  std::fwrite(mol.data.data(), 1, mol.data.size(), out);
   std::fprintf(out, "$$$$\n");
   return STEP_DONE;
 }

@@ -32,7 +32,7 @@ enum OutputType : int16_t {
 };
 
 constexpr int kPathSize = 128;       // path fields: 127 characters and terminator
-constexpr int kIdentSize = 80;       // IDENT: 79 characters and terminator
+constexpr int kIdentSize = 81;       // IDENT: an entry's title (80 characters) and terminator
 constexpr int kMaxRestrictions = 20; // slots; at most 19 are accepted
 
 struct DistanceOption {

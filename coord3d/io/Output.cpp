@@ -46,6 +46,22 @@ StepResult OutputFailed(IoJob &job, OutputMessage code, int error)
 }
 }  // namespace
 
+void SetConformationSuffix(MOLECULE &mol, int16_t i, int16_t conform)
+{
+  mol.suffix[0] = '\0';
+  if (conform >= 2)
+    std::snprintf(mol.suffix, sizeof mol.suffix, "  # %hd/%hd", static_cast<int16_t>(i + 1), conform);
+}
+
+std::string RecordTitle(const MOLECULE &mol, size_t limit)
+{
+  std::string title = mol.rid;
+  const std::string suffix = mol.suffix;
+  const size_t room = limit > suffix.size() ? limit - suffix.size() : 0;
+  if (title.size() > room) title.resize(room);
+  return (title + suffix).substr(0, limit);
+}
+
 void ReportOutputError(int16_t code) { ReportModule("Error in molecule output: %s", kOutputMessages[code]); }
 
 bool IsWrittenAtom(const ATOM *a, const OptionRecord &opt)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "IoJob.h"
 #include "MoleculeRecord.h"
@@ -44,6 +45,16 @@ bool IsWrittenAtom(const ATOM *a, const OptionRecord &opt);
 // A half-edge of a written atom that counts as a written bond.
 bool IsWrittenBond(const BOND *h, const OptionRecord &opt);
 int16_t CollectWrittenAtoms(const MOLECULE &mol, const OptionRecord &opt, ATOM **atoms);
+
+// Marks the records written next as conformation i (0-based) of `conform`
+// wanted: their titles end in "  # i/n". Nothing when fewer than two are
+// wanted.
+void SetConformationSuffix(MOLECULE &mol, int16_t i, int16_t conform);
+// The title a record is written with: the entry's title, then the
+// conformation suffix; at most `limit` characters, of which the title gives
+// way to a whole suffix.
+std::string RecordTitle(const MOLECULE &mol, size_t limit);
+constexpr size_t kTitleLine = 80;  // a molfile header line
 
 // Centres the atoms on the origin and turns them into their principal
 // drawing frame (most distant atom on +x, the next on the xy plane).

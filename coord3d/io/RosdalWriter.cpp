@@ -100,7 +100,8 @@ long Scaled(double coordinate) { return static_cast<long>(coordinate * kCoordina
 std::string MoleculeGroup(const MOLECULE &mol, bool veldran)
 {
   std::string text;
-  if (mol.rid[0] != '\0') text.append("(NA").append(Quoted(mol.rid));
+  const std::string title = RecordTitle(mol, kTitleLine);
+  if (!title.empty()) text.append("(NA").append(Quoted(title.c_str()));
   if (mol.comment[0] != '\0')
     text.append(text.empty() ? "(" : ",").append("CO").append(Quoted(mol.comment)).append(")");
   else if (!text.empty())

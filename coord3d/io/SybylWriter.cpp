@@ -97,7 +97,7 @@ int16_t SybylAtomType(ATOM *atom, const TorsionClasses *torsions, const OptionRe
 
 StepResult WriteSybylMol(FILE *out, MOLECULE &mol, const OptionRecord &opt, const TorsionClasses *torsions)
 {
-  const std::string name = std::string(mol.rid).substr(0, 20);
+  const std::string name = RecordTitle(mol, kTitleLine).substr(0, 20);
   ATOM *atoms[kMaxFragmentAtoms];
   int16_t n = CollectWrittenAtoms(mol, opt, atoms);
   for (int i = 0; i < n; i++) {

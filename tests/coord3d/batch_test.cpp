@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "FakeJvm.h"
@@ -125,6 +126,206 @@ TEST_F(BatchTest, AnOutputThatIsTheInputIsRefusedUnderAnyName)
   EXPECT_EQ(Titles(ReadFile("copy.sdf")).size(), 40u);
 }
 
+// An output that names another file of the run, under any name: the
+// option file itself, the RasMol location. The run stops before anything
+// is written, with exit code 1, and the file keeps its bytes.
+TEST_F(BatchTest, AnOutputNamingAFileOfTheRunIsRefused)
+{
+  WriteFile("in.sdf", Alcohol("ethanol", 2));
+  WriteFile("viewer", "#!/bin/sh\n");
+  fs::create_symlink("job.opt", "job_link.opt");
+  const std::string kOption = "Error in central control of Tavrel: Output file is the option file.";
+  const std::string kLocation = "Error in central control of Tavrel: Output file is the RasMol location.";
+  struct Case {
+    std::string type, output, location, message;
+  } cases[] = {
+      {"V2000", "job.opt", "", kOption},
+      {"MOLFILE", "./job.opt", "", kOption},
+      {"V2000", "job_link.opt", "", kOption},
+      {"V2000", "job_hard.opt", "", kOption},
+      {"BRCT", "job.opt", "", kOption},
+      {"RASMOL", "viewer", "viewer", kLocation},
+      {"RASMOL", "viewer_link", "viewer", kLocation},
+      {"V2000", "viewer", "./viewer_hard", kLocation},
+      {"V2000", "in_hard.sdf", "viewer", "Error in central control of Tavrel: Output file is the input file."},
+  };
+  fs::create_symlink("viewer", "viewer_link");
+  fs::create_hard_link("viewer", "viewer_hard");
+  fs::create_hard_link("in.sdf", "in_hard.sdf");
+  for (const Case &c : cases) {
+    std::string job = "INPUT(MOLFILE)=in.sdf\nOUTPUT(" + c.type + ")=" + c.output + "\n" +
+                      (c.location.empty() ? "" : "LOCATION(RASMOL)=" + c.location + "\n") + "EXECUTE\n";
+    fs::remove("job_hard.opt");
+    WriteFile("job.opt", job);
+    fs::create_hard_link("job.opt", "job_hard.opt");
+    std::vector<std::string> before = Listing(".");
+    const std::string viewer = ReadFile("viewer"), input = ReadFile("in.sdf");
+    ConsoleRun run = Console("job.opt");
+    EXPECT_EQ(run.status, 1) << c.output;
+    EXPECT_EQ(run.err, "'" + c.output + "': " + c.message + "\n");
+    EXPECT_EQ(ReadFile("job.opt"), job);
+    EXPECT_EQ(ReadFile("viewer"), viewer);
+    EXPECT_EQ(ReadFile("in.sdf"), input);
+    before.push_back("Error.txt");
+    std::sort(before.begin(), before.end());
+    before.erase(std::unique(before.begin(), before.end()), before.end());
+    EXPECT_EQ(Listing("."), before) << c.output;  // nothing written but the message
+  }
+  // Another file is written.
+  WriteFile("job.opt", "INPUT(MOLFILE)=in.sdf\nOUTPUT(V2000)=out.sdf\nLOCATION(RASMOL)=viewer\nEXECUTE\n");
+  ConsoleRun run = Console("job.opt");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Titles(ReadFile("out.sdf")), std::vector<std::string>{"ethanol"});
+}
+
+// A V2000 record as a test reads it: the counts line, the atom block's mass
+// difference and charge code, the property lines, "M  END" and what
+// follows it up to "$$$$".
+struct V2000Record {
+  std::string title, counts;
+  std::vector<std::string> symbols;
+  std::vector<int> massDifferences, chargeCodes;
+  std::map<std::string, std::vector<std::pair<int, int>>> properties;  // "CHG", "RAD", "ISO"
+  int propertyLines = 0;
+  bool end = false;
+  std::string after;  // the data items
+};
+
+std::vector<V2000Record> ReadV2000(const std::string &sd)
+{
+  std::vector<V2000Record> records;
+  std::vector<std::string> lines = tavrel_test::Lines(sd);
+  size_t k = 0;
+  while (k + 3 < lines.size()) {
+    V2000Record r;
+    r.title = lines[k];
+    r.counts = lines[k + 3];
+    int atoms = std::atoi(r.counts.substr(0, 3).c_str()), bonds = std::atoi(r.counts.substr(3, 3).c_str());
+    k += 4;
+    for (int i = 0; i < atoms && k < lines.size(); i++, k++) {
+      r.symbols.push_back(lines[k].substr(31, 3));
+      r.massDifferences.push_back(std::atoi(lines[k].substr(34, 2).c_str()));
+      r.chargeCodes.push_back(std::atoi(lines[k].substr(36, 3).c_str()));
+    }
+    k += static_cast<size_t>(bonds);
+    for (; k < lines.size() && lines[k] != "$$$$" && !r.end; k++) {
+      if (lines[k] == "M  END") {
+        r.end = true;
+        continue;
+      }
+      r.propertyLines++;
+      std::string tag = lines[k].substr(3, 3);
+      int n = std::atoi(lines[k].substr(6, 3).c_str());
+      for (int e = 0; e < n; e++)
+        r.properties[tag].push_back({std::atoi(lines[k].substr(9 + 8 * e, 4).c_str()),
+                                     std::atoi(lines[k].substr(13 + 8 * e, 4).c_str())});
+    }
+    for (; k < lines.size() && lines[k] != "$$$$"; k++) r.after += lines[k] + "\n";
+    k++;
+    records.push_back(r);
+  }
+  return records;
+}
+
+// The call the help text and the README show first writes V2000 records
+// that keep what the input says of each atom and entry: charges, radicals
+// and isotopes in "M  CHG", "M  RAD" and "M  ISO" lines, "M  END", the
+// title as written and the data items after every record of the entry.
+TEST_F(BatchTest, ThePlainRunWritesV2000RecordsThatKeepEveryLabel)
+{
+  const std::string longTitle = "a title of eighty characters, blanks and all, as the header line holds them, ok.";
+  ASSERT_EQ(longTitle.size(), 80u);
+  const std::string longValue(300, 'L');
+  std::string deuterio = Molfile("chloroform-d", {{0, 0, "C"}, {1, 0, "Cl"}, {-1, 0, "Cl"}, {0, 1, "Cl"}, {0, -1, "H"}},
+                                 {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}},
+                                 "", "> <NOTE>\nlabelled by the mass difference only\n\n$$$$\n");
+  deuterio.replace(deuterio.find(" H   0"), 6, " H   1");  // the hydrogen's mass difference: +1
+  WriteFile("in.sdf",
+            Molfile("methanol 13C", {{0, 0, "C"}, {1.3, 0, "O"}}, {{1, 2, 1}}, "M  ISO  1   1  13\n",
+                    "> <CAS>\n14742-26-8\n\n$$$$\n") +
+                deuterio +
+                Molfile("sodium acetate", {{0, 0, "C"}, {1.3, 0.75, "C"}, {2.6, 0, "O"}, {1.3, 2.25, "O"}, {5, 5, "Na"}},
+                        {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}}, "M  CHG  2   4  -1   5   1\n",
+                        "> <ID>\n2\n\n> <LONG>\n" + longValue + "\nsecond line\n\n$$$$\n") +
+                Molfile("methyl radical", {{0, 0, "C"}}, {}, "M  RAD  1   1   2\n") +
+                Alcohol(longTitle, 2));
+  ConsoleRun run = Console("in.sdf out.sdf");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<V2000Record> records = ReadV2000(ReadFile("out.sdf"));
+  ASSERT_EQ(records.size(), 6u);
+  for (const V2000Record &r : records) {
+    EXPECT_EQ(r.counts.substr(33), " V2000") << r.title;
+    EXPECT_TRUE(r.end) << r.title;
+    EXPECT_EQ(std::atoi(r.counts.substr(30, 3).c_str()), r.propertyLines + 1) << r.title;  // with "M  END"
+  }
+  using Entries = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(records[0].title, "methanol 13C");
+  EXPECT_EQ(records[0].properties["ISO"], (Entries{{1, 13}}));
+  EXPECT_EQ(records[0].massDifferences, (std::vector<int>{1, 0}));
+  EXPECT_EQ(records[0].after, "> <CAS>\n14742-26-8\n\n");
+  EXPECT_EQ(records[1].title, "chloroform-d");
+  EXPECT_EQ(records[1].properties["ISO"], (Entries{{5, 2}}));
+  EXPECT_EQ(records[1].after, "> <NOTE>\nlabelled by the mass difference only\n\n");
+  // Two fragments, two records, each with the entry's items.
+  const std::string items = "> <ID>\n2\n\n> <LONG>\n" + longValue + "\nsecond line\n\n";
+  EXPECT_EQ(records[2].title, "sodium acetate");
+  EXPECT_EQ(records[2].properties["CHG"], (Entries{{4, -1}}));
+  EXPECT_EQ(records[2].chargeCodes, (std::vector<int>{0, 0, 0, 5}));
+  EXPECT_EQ(records[2].after, items);
+  EXPECT_EQ(records[3].title, "sodium acetate");
+  EXPECT_EQ(records[3].symbols, std::vector<std::string>{"Na "});
+  EXPECT_EQ(records[3].properties["CHG"], (Entries{{1, 1}}));
+  EXPECT_EQ(records[3].after, items);
+  EXPECT_EQ(records[4].title, "methyl radical");
+  EXPECT_EQ(records[4].properties["RAD"], (Entries{{1, 2}}));
+  EXPECT_EQ(records[4].after, "");
+  EXPECT_EQ(records[5].title, longTitle);
+
+  // Several conformations of an entry: each record has its suffix and the
+  // entry's items.
+  WriteFile("butane.sdf", Molfile("n butane", {{0, 0, "C"}, {1.3, 0.75, "C"}, {2.6, 0, "C"}, {3.9, 0.75, "C"}},
+                                  {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}}, "", "> <ID>\nC4\n\n$$$$\n"));
+  WriteFile("job.opt", "INPUT(MOLFILE)=butane.sdf\nOUTPUT(V2000)=conformations.sdf\nCONFORM=3\nEXECUTE\n");
+  run = Console("job.opt");
+  ASSERT_EQ(run.status, 0) << run.err;
+  records = ReadV2000(ReadFile("conformations.sdf"));
+  ASSERT_EQ(records.size(), 3u);
+  for (size_t i = 0; i < records.size(); i++) {
+    EXPECT_EQ(records[i].title, "n butane  # " + std::to_string(i + 1) + "/3");
+    EXPECT_TRUE(records[i].end);
+    EXPECT_EQ(records[i].after, "> <ID>\nC4\n\n");
+  }
+
+  // The host chooses its output type itself: 3 is still the MOLFILE dialect.
+  EXPECT_EQ(jvm_.Call("in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_MOLFILE, 0),
+            "Warning: multiple fragments (only one is displayed)");
+  std::vector<std::string> lines = tavrel_test::Lines(ReadFile("out.sdf"));
+  EXPECT_EQ(lines[3], "  2  1  0  0  0  0");
+  EXPECT_EQ(lines[4].substr(31, 8), "C   1  0");  // the mass difference of carbon 13
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "M  END"), 0);
+}
+
+// Only a whole "$MOL" or "M  END" line ends an entry's block: a line that
+// mentions one takes no entry with it, and the entries after keep their
+// numbers in the reports.
+TEST_F(BatchTest, AMentionOfASeparatorEndsNoEntry)
+{
+  std::string mentions = Molfile("a", {{0, 0, "C"}, {1.3, 0, "O"}}, {{1, 2, 1}},
+                                 "V    1 see $MOL notes\nV    2 not M  END\nM  CHG  1   2  -1\n");
+  const std::string c = "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0\n";
+  std::string damaged = "c\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n" + c + c + "  1  ?  1  0\nM  END\n$$$$\n";
+  WriteFile("in.sdf", mentions + Alcohol("b", 2) + damaged + Alcohol("d", 1));
+  ConsoleRun run = Console("in.sdf out.sdf");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Entry 3 (c): Error while reading Molfile (mol->rid = c): Can't read bond information.\nLine: 7\n");
+  std::vector<V2000Record> records = ReadV2000(ReadFile("out.sdf"));
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].title, "a");
+  EXPECT_EQ(records[0].properties["CHG"], (std::vector<std::pair<int, int>>{{2, -1}}));
+  EXPECT_EQ(records[1].title, "b");
+  EXPECT_EQ(records[2].title, "d");
+}
+
 TEST_F(BatchTest, AFullDiskIsReportedOnceAndStopsTheRun)
 {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
@@ -168,15 +369,15 @@ TEST_F(BatchTest, DamagedEntriesAmongManyGoodOnesLoseNoGoodEntry)
   } damaged[] = {
       // Three atoms counted, two given: the bond lines are read as atoms.
       {"cut atoms\n\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n" + c + c + "  1  2  1  0\n  2  3  1  0\nM  END\n$$$$\n",
-       "cutatoms", "Can't read atom information.\nLine: 7\n"},
-      {"bad bond\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n" + c + c + "  1  ?  1  0\nM  END\n$$$$\n", "badbond",
+       "cut atoms", "Can't read atom information.\nLine: 7\n"},
+      {"bad bond\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n" + c + c + "  1  ?  1  0\nM  END\n$$$$\n", "bad bond",
        "Can't read bond information.\nLine: 7\n"},
       // The atom block ends at the entry's end: nothing of the next entry is lost.
-      {"cut at end\n\n\n  4  0  0  0  0  0  0  0  0  0999 V2000\n" + c + "$$$$\n", "cutatend",
+      {"cut at end\n\n\n  4  0  0  0  0  0  0  0  0  0999 V2000\n" + c + "$$$$\n", "cut at end",
        "Can't read atom information.\nLine: 6\n"},
-      {Molfile("too many", std::vector<AtomLine>(256, AtomLine{0, 0, "C"}), {}), "toomany",
+      {Molfile("too many", std::vector<AtomLine>(256, AtomLine{0, 0, "C"}), {}), "too many",
        "Overflow of structures of atom data.\nLine: 4\n"},
-      {Molfile("bad charge", {{0, 0, "C"}, {1, 0, "O"}}, {{1, 2, 1}}, "M  CHG  1   1  99\n"), "badcharge",
+      {Molfile("bad charge", {{0, 0, "C"}, {1, 0, "O"}}, {{1, 2, 1}}, "M  CHG  1   1  99\n"), "bad charge",
        "Can't read charge information.\nLine: 8\n"},
   };
   std::string input;
@@ -190,7 +391,7 @@ TEST_F(BatchTest, DamagedEntriesAmongManyGoodOnesLoseNoGoodEntry)
       const Damaged &d = damaged[next++];
       input += d.text;
       entry++;
-      if (d.name == "badbond") badBondEntry = entry;
+      if (d.name == "bad bond") badBondEntry = entry;
       std::string text = "Error while reading Molfile (mol->rid = " + d.name + "): " + d.message;
       std::string shown = text.substr(0, text.find_last_not_of('\n') + 1);
       expectedErr += "Entry " + std::to_string(entry) + " (" + d.name + "): " + shown + "\n";
@@ -217,19 +418,20 @@ TEST_F(BatchTest, DamagedEntriesAmongManyGoodOnesLoseNoGoodEntry)
   EXPECT_EQ(AtomCounts(out), goodAtoms);  // HFILL off: the heavy atoms
 
   // The host: the same records, the last report in the status text.
-  std::string status = jvm_.Call("in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_MOLFILE, 0);
-  EXPECT_EQ(status, "Error while reading Molfile (mol->rid = badcharge): Can't read charge information.\nLine: 8\n"
+  std::string status = jvm_.Call("in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 0);
+  EXPECT_EQ(status, "Error while reading Molfile (mol->rid = bad charge): Can't read charge information.\nLine: 8\n"
                     "\nWarning: multiple fragments (only one is displayed)");
   EXPECT_EQ(ReadFile("out.sdf"), out);
 
-  // An option file picking a damaged entry by name reports it and stops there.
+  // An option file picking a damaged entry by name (written without its
+  // blanks) reports it and stops there.
   WriteFile("job.opt", "INPUT(MOLFILE)=in.sdf\nOUTPUT(MOLFILE)=one.sdf\nIDENT=badbond\nEXECUTE\n");
   run = Console("job.opt");
   EXPECT_EQ(run.status, 1);
   // (The line counter counts the lines of the entries searched through.)
   EXPECT_EQ(run.err.substr(0, run.err.find("\nLine: ")),
             "Entry " + std::to_string(badBondEntry) +
-                " (badbond): Error while reading Molfile (mol->rid = badbond): Can't read bond information.");
+                " (bad bond): Error while reading Molfile (mol->rid = bad bond): Can't read bond information.");
   EXPECT_FALSE(fs::exists("one.sdf"));
 }
 

@@ -152,10 +152,10 @@ TEST_F(ControlTest, StatusTextIsValidModifiedUtf8)
   // A name with a stray byte and a text cut inside a character.
   tavrel_test::WriteFile("in.sdf", "bad\xff name\xc3\n\n\n  x\n");
   std::string status = jvm_.Call("in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 1);
-  EXPECT_EQ(status.substr(0, 58), "Error while reading Molfile (mol->rid = bad?name?): Can't ");
+  EXPECT_EQ(status.substr(0, 59), "Error while reading Molfile (mol->rid = bad? name?): Can't ");
   tavrel_test::WriteFile("in.sdf", std::string("caf\xc3\xa9 20\xc2\xb0") + "\n\n\n  x\n");
   status = jvm_.Call("in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 1);
-  EXPECT_NE(status.find("caf\xc3\xa9" "20\xc2\xb0"), std::string::npos) << status;
+  EXPECT_NE(status.find("caf\xc3\xa9 20\xc2\xb0"), std::string::npos) << status;
 }
 
 TEST_F(ControlTest, MissingEnvironment)
@@ -217,7 +217,7 @@ TEST_F(MainTest, PositionRangeOfTenEntries)
   std::vector<std::string> lines = tavrel_test::Lines(tavrel_test::ReadFile("out.sdf"));
   for (size_t i = 0; i < lines.size(); i++)
     if (i == 0 || lines[i - 1] == "$$$$") names.push_back(lines[i]);
-  EXPECT_EQ(names, std::vector<std::string>({"entry3", "entry4", "entry5"}));
+  EXPECT_EQ(names, std::vector<std::string>({"entry 3", "entry 4", "entry 5"}));
   EXPECT_FALSE(std::filesystem::exists("Error.txt"));
   ExpectClosed();
 }
@@ -240,7 +240,10 @@ TEST_F(MainTest, FileArgumentsMode)
 {
   tavrel_test::WriteFile("in.sdf", Atom("HCl", "Cl"));
   EXPECT_EQ(Run({"in.sdf", "out.sdf"}), 0);
-  EXPECT_EQ(tavrel_test::Lines(tavrel_test::ReadFile("out.sdf"))[3], "  1  0  0  0  0  0");  // HFILL 0, MOLFILE
+  std::vector<std::string> lines = tavrel_test::Lines(tavrel_test::ReadFile("out.sdf"));
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[3], "  1  0  0  0  0  0              1 V2000");  // HFILL 0, V2000
+  EXPECT_EQ(lines[5], "M  END");
   EXPECT_FALSE(std::filesystem::exists("Error.txt"));
   EXPECT_EQ(Run({"missing.sdf", "out.sdf"}), 0);
   EXPECT_EQ(ErrorFile(), "Error while reading Molfile (mol->rid = ): Can't open Input File.\nLine: 0\n\n");

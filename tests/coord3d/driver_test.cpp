@@ -159,32 +159,4 @@ TEST_F(DriverTest, FirstAtomHydrogen)
     }
 }
 
-TEST_F(DriverTest, ConformationSuffix)
-{
-  struct Case {
-    std::string name;
-    int16_t i, conform;
-    std::string expected;
-  };
-  const std::string l72(72, 'x'), l79(79, 'y');
-  const Case cases[] = {
-      {"water", 0, 3, "water  # 1/3"},
-      {"water", 0, 1, "water"},
-      {"water", 0, 0, "water"},
-      {"water  # 1/3", 1, 3, "water  # 2/3"},
-      {l72, 0, 2, std::string(70, 'x') + "  # 1/2"},
-      {std::string(70, 'z'), 11, 12, std::string(70, 'z') + "  # 12/12"},
-      {std::string(70, 'z'), 99, 100, std::string(70, 'z') + "  # 100/1"},  // cut at 79 characters
-      {std::string(74, 'w') + "  # 1", 9999, 10000, std::string(74, 'w') + "  # 1"},  // cut, never past the field
-      {l79, 0, 2, std::string(70, 'y') + "  # 1/2"},
-  };
-  for (const Case &c : cases) {
-    char name[kNameSize];
-    std::snprintf(name, sizeof name, "%s", c.name.c_str());
-    AppendConformationSuffix(c.i, c.conform, name);
-    EXPECT_EQ(std::string(name), c.expected.substr(0, 79)) << c.name;
-    EXPECT_LE(std::strlen(name), 79u);
-  }
-}
-
 }  // namespace

@@ -60,12 +60,63 @@ TEST_F(ReaderTest, ReadsEveryEntryThenEndsWithoutMessage)
   EXPECT_EQ(Message(), "");
 }
 
-TEST_F(ReaderTest, DataItemsAndEmptyLinesBeforeTheEndOfAnEntryAreSkipped)
+// The data items after "M  END" belong to their entry: each item's header,
+// value lines and closing blank line are kept as read; empty lines and
+// other lines between items are not.
+TEST_F(ReaderTest, DataItemsAreKeptWithTheirEntry)
 {
-  std::string items = "> <NAME>\nethanol\n\n>  <CHARGES> (12)\n$not an end\n\n\n$$$$\n";
-  Input(Ethanol("first", items) + Ethanol("second", "\n$$$$\n") + Ethanol("third", items));
-  EXPECT_EQ(Names(), std::vector<std::string>({"first", "second", "third"}));
-  EXPECT_EQ(Message(), "");
+  const std::string longValue(5000, 'v');
+  struct Case {
+    std::string tail;  // after "M  END"
+    std::string data;  // the items kept
+  } cases[] = {
+      {"$$$$\n", ""},
+      {"\n\n$$$$\n", ""},
+      {"> <NAME>\nethanol\n\n>  <CHARGES> (12)\n$not an end\n\n\n$$$$\n",
+       "> <NAME>\nethanol\n\n>  <CHARGES> (12)\n$not an end\n\n"},
+      {"> 25 <LINES>\nfirst\n  second\n" + longValue + "\n\nstray line\n> <LAST>\nno blank line\n$$$$\n",
+       "> 25 <LINES>\nfirst\n  second\n" + longValue + "\n\n> <LAST>\nno blank line\n\n"},
+      {"> <EMPTY>\n\n$$$$\n", "> <EMPTY>\n\n"},
+      {"> <VALUE>\nM  END\n\n$$$$\n", "> <VALUE>\nM  END\n\n"},
+  };
+  for (const Case &k : cases) {
+    Input(Ethanol("first", k.tail) + Ethanol("second"));
+    ASSERT_EQ(Next(), READ_ENTRY) << Message();
+    EXPECT_EQ(mol.data, k.data) << k.tail;
+    ASSERT_EQ(Next(), READ_ENTRY) << Message();
+    EXPECT_STREQ(mol.rid, "second");
+    EXPECT_EQ(mol.data, "");
+    EXPECT_EQ(Next(), READ_NONE);
+    EXPECT_EQ(Message(), "") << k.tail;
+  }
+  // Files that older writers made go straight from the bond block to the
+  // items, without "M  END": the property lines before are still read.
+  std::string old = Molfile("old", kEthanolAtoms, kEthanolBonds, "M  CHG  1   3  -1\n", "> <name>\nethoxide\n\n$$$$\n");
+  old.erase(old.find("M  END\n"), 7);
+  Input(old + Ethanol("next"));
+  ASSERT_EQ(Next(), READ_ENTRY) << Message();
+  EXPECT_EQ(mol.data, "> <name>\nethoxide\n\n");
+  EXPECT_EQ(tavrel_test::AtomAt(mol, 2)->charge, -1);
+  EXPECT_EQ(Names(), std::vector<std::string>({"next"}));
+}
+
+// "M  END", "$MOL" and "$$$$" end a block only as whole lines: a line that
+// mentions one (a value of a "V" line) is read on, and the entries after
+// keep their numbers.
+TEST_F(ReaderTest, OnlyWholeSeparatorLinesEndTheBlocks)
+{
+  for (const char *line : {"V    1 see $MOL notes\n", "V    1 M  END\n", " M  END\n", "M  ENDING\n", "V    2 $$$$\n",
+                           "A    1\nM  END\n", "A    1\n> <not an item>\n", "G    1  2\n$MOL\n"}) {
+    std::string first = Molfile("first", kEthanolAtoms, kEthanolBonds, std::string(line) + "M  CHG  1   3  -1\n",
+                                "> <ID>\n1\n\n$$$$\n");
+    Input(first + Ethanol("second") + Ethanol("third"));
+    ASSERT_EQ(Next(), READ_ENTRY) << line << Message();
+    EXPECT_EQ(tavrel_test::AtomAt(mol, 2)->charge, -1) << line;  // the property block went on
+    EXPECT_EQ(mol.data, "> <ID>\n1\n\n") << line;
+    EXPECT_EQ(Names(), std::vector<std::string>({"second", "third"})) << line;
+    EXPECT_EQ(counter_, 4) << line;  // three entries, then the end
+    EXPECT_EQ(Message(), "") << line;
+  }
 }
 
 // Only a line that is exactly "$$$$" (trailing blanks or a CR allowed) ends
@@ -155,9 +206,13 @@ TEST_F(ReaderTest, SelectionByPositionAndIdent)
 
 TEST_F(ReaderTest, NamesAndComments)
 {
+  // A title is kept as written, up to the 80 characters of a header line.
   std::string longName(100, 'n');
-  Input(Ethanol("a") + Ethanol("   ") + Ethanol("my mol 1") + Ethanol(longName));
-  EXPECT_EQ(Names(), std::vector<std::string>({"a", "Entry 2", "mymol1", std::string(79, 'n')}));
+  Input(Ethanol("a") + Ethanol("   ") + Ethanol(" my  mol 1 ") + Ethanol(longName));
+  EXPECT_EQ(Names(), std::vector<std::string>({"a", "Entry 2", " my  mol 1 ", std::string(80, 'n')}));
+  // IDENT, written without blanks in an option line, finds it.
+  Input(Ethanol("a") + Ethanol("erythronolide B") + Ethanol("c"), "erythronolideB");
+  EXPECT_EQ(Names(), std::vector<std::string>({"erythronolide B"}));
   std::string entry = Ethanol("x");
   Input(entry.replace(entry.find("\n\n") + 1, 1, "a comment line\r\n"));
   ASSERT_EQ(Next(), 0) << Message();
@@ -209,6 +264,33 @@ TEST_F(ReaderTest, PropertyLinesReplaceTheAtomBlockValues)
   EXPECT_EQ(tavrel_test::AtomAt(mol, 2)->charge, 1);
   ASSERT_EQ(Next(), 0) << Message();
   EXPECT_EQ(tavrel_test::AtomAt(mol, 1)->freeElectrons, 2);
+}
+
+// An isotope from the atom block's mass difference (counted from the mass
+// in the periodic table) or from "M  ISO" lines, which replace the masses of
+// the whole atom block.
+TEST_F(ReaderTest, IsotopesFromTheMassDifferenceAndIsotopeLines)
+{
+  auto atom = [](const char *symbol, int massDifference) {
+    char line[80];
+    std::snprintf(line, sizeof line, "    0.0000    0.0000    0.0000 %-3s%2d  0  0  0  0  0\n", symbol, massDifference);
+    return std::string(line);
+  };
+  const std::string block = atom("C", 1) + atom("H", 1) + atom("Br", 1) + atom("O", 0) + atom("N", -1) + atom("U", -3);
+  const std::string entry = "m\n\n\n  6  0  0  0  0  0  0  0  0  0999 V2000\n" + block;
+  Input(entry + "M  END\n$$$$\n" + entry + "M  ISO  2   2   3   4  18\nM  END\n$$$$\n" + entry +
+        "M  ISO  1   1  14\nM  ISO  1   6 235\nM  END\n$$$$\n");
+  const std::vector<int> expected[] = {{13, 2, 81, 0, 13, 235}, {0, 3, 0, 18, 0, 0}, {14, 0, 0, 0, 0, 235}};
+  for (const std::vector<int> &masses : expected) {
+    ASSERT_EQ(Next(), READ_ENTRY) << Message();
+    std::vector<int> got;
+    for (const ATOM *a = mol.firstAtom; a != nullptr; a = a->next) got.push_back(a->mass);
+    EXPECT_EQ(got, masses);
+  }
+  EXPECT_EQ(StandardMass(6), 12);
+  EXPECT_EQ(StandardMass(35), 80);
+  EXPECT_EQ(StandardMass(94), 244);
+  EXPECT_EQ(StandardMass(95), 0);
 }
 
 TEST_F(ReaderTest, ManyChargedAtomsOnOneLineOrOnSeveral)
@@ -293,6 +375,10 @@ TEST_F(ReaderTest, EveryReaderMessage)
       {Molfile("m", two, {}, "M  CHG999   1   1\n"), "Can't read charge information.\nLine: 7\n"},
       {Molfile("m", two, {}, "M  CHG  1   3   1\n"), "natom/nbond inconsistency.\nLine: 7\n"},
       {Molfile("m", two, {}, "M  RAD  1   1   4\n"), "Can't read radius information.\nLine: 7\n"},
+      {Molfile("m", two, {}, "M  ISO  1   1   0\n"), "Can't read isotope information.\nLine: 7\n"},
+      {Molfile("m", two, {}, "M  ISO  1   1 x13\n"), "Can't read isotope information.\nLine: 7\n"},
+      {Molfile("m", two, {}, "M  ISO  1   3  13\n"), "natom/nbond inconsistency.\nLine: 7\n"},
+      {withAtoms(c + "    0.0000    0.0000    0.0000 H  -1  0  0\n"), "Unknown type of atom  or bond.\nLine: 6\n"},
   };
   for (const Case &k : cases) {
     Input(k.text);

@@ -94,7 +94,7 @@ TEST_F(OptionsTest, EveryTypeNameSelectsItsIndex)
 
 TEST_F(OptionsTest, FaultyLinesGiveTheirMessage)
 {
-  const std::string path127(127, 'p'), path128(128, 'p'), ident80(80, 'i');
+  const std::string path127(127, 'p'), path128(128, 'p'), ident81(81, 'i');
   struct Case {
     std::string line;
     const char *message;  // table text
@@ -126,7 +126,7 @@ TEST_F(OptionsTest, FaultyLinesGiveTheirMessage)
       {"OUTPUT(PDB)=x", "Unknown keyword."},
       {"LOCATION(VIEWER)=x", "Unknown keyword."},
       {"OUTPUT(V2000)=" + path128, "Name too long (max. 128 characters)."},
-      {"IDENT=" + ident80, "Name too long (max. 128 characters)."},
+      {"IDENT=" + ident81, "Name too long (max. 128 characters)."},
       {"IDENTbenzene", "Syntax error occurred."},
       {"TORSION(1,2,3)=60BIS120", "Syntax error occurred."},
       {"TORSION(1,2,3,4)=60", "Syntax error occurred."},
@@ -143,7 +143,7 @@ TEST_F(OptionsTest, FaultyLinesGiveTheirMessage)
                              c.line + "'\n");
   }
   EXPECT_EQ(Read("OUTPUT(V2000)=" + path127 + "\nEXECUTE\n"), 0);
-  EXPECT_EQ(Read("IDENT=" + std::string(79, 'i') + "\nEXECUTE\n"), 0);
+  EXPECT_EQ(Read("IDENT=" + std::string(80, 'i') + "\nEXECUTE\n"), 0);
   EXPECT_EQ(Read("IDENT=\nEXECUTE\n"), 0);
   EXPECT_STREQ(options.ident, "");
   EXPECT_EQ(Read("LIMIT=107374182\nEXECUTE\n"), 0);

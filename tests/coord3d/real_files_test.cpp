@@ -86,8 +86,8 @@ TEST_F(RealFilesTest, OtherToolkitsWithDataItemsAndCharges)
     names.push_back(e.name), charges.push_back(e.charges), components.push_back(e.components);
     EXPECT_EQ(e.fragments, e.components) << e.name;
   }
-  EXPECT_EQ(names, std::vector<std::string>({"sodiumacetate", "glycine", "tetramethylammoniumchloride", "nitromethane",
-                                             "pyridiniumchloride", "tetrasodiumEDTA", "pentasodiumtriphosphate"}));
+  EXPECT_EQ(names, std::vector<std::string>({"sodium acetate", "glycine", "tetramethylammonium chloride", "nitromethane",
+                                             "pyridinium chloride", "tetrasodium EDTA", "pentasodium triphosphate"}));
   EXPECT_EQ(charges, std::vector<int>({2, 2, 2, 2, 2, 8, 10}));
   EXPECT_EQ(components, std::vector<int>({2, 1, 2, 1, 2, 5, 6}));
 
@@ -108,9 +108,8 @@ TEST_F(RealFilesTest, GeneratorAndTwoDimensionalLibraryOutput)
     ASSERT_EQ(entries.size(), 9u) << file;
     for (size_t i = 0; i < entries.size(); i++) {
       // Generator records carry no name and get the reader's "Entry n"; the 2D
-      // library names them "Entry n" itself, which loses its blank like any name.
-      bool generator = std::string(file).rfind("generator", 0) == 0;
-      EXPECT_EQ(entries[i].name, (generator ? "Entry " : "Entry") + std::to_string(i + 1)) << file;
+      // library names them "Entry n" itself.
+      EXPECT_EQ(entries[i].name, "Entry " + std::to_string(i + 1)) << file;
       EXPECT_EQ(entries[i].fragments, 1) << file;
     }
   }

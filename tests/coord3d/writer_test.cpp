@@ -1,5 +1,6 @@
 // Output: the dispatch by output type, the written atoms and bonds, the
-// orientation, and the MDL molfile writer in its three dialects.
+// orientation, the titles of the records, and the MDL molfile writer in its
+// three dialects.
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -20,9 +21,10 @@ class WriterTest : public tavrel_test::TavrelTest {
     ServerMode("");
     opset(options, "in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 1, 0, 1);
   }
-  ATOM *Add(int element, double x, int charge = 0, int freeElectrons = 0, int outNumber = -1)
+  ATOM *Add(int element, double x, int charge = 0, int freeElectrons = 0, int outNumber = -1, int mass = 0)
   {
     ATOM *a = insato(mol);
+    a->mass = static_cast<int16_t>(mass);
     a->element = static_cast<uint8_t>(element);
     a->charge = static_cast<int8_t>(charge);
     a->freeElectrons = static_cast<int8_t>(freeElectrons);
@@ -99,6 +101,95 @@ TEST_F(WriterTest, ChargesAndRadicalsTakeEightEntriesPerLine)
   EXPECT_EQ(lines[17], "M  RAD  1  11   2");
 }
 
+// Isotopes: the atom block's mass difference from the mass in the periodic
+// table where the molfile rules allow one (-3..+4), and in V2000 an
+// "M  ISO" line with every mass.
+TEST_F(WriterTest, IsotopesInEveryMolfileDialect)
+{
+  struct Case {
+    int element, mass, difference;
+  } cases[] = {{6, 13, 1}, {1, 2, 1}, {53, 123, 0}, {53, 131, 4}, {92, 235, -3}, {35, 81, 1}, {8, 0, 0}, {6, 11, -1}};
+  for (const Case &c : cases) Add(c.element, 0.0, 0, 0, -1, c.mass);
+  std::vector<std::string> v2000 = Write(OUTPUT_V2000);
+  EXPECT_EQ(v2000[3].substr(30), "  2 V2000");
+  EXPECT_EQ(v2000[12], "M  ISO  7   1  13   2   2   3 123   4 131   5 235   6  81   8  11");
+  EXPECT_EQ(v2000[13], "M  END");
+  for (int16_t type : {OUTPUT_V2000, OUTPUT_MOLFILE, OUTPUT_RASMOL}) {
+    std::vector<std::string> lines = Write(type);
+    for (size_t i = 0; i < std::size(cases); i++) {
+      EXPECT_EQ(std::stoi(lines[4 + i].substr(34, 2)), cases[i].difference) << type << " " << i;
+    }
+    if (type != OUTPUT_V2000) {
+      EXPECT_EQ(lines[12], "");  // the mass difference alone
+    }
+  }
+}
+
+// A record's title is the entry's, blanks and all, up to the 80 characters
+// of the header line; a conformation adds "  # i/n", for which a long title
+// gives way.
+TEST_F(WriterTest, TitlesAndConformationSuffixes)
+{
+  struct Case {
+    std::string title;
+    int16_t i, conform;
+    std::string expected;
+  } cases[] = {
+      {"erythronolide B", 0, 1, "erythronolide B"},
+      {"water", 0, 3, "water  # 1/3"},
+      {"water", 4, 0, "water"},
+      {" two  blanks ", 1, 2, " two  blanks   # 2/2"},
+      {"ring  # 3 of the panel", 0, 2, "ring  # 3 of the panel  # 1/2"},
+      {std::string(80, 'x'), 0, 1, std::string(80, 'x')},
+      {std::string(80, 'x'), 0, 2, std::string(73, 'x') + "  # 1/2"},
+      {std::string(70, 'z'), 99, 100, std::string(69, 'z') + "  # 100/100"},
+      {std::string(70, 'w'), 32766, 32767, std::string(65, 'w') + "  # 32767/32767"},
+  };
+  Add(6, 0.0);
+  for (const Case &c : cases) {
+    std::snprintf(mol.rid, sizeof mol.rid, "%s", c.title.c_str());
+    SetConformationSuffix(mol, c.i, c.conform);
+    EXPECT_EQ(RecordTitle(mol, kTitleLine), c.expected);
+    EXPECT_EQ(Write(OUTPUT_V2000)[0], c.expected);
+  }
+  // Conformations of one entry in a row: each has its own suffix.
+  std::snprintf(mol.rid, sizeof mol.rid, "butane");
+  for (int16_t i = 0; i < 3; i++) {
+    SetConformationSuffix(mol, i, 5);
+    EXPECT_EQ(RecordTitle(mol, kTitleLine), "butane  # " + std::to_string(i + 1) + "/5");
+  }
+  EXPECT_STREQ(mol.rid, "butane");
+}
+
+// The entry's data items follow every record written for it: after "M  END"
+// in V2000, after the closing empty line of the other two dialects.
+TEST_F(WriterTest, DataItemsFollowEveryRecord)
+{
+  Add(6, 0.0);
+  mol.data = "> <ID>\nx-1\n\n>  <NOTE> (2)\nfirst line\nsecond line\n\n";
+  options.outType = OUTPUT_V2000;
+  ASSERT_EQ(ausgab(*this, nullptr, 0), 0);
+  ASSERT_EQ(ausgab(*this, nullptr, 1), 0);
+  std::fclose(outFPtr);
+  outFPtr = nullptr;
+  std::string record = "M  END\n" + mol.data + "$$$$\n";
+  std::string text = tavrel_test::ReadFile("out.sdf");
+  ASSERT_EQ(text.size() % 2, 0u);
+  EXPECT_EQ(text.substr(text.size() / 2 - record.size(), record.size()), record);
+  EXPECT_EQ(text.substr(text.size() - record.size()), record);
+  for (int16_t type : {OUTPUT_MOLFILE, OUTPUT_RASMOL}) {
+    std::vector<std::string> lines = Write(type);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()),
+              std::vector<std::string>({"", "> <ID>", "x-1", "", ">  <NOTE> (2)", "first line", "second line", "", "$$$$"}));
+  }
+  // The other formats have no place for them.
+  for (int16_t type : {OUTPUT_CTX, OUTPUT_ROSDAL, OUTPUT_SYBYL}) {
+    std::string all;
+    for (const std::string &line : Write(type)) all += line + "\n";
+    EXPECT_EQ(all.find("x-1"), std::string::npos) << type;
+  }
+}
+
 TEST_F(WriterTest, EveryBondOnceFromItsLowerNumberAndAddedAtomsByHfill)
 {
   ATOM *c1 = Add(6, 0.0);
@@ -124,11 +215,15 @@ TEST_F(WriterTest, RecordsOfARunShareOneFileAndReadBack)
 {
   options.outType = OUTPUT_V2000;
   const int charges[] = {2, -1, 1, 1, -3, 3, 1, -1, -1, 0};  // nine charged atoms
-  for (int i = 0; i < 10; i++) Add(i == 9 ? 6 : 8, i * 1.5, charges[i], i == 9 ? 1 : 0);
+  const int masses[] = {18, 0, 17, 0, 0, 0, 0, 0, 0, 14};
+  for (int i = 0; i < 10; i++) Add(i == 9 ? 6 : 8, i * 1.5, charges[i], i == 9 ? 1 : 0, -1, masses[i]);
   for (int i = 0; i < 9; i++) Bond(tavrel_test::AtomAt(mol, i), tavrel_test::AtomAt(mol, i + 1), 1 + i % 2);
-  std::snprintf(mol.rid, sizeof mol.rid, "first");
+  const std::string data = "> <ID>\n7\n\n";
+  mol.data = data;
+  std::snprintf(mol.rid, sizeof mol.rid, "first record");
   ASSERT_EQ(ausgab(*this, nullptr, 0), 0);
-  std::snprintf(mol.rid, sizeof mol.rid, "second");
+  const std::string longTitle(80, 't');
+  std::snprintf(mol.rid, sizeof mol.rid, "%s", longTitle.c_str());
   ASSERT_EQ(ausgab(*this, nullptr, 0), 0);
   std::fclose(outFPtr);
   outFPtr = nullptr;
@@ -138,14 +233,16 @@ TEST_F(WriterTest, RecordsOfARunShareOneFileAndReadBack)
   mol = MOLECULE{};
   opset(options, "out.sdf", "x.sdf", INPUT_MOLFILE, OUTPUT_V2000, 1, 0, 1);
   int16_t counter = 0;
-  for (const char *name : {"first", "second"}) {
+  for (const std::string &name : {std::string("first record"), longTitle}) {
     ASSERT_EQ(ReadNextEntry(*this, counter), 0) << reporter.status;
-    EXPECT_STREQ(mol.rid, name);
+    EXPECT_EQ(mol.rid, name);
+    EXPECT_EQ(mol.data, data);
     for (ATOM *a = mol.firstAtom, *w = written.firstAtom; w != nullptr; a = a->next, w = w->next) {
       ASSERT_NE(a, nullptr);
       EXPECT_EQ(a->element, w->element);
       EXPECT_EQ(a->charge, w->charge);
       EXPECT_EQ(a->freeElectrons, w->freeElectrons);
+      EXPECT_EQ(a->mass, w->mass);
       EXPECT_NEAR(std::hypot(a->x - mol.firstAtom->x, a->y - mol.firstAtom->y),
                   std::hypot(w->x - written.firstAtom->x, w->y - written.firstAtom->y), 1e-4);
       EXPECT_EQ(tavrel_test::Neighbours(a), tavrel_test::Neighbours(w));
