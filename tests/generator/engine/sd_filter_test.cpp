@@ -15,7 +15,7 @@
 namespace {
 
 std::string TempDir(const std::string& name) {
-    std::string dir = testing::TempDir() + "qv_filter_" + std::to_string(getpid()) + "_" + name;
+    std::string dir = testfiles::TestTempDir() + "qv_filter_" + std::to_string(getpid()) + "_" + name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
