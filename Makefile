@@ -21,12 +21,16 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The example's files are read from examples/; its output goes to the build
+# folder, never into the source tree.
 demo: build
-	@cd examples && ../$(BUILD)/generator/engine/quorvane4 demo.dat demo_out.sd
+	@cd examples && $(abspath $(BUILD))/generator/engine/quorvane4 demo.dat $(abspath $(BUILD))/demo_out.sd
+	@echo "The structures are in $(BUILD)/demo_out.sd"
 
 # Generate every candidate of an unknown C4H8O2 and rank them against its 13C spectrum.
 demo-nmr: build
 	@./examples/nmr_pipeline/run.sh $(BUILD)
+	@echo "The candidates, the signals and the ranking are in $(BUILD)/demo-nmr/ (candidates.sd, signals.txt, result.txt)"
 
 test-sanitize: deps
 	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON >/dev/null

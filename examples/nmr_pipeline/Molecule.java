@@ -29,10 +29,15 @@ public class Molecule {
      * Reads the entries of an SD file one at a time, so a file of any size
      * is never held in memory. An entry ends, as in the ranking library, at a
      * line that begins with a dollar sign ("$$$$", "$MOL"); inside a data
-     * value (from its "> " line to a blank line) only "$$$$" ends it.
+     * value (from its "> " line to a blank line) only "$$$$" ends it. An
+     * entry that cannot be read (a cut block, a counts line that is no
+     * numbers, V3000, no atoms) is passed over whole and comes back as a
+     * damaged molecule, so the entries stay in step with the library's
+     * result lines, one per entry.
      */
     public static class SdReader implements AutoCloseable {
         private final BufferedReader in;
+        private boolean ended;  // the line that ends the present entry was read
 
         public SdReader(Path path) throws IOException {
             in = Files.newBufferedReader(path, StandardCharsets.US_ASCII);
@@ -40,40 +45,90 @@ public class Molecule {
 
         /** The next entry, or null at the end of the file. */
         public Molecule next() throws IOException {
-            String counts = null;
-            for (int i = 0; i < 4; i++) {
-                counts = in.readLine();
-                if (counts == null) return null;
+            ended = false;
+            for (int i = 0; i < 3; i++) {
+                String header = in.readLine();
+                if (header == null) {
+                    if (i < 2) continue;
+                    return null;
+                }
+                // A header line "$$$$" ends an entry cut to its first lines.
+                if (header.trim().equals("$$$$")) return damaged();
             }
             Molecule molecule = new Molecule();
-            int atoms = Integer.parseInt(counts.substring(0, 3).trim());
-            int bonds = Integer.parseInt(counts.substring(3, 6).trim());
-            for (int a = 0; a < atoms; a++) molecule.symbols.add(line().substring(31, 34).trim());
-            for (int b = 0; b < bonds; b++) {
-                String line = line();
-                molecule.bonds.add(new int[] {Integer.parseInt(line.substring(0, 3).trim()) - 1,
-                                              Integer.parseInt(line.substring(3, 6).trim()) - 1,
-                                              Integer.parseInt(line.substring(6, 9).trim())});
+            try {
+                String counts = tableLine();
+                int atoms = Integer.parseInt(counts.substring(0, 3).trim());
+                int bonds = Integer.parseInt(counts.substring(3, 6).trim());
+                if (atoms < 1 || bonds < 0) throw new NumberFormatException("no atoms");
+                for (int a = 0; a < atoms; a++) molecule.symbols.add(symbol(tableLine()));
+                for (int b = 0; b < bonds; b++) {
+                    String line = tableLine();
+                    int first = Integer.parseInt(line.substring(0, 3).trim()) - 1;
+                    int second = Integer.parseInt(line.substring(3, 6).trim()) - 1;
+                    if (first < 0 || second < 0 || first >= atoms || second >= atoms)
+                        throw new NumberFormatException("bond to a missing atom");
+                    molecule.bonds.add(new int[] {first, second, Integer.parseInt(line.substring(6, 9).trim())});
+                }
+            } catch (RuntimeException | EntryEnd e) {
+                return damaged();
             }
-            boolean inDataValue = false;
-            for (String line = in.readLine(); line != null; line = in.readLine()) {
-                if (line.trim().equals("$$$$") || (!inDataValue && line.startsWith("$"))) break;
-                if (line.startsWith(">")) inDataValue = true;
-                else if (line.isBlank()) inDataValue = false;
-            }
+            skipToEntryEnd();
             return molecule;
         }
 
-        private String line() throws IOException {
+        /** Reads on to the entry's end (unless it was read) and marks the entry damaged. */
+        private Molecule damaged() throws IOException {
+            if (!ended) skipToEntryEnd();
+            Molecule molecule = new Molecule();
+            molecule.damaged = true;
+            return molecule;
+        }
+
+        private void skipToEntryEnd() throws IOException {
+            boolean inDataValue = false;
+            for (String line = in.readLine(); line != null; line = in.readLine()) {
+                if (line.trim().equals("$$$$") || (!inDataValue && line.startsWith("$"))) return;
+                if (line.startsWith(">")) inDataValue = true;
+                else if (line.isBlank()) inDataValue = false;
+            }
+        }
+
+        /** A line of the connection table; no such line begins with a dollar sign. */
+        private String tableLine() throws IOException, EntryEnd {
             String line = in.readLine();
-            if (line == null) throw new IOException("SD entry cut short");
+            if (line == null) throw new EntryEnd();
+            if (line.startsWith("$")) {
+                ended = true;
+                throw new EntryEnd();
+            }
             return line;
+        }
+
+        /** The element of an atom line: its fourth white-space-delimited word. */
+        private static String symbol(String line) {
+            String[] words = line.trim().split("\\s+");
+            if (words.length < 4) throw new NumberFormatException("atom line without a symbol");
+            Double.parseDouble(words[0]);
+            return words[3];
         }
 
         @Override
         public void close() throws IOException {
             in.close();
         }
+    }
+
+    /** The entry's connection table ended before it was whole. */
+    private static class EntryEnd extends Exception {
+        private static final long serialVersionUID = 1L;
+    }
+
+    private boolean damaged;
+
+    /** True for an SD entry that could not be read. */
+    public boolean isDamaged() {
+        return damaged;
     }
 
     private List<int[]> neighbours(int atom) {  // {neighbour, order}
@@ -99,6 +154,7 @@ public class Molecule {
 
     /** The line formula, starting at a chain end when there is one. */
     public String lineFormula() {
+        if (damaged) return "(damaged entry)";
         int n = symbols.size();
         int start = 0;
         for (int a = n - 1; a >= 0; a--)

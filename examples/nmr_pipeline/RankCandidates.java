@@ -100,14 +100,16 @@ public class RankCandidates {
         System.out.println("rank  entry  code  mean dev  max dev  pairs   structure");
         for (int k = 0; k < top.size(); k++) {
             Candidate c = top.get(k).candidate();
-            // "<code>\t<mean> ppm  <pairs>  max dev <max> ppm  <note>" or "<code>\t<pairs>  <note>"
+            // "<code>\t<mean> ppm  <pairs>  max dev <max> ppm  <note>", "<code>\t<pairs>  <note>",
+            // or "<code>\tError: <message>" for a candidate that could not be read or predicted
             String[] parts = c.line().split("\t", 2);
             java.util.regex.Matcher m = java.util.regex.Pattern
-                .compile("(?:(\\S+) ppm  )?(\\S+)(?:  max dev (\\S+) ppm)?  ?(.*)").matcher(parts[1]);
+                .compile("(?:(\\S+) ppm  )?(\\d+/\\d+/\\d+)?(?:  max dev (\\S+) ppm)?\\s*(.*)").matcher(parts[1]);
             m.matches();
             String note = m.group(4).trim();
             System.out.printf("%4d  %5d  %4s  %8s  %7s  %-6s  %s%s%n", k + 1, c.number(), parts[0],
-                              m.group(1) == null ? "-" : m.group(1), m.group(3) == null ? "-" : m.group(3), m.group(2),
+                              m.group(1) == null ? "-" : m.group(1), m.group(3) == null ? "-" : m.group(3),
+                              m.group(2) == null ? "-" : m.group(2),
                               top.get(k).molecule().lineFormula(), note.isEmpty() ? "" : "   (" + note + ")");
         }
     }

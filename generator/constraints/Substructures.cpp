@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "Exceptions.h"
+#include "InputFile.h"
 #include "MolfileColumns.h"
 #include "search/AdjacList.h"
 #include "search/SubStructureSearch.h"
@@ -13,8 +14,8 @@ Substructures* Substructures::GlobalPtr = nullptr;
 
 SubstrInstance::SubstrInstance(const char* file, int min, int max) : MinMaxCurrent(min, max) {
     type = kSubstrInstanceType;
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) throw Out_of_range("file '" + std::string(file) + "' cannot be open!");
+    std::ifstream in;
+    if (!OpenInputFile(in, file)) throw Out_of_range("file '" + std::string(file) + "' cannot be open!");
     // Every line is kept whole; the count is the number of lines stored.
     for (std::string line; std::getline(in, line);) queryLines.push_back(line);
     for (const std::string& line : queryLines) queryText.push_back(line.c_str());

@@ -31,7 +31,9 @@ void EndOpenLine() {
 
 void WaitForKey() {
     std::fflush(stdout);
-    if (!isatty(STDIN_FILENO)) return;
+    // With output redirected the prompt would go into the file and the
+    // program would seem to hang: wait only when a person sees the prompt.
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
     termios saved{};
     if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
     termios raw = saved;

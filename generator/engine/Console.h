@@ -13,9 +13,10 @@ int QuorvaneMain(int argc, char** argv);
 // messages go to the error stream after what standard output holds.
 void PrintToConsole(MessageStream stream, const std::string& text);
 
-// Waits for one key without echo when standard input is a terminal, after
-// the prompt "Press any key.."; returns at once, and says nothing, otherwise,
-// so batch runs and tests never block and never see a prompt.
+// Waits for one key without echo when standard input and standard output
+// are both terminals, after the prompt "Press any key.."; returns at once,
+// and says nothing, otherwise, so batch runs, redirected runs and tests
+// never block and never see a prompt.
 void WaitForKey();
 
 // Ends the line standard output was left on, so the program's last message

@@ -6,6 +6,7 @@
 #include "Exceptions.h"
 #include "ConstraintLineGrammar.h"
 #include "NamedFiles.h"
+#include "OutputFiles.h"
 #include "Substructures.h"
 #include "Symmetry.h"
 
@@ -23,6 +24,9 @@ std::string ReadFileName(std::istringstream& line) {
 int EvaluateSubstructures(std::istringstream& line, const std::string& dataFileName) {
     const char* type = "Substructures";
     std::string file = FileNamedInDataFile(ReadFileName(line), dataFileName);
+    // The query is read again for every record judged: no output may
+    // overwrite it.
+    NoteRunInput("substructure query", file);
     line >> std::ws;
     int min = -1, max = -1;
     if (!ReadSpecifiers(line, type, 5, MinMaxKeys(min, max), true, &min, &max)) return 0;

@@ -3,13 +3,13 @@
 
 #include <cctype>
 #include <climits>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "ConstraintDataTypes.h"
 #include "DataInteger.h"
+#include "InputFile.h"
 #include "Invariant.h"
 #include "Messages.h"
 #include "NewElements.h"
@@ -88,9 +88,7 @@ int ReadDataFile(std::string& dataFileName, DataFileSettings& settings) {
 
     // Binary mode: line ends are handled by DataFileLines (LF or CRLF).
     std::ifstream file;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dataFileName, ec)) file.open(dataFileName, std::ios::binary);
-    if (!file.is_open()) {
+    if (!OpenInputFile(file, dataFileName)) {
         ErrorMessage() << "**Error** Data file '" << dataFileName << "' cannot be opened." << '\n';
         return 0;
     }

@@ -6,8 +6,9 @@
 #include "RunState.h"
 #include "SDFilter.h"
 
-int InitializeQuorvane(std::string& dataFileName) {
+int InitializeQuorvane(std::string& dataFileName, const std::string& outputFileName) {
     DataFileSettings settings;
+    settings.commandLineOutputFileName = outputFileName;
     if (ReadDataFile(dataFileName, settings) == 0) return 0;
     if (settings.bFilterInputFileName) return RunFilter(settings);
     return SetUpGenerationRun(settings);

@@ -6,8 +6,8 @@
 // True when both names lead to one file (or are the same text).
 bool SameFile(const std::string& a, const std::string& b);
 
-// The files a generation run reads, noted while it is set up ("data",
-// "fragments"): its output must never overwrite one of them.
+// The files a run reads, noted while it is set up ("data", "fragments",
+// "substructure query"): its output must never overwrite one of them.
 void NoteRunInput(const std::string& kind, const std::string& name);
 // The kind of the noted input that name leads to, or an empty text.
 std::string RunInputAt(const std::string& name);

@@ -24,7 +24,9 @@ void PrintUsage() {
         "              A file it names that is not found from the current folder is\n"
         "              read from the data file's folder.\n"
         "  output.sd   the SD file the structures go to (qvan_out.sd); it is emptied\n"
-        "              when the run starts.\n"
+        "              when the run starts. A filter run writes here when its\n"
+        "              data file names no \"Editor output structures\" (else\n"
+        "              edit_out.sd). No input file of the run is ever overwritten.\n"
         "  -h, --help  print this text and exit.\n"
         "\n"
         "The data file and its data types: README.md, section \"The generator\".\n",
@@ -48,14 +50,16 @@ int QuorvaneMain(int argc, char** argv) {
     // File names of any length are taken whole.
     std::string dataFileName = argc > 1 ? argv[1] : "";
     std::string outputFileName = argc > 2 ? argv[2] : "qvan_out.sd";
-    int r = InitializeQuorvane(dataFileName);
+    // A filter run takes the command line's output only when one is given:
+    // its own default is edit_out.sd.
+    int r = InitializeQuorvane(dataFileName, argc > 2 ? argv[2] : "");
     int exitCode = 0;
     if (r == 0) {
         Message() << "\nError while initializing...";
         WaitForKey();
         exitCode = 1;
     } else if (r == 1) {
-        Message() << "\nInitialized succesfully!\n";
+        Message() << "\nInitialized successfully!\n";
         if (!GenerateStructures(outputFileName.c_str()).completed) exitCode = 1;
         WaitForKey();
     } else if (r == 2) {

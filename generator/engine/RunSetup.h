@@ -18,6 +18,9 @@ struct DataFileSettings {
     int iSingleBondCount = 0;
     // The data file itself, which no output may overwrite.
     std::string dataFileName;
+    // The output the command line names, empty when it names none: the
+    // filter writes there when the data file names no output.
+    std::string commandLineOutputFileName;
 };
 
 // Reads the fragments, counts the levels and builds what the generation

@@ -10,7 +10,9 @@ extern CodeSet FinalSet;
 
 // Builds the run from the data file: 0 error, 1 ready to generate, 2 filter
 // run finished. The data file name may be empty; then it is asked for.
-int InitializeQuorvane(std::string& dataFileName);
+// outputFileName is the output the command line names (empty: none); a
+// filter run writes it when the data file names no output of its own.
+int InitializeQuorvane(std::string& dataFileName, const std::string& outputFileName = std::string());
 // What a generation run reports at its end.
 struct GenerationTotals {
     long structures = 0;  // records written

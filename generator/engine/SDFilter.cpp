@@ -11,6 +11,7 @@
 #include "Exceptions.h"
 #include "Fragment.h"
 #include "GenTree.h"
+#include "InputFile.h"
 #include "NamedFiles.h"
 #include "OutputFiles.h"
 #include "RunState.h"
@@ -86,13 +87,15 @@ bool JudgeRecord(SDRecord& record, bool& passed, std::string& reason) {
 
 int Editor(const std::string& input, const std::string& output, const std::string& dataFile) {
     EditorModeScope editorMode;
-    std::ifstream in(input, std::ios::binary);
-    if (!in) throw Invalid_argument("Bad input sd-file name");
+    std::ifstream in;
+    if (!OpenInputFile(in, input)) throw Invalid_argument("Bad input sd-file name");
     const std::string outputName = output.empty() ? "edit_out.sd" : output;
-    // Opening the output empties it: never when it is the input itself.
+    // Opening the output empties it: never when it is one of the run's
+    // inputs (the records, the data file, a substructure query).
     if (SameFile(input, outputName)) throw Invalid_argument("Output sd-file is the input sd-file");
-    if (!dataFile.empty() && SameFile(dataFile, outputName))
-        throw OutputFileError("Output sd-file is the data file");
+    std::string kind = RunInputAt(outputName);
+    if (kind.empty() && !dataFile.empty() && SameFile(dataFile, outputName)) kind = "data";
+    if (!kind.empty()) throw OutputFileError("Output sd-file is the " + kind + " file");
     std::ofstream out(outputName, std::ios::binary | std::ios::trunc);
     if (!out) throw OutputFileError(output.empty() ? "Cannot open 'edit_out.sd' file" : "Bad output sd-file name");
 
@@ -200,7 +203,9 @@ int RunFilter(const DataFileSettings& settings) {
         return 0;
     }
     const std::string name = FileNamedInDataFile(settings.filterInputFileName, settings.dataFileName);
-    const std::string output = settings.bFilterOutputFileName ? settings.filterOutputFileName : std::string();
+    // The data file's output first, then the command line's, else edit_out.sd.
+    const std::string output =
+        settings.bFilterOutputFileName ? settings.filterOutputFileName : settings.commandLineOutputFileName;
     try {
         Editor(name, output, settings.dataFileName);
     } catch (Out_of_range& e) {

@@ -11,7 +11,8 @@ class Fragment;
 // Runs the filter over input; output empty means "edit_out.sd". A record
 // that cannot be read or judged is reported and skipped. Returns the number
 // of records that passed. Throws Invalid_argument when a file cannot be
-// opened or the output would overwrite the input or the data file, and
+// opened (a folder is no file) or the output would overwrite the input, the
+// data file or another noted input of the run (see NoteRunInput), and
 // Runtime_error (after its own message) when the output cannot be written.
 int Editor(const std::string& input, const std::string& output, const std::string& dataFile = std::string());
 

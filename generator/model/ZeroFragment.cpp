@@ -8,6 +8,7 @@
 
 #include "AddElementToArray.h"
 #include "Exceptions.h"
+#include "InputFile.h"
 #include "MolfileColumns.h"
 #include "RecordValence.h"
 
@@ -83,8 +84,8 @@ Connectivity::~Connectivity() {
 }
 
 ZeroFragment::ZeroFragment(const char* fileName) : Fragment(0) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw Invalid_argument("Bad mol-file name");
+    std::ifstream in;
+    if (!OpenInputFile(in, fileName)) throw Invalid_argument("Bad mol-file name");
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(in, line)) {

@@ -78,6 +78,15 @@ bool EndsTheRun(NmrErrorCode code)
     }
 }
 
+// Reader codes of one damaged SD entry (a cut block, a counts line that
+// cannot be read, a V3000 or empty entry, a label too long): the run goes on
+// with the next entry.
+bool IsDamagedCandidate(NmrErrorCode code)
+{
+    return code == NmrErrorCode::NoMolecule || code == NmrErrorCode::DamagedEntry ||
+           code == NmrErrorCode::LabelTooLong;
+}
+
 // Compares a predicted candidate and writes its line. When a multiplicity
 // class could not be matched, the deviations come from the pooled lists.
 void CompareCandidate(const Run& run, const EngineMolecule& molecule, ComparisonResult& result)
@@ -103,6 +112,14 @@ NmrErrorCode HandleCandidate(const Run& run, std::istream& sdFile, ExchangeRecor
     ComparisonResult result;
     InitComparisonResult(result, CountShiftNodes(run.measured));
     NmrErrorCode code = ReadMolfile(sdFile, exchange);
+    if (IsDamagedCandidate(code)) {
+        // A candidate the reader refuses costs only its own line, with the
+        // reader's message; the reader has passed over the whole entry.
+        ReportErrorCode(code, run.method, run.sdPath, run.resultPath);
+        WritePredictionFailure(*run.resultFile, MessageBufferText());
+        ReleaseExchangeArrays(exchange);
+        return NmrErrorCode::Success;
+    }
     if (code != NmrErrorCode::Success) return code;
     std::unique_ptr<EngineMolecule> molecule;
     try {
@@ -157,6 +174,10 @@ NmrErrorCode CompareStructureFile(const std::string& sdPath, const std::string& 
     // A result file that is the SD file under another name would be emptied
     // before a candidate is read.
     NmrErrorCode code = CheckOutputIsNoInput(resultPath, {sdPath});
+    if (code != NmrErrorCode::Success) return code;
+    // Nor may it be one of the shift tables, which are read from the
+    // current folder.
+    code = CheckOutputIsNoTable(resultPath, std::string());
     if (code != NmrErrorCode::Success) return code;
     try {
         BuildMeasuredLists(input, run.measured, method);

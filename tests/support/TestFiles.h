@@ -4,7 +4,10 @@
 
 #include <stdlib.h>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -68,5 +71,39 @@ class ScratchFolder {
   std::string path_;
   std::filesystem::path previous_;
 };
+
+// A temporary folder of the running test, as testing::TempDir() names one
+// (the path ends with '/'): made at the first call in a test and removed with
+// everything in it when that test ends, so no test leaves files behind in
+// the system's temporary folder. Outside a test (a suite's set-up) it is a
+// folder of the process, removed when the process ends.
+class TestTempFolders : public testing::EmptyTestEventListener {
+ public:
+  static std::string Current()
+  {
+    static TestTempFolders *folders = Install();
+    const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+    std::unique_ptr<ScratchFolder> &folder = test != nullptr ? folders->test_ : Process();
+    if (!folder) folder = std::make_unique<ScratchFolder>("qv_test");
+    return folder->Path() + "/";
+  }
+  void OnTestEnd(const testing::TestInfo &) override { test_.reset(); }
+
+ private:
+  static TestTempFolders *Install()
+  {
+    auto *folders = new TestTempFolders;
+    testing::UnitTest::GetInstance()->listeners().Append(folders);  // gtest owns it
+    return folders;
+  }
+  static std::unique_ptr<ScratchFolder> &Process()
+  {
+    static std::unique_ptr<ScratchFolder> folder;
+    return folder;
+  }
+  std::unique_ptr<ScratchFolder> test_;
+};
+
+inline std::string TestTempDir() { return TestTempFolders::Current(); }
 
 }  // namespace testfiles

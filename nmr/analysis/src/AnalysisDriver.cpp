@@ -47,6 +47,8 @@ NmrErrorCode RunSpectrumAnalysis(const std::string& molPath, const std::string& 
     // A table file that is the spectrum or the molfile under another name
     // would be overwritten by the table.
     NmrErrorCode code = CheckOutputIsNoInput(tablePath, {spectrumPath, molPath});
+    // Nor one of the shift tables, read from the current folder.
+    if (code == NmrErrorCode::Success) code = CheckOutputIsNoTable(tablePath, std::string());
     if (code == NmrErrorCode::Success) code = InterpretSpectrum(molPath, spectrumPath, method, table, failure);
     if (code == NmrErrorCode::Success) code = WriteSignalTable(tablePath, table);
     FreeTables();

@@ -2,6 +2,7 @@
 // nuclei.
 #include "nmr/analysis/CarbonAnalysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -14,17 +15,34 @@ namespace nmr::analysis {
 
 namespace {
 
-// Carbons per group from the mean integral of one carbon. A group at the
-// window's edge is no signal and gets none.
-void CarbonGroupCounts(std::vector<SignalGroup>& groups, const SolventWindows& solvent, int nuclei)
+// The least half width of the noise band that a signal must clear twice, in
+// ordinate units: the ordinates are whole numbers, so a nearly clean
+// spectrum reads a band of a unit or two.
+constexpr int32_t kLeastNoiseBand = 2;
+
+// A group whose highest point rises less than twice the noise band above
+// the baseline is no signal: in a clean spectrum a bowed baseline strays a
+// unit or two from its running median, past a band that narrow, and such a
+// stretch would count as a carbon of its own.
+bool IsFaint(const SignalGroup& group, const NoiseLevels& noise)
 {
+    const int32_t band = std::max({noise.upper, -noise.lower, kLeastNoiseBand});
+    return group.height < 2 * band;
+}
+
+// Carbons per group from the mean integral of one carbon. A group at the
+// window's edge, or one that is faint, is no signal and gets none.
+void CarbonGroupCounts(std::vector<SignalGroup>& groups, const NoiseLevels& noise, const SolventWindows& solvent,
+                       int nuclei)
+{
+    std::vector<bool> signal(groups.size(), false);
+    for (std::size_t g = 1; g < groups.size(); ++g) signal[g] = !groups[g].windowEdge && !IsFaint(groups[g], noise);
     double sum = 0.0;
     for (std::size_t g = 1; g < groups.size(); ++g)
-        if (!groups[g].windowEdge && !solvent.Group(groups[g].startShift, groups[g].endShift))
-            sum += groups[g].integral;
+        if (signal[g] && !solvent.Group(groups[g].startShift, groups[g].endShift)) sum += groups[g].integral;
     double u = nuclei > 0 ? sum / nuclei : 0.0;
     for (std::size_t g = 1; g < groups.size(); ++g) {
-        if (groups[g].windowEdge) {
+        if (!signal[g]) {
             groups[g].nCarbons = 0;
             continue;
         }
@@ -94,7 +112,7 @@ NmrErrorCode AnalyzeCarbonSpectrum(ShiftLists& lists, const MeasuredSpectrum& sp
         double minGap = method == NmrMethod::CarbonByParity ? spectrum.Dx() : 1000.0 / spectrum.frequency;
         std::vector<SignalGroup> groups = FindSignalGroups(spectrum, mode, noise, runs, minGap);
         const SolventWindows solvent(false, spectrum.solvent, spectrum.frequency);
-        CarbonGroupCounts(groups, solvent, nuclei);
+        CarbonGroupCounts(groups, noise, solvent, nuclei);
         for (std::size_t g = 1; g < groups.size(); ++g)
             CarbonGroupSignals(lists, spectrum, runs, noise, solvent, groups[g], method);
         return NmrErrorCode::Success;

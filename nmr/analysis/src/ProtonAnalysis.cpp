@@ -27,6 +27,7 @@ struct ProtonContext {
 
     const MeasuredSpectrum& spectrum;
     SolventWindows solvent;
+    NoiseLevels noise;
     std::vector<PeakRun> runs;
     std::vector<SignalGroup> groups;
     double hzPpm = 0.0;  // 20 Hz in ppm
@@ -103,6 +104,19 @@ NmrErrorCode FindIntegralUnit(ProtonContext& c, double b, int nuclei)
     while (bestTotal * m < nuclei * 0.9) ++m;
     c.unit /= static_cast<double>(m);
     return NmrErrorCode::Success;
+}
+
+// The hydrogens the signals outside the solvent windows stand for: more
+// than the structure has cannot be explained by it.
+int64_t AssignedHydrogens(const ProtonContext& c)
+{
+    int64_t total = 0;
+    for (std::size_t g = 1; g < c.groups.size(); ++g) {
+        const SignalGroup& group = c.groups[g];
+        if (group.windowEdge || c.Solvent(group) || group.integral < 0.4 * c.unit) continue;
+        total += group.nNuclei;
+    }
+    return total;
 }
 
 void AssignNuclei(ProtonContext& c)
@@ -229,7 +243,7 @@ void AnalyzeMultiplets(ShiftLists& lists, const ProtonContext& c)
     for (std::size_t g = 1; g < c.groups.size(); ++g) {  // group 0 gives no signal
         const SignalGroup& group = c.groups[g];
         if (group.windowEdge || group.integral < 0.4 * c.unit || group.nNuclei < 1) continue;
-        std::vector<SpectrumLine> lines = PickLines(c.spectrum, c.runs, group);
+        std::vector<SpectrumLine> lines = PickLines(c.spectrum, c.noise, c.runs, group);
         if (lines.empty()) continue;
         ClassifyLines(lines, c.unit, c.hzPpm, c.spectrum.frequency);
         EmitGroupNodes(lists, c, group, lines);
@@ -246,12 +260,13 @@ NmrErrorCode AnalyzeProtonSpectrum(ShiftLists& lists, const MeasuredSpectrum& sp
         AnalysisMode mode{true, 0};
         ProtonContext c(spectrum);
         c.hzPpm = 20.0 / spectrum.frequency;
-        NoiseLevels noise = EstimateNoise(spectrum, mode);
-        c.runs = FindPeakRegions(spectrum, mode, noise);
-        c.groups = FindSignalGroups(spectrum, mode, noise, c.runs, 1000.0 * c.hzPpm);
+        c.noise = EstimateNoise(spectrum, mode);
+        c.runs = FindPeakRegions(spectrum, mode, c.noise);
+        c.groups = FindSignalGroups(spectrum, mode, c.noise, c.runs, 1000.0 * c.hzPpm);
         double b = IntegralThreshold(c, nuclei);
         if (NmrErrorCode code = FindIntegralUnit(c, b, nuclei); code != NmrErrorCode::Success) return code;
         AssignNuclei(c);
+        if (AssignedHydrogens(c) > nuclei) return NmrErrorCode::NoIntegral;
         AnalyzeMultiplets(lists, c);
         return NmrErrorCode::Success;
     } catch (const std::bad_alloc&) {

@@ -9,11 +9,12 @@ namespace nmr::analysis {
 namespace {
 
 // The lines of one run of points.
-void PickRunLines(const MeasuredSpectrum& s, const PeakRun& run, std::vector<SpectrumLine>& lines)
+void PickRunLines(const MeasuredSpectrum& s, const NoiseLevels& noise, const PeakRun& run,
+                  std::vector<SpectrumLine>& lines)
 {
     const double dx = s.Dx();
     const int32_t length = run.length;
-    auto y = [&](int32_t j) { return static_cast<int32_t>(s.y[static_cast<std::size_t>(run.start + j)]); };
+    auto y = [&](int32_t j) { return noise.Residual(s, run.start + j); };
     int32_t j = 0;
     int32_t previous = 0;
     while (j < length) {
@@ -102,11 +103,11 @@ bool StandsOut(const std::vector<SpectrumLine>& lines, double u, std::size_t k, 
 
 }  // namespace
 
-std::vector<SpectrumLine> PickLines(const MeasuredSpectrum& spectrum, const std::vector<PeakRun>& runs,
-                                    const SignalGroup& group)
+std::vector<SpectrumLine> PickLines(const MeasuredSpectrum& spectrum, const NoiseLevels& noise,
+                                    const std::vector<PeakRun>& runs, const SignalGroup& group)
 {
     std::vector<SpectrumLine> lines;
-    for (std::size_t r = group.firstRun; r < group.endRun; ++r) PickRunLines(spectrum, runs[r], lines);
+    for (std::size_t r = group.firstRun; r < group.endRun; ++r) PickRunLines(spectrum, noise, runs[r], lines);
     return lines;
 }
 

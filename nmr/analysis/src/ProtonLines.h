@@ -27,8 +27,9 @@ struct SpectrumLine {
 
 // Splits each run of the group into lines: climb to a maximum, descend, and
 // take one point more.
-std::vector<SpectrumLine> PickLines(const MeasuredSpectrum& spectrum, const std::vector<PeakRun>& runs,
-                                    const SignalGroup& group);
+// Ordinates are taken above the baseline of the noise levels.
+std::vector<SpectrumLine> PickLines(const MeasuredSpectrum& spectrum, const NoiseLevels& noise,
+                                    const std::vector<PeakRun>& runs, const SignalGroup& group);
 
 // Marks singlets, then doublets, then triplets; unit is the integral of one
 // hydrogen, maxDist the farthest distance of partner lines in ppm.

@@ -94,14 +94,18 @@ NmrErrorCode ReadBond(const std::string& line, int16_t nAtoms, ExchangeBond& bon
 }
 
 // "A  nnn" followed by the alias text: the text replaces the atom's label.
-NmrErrorCode ReadAlias(std::istream& file, const std::string& line, ExchangeRecord& exchange)
+NmrErrorCode ReadAlias(std::istream& file, const std::string& line, ExchangeRecord& exchange, bool& ended)
 {
     std::size_t pos = 2;
     int atomNumber = 0;
     if (!ScanNumber(line, pos, atomNumber) || atomNumber < 1 || atomNumber > static_cast<int>(exchange.a.size()))
         return NmrErrorCode::DamagedEntry;
     std::string text;
-    if (!ReadLine(file, text) || IsEntryEnd(text)) return NmrErrorCode::DamagedEntry;
+    if (!ReadLine(file, text)) return NmrErrorCode::DamagedEntry;
+    if (IsEntryEnd(text)) {
+        ended = true;
+        return NmrErrorCode::DamagedEntry;
+    }
     std::size_t textPos = 0;
     std::string label = ScanWord(text, textPos);
     if (label.empty()) return NmrErrorCode::DamagedEntry;
@@ -144,14 +148,17 @@ bool IsBlank(const std::string& line)
 // put between entries. Inside a data item's value, which runs from its "> "
 // line to a blank line and may itself begin with a dollar sign, only "$$$$"
 // ends the entry.
-NmrErrorCode ReadEntryTail(std::istream& file, ExchangeRecord& exchange)
+NmrErrorCode ReadEntryTail(std::istream& file, ExchangeRecord& exchange, bool& ended)
 {
     bool inProperties = true;
     bool inDataValue = false;
     bool chargeLineSeen = false;
     std::string line;
     while (ReadLine(file, line)) {
-        if (IsEntryEnd(line) || (!inDataValue && line.rfind('$', 0) == 0)) break;
+        if (IsEntryEnd(line) || (!inDataValue && line.rfind('$', 0) == 0)) {
+            ended = true;
+            break;
+        }
         if (line.rfind('>', 0) == 0) {
             inProperties = false;
             inDataValue = true;
@@ -163,7 +170,7 @@ NmrErrorCode ReadEntryTail(std::istream& file, ExchangeRecord& exchange)
         if (line.rfind("M  END", 0) == 0) {
             inProperties = false;
         } else if (line.size() >= 2 && line[0] == 'A' && line[1] == ' ') {
-            code = ReadAlias(file, line, exchange);
+            code = ReadAlias(file, line, exchange, ended);
         } else if (line.rfind("M  CHG", 0) == 0) {
             code = ReadChargeLine(line, !chargeLineSeen, exchange);
             chargeLineSeen = true;
@@ -173,13 +180,46 @@ NmrErrorCode ReadEntryTail(std::istream& file, ExchangeRecord& exchange)
     return NmrErrorCode::Success;
 }
 
-NmrErrorCode ReadEntry(std::istream& file, ExchangeRecord& exchange)
+// Reads the next line of the connection table into line. False when the
+// entry ends there: at the end of the file, or at a line that begins with a
+// dollar sign, which no line of the table does (an atom or bond block cut
+// short by the entry's end); ended then tells that the end line was read.
+bool ReadTableLine(std::istream& file, std::string& line, bool& ended)
+{
+    if (!ReadLine(file, line)) return false;
+    if (line.rfind('$', 0) != 0) return true;
+    ended = true;
+    return false;
+}
+
+// After a damaged entry: reads on to the line that ends it, by the rule of
+// ReadEntryTail, so that the next read starts at the next entry.
+void SkipToEntryEnd(std::istream& file)
+{
+    bool inDataValue = false;
+    std::string line;
+    while (ReadLine(file, line)) {
+        if (IsEntryEnd(line) || (!inDataValue && line.rfind('$', 0) == 0)) return;
+        if (line.rfind('>', 0) == 0) inDataValue = true;
+        else if (inDataValue && IsBlank(line)) inDataValue = false;
+    }
+}
+
+NmrErrorCode ReadEntry(std::istream& file, ExchangeRecord& exchange, bool& ended)
 {
     std::string line;
-    ReadLine(file, line);
-    ReadLine(file, line);
-    if (!ReadLine(file, line)) return NmrErrorCode::EndOfInput;
-    if (!ReadLine(file, line)) return NmrErrorCode::DamagedEntry;
+    // A header line "$$$$" ends an entry cut to its first lines.
+    for (int k = 0; k < 3; ++k) {
+        if (!ReadLine(file, line)) {
+            if (k < 2) continue;
+            return NmrErrorCode::EndOfInput;
+        }
+        if (IsEntryEnd(line)) {
+            ended = true;
+            return NmrErrorCode::DamagedEntry;
+        }
+    }
+    if (!ReadTableLine(file, line, ended)) return NmrErrorCode::DamagedEntry;
     int16_t nAtoms = 0;
     int16_t nBonds = 0;
     if (!ReadField3(line, 0, nAtoms)) return NmrErrorCode::DamagedEntry;
@@ -189,27 +229,33 @@ NmrErrorCode ReadEntry(std::istream& file, ExchangeRecord& exchange)
     exchange.a.assign(static_cast<std::size_t>(nAtoms), ExchangeAtom{});
     exchange.b.assign(static_cast<std::size_t>(nBonds), ExchangeBond{});
     for (int16_t i = 0; i < nAtoms; ++i) {
-        if (!ReadLine(file, line)) return NmrErrorCode::DamagedEntry;
+        if (!ReadTableLine(file, line, ended)) return NmrErrorCode::DamagedEntry;
         const NmrErrorCode code = ReadAtom(line, static_cast<uint16_t>(i + 1), exchange.a[i]);
         if (code != NmrErrorCode::Success) return code;
     }
     for (ExchangeBond& bond : exchange.b) {
-        if (!ReadLine(file, line)) return NmrErrorCode::DamagedEntry;
+        if (!ReadTableLine(file, line, ended)) return NmrErrorCode::DamagedEntry;
         const NmrErrorCode code = ReadBond(line, nAtoms, bond);
         if (code != NmrErrorCode::Success) return code;
     }
-    return ReadEntryTail(file, exchange);
+    return ReadEntryTail(file, exchange, ended);
 }
 
 }  // namespace
 
 NmrErrorCode ReadMolfile(std::istream& file, ExchangeRecord& exchange)
 {
+    bool ended = false;
+    NmrErrorCode code = NmrErrorCode::Success;
     try {
-        return ReadEntry(file, exchange);
+        code = ReadEntry(file, exchange, ended);
     } catch (const std::bad_alloc&) {
         return NmrErrorCode::OutOfMemory;
     }
+    // A damaged entry is passed over whole, so that the next read starts at
+    // the next entry.
+    if (code != NmrErrorCode::Success && code != NmrErrorCode::EndOfInput && !ended) SkipToEntryEnd(file);
+    return code;
 }
 
 }  // namespace nmr

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "TestFiles.h"
 
 namespace atomrun {
 
@@ -161,7 +162,7 @@ inline RunOutput Run(const std::string& dir, const std::string& formula, const I
 }
 
 inline std::string TestDir(const std::string& name) {
-    std::string dir = ::testing::TempDir() + "qv_atomrun_" + std::to_string(getpid()) + "_" + name;
+    std::string dir = testfiles::TestTempDir() + "qv_atomrun_" + std::to_string(getpid()) + "_" + name;
     std::filesystem::remove_all(dir);
     return dir;
 }

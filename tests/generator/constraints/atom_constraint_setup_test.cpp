@@ -19,6 +19,7 @@
 #include "Neighboring.h"
 #include "ProtonConstraints.h"
 #include "UnsaturationTags.h"
+#include "TestFiles.h"
 
 std::list<std::string> operator<<(std::list<std::string>& list, const char* text);
 
@@ -29,7 +30,7 @@ protected:
     // Runs the set-up on the data lines with three carbons (atom 2 carrying
     // two hydrogen atoms of the input) and an oxygen; returns the messages.
     std::string SetUpWith(const std::string& lines, int* result = nullptr) {
-        std::string dir = ::testing::TempDir() + "qv_setup_" + std::to_string(getpid());
+        std::string dir = testfiles::TestTempDir() + "qv_setup_" + std::to_string(getpid());
         std::filesystem::create_directories(dir);
         std::ofstream(dir + "/frag.mol") << "f\n\n\n  4  0  0  0  0  0  0  0  0  0999 V2000\n"
                                             "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
@@ -107,7 +108,7 @@ TEST_F(AtomConstraintSetUpTest, InitialisationMessages) {
 }
 
 TEST_F(AtomConstraintSetUpTest, ProtonNeedsCarbon) {
-    std::string dir = ::testing::TempDir() + "qv_setup_noc_" + std::to_string(getpid());
+    std::string dir = testfiles::TestTempDir() + "qv_setup_noc_" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/frag.mol") << "f\n\n\n  2  0  0  0  0  0  0  0  0  0999 V2000\n"
                                         "    0.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"

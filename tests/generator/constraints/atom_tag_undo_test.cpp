@@ -17,6 +17,7 @@
 #include "LabelLookup.h"
 #include "Neighboring.h"
 #include "UnsaturationTags.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ class AtomTagUndoTest : public RunStateTest {
 protected:
     // Sets up a run in-process; true when the set-up succeeded.
     bool SetUpRun(const std::string& name, const std::string& formula, int atoms, const std::string& lines) {
-        dir = ::testing::TempDir() + "qv_undo_" + std::to_string(getpid()) + "_" + name;
+        dir = testfiles::TestTempDir() + "qv_undo_" + std::to_string(getpid()) + "_" + name;
         std::filesystem::create_directories(dir);
         std::ofstream mol(dir + "/frag.mol");
         mol << "f\n\n\n" << (atoms < 10 ? "  " : " ") << atoms << "  0  0  0  0  0  0  0  0  0999 V2000\n";

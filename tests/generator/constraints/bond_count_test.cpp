@@ -9,6 +9,7 @@
 
 #include "../ProgramRun.h"
 #include "../StructureCheck.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct Case {
 };
 
 std::set<std::string> Generated(const Case& c) {
-    std::string dir = testing::TempDir() + "qv_bondcount_" + std::to_string(getpid());
+    std::string dir = testfiles::TestTempDir() + "qv_bondcount_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/frag.mol") << HeavyAtomMolfile(std::vector<std::string>(c.carbons, "C"), c.inputBonds);
@@ -97,7 +98,7 @@ namespace {
 TEST(BondCountConstraintTest, FixedBondAtomsAreCheckedAtSetUp) {
     // Past the atoms, before the first, a hydrogen atom, the same atom twice.
     for (const char* line : {"Fixed bond: 1 9\n", "Fixed bond: 0 1\n", "Fixed bond: 1 3\n", "Fixed bond: 2 2\n"}) {
-        std::string dir = testing::TempDir() + "qv_fixed_" + std::to_string(getpid());
+        std::string dir = testfiles::TestTempDir() + "qv_fixed_" + std::to_string(getpid());
         std::filesystem::create_directories(dir);
         // Atom 3 is a hydrogen atom given as an atom line.
         std::ofstream(dir + "/frag.mol") << HeavyAtomMolfile({"C", "C", "H"}, {{1, 2, 1}});

@@ -10,6 +10,7 @@
 
 #include "../ProgramRun.h"
 #include "../StructureCheck.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void ExpectNoClassLost(const char* name, int carbons, int hydrogens, const std::
         if (has(m)) expected.insert(Marked(m));
         return false;
     });
-    std::string dir = testing::TempDir() + "qv_placement_" + std::to_string(getpid());
+    std::string dir = testfiles::TestTempDir() + "qv_placement_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/frag.mol") << HeavyAtomMolfile(heavy);

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "TestFiles.h"
 
 namespace rings_test {
 
@@ -177,7 +178,7 @@ inline std::string AtomsMolfile(const std::vector<std::string>& symbols) { retur
 inline std::vector<Mol> RunGenerator(const std::string& tag, const std::string& dataLines, const std::string& molfile,
                             std::string* log = nullptr, bool expectSuccess = true) {
     static int counter = 0;
-    std::string dir = ::testing::TempDir() + "qv_rings_" + std::to_string(getpid()) + "_" + tag + "_" +
+    std::string dir = testfiles::TestTempDir() + "qv_rings_" + std::to_string(getpid()) + "_" + tag + "_" +
                       std::to_string(++counter);
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/frag.mol") << molfile;

@@ -12,6 +12,7 @@
 #include "Hybridization.h"
 #include "Strain.h"
 #include "rings_TestSupport.h"
+#include "TestFiles.h"
 
 namespace {
 using namespace rings_test;
@@ -124,7 +125,7 @@ class RingRowsTest : public RunStateTest {
 protected:
     int Read(const std::string& lines, std::string* err = nullptr) {
         static int counter = 0;
-        std::string path = ::testing::TempDir() + "qv_rings_rows_" + std::to_string(getpid()) + "_" +
+        std::string path = testfiles::TestTempDir() + "qv_rings_rows_" + std::to_string(getpid()) + "_" +
                            std::to_string(++counter) + ".dat";
         std::ofstream(path) << lines;
         DataFileSettings settings;

@@ -15,6 +15,7 @@
 #include "Exceptions.h"
 #include "Substructures.h"
 #include "Symmetry.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ protected:
     // keeps what it wrote on the error stream.
     int ReadLines(const std::string& lines) {
         static int counter = 0;
-        std::string path = ::testing::TempDir() + "qv_substr_rows_" + std::to_string(getpid()) + "_" +
+        std::string path = testfiles::TestTempDir() + "qv_substr_rows_" + std::to_string(getpid()) + "_" +
                            std::to_string(++counter) + ".dat";
         std::ofstream(path, std::ios::binary) << lines;
         DataFileSettings settings;
@@ -214,7 +215,7 @@ TEST_F(SubstructureConstraintTest, QueryOfTwoComponentsKeepsItsAromaticRing) {
 }
 
 TEST_F(SubstructureConstraintTest, QueryFileReading) {
-    const std::string dir = ::testing::TempDir() + "qv_substr_read_" + std::to_string(getpid());
+    const std::string dir = testfiles::TestTempDir() + "qv_substr_read_" + std::to_string(getpid());
     const std::string ring = "ring\n  q\n\n  3  3  0  0  0  0  0  0  0  0999 V2000\n"
                              "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
                              "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"

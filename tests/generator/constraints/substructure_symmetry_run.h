@@ -244,7 +244,7 @@ inline int DiastereotopicMethylPairs(const Mol& m) {
 
 // A directory of its own for one test (tests run in parallel processes).
 inline std::string TestDir(const std::string& name) {
-    std::string dir = testing::TempDir() + "qv_substr_sym_" + std::to_string(getpid()) + "_" + name;
+    std::string dir = testfiles::TestTempDir() + "qv_substr_sym_" + std::to_string(getpid()) + "_" + name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -20,6 +20,7 @@
 #include "GenTreeLevel.h"
 #include "PossibleBond.h"
 #include "RunSetup.h"
+#include "TestFiles.h"
 
 namespace treetest {
 
@@ -27,7 +28,7 @@ namespace treetest {
 // program in parallel processes.
 inline std::string TestDir() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string dir = ::testing::TempDir() + "qv_" + info->test_suite_name() + "_" + info->name() + "_" +
+    std::string dir = testfiles::TestTempDir() + "qv_" + info->test_suite_name() + "_" + info->name() + "_" +
                       std::to_string(getpid());
     std::filesystem::create_directories(dir);
     return dir;

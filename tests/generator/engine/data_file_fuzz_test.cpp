@@ -9,6 +9,7 @@
 
 #include "../ModelState.h"
 #include "DataFileReader.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ using DataFileFuzzTest = RunStateTest;
 
 TEST_F(DataFileFuzzTest, DamagedLinesAreAcceptedOrRefused) {
     std::mt19937 random(2026);
-    std::string path = testing::TempDir() + "qv_datafuzz_" + std::to_string(getpid()) + ".dat";
+    std::string path = testfiles::TestTempDir() + "qv_datafuzz_" + std::to_string(getpid()) + ".dat";
     for (int round = 0; round < 10000; ++round) {
         ResetRunState();
         {

@@ -17,6 +17,7 @@
 #include "Invariant.h"
 #include "NewElements.h"
 #include "RunState.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ namespace {
 std::string WriteDataFile(const std::string& content) {
     static int counter = 0;
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string path = ::testing::TempDir() + "qv_reader_" + info->name() + "_" + std::to_string(getpid()) +
+    std::string path = testfiles::TestTempDir() + "qv_reader_" + info->name() + "_" + std::to_string(getpid()) +
                        "_" + std::to_string(++counter) + ".dat";
     std::ofstream(path, std::ios::binary) << content;
     return path;
@@ -325,13 +326,13 @@ TEST_F(DataFileReaderTest, NewElementWithoutSymbolOrValenceIsIgnoredWithAWarning
 }
 
 TEST_F(DataFileReaderTest, MissingFileIsReported) {
-    std::string name = ::testing::TempDir() + "qv_reader_no_such_file.dat";
+    std::string name = testfiles::TestTempDir() + "qv_reader_no_such_file.dat";
     DataFileSettings settings;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ReadDataFile(name, settings), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "**Error** Data file '" + name + "' cannot be opened.\n");
 
-    std::string folder = ::testing::TempDir();
+    std::string folder = testfiles::TestTempDir();
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ReadDataFile(folder, settings), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "**Error** Data file '" + folder + "' cannot be opened.\n");

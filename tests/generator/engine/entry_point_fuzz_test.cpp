@@ -13,11 +13,12 @@
 
 #include "../Damage.h"
 #include "../ProgramRun.h"
+#include "TestFiles.h"
 
 namespace {
 
 std::string FuzzDir(const char* name) {
-    std::string dir = testing::TempDir() + "qv_fuzz_" + name + "_" + std::to_string(getpid());
+    std::string dir = testfiles::TestTempDir() + "qv_fuzz_" + name + "_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

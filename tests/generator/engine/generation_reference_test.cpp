@@ -10,6 +10,7 @@
 
 #include "../ProgramRun.h"
 #include "../StructureCheck.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct RunOutput {
 };
 
 RunOutput Generate(const GenerationCase& c, const std::string& extraLines = "") {
-    std::string dir = testing::TempDir() + "qv_reference_" + std::to_string(getpid()) + "_" + c.name;
+    std::string dir = testfiles::TestTempDir() + "qv_reference_" + std::to_string(getpid()) + "_" + c.name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/frag.mol") << HeavyAtomMolfile(c.heavy, c.bonds);
@@ -161,7 +162,7 @@ namespace {
 // refused before anything is emptied. Without an output name the run counts
 // and says that nothing was saved.
 TEST(GenerationReferenceTest, OutputFilesThatCannotOrMustNotBeWritten) {
-    std::string dir = testing::TempDir() + "qv_unwritable_" + std::to_string(getpid());
+    std::string dir = testfiles::TestTempDir() + "qv_unwritable_" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     const std::string fragments = HeavyAtomMolfile(C(5));
     const std::string data = "Molecular formula: C5H12\nFragments: frag.mol\n";

@@ -15,6 +15,7 @@
 #include "Fragment.h"
 #include "NewElements.h"
 #include "RunState.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class InitializeQuorvaneTest : public RunStateTest {
 protected:
     static void Reset() { ResetRunState(); }
     InitResult Run(const std::string& content) {
-        std::string path = ::testing::TempDir() + "qv_init_" +
+        std::string path = testfiles::TestTempDir() + "qv_init_" +
                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                            std::to_string(getpid()) + "_" + std::to_string(++counter) + ".dat";
         std::ofstream(path) << content;
@@ -177,7 +178,7 @@ TEST_F(InitializeQuorvaneTest, WarningsComeBeforeTheSetUpMessage) {
 // The program itself, without arguments and with an empty answer, opens the
 // default data file below its working folder.
 TEST(QuorvaneProgramTest, DefaultDataFileIsOpened) {
-    std::string dir = ::testing::TempDir() + "qv_default_" + std::to_string(getpid());
+    std::string dir = testfiles::TestTempDir() + "qv_default_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir + "/data");
     std::filesystem::copy_file(kData + "c6.mol", dir + "/data/c6.mol");

@@ -13,6 +13,7 @@
 #include "Messages.h"
 #include "../model/search/MolText.h"
 #include "search/SubStructureSearch.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(MessageSinkTest, EveryLayerReportsThroughTheSink) {
               0);
     // Engine: a data file that cannot be opened.
     DataFileSettings settings;
-    std::string name = testing::TempDir() + "qv_no_such_data_file.dat";
+    std::string name = testfiles::TestTempDir() + "qv_no_such_data_file.dat";
     EXPECT_EQ(ReadDataFile(name, settings), 0);
 
     const std::vector<std::pair<MessageStream, std::string>> expected = {

@@ -29,7 +29,7 @@ std::string EsterFragments(const std::string& extraBond = "") {
 class NamedFilesTest : public testing::Test {
 protected:
     void SetUp() override {
-        root = testing::TempDir() + "qv_named_" + std::to_string(getpid());
+        root = testfiles::TestTempDir() + "qv_named_" + std::to_string(getpid());
         fs::remove_all(root);
         fs::create_directories(root + "/job/frags");
         fs::create_directories(root + "/work");

@@ -1,5 +1,6 @@
 // Runs the quorvane4 program itself: command line, exit codes, key wait.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -30,15 +31,10 @@ RunResult RunProgram(const std::string& dir, const std::string& args) {
     return r;
 }
 
-std::string TempDir(const char* name) {
-    std::string dir = testing::TempDir() + "entry_" + name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 TEST(ProgramEntryTest, WithoutArgumentsAsksForTheDataFileAndFailsCleanly) {
-    std::string dir = TempDir("noargs");
+    testfiles::ScratchFolder scratch("entry_noargs");
+    const std::string dir = scratch.Path();
     RunResult r = RunProgram(dir, "");
     EXPECT_NE(r.output.find("Enter data file name: [data/quorvane.dat] "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("**Error** Data file 'data/quorvane.dat' cannot be opened."), std::string::npos);
@@ -47,7 +43,8 @@ TEST(ProgramEntryTest, WithoutArgumentsAsksForTheDataFileAndFailsCleanly) {
 }
 
 TEST(ProgramEntryTest, LongFileNamesAreTakenWhole) {
-    std::string dir = TempDir("longname");
+    testfiles::ScratchFolder scratch("entry_longname");
+    const std::string dir = scratch.Path();
     std::string name(150, 'd');
     name += ".dat";
     RunResult r = RunProgram(dir, name);
@@ -58,7 +55,8 @@ TEST(ProgramEntryTest, LongFileNamesAreTakenWhole) {
 // -h and --help, wherever they stand, print how to call the program and
 // touch no file: the default output keeps its content, nothing is created.
 TEST(ProgramEntryTest, HelpPrintsUsageAndTouchesNoFile) {
-    std::string dir = TempDir("help");
+    testfiles::ScratchFolder scratch("entry_help");
+    const std::string dir = scratch.Path();
     std::ofstream(dir + "/run.dat") << "Molecular formula: C2H6\nFragments: frag.mol\n";
     std::ofstream(dir + "/qvan_out.sd") << "kept\n";
     for (const char* args : {"-h", "--help", "run.dat -h", "run.dat out.sd --help"}) {
@@ -125,7 +123,8 @@ std::string RunOnTerminal(const std::string& dir, const char* dataFile, int& exi
 // terminal, after a run and after a failed set-up, and never when standard
 // input is not a terminal (batch runs, pipes, these tests).
 TEST(ProgramEntryTest, PressAnyKeyOnlyWhenWaiting) {
-    std::string dir = TempDir("keywait");
+    testfiles::ScratchFolder scratch("entry_keywait");
+    const std::string dir = scratch.Path();
     std::ofstream(dir + "/frag.mol") << HeavyAtomMolfile({"C", "C", "C"});
     std::ofstream(dir + "/run.dat") << "Molecular formula: C3H8\nFragments: frag.mol\n";
     std::ofstream(dir + "/bad.dat") << "Molecular formula: C3H8\n";
@@ -149,8 +148,49 @@ TEST(ProgramEntryTest, PressAnyKeyOnlyWhenWaiting) {
     }
 }
 
+// Started from a terminal with its output redirected to a file, the program
+// does not wait for a key (nobody would see the prompt): it ends by itself,
+// and the file holds the run's lines and no prompt.
+TEST(ProgramEntryTest, NoKeyWaitWhenTheOutputIsRedirected) {
+    testfiles::ScratchFolder scratch("entry_redirect");
+    const std::string dir = scratch.Path();
+    std::ofstream(dir + "/frag.mol") << HeavyAtomMolfile({"C", "C", "C"});
+    std::ofstream(dir + "/run.dat") << "Molecular formula: C3H8\nFragments: frag.mol\n";
+    const std::string log = dir + "/log.txt";
+    int terminal = -1;
+    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0) GTEST_SKIP() << "no pseudo-terminal available";
+    if (pid == 0) {
+        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0 && dup2(out, STDOUT_FILENO) >= 0 && chdir(dir.c_str()) == 0)
+            execl(QV_BINARY, QV_BINARY, "run.dat", "out.sd", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Drain the terminal until the program ends; one that still runs after
+    // a minute waits for a key and is stopped.
+    int status = 0;
+    pid_t ended = 0;
+    char buffer[256];
+    for (int i = 0; i < 600 && (ended = waitpid(pid, &status, WNOHANG)) == 0; ++i) {
+        pollfd p{terminal, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0 && read(terminal, buffer, sizeof buffer) <= 0) usleep(100000);
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    close(terminal);
+    EXPECT_NE(ended, 0) << "the program waited for a key";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string written = testfiles::ReadFile(log);
+    EXPECT_NE(written.find("Initialized successfully!"), std::string::npos) << written;
+    EXPECT_NE(written.find("Number of structures: 1,"), std::string::npos) << written;
+    EXPECT_EQ(written.find("Press any key"), std::string::npos) << written;
+}
+
 TEST(ProgramEntryTest, SetUpFailureAfterReadingFragmentsReleasesAndFails) {
-    std::string dir = TempDir("halfway");
+    testfiles::ScratchFolder scratch("entry_halfway");
+    const std::string dir = scratch.Path();
     std::ofstream(dir + "/frag.mol") << "f\n\n\n  2  1\n"
                                         "    0.0 0.0 0.0 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
                                         "    0.0 0.0 0.0 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
@@ -188,7 +228,8 @@ TEST(ProgramEntryTest, ReadmeExampleIsTheDemo) {
     std::string readme = testfiles::ReadFile(kRoot + "README.md");
     ASSERT_FALSE(demo.empty());
     EXPECT_NE(readme.find("```\n" + demo + "```\n"), std::string::npos) << demo;
-    std::string line = RunExample("demo", TempDir("demo"), "demo_out.sd");
+    testfiles::ScratchFolder scratch("entry_demo");
+    std::string line = RunExample("demo", scratch.Path(), "demo_out.sd");
     ASSERT_FALSE(line.empty());
     EXPECT_NE(readme.find(line + "\n"), std::string::npos) << line;
 }
@@ -228,7 +269,8 @@ TEST(ProgramEntryTest, ReadmeEsterExample) {
     EXPECT_NE(readme.find("```\n" + data + "```\n"), std::string::npos) << data;
     EXPECT_NE(readme.find("```\n" + fragments + "```\n"), std::string::npos) << fragments;
 
-    std::string dir = TempDir("ester");
+    testfiles::ScratchFolder scratch("entry_ester");
+    const std::string dir = scratch.Path();
     std::string line = RunExample("ester", dir, "esters.sd");
     ASSERT_FALSE(line.empty());
     EXPECT_NE(readme.find("```\n" + line + "\n```\n"), std::string::npos) << line;

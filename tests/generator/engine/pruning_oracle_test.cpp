@@ -12,6 +12,7 @@
 #include "../ProgramRun.h"
 #include "../StructureCheck.h"
 #include "GenTree.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST(PruningOracleTest, PrunedSearchFindsWhatThePlainSearchFinds) {
         {"C8H6 with two cyclobutanes", C(8),
          {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 0, 1}, {4, 5, 1}, {5, 6, 1}, {6, 7, 1}, {7, 4, 1}}, "C8H6"},
     };
-    std::string dir = testing::TempDir() + "qv_oracle_" + std::to_string(getpid());
+    std::string dir = testfiles::TestTempDir() + "qv_oracle_" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include "../ProgramRun.h"
 #include "Exceptions.h"
 #include "search/SubStructureSearch.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::vector<std::vector<std::string>> Records(const std::string& path) {
 }
 
 TEST(RecordReadbackTest, GeneratedRecordsAreReadBack) {
-    std::string dir = testing::TempDir() + "qv_readback_" + std::to_string(getpid());
+    std::string dir = testfiles::TestTempDir() + "qv_readback_" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/frag.mol") << HeavyAtomMolfile({"C", "C", "C", "C", "N", "O"});
     std::ofstream(dir + "/run.dat") << "Molecular formula: C4H7N1O1\nFragments: frag.mol\n";
@@ -106,7 +107,7 @@ int ImpliedHydrogens(const std::vector<std::string>& record) {
 // field, so that the records read back with the formula's hydrogens, here
 // and in other programs; every other atom field stays 0.
 TEST(RecordReadbackTest, NonDefaultValencesAreWritten) {
-    std::string dir = testing::TempDir() + "qv_valence_" + std::to_string(getpid());
+    std::string dir = testfiles::TestTempDir() + "qv_valence_" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     const struct {
         const char* name;

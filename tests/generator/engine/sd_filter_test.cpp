@@ -15,7 +15,7 @@
 namespace {
 
 std::string TempDir(const std::string& name) {
-    std::string dir = testing::TempDir() + "qv_filter_" + std::to_string(getpid()) + "_" + name;
+    std::string dir = testfiles::TestTempDir() + "qv_filter_" + std::to_string(getpid()) + "_" + name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -209,7 +209,9 @@ TEST(SDFilterTest, RefusalsAndFileErrors) {
 TEST(SDFilterTest, DefaultOutputAndEmptyInput) {
     std::string dir = TempDir("default");
     std::ofstream(dir + "/in.sd") << "no records here\n";
-    std::string out = RunIn(dir, "Editor input structures: in.sd\n");
+    // No output on the command line nor in the data file.
+    std::ofstream(dir + "/run.dat") << "Editor input structures: in.sd\n";
+    std::string out = RunQuorvane(dir, "run.dat");
     EXPECT_NE(out.find("0 structures read."), std::string::npos) << out;
     EXPECT_NE(out.find("Editor has passed 0 out of 0 structures."), std::string::npos) << out;
     EXPECT_EQ(out.find("Saving.."), std::string::npos);

@@ -118,6 +118,9 @@ TEST_F(MaxLevelNumberTest, CountsBondUnitsOrNamesTheMismatch) {
         // More hydrogens than free valences: a negative even result.
         {"c6.mol", "C6H26", -1, ""},
         {"c2o.mol", "O1 C2 H6", 2, ""},
+        // A count of 1 may be left out where no two-letter name forms:
+        // "C2H6O" works, while in "CH4" the "CH" is one element (below).
+        {"c2o.mol", "C2H6O", 2, ""},
         {"c6.mol", "C6H5", 0, radical},
         // The first "H" of the text counts: h = 5, S = 10.
         {"c2o.mol", "C2 H5 O H", 0, radical},

@@ -28,7 +28,7 @@ public:
 
 using testfiles::ReadFile;
 
-std::string TempName(const char* tag) { return ::testing::TempDir() + "qv_sd_" + tag + ".sd"; }
+std::string TempName(const char* tag) { return testfiles::TestTempDir() + "qv_sd_" + tag + ".sd"; }
 
 // C0 H1 C2 O3 Cl4: C0-H1, C0=C2, then O3-C2 and C0-Cl4 made from the later atom.
 TestMolecule* Sample() {
@@ -138,7 +138,7 @@ TEST(SDWriter, RecordReadsBack) {
 TEST(SDWriter, UnopenableFileIsReported) {
     std::unique_ptr<TestMolecule> m(Sample());
     InputFragment input(m->fragment);
-    std::string name = ::testing::TempDir() + "no_such_dir_qv/out.sd";
+    std::string name = testfiles::TestTempDir() + "no_such_dir_qv/out.sd";
     ::testing::internal::CaptureStdout();
     EXPECT_FALSE(AppendCurrentFragToSDFile(name.data()));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\n**Error** Output file '" + name + "' cannot be opened!");

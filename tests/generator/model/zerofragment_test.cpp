@@ -6,6 +6,7 @@
 
 #include "../ModelState.h"
 #include "Exceptions.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::string AtomLine(const char* sym, int h = 0, int v = 0) {
 
 std::string WriteFile(const std::vector<std::string>& lines, const char* ending = "\n") {
     // One file per test: ctest runs tests as parallel processes.
-    std::string path = testing::TempDir() + "reader_" +
+    std::string path = testfiles::TestTempDir() + "reader_" +
                        testing::UnitTest::GetInstance()->current_test_info()->name() + ".mol";
     std::ofstream out(path, std::ios::binary);
     for (auto& l : lines) out << l << ending;
@@ -159,7 +160,7 @@ TEST_F(ReaderTest, EveryFailureGivesItsClassAndText) {
 }
 
 TEST_F(ReaderTest, UnreadableFileIsAnInvalidArgument) {
-    std::string dir = testing::TempDir() + "no/such/file.mol";
+    std::string dir = testfiles::TestTempDir() + "no/such/file.mol";
     try {
         new ZeroFragment(dir.c_str());
         ADD_FAILURE();

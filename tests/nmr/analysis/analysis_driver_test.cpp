@@ -253,6 +253,24 @@ TEST_F(AnalysisCall, ATableFileThatIsAnInputIsRefused)
     }
 }
 
+// A table file named as one of the shift tables, which the analysis reads
+// from the current folder, is refused: the tables stay as they were.
+TEST_F(AnalysisCall, ATableFileThatIsAShiftTableIsRefused)
+{
+    nmrtest::WriteFile("mol.mol", Chloroacetone());
+    nmrtest::WriteFile("spec.jdx", Jcamp(ProtonExample()));
+    const std::string substr = nmrtest::ReadFile("substr.c13");
+    for (const std::string table : {"substr.c13", "./increm.h1", "sub.h1"}) {
+        SCOPED_TRACE(table);
+        std::string answer;
+        EXPECT_EQ(RunSpectrumAnalysis("mol.mol", "spec.jdx", table, 0, answer), NmrErrorCode::MessageWritten);
+        const std::string name = table.rfind("./", 0) == 0 ? table.substr(2) : table;
+        EXPECT_EQ(answer, "Error: Not possible to write " + table + ": it is the table file " + name + "!\n");
+    }
+    EXPECT_EQ(nmrtest::ReadFile("substr.c13"), substr);
+    EXPECT_FALSE(std::filesystem::exists("sub.h1"));
+}
+
 // A 13C analysis runs the structure through the engine's 13C prediction, so
 // it needs the 13C tables.
 TEST(AnalysisCallWithoutTables, CarbonAnalysisNeedsTheCarbonTables)

@@ -182,3 +182,45 @@ TEST(CarbonAnalysisTest, WindowEdgeGivesNoCarbon)
     s.Baseline([](double ppm) { return ppm < -9.95 ? 2000.0 * (-9.95 - ppm) : 0.0; });
     ExpectRows(Rows(s, 4, 1), {{171.1, 1, 100}, {60.5, 1, 100}, {21.0, 1, 100}, {14.2, 1, 100}});
 }
+
+// A clean spectrum (noise of a stored unit or less) whose baseline is bowed
+// by 3 % of the tallest line, up or down, in the middle or at the edges:
+// the rounded ordinates stray a unit or two from their running median, and
+// such stretches are no carbons. The table is that of the flat spectrum.
+TEST(CarbonAnalysisTest, BowedBaselineOfACleanSpectrumKeepsTheTable)
+{
+    const std::pair<const char*, std::function<double(double)>> bows[] = {
+        {"edges up", [](double ppm) { double t = (ppm - 105.0) / 115.0; return 15.0 * t * t; }},
+        {"edges down", [](double ppm) { double t = (ppm - 105.0) / 115.0; return -15.0 * t * t; }},
+        {"middle up", [](double ppm) { double t = (ppm - 105.0) / 115.0; return 15.0 * (1.0 - t * t); }},
+        {"middle down", [](double ppm) { double t = (ppm - 105.0) / 115.0; return -15.0 * (1.0 - t * t); }},
+    };
+    for (int method : {1, 2}) {
+        for (double noise : {0.5, 1.0}) {
+            for (unsigned seed : {1u, 2u, 3u}) {
+                for (const auto& [name, bow] : bows) {
+                    SCOPED_TRACE(std::string(name) + ", method " + std::to_string(method) + ", noise " +
+                                 std::to_string(noise) + ", seed " + std::to_string(seed));
+                    double sign = method == 2 ? -1.0 : 1.0;
+                    SyntheticNmr s(100.6, 220.0, -10.0, 32768);
+                    s.Noise(noise, seed).Solvent(Solvent::Cdcl3).Line(171.1, 1.0, 1.5).Line(60.4, 1.0, 1.5)
+                        .Line(21.0, sign, 1.5).Line(14.2, sign, 1.5).Line(77.0, 1.0, 1.5).Baseline(bow);
+                    int parity = method == 2 ? 1 : 100;
+                    int even = method == 2 ? 0 : 100;
+                    ExpectRows(Rows(s, 4, method),
+                               {{171.1, 1, even}, {60.4, 1, even}, {21.0, 1, parity}, {14.2, 1, parity}});
+                }
+            }
+        }
+    }
+}
+
+// A spectrum whose ordinates are all equal holds no signal: no row.
+TEST(CarbonAnalysisTest, ConstantSpectrumGivesNoRow)
+{
+    for (int32_t points : {16384, 32768, 65536}) {
+        SyntheticNmr s(100.0, 220.0, -10.0, points);
+        s.Baseline([](double) { return 100.0; });
+        EXPECT_TRUE(Rows(s, 4, 1).empty()) << points;
+    }
+}

@@ -14,6 +14,7 @@
 
 #include "JcampWriter.h"
 #include "nmr/analysis/JcampReader.h"
+#include "TestFiles.h"
 
 using namespace nmr::analysis;
 using nmr::NmrErrorCode;
@@ -441,7 +442,7 @@ TEST(JcampReaderTest, MissingFileOrFolderCannotBeOpened)
     EXPECT_EQ(ReadJcampSpectrum("/nonexistent/spectrum.jdx", 0, spectrum, failure), NmrErrorCode::SpectrumOpen);
     EXPECT_EQ(ReadJcampSpectrum("/tmp", 0, spectrum, failure), NmrErrorCode::SpectrumOpen);
 
-    std::string path = testing::TempDir() + "/jcamp_reader_test.jdx";
+    std::string path = testfiles::TestTempDir() + "/jcamp_reader_test.jdx";
     JcampSpectrum s = AwkwardSpectrum(8, 50);
     std::ofstream(path) << nmrtest::WriteJcamp(s, JcampForm::DifDup);
     EXPECT_EQ(ReadJcampSpectrum(path, 0, spectrum, failure), NmrErrorCode::Success);

@@ -123,6 +123,47 @@ TEST(ProtonAnalysisTest, IntegralsThatCannotBeExplainedAreRefused)
     EXPECT_EQ(Analyze(two, 0).code, NmrErrorCode::NoIntegral);
 }
 
+// A spectrum whose ordinates are all equal holds no signal: refused as a
+// spectrum without two signals, never a row (a point that the longest gap
+// forces into a peak used to become one, at -0.69 or -1.66 ppm).
+TEST(ProtonAnalysisTest, ConstantSpectrumIsRefused)
+{
+    for (int32_t points : {16384, 32768, 65536}) {
+        SyntheticNmr s(400.0, 12.0, -1.0, points);
+        s.Baseline([](double) { return 100.0; });
+        Outcome o = Analyze(s, 8);
+        EXPECT_EQ(o.code, NmrErrorCode::OneSignalOnly) << points;
+        EXPECT_TRUE(o.rows.empty()) << points;
+    }
+}
+
+// Every point of the ethyl acetate spectrum lowered (or raised) by 5 % or
+// 20 % of the singlet's height: its integrals are measured from the
+// baseline, and whatever they come to, the table never holds more
+// hydrogens than the structure's 8; a spectrum whose integrals cannot be
+// explained is refused.
+TEST(ProtonAnalysisTest, ShiftedBaselineNeverGivesMoreHydrogensThanTheStructure)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        for (double offset : {-0.05, -0.2, 0.05, 0.2}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", offset " + std::to_string(offset));
+            SyntheticNmr s = Proton400(seed);
+            s.Line(2.05, 3.0).Multiplet(4.12, 2.0, 3, 7.1).Multiplet(1.26, 3.0, 2, 7.1);
+            const double height = 499.0;  // the singlet is the tallest line
+            s.Baseline([=](double) { return offset * height; });
+            Outcome o = Analyze(s, 8);
+            int hydrogens = 0;
+            for (const Row& r : o.rows) hydrogens += r.nuclei;
+            if (o.code == NmrErrorCode::Success) {
+                EXPECT_EQ(hydrogens, 8) << testing::PrintToString(o.rows);
+            } else {
+                EXPECT_EQ(o.code, NmrErrorCode::NoIntegral);
+                EXPECT_TRUE(o.rows.empty());
+            }
+        }
+    }
+}
+
 // Spectra the reader never makes still give a code: no observe frequency,
 // and fewer than 32 points.
 TEST(ProtonAnalysisTest, DegenerateSpectraGiveACode)

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "nmr/analysis/SignalTable.h"
+#include "TestFiles.h"
 
 using namespace nmr::analysis;
 using nmr::NmrErrorCode;
@@ -25,7 +26,7 @@ std::string TableText(const ShiftLists& lists, int method)
     SignalTable table;
     EXPECT_EQ(FillSignalTable(lists, method, table), NmrErrorCode::Success);
     // Tests run in parallel: each writes a file of its own.
-    std::string path = testing::TempDir() + "/signal_table_" +
+    std::string path = testfiles::TestTempDir() + "/signal_table_" +
                        testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     EXPECT_EQ(WriteSignalTable(path, table), NmrErrorCode::Success);
     std::string text = ReadAll(path);

@@ -210,9 +210,10 @@ TEST(ReadMolfile, EntriesEndAtTheirDollarLine)
     }
 }
 
-TEST(ReadMolfile, RefusesDamagedEntriesWithTheirCodes)
+// Damaged entries and the codes they give.
+std::vector<BadEntry> DamagedEntries()
 {
-    const BadEntry cases[] = {
+    return {
         {"empty file", "", NmrErrorCode::EndOfInput},
         {"two lines", "a\nb\n", NmrErrorCode::EndOfInput},
         {"no counts line", "a\nb\nc\n", NmrErrorCode::DamagedEntry},
@@ -242,10 +243,44 @@ TEST(ReadMolfile, RefusesDamagedEntriesWithTheirCodes)
         {"charge line atom 2 of 1", Header("  1  0") + kAtom + "M  CHG  1   2   1\n", NmrErrorCode::DamagedEntry},
         {"charge line without pairs", Header("  1  0") + kAtom + "M  CHG  0\n", NmrErrorCode::DamagedEntry},
         {"charge line cut short", Header("  1  0") + kAtom + "M  CHG  2   1   1\n", NmrErrorCode::DamagedEntry},
+        {"V3000", Header("  0  0  0     0  0            999 V3000") + "M  V30 BEGIN CTAB\nM  V30 END CTAB\nM  END\n",
+         NmrErrorCode::NoMolecule},
     };
-    for (const BadEntry& c : cases) {
+}
+
+TEST(ReadMolfile, RefusesDamagedEntriesWithTheirCodes)
+{
+    for (const BadEntry& c : DamagedEntries()) {
         ExchangeRecord exchange;
         EXPECT_EQ(c.code, ReadText(c.text, exchange)) << c.what;
+    }
+}
+
+// A damaged entry of an SD file is passed over whole, wherever it is cut
+// short, so the next read gets the next entry; also when a cut block or a
+// header meets the entry's "$$$$", and when data items follow.
+TEST(ReadMolfile, ADamagedEntryIsPassedOverWhole)
+{
+    const std::string next = "next\n\n\n  2  1\n" + kAtom + kAtom + "  1  2  1  0\nM  END\n$$$$\n";
+    std::vector<BadEntry> cases = DamagedEntries();
+    cases.push_back({"header cut short", "name\n$$$$\n", NmrErrorCode::DamagedEntry});
+    cases.push_back({"bad counts with data items",
+                     Header("abc") + kAtom + "M  END\n> <note>\n$ sign\n\n> <x>\n1\n\n", NmrErrorCode::DamagedEntry});
+    for (const BadEntry& c : cases) {
+        if (c.code == NmrErrorCode::EndOfInput) continue;
+        SCOPED_TRACE(c.what);
+        const bool ended = c.text.size() >= 5 && c.text.compare(c.text.size() - 5, 5, "$$$$\n") == 0;
+        std::istringstream in(c.text + (ended ? "" : "$$$$\n") + next + next);
+        ExchangeRecord exchange;
+        EXPECT_EQ(c.code, ReadMolfile(in, exchange));
+        for (int k = 0; k < 2; ++k) {
+            ExchangeRecord good;
+            ASSERT_EQ(NmrErrorCode::Success, ReadMolfile(in, good));
+            EXPECT_EQ(2u, good.a.size());
+            EXPECT_EQ(1u, good.b.size());
+        }
+        ExchangeRecord end;
+        EXPECT_EQ(NmrErrorCode::EndOfInput, ReadMolfile(in, end));
     }
 }
 

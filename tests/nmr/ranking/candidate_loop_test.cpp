@@ -130,13 +130,41 @@ TEST_F(CandidateLoop, AFailureOfTheRunEndsItAndKeepsTheLinesBefore)
     EXPECT_EQ(std::vector<std::string>{"30\tError: Found valence of C is not supported!"}, Lines("out.txt"));
 }
 
-TEST_F(CandidateLoop, ADamagedEntryEndsTheRunAndKeepsTheLinesBefore)
+// An SD entry the reader refuses (a cut block, a counts line that cannot be
+// read, a V3000 or empty entry, a label too long) costs only its own line,
+// with the reader's message, and every other candidate is ranked: the file
+// of 2 good and 7 damaged entries gives 9 lines.
+TEST_F(CandidateLoop, ADamagedEntryCostsOnlyItsOwnLine)
 {
+    const std::string atom = "  0.0 0.0 0.0 C\n";
+    const struct {
+        const char* what;
+        std::string entry;
+        const char* message;
+    } damaged[] = {
+        {"bond to a missing atom", "broken\n\n\n  2  1\n" + atom + atom + "  1  5  1\n",
+         "Encountered while reading molfile"},
+        {"atom block cut short", "cut\n\n\n  3  2\n" + atom + "M  END\n", "Encountered while reading molfile"},
+        {"bond block cut short", "cut\n\n\n  2  3\n" + atom + atom + "  1  2  1\n", "Encountered while reading molfile"},
+        {"counts line not numbers", "bad\n\n\nabcdef\n" + atom + "M  END\n> <x>\n$1\n\n",
+         "Encountered while reading molfile"},
+        {"V3000", "v3\n\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\nM  V30 END CTAB\nM  END\n",
+         "Molfile contains no molecule"},
+        {"no atoms", "none\n\n\n  0  0\nM  END\n", "Molfile contains no molecule"},
+        {"label too long", "label\n\n\n  1  0\n  0.0 0.0 0.0 Abcdefghi 0 0\nM  END\n", "Atom label is too long"},
+    };
+    std::string sd = Entries({kMethanol});
+    std::vector<std::string> expected{kNoPair};
+    for (const auto& d : damaged) {
+        sd += d.entry + "$$$$\n";
+        expected.push_back(std::string("30\tError: ") + d.message + "!");
+    }
+    sd += Entries({kMethanol});
+    expected.push_back(kNoPair);
     std::string answer;
-    const std::string damaged = "broken\n\n\n  2  1\n  0.0 0.0 0.0 C\n  0.0 0.0 0.0 C\n  1  5  1\n";
-    EXPECT_EQ(NmrErrorCode::DamagedEntry, Run(Entries({kMethanol, kMethanol}) + damaged, answer));
-    EXPECT_EQ("Error: Encountered while reading molfile!\n", answer);
-    EXPECT_EQ((std::vector<std::string>{kNoPair, kNoPair}), Lines("out.txt"));
+    EXPECT_EQ(NmrErrorCode::EndOfInput, Run(sd, answer));
+    EXPECT_EQ("Comparison of C-NMR shifts terminated", answer);
+    EXPECT_EQ(expected, Lines("out.txt"));
 }
 
 TEST_F(CandidateLoop, AnAbortEndsTheFileAfterAHundredCandidates)

@@ -93,7 +93,6 @@ TEST_F(RankingCall, FailuresBecomeTheAnswer)
         std::string result;
         std::string answer;
     };
-    WriteFile("damaged.sdf", Candidates(2) + "broken\n\n\n  2  1\n" + "  0.0 0.0 0.0 C\n  0.0 0.0 0.0 C\n  1  5  1\n");
     WriteFile("empty.sdf", "");
     WriteFile("carbon.sdf", Candidates(1));
     fs::create_directory("folder.sdf");
@@ -101,7 +100,6 @@ TEST_F(RankingCall, FailuresBecomeTheAnswer)
         {"missing SD file", "missing.sdf", 0, "out.txt", "Error: Not possible to open missing.sdf!\n"},
         {"SD file is a folder", "folder.sdf", 0, "out.txt", "Error: Not possible to open folder.sdf!\n"},
         {"result file in a missing folder", "empty.sdf", 0, "no/out.txt", "Error: Not possible to open no/out.txt!\n"},
-        {"damaged entry", "damaged.sdf", 0, "out.txt", "Error: Encountered while reading molfile!\n"},
         {"no 13C tables", "carbon.sdf", 1, "out.txt",
          nmrtest::MissingTableAnswer("substr.c13", "sub.c13")},
     };
@@ -196,6 +194,35 @@ TEST_F(RankingCall, AResultFileThatIsTheSdFileIsRefused)
     EXPECT_EQ(NmrErrorCode::EndOfInput, Run("dir/in.sdf", 0, answer, "copy.sdf"));
     const std::string lines = nmrtest::ReadFile("copy.sdf");
     EXPECT_EQ(3, std::count(lines.begin(), lines.end(), '\n'));
+}
+
+// A result file named as a shift table (text, binary or similarity table,
+// there or not, through a link or another path) is refused: the tables
+// in the current folder stay as they were.
+TEST_F(RankingCall, AResultFileThatIsAShiftTableIsRefused)
+{
+    WriteFile("in.sdf", Candidates(2));
+    const std::string substr = nmrtest::ReadFile("substr.h1");
+    fs::create_symlink("substr.h1", "link.txt");
+    fs::create_directory("sub");
+    const std::pair<std::string, std::string> cases[] = {
+        {"substr.h1", "substr.h1"},   {"./substr.c13", "substr.c13"}, {"increm.h1", "increm.h1"},
+        {"sub.c13", "sub.c13"},       {"inc.h1", "inc.h1"},           {"sub/../similkey.c13", "similkey.c13"},
+        {"link.txt", "substr.h1"},    {fs::absolute("increm.c13").string(), "increm.c13"},
+    };
+    for (const auto& [result, table] : cases) {
+        SCOPED_TRACE(result);
+        std::string answer;
+        EXPECT_EQ(NmrErrorCode::MessageWritten, Run("in.sdf", 0, answer, result));
+        EXPECT_EQ("Error: Not possible to write " + result + ": it is the table file " + table + "!\n", answer);
+        EXPECT_EQ(substr, nmrtest::ReadFile("substr.h1"));
+    }
+    EXPECT_FALSE(fs::exists("sub.c13"));
+    EXPECT_FALSE(fs::exists("similkey.c13"));
+    // A file of that name in another folder is no table.
+    std::string answer;
+    EXPECT_EQ(NmrErrorCode::EndOfInput, Run("in.sdf", 0, answer, "sub/substr.h1"));
+    EXPECT_EQ(substr, nmrtest::ReadFile("substr.h1"));
 }
 
 TEST_F(RankingCall, ACandidateTheEngineRefusesCostsOnlyItself)

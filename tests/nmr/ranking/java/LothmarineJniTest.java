@@ -124,13 +124,15 @@ public class LothmarineJniTest {
         checkEquals(List.of("30\tError: Found valence of C is not supported!"), lines(result),
                     "the valence error's line stays");
 
-        // A damaged bond line ends the run; the lines before it stay.
+        // A damaged bond line costs only its own line; the next candidate is ranked.
         Path badBond = write(work.resolve("badbond.sdf"),
-                             candidates(2) + entry(atom("C") + atom("C"), "  1  9  1  0\n", 2, 1));
-        checkEquals("Error: Encountered while reading molfile!\n",
-                    host.JNILothmarine(badBond.toString(), result, 0, 2, shifts, nuclei, pattern),
-                    "a bad bond line");
-        checkEquals(2, lines(result).size(), "the lines before the bad entry stay");
+                             candidates(2) + entry(atom("C") + atom("C"), "  1  9  1  0\n", 2, 1) + candidates(1));
+        checkEquals(H_DONE, host.JNILothmarine(badBond.toString(), result, 0, 2, shifts, nuclei, pattern),
+                    "a bad bond line does not end the run");
+        List<String> badLines = lines(result);
+        checkEquals(4, badLines.size(), "one line per entry");
+        checkEquals("30\tError: Encountered while reading molfile!", badLines.get(2), "the bad entry's line");
+        checkEquals(badLines.get(0), badLines.get(3), "the candidate after it is ranked");
 
         // A missing SD file: the result file is emptied, the answer names the file.
         Path missingSd = work.resolve("absent.sdf");
@@ -149,14 +151,14 @@ public class LothmarineJniTest {
                     host.JNILothmarine(empty.toString(), noFolder, 0, 2, shifts, nuclei, pattern),
                     "a result file that cannot be created");
         Path damaged = write(work.resolve("damaged.sdf"), candidates(1) + "x\n\n\n  0  0\n");
-        checkEquals("Error: Molfile contains no molecule!\n",
-                    host.JNILothmarine(damaged.toString(), result, 0, 2, shifts, nuclei, pattern),
+        checkEquals(H_DONE, host.JNILothmarine(damaged.toString(), result, 0, 2, shifts, nuclei, pattern),
                     "an entry without atoms");
+        checkEquals("30\tError: Molfile contains no molecule!", lines(result).get(1), "its line");
         Path longLabel = write(work.resolve("label.sdf"),
                                "x\n\n\n  1  0\n    0.0000    0.0000    0.0000 Abcdefghi 0  0\nM  END\n$$$$\n");
-        checkEquals("Error: Atom label is too long!\n",
-                    host.JNILothmarine(longLabel.toString(), result, 0, 2, shifts, nuclei, pattern),
+        checkEquals(H_DONE, host.JNILothmarine(longLabel.toString(), result, 0, 2, shifts, nuclei, pattern),
                     "a label too long");
+        checkEquals(List.of("30\tError: Atom label is too long!"), lines(result), "its line");
         checkEquals(NO_CARBON_TABLES,
                     host.JNILothmarine(many.toString(), result, 1, 2, shifts, nuclei, pattern),
                     "13C tables missing");

@@ -5,6 +5,7 @@
 // neither integrals nor heights.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,11 +34,20 @@ struct NoiseLevels {
     int32_t lower = 0;
     std::vector<int32_t> localBaseline;  // 13C: one per point; empty: 0 everywhere
 
-    // A point's ordinate above its local baseline.
+    // The baseline at point k: 13C the local baseline, 1H the straight
+    // baseline through the quiet ends.
+    int32_t BaselineAt(int64_t k) const
+    {
+        if (!localBaseline.empty()) return localBaseline[static_cast<std::size_t>(k)];
+        return baseline + static_cast<int32_t>(std::lround(static_cast<double>(k) * slope));
+    }
+
+    // A point's ordinate above the baseline: integrals, heights and line
+    // areas are measured from there, so that a baseline that lies off zero
+    // adds nothing to them and takes nothing from them.
     int32_t Residual(const MeasuredSpectrum& spectrum, int64_t k) const
     {
-        int32_t y = spectrum.y[static_cast<std::size_t>(k)];
-        return localBaseline.empty() ? y : y - localBaseline[static_cast<std::size_t>(k)];
+        return spectrum.y[static_cast<std::size_t>(k)] - BaselineAt(k);
     }
 };
 

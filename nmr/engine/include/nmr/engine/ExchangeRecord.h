@@ -62,7 +62,9 @@ inline constexpr int16_t kNoPosition = 3000;
 // Reads one molfile, or the next entry of an SD file, into the record's atoms
 // and bonds. On success the stream stands after the line that ends the entry
 // (one that begins with a dollar sign, "$$$$" or "$MOL"), or at its end.
-// Codes: EndOfInput, NoMolecule, DamagedEntry, LabelTooLong.
+// Codes: EndOfInput, NoMolecule, DamagedEntry, LabelTooLong. After one of the
+// last three the stream stands after the damaged entry's end all the same,
+// so a reader of an SD file can pass over it and read the next entry.
 NmrErrorCode ReadMolfile(std::istream& file, ExchangeRecord& exchange);
 
 // An explicit hydrogen atom: one whose label names nothing but hydrogen

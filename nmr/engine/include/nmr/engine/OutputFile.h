@@ -18,4 +18,10 @@ bool IsSameFile(const std::string& first, const std::string& second);
 // MessageBuffer. Call it before the output is opened.
 NmrErrorCode CheckOutputIsNoInput(const std::string& output, std::initializer_list<std::string> inputs);
 
+// Success when the output is none of the shift tables in tableFolder (text,
+// binary or similarity table; by name, whether the table is there or not,
+// or through any link); otherwise MessageWritten, with "Not possible to
+// write <output>: it is the table file <name>" in MessageBuffer.
+NmrErrorCode CheckOutputIsNoTable(const std::string& output, const std::string& tableFolder);
+
 }  // namespace nmr

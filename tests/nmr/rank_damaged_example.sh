@@ -1,0 +1,27 @@
+#!/bin/sh
+# The example host RankCandidates on an SD file whose damaged entries (a cut
+# atom block, V3000, a counts line that is no numbers, no atoms) stand
+# between two good candidates: every entry gets its result line, the damaged
+# ones are listed as such, and ethyl acetate still ranks first.
+# Usage: rank_damaged_example.sh <repository> <build folder>
+set -e
+repo=$1
+build=$2
+work="$build/tests/nmr/rank_damaged_work"
+rm -rf "$work"
+mkdir -p "$work/classes"
+cd "$work"
+cp "$repo"/nmr/tables/substr.* "$repo"/nmr/tables/increm.* .
+cp "$repo/tests/data/nmr/mixed_candidates.sd" "$repo/examples/nmr_pipeline/measured.txt" .
+javac -d classes "$repo"/examples/nmr_pipeline/*.java "$repo"/examples/nmr_pipeline/Veltrane/Ranking/*.java
+out=$(java -Djava.library.path="$build/nmr/ranking" -cp classes RankCandidates mixed_candidates.sd measured.txt 1 res.txt 10)
+printf '%s\n' "$out"
+fail() { echo "FAILED: $1"; exit 1; }
+[ "$(wc -l < res.txt)" -eq 6 ] || fail "res.txt has not one line per entry"
+[ "$(grep -c '^30	Error: ' res.txt)" -eq 4 ] || fail "the damaged entries have no failure lines"
+printf '%s\n' "$out" | grep -q '^6 candidates ranked' || fail "not every entry was ranked"
+printf '%s\n' "$out" | grep -qE '^ +1 +1 .* CH3-C\(=O\)-O-CH2-CH3$' || fail "ethyl acetate is not first"
+printf '%s\n' "$out" | grep -qE '^ +2 +5 .* CH3-CH2-C\(=O\)-O-CH3$' || fail "methyl propanoate is not second"
+[ "$(printf '%s\n' "$out" | grep -c '(damaged entry)')" -eq 4 ] || fail "the damaged entries are not listed"
+cd "$build"
+rm -rf "$work"
