@@ -10,6 +10,15 @@ it is there).
   ormund_peer_read.py compare IN OUT    IN: the records given to Ormund,
                                         OUT: what Ormund wrote of them
 
+  ormund_peer_read.py stereo IN OUT     counts the configurations RDKit reads
+                                        of IN that it reads again of OUT
+  ormund_peer_read.py draw SMILES OUT2D OUT3D
+                                        draws the structures of a file of
+                                        "name SMILES" lines as a drawing
+                                        program writes them (OUT2D, wedges
+                                        on every centre) and as one ETKDG
+                                        conformation without wedges (OUT3D)
+
 compare prints how many records each toolkit reads of OUT, for how many
 the structure (atoms, bonds, charges, radicals, isotopes, hydrogens) is the
 one it reads of the input, and for how many every data item of the input
@@ -106,9 +115,122 @@ def compare_obabel(src, out):
     print(f"openbabel: reads {n} of {len(records(out))} Ormund records; same structure {same}")
 
 
+def _centre_parity(atom):
+    """+1 or -1: the tetrahedral configuration of an atom with respect to
+    its neighbours in increasing atom order (so that it does not depend on
+    the order of the bond block), 0 when RDKit reads none."""
+    tag = atom.GetChiralTag()
+    if tag not in (Chem.ChiralType.CHI_TETRAHEDRAL_CW, Chem.ChiralType.CHI_TETRAHEDRAL_CCW):
+        return 0
+    order = [b.GetOtherAtomIdx(atom.GetIdx()) for b in atom.GetBonds()]
+    swaps = sum(1 for i in range(len(order)) for j in range(i + 1, len(order)) if order[i] > order[j])
+    sign = 1 if tag == Chem.ChiralType.CHI_TETRAHEDRAL_CW else -1
+    return -sign if swaps % 2 else sign
+
+
+def _bond_configurations(mol):
+    """(atom, atom) -> 'E', 'Z' or 'either' for the double bonds RDKit reads
+    as stereogenic."""
+    out = {}
+    for info in Chem.FindPotentialStereo(mol):
+        if info.type != Chem.StereoType.Bond_Double:
+            continue
+        bond = mol.GetBondWithIdx(info.centeredOn)
+        key = tuple(sorted((bond.GetBeginAtomIdx(), bond.GetEndAtomIdx())))
+        st = bond.GetStereo()
+        out[key] = {Chem.BondStereo.STEREOE: "E", Chem.BondStereo.STEREOTRANS: "E",
+                    Chem.BondStereo.STEREOZ: "Z", Chem.BondStereo.STEREOCIS: "Z"}.get(st, "either")
+    return out
+
+
+def _read(block):
+    return Chem.MolFromMolBlock(block, removeHs=False)
+
+
+def stereo(src, out):
+    """What RDKit reads of the configurations of IN and of Ormund's OUT,
+    entry by entry (Ormund's "Entry N" is the N-th record of IN)."""
+    given = records(src)
+    c = dict(defined=0, kept=0, inverted=0, lost=0, invented=0)
+    d = dict(defined=0, kept=0, inverted=0, either=0, lost=0, invented=0, open=0, open_either=0)
+    same = compared = 0
+    for block in records(out):
+        first = block.split("\n", 1)[0].split()
+        if len(first) != 2 or first[0] != "Entry" or not first[1].isdigit() or int(first[1]) > len(given):
+            continue
+        mol_in, mol_out = _read(given[int(first[1]) - 1]), _read(block)
+        if mol_in is None or mol_out is None:
+            continue
+        compared += 1
+        same += Chem.MolToSmiles(mol_in) == Chem.MolToSmiles(mol_out)
+        for a, b in zip(mol_in.GetAtoms(), mol_out.GetAtoms()):
+            p, q = _centre_parity(a), _centre_parity(b)
+            if p:
+                c["defined"] += 1
+                c["kept" if q == p else "inverted" if q else "lost"] += 1
+            elif q:
+                c["invented"] += 1
+        bin_, bout = _bond_configurations(mol_in), _bond_configurations(mol_out)
+        for key, value in bin_.items():
+            got = bout.get(key)
+            if value == "either":
+                d["open"] += 1
+                if got in ("E", "Z"):
+                    d["invented"] += 1
+                elif got == "either":
+                    d["open_either"] += 1
+                continue
+            d["defined"] += 1
+            d["kept" if got == value else "either" if got == "either" else "inverted" if got else "lost"] += 1
+        for key, value in bout.items():
+            if key not in bin_ and value in ("E", "Z"):
+                d["invented"] += 1
+    print(f"rdkit: {compared} entries; centres kept {c['kept']} of {c['defined']} "
+          f"(inverted {c['inverted']}, lost {c['lost']}; invented {c['invented']}); "
+          f"double bonds kept {d['kept']} of {d['defined']} (inverted {d['inverted']}, "
+          f"written either {d['either']}, lost {d['lost']}); left open by the input {d['open']}, "
+          f"written either {d['open_either']}, given a configuration {d['invented']}; "
+          f"same isomeric SMILES {same} of {compared}")
+
+
+def draw(src, out2d, out3d):
+    from rdkit.Chem import AllChem, rdDepictor
+    rdDepictor.SetPreferCoordGen(True)
+    drawn, shaped = [], []
+    for line in open(src):
+        if not line.strip() or line.startswith("#"):
+            continue
+        name, smiles = line.split()[:2]
+        mol = Chem.MolFromSmiles(smiles)
+        if mol is None:
+            continue
+        mol.SetProp("_Name", name)
+        flat = Chem.Mol(mol)
+        rdDepictor.Compute2DCoords(flat)
+        drawn.append(Chem.MolToMolBlock(flat, kekulize=True) + "$$$$\n")
+        withH = Chem.AddHs(mol)
+        params = AllChem.ETKDGv3()
+        params.randomSeed = 5
+        if AllChem.EmbedMolecule(withH, params) != 0:
+            continue
+        heavy = Chem.RemoveHs(withH)
+        heavy.SetProp("_Name", name)
+        lines = Chem.MolToMolBlock(heavy, kekulize=True).split("\n")
+        na, nb = int(lines[3][0:3]), int(lines[3][3:6])
+        for k in range(4 + na, 4 + na + nb):  # the configuration is in the coordinates only
+            lines[k] = lines[k][:9] + "  0" + lines[k][12:]
+        shaped.append("\n".join(lines) + "$$$$\n")
+    open(out2d, "w").write("".join(drawn))
+    open(out3d, "w").write("".join(shaped))
+
+
 def main():
     if sys.argv[1] == "prepare":
         prepare(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "stereo":
+        stereo(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "draw":
+        draw(sys.argv[2], sys.argv[3], sys.argv[4])
     else:
         compare_rdkit(sys.argv[2], sys.argv[3])
         if shutil.which("obabel"):
