@@ -15,6 +15,7 @@
 
 #include "Coordinates.h"
 #include "IndexFile.h"
+#include "Stereo.h"
 #include "TextFile.h"
 
 /* ------------------------------------------------------------- messages */
@@ -319,10 +320,18 @@ static int RunEntries(Run *r)
     } else {
       code = coordi(ct);
       if (code == 0) code = CheckCoordi(ct);
+      /* The new coordinates get the input's configuration; a failed
+         layout's get none. */
+      int32_t undrawn = code != COORDI_NO_MEMORY ? KeepConfiguration(ct, code == 0) : 0;
+      if (undrawn < 0) code = COORDI_NO_MEMORY;
       if (code == 0) {
         SpinCursorStop();
         written = WriteEntry(r, ct, "", 2);
         if (written) r->nWritten++;
+        if (undrawn > 0) {
+          snprintf(msg, sizeof msg, "%ld stereo bond(s) written as either", (long)undrawn);
+          ShowDialog(DIALOG_NUMBER, "Can't draw configuration of entry no: ", msg, r->nRead, 0);
+        }
       } else {
         GetCoordiErrStr((uint8_t)code, msg, sizeof msg);
         if (code == COORDI_NO_MEMORY) {
