@@ -14,7 +14,7 @@
   seem to: a crossed double bond (stereo field 3), a double bond drawn
   straight, wavy bonds at a centre and at a double bond, a wedge on an atom
   that is no centre, a centre with a wedge and a hash, a wedge whose narrow
-  end is not at the centre;
+  end is not at the centre; (E)-cyclooctene, drawn by hand;
 - stereo_reference.txt: what RDKit reads of every entry of these files and
   of the macrocycle and ring panels (tests/data/macrocycles,
   tests/data/coord3d/rings): one line per entry with the file, the entry
@@ -142,6 +142,13 @@ def special_records():
     ref = Chem.MolFromSmiles("CC[C@](C)(N)C(=O)O")
     Chem.AssignStereochemistry(ref)
     out.append(wedge_pair(block, ref, 3))
+    # (E)-Cyclooctene, drawn by hand: RDKit's depiction draws the ring as
+    # a regular octagon, where the double bond can only be cis.
+    block = drawn("E-cyclooctene_drawn", "C1CCC/C=C\\CC1")
+    for atom, (x, y) in {5: (0.0, 0.0), 6: (1.0, 0.0), 4: (-0.5, 0.866), 7: (1.5, -0.866), 3: (0.2, 1.6),
+                         2: (1.2, 1.7), 1: (2.0, 1.1), 8: (2.2, 0.1)}.items():
+        block = move_atom(block, atom, x, y)
+    out.append(block)
     # A wedge whose wide end is at the centre: it says nothing about it.
     block = without_wedges(drawn("lactic_acid_backward_wedge", "C[C@H](O)C(=O)O"))
     out.append(set_bond(block, 1, 2, 1, begin=1))
