@@ -6,8 +6,9 @@
 // how many drawn configurations (tetrahedral centres, cis/trans double
 // bonds) RDKit reads of the output as it reads them of the input: the
 // stereo panel of the tests, the macrocycle and ring panels, the drug-like
-// molecules of the 3D bench drawn by RDKit, and the real molecules with
-// zero coordinates (which define no configuration).
+// molecules of the 3D bench drawn by RDKit, the real molecules with every
+// centre and double bond given a configuration at random, and the real
+// molecules with zero coordinates (which define no configuration).
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -76,6 +77,7 @@ void StereoRead()
   std::system((script + "draw " ORMUND_BENCH_SCRIPTS "/data/coord3d/molecules.txt " + dir + "/drug_2d.sdf " + dir +
                "/drug_3d.sdf")
                   .c_str());
+  std::system((script + "assign " ORMUND_BENCH_DATA "/real_molecules.sdf " + dir + "/real_assigned.sdf").c_str());
   struct Set {
     const char *what;
     std::string in;
@@ -89,6 +91,7 @@ void StereoRead()
               {"rings of 8 to 18 atoms, 3D", tests + "/coord3d/rings/rings_mmff.sdf"},
               {"drug-like molecules drawn by RDKit", dir + "/drug_2d.sdf"},
               {"drug-like molecules, one ETKDG conformation", dir + "/drug_3d.sdf"},
+              {"real molecules, configurations chosen at random, drawn by RDKit", dir + "/real_assigned.sdf"},
               {"real molecules, zero coordinates", ORMUND_BENCH_DATA "/real_molecules.sdf"}};
   std::printf("  configurations RDKit reads of the input and again of Ormund's output:\n");
   for (const auto &set : sets) {

@@ -18,6 +18,12 @@ it is there).
                                         program writes them (OUT2D, wedges
                                         on every centre) and as one ETKDG
                                         conformation without wedges (OUT3D)
+  ormund_peer_read.py assign IN OUT     gives every tetrahedral centre and
+                                        stereogenic double bond of the
+                                        molecules of IN a configuration
+                                        chosen at random (seeded) and draws
+                                        them as a drawing program writes
+                                        them
 
 compare prints how many records each toolkit reads of OUT, for how many
 the structure (atoms, bonds, charges, radicals, isotopes, hydrogens) is the
@@ -53,6 +59,11 @@ def rdkit_key(mol):
     """Canonical SMILES with charges, isotopes, radicals and hydrogens, without stereo."""
     mol = Chem.Mol(mol)
     Chem.RemoveStereochemistry(mol)
+    # A double bond read as "either" keeps a mark that still steers RDKit's
+    # canonical order.
+    for bond in mol.GetBonds():
+        bond.SetBondDir(Chem.BondDir.NONE)
+        bond.SetStereo(Chem.BondStereo.STEREONONE)
     return Chem.MolToSmiles(mol)
 
 
@@ -147,13 +158,24 @@ def _read(block):
     return Chem.MolFromMolBlock(block, removeHs=False)
 
 
+def _isomeric_key(mol):
+    """Canonical isomeric SMILES; a double bond read as "either" counts as
+    one without a configuration."""
+    mol = Chem.Mol(mol)
+    for bond in mol.GetBonds():
+        if bond.GetStereo() == Chem.BondStereo.STEREOANY or bond.GetBondDir() == Chem.BondDir.EITHERDOUBLE:
+            bond.SetStereo(Chem.BondStereo.STEREONONE)
+            bond.SetBondDir(Chem.BondDir.NONE)
+    return Chem.MolToSmiles(mol)
+
+
 def stereo(src, out):
     """What RDKit reads of the configurations of IN and of Ormund's OUT,
     entry by entry (Ormund's "Entry N" is the N-th record of IN)."""
     given = records(src)
-    c = dict(defined=0, kept=0, inverted=0, lost=0, invented=0)
+    c = dict(defined=0, kept=0, inverted=0, lost=0, refused=0, invented=0)
     d = dict(defined=0, kept=0, inverted=0, either=0, lost=0, invented=0, open=0, open_either=0)
-    same = compared = 0
+    same = compared = refused = 0
     for block in records(out):
         first = block.split("\n", 1)[0].split()
         if len(first) != 2 or first[0] != "Entry" or not first[1].isdigit() or int(first[1]) > len(given):
@@ -162,12 +184,16 @@ def stereo(src, out):
         if mol_in is None or mol_out is None:
             continue
         compared += 1
-        same += Chem.MolToSmiles(mol_in) == Chem.MolToSmiles(mol_out)
+        # Line 3 holds the reason when the layout refused the entry.
+        failed = block.split("\n")[2].strip() != ""
+        refused += failed
+        same += _isomeric_key(mol_in) == _isomeric_key(mol_out)
         for a, b in zip(mol_in.GetAtoms(), mol_out.GetAtoms()):
             p, q = _centre_parity(a), _centre_parity(b)
             if p:
                 c["defined"] += 1
                 c["kept" if q == p else "inverted" if q else "lost"] += 1
+                c["refused"] += failed and not q
             elif q:
                 c["invented"] += 1
         bin_, bout = _bond_configurations(mol_in), _bond_configurations(mol_out)
@@ -185,8 +211,9 @@ def stereo(src, out):
         for key, value in bout.items():
             if key not in bin_ and value in ("E", "Z"):
                 d["invented"] += 1
-    print(f"rdkit: {compared} entries; centres kept {c['kept']} of {c['defined']} "
-          f"(inverted {c['inverted']}, lost {c['lost']}; invented {c['invented']}); "
+    print(f"rdkit: {compared} entries ({refused} refused by the layout); centres kept {c['kept']} of "
+          f"{c['defined']} (inverted {c['inverted']}, lost {c['lost']}, {c['refused']} of them in refused entries; "
+          f"invented {c['invented']}); "
           f"double bonds kept {d['kept']} of {d['defined']} (inverted {d['inverted']}, "
           f"written either {d['either']}, lost {d['lost']}); left open by the input {d['open']}, "
           f"written either {d['open_either']}, given a configuration {d['invented']}; "
@@ -224,8 +251,43 @@ def draw(src, out2d, out3d):
     open(out3d, "w").write("".join(shaped))
 
 
+def assign(src, dst):
+    import random
+    from rdkit.Chem import rdDepictor
+    rdDepictor.SetPreferCoordGen(True)
+    rng = random.Random(1)
+    out = []
+    for k, block in enumerate(records(src), 1):
+        mol = Chem.MolFromMolBlock(block)
+        if mol is None:
+            continue
+        mol.RemoveAllConformers()
+        for info in Chem.FindPotentialStereo(mol):
+            if info.type == Chem.StereoType.Atom_Tetrahedral:
+                mol.GetAtomWithIdx(info.centeredOn).SetChiralTag(
+                    rng.choice([Chem.ChiralType.CHI_TETRAHEDRAL_CW, Chem.ChiralType.CHI_TETRAHEDRAL_CCW]))
+            elif info.type == Chem.StereoType.Bond_Double:
+                bond = mol.GetBondWithIdx(info.centeredOn)
+                a, b = bond.GetBeginAtom(), bond.GetEndAtom()
+                na = [x.GetIdx() for x in a.GetNeighbors() if x.GetIdx() != b.GetIdx()]
+                nb = [x.GetIdx() for x in b.GetNeighbors() if x.GetIdx() != a.GetIdx()]
+                if na and nb:
+                    bond.SetStereoAtoms(na[0], nb[0])
+                    bond.SetStereo(rng.choice([Chem.BondStereo.STEREOCIS, Chem.BondStereo.STEREOTRANS]))
+        # Through line notation, so that RDKit settles the configurations.
+        drawn = Chem.MolFromSmiles(Chem.MolToSmiles(mol))
+        if drawn is None:
+            continue
+        drawn.SetProp("_Name", mol.GetProp("_Name") if mol.HasProp("_Name") else "m%d" % k)
+        rdDepictor.Compute2DCoords(drawn)
+        out.append(Chem.MolToMolBlock(drawn, kekulize=True) + "$$$$\n")
+    open(dst, "w").write("".join(out))
+
+
 def main():
-    if sys.argv[1] == "prepare":
+    if sys.argv[1] == "assign":
+        assign(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "prepare":
         prepare(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "stereo":
         stereo(sys.argv[2], sys.argv[3])
