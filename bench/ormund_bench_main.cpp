@@ -2,7 +2,13 @@
 // entry is read once, then laid out repeatedly from a fresh copy. Then what
 // peer toolkits read of Ormund's output, when Debian's RDKit is installed:
 // the set as RDKit writes it (charges only in "M  CHG" lines) and the
-// toolkit records of the tests, each run through Ormund and read back.
+// toolkit records of the tests, each run through Ormund and read back; and
+// how many drawn configurations (tetrahedral centres, cis/trans double
+// bonds) RDKit reads of the output as it reads them of the input: the
+// stereo panel of the tests, the macrocycle and ring panels, the drug-like
+// molecules of the 3D bench drawn by RDKit, the real molecules with every
+// centre and double bond given a configuration at random, and the real
+// molecules with zero coordinates (which define no configuration).
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -61,6 +67,42 @@ void PeerRead()
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+void StereoRead()
+{
+  if (std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") != 0) return;
+  char folder[] = "/tmp/ormund_bench_XXXXXX";
+  if (mkdtemp(folder) == nullptr) return;
+  const std::string dir = folder, script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_peer_read.py ";
+  const std::string tests = ORMUND_BENCH_DATA "/..";
+  std::system((script + "draw " ORMUND_BENCH_SCRIPTS "/data/coord3d/molecules.txt " + dir + "/drug_2d.sdf " + dir +
+               "/drug_3d.sdf")
+                  .c_str());
+  std::system((script + "assign " ORMUND_BENCH_DATA "/real_molecules.sdf " + dir + "/real_assigned.sdf").c_str());
+  struct Set {
+    const char *what;
+    std::string in;
+  } sets[] = {{"stereo panel, drawn", tests + "/coord2d/stereo/stereo_2d.sdf"},
+              {"stereo panel, 3D without wedges", tests + "/coord2d/stereo/stereo_3d.sdf"},
+              {"stereo panel, zero coordinates", tests + "/coord2d/stereo/stereo_zero.sdf"},
+              {"stereo panel, either and odd drawings", tests + "/coord2d/stereo/stereo_special.sdf"},
+              {"macrocycles, drawn", tests + "/macrocycles/macrocycles_2d.sdf"},
+              {"macrocycles, 3D", tests + "/macrocycles/macrocycles_mmff.sdf"},
+              {"rings of 8 to 18 atoms, drawn", tests + "/coord3d/rings/rings_2d.sdf"},
+              {"rings of 8 to 18 atoms, 3D", tests + "/coord3d/rings/rings_mmff.sdf"},
+              {"drug-like molecules drawn by RDKit", dir + "/drug_2d.sdf"},
+              {"drug-like molecules, one ETKDG conformation", dir + "/drug_3d.sdf"},
+              {"real molecules, configurations chosen at random, drawn by RDKit", dir + "/real_assigned.sdf"},
+              {"real molecules, zero coordinates", ORMUND_BENCH_DATA "/real_molecules.sdf"}};
+  std::printf("  configurations RDKit reads of the input and again of Ormund's output:\n");
+  for (const auto &set : sets) {
+    std::string out = dir + "/ormund_out.sdf";
+    int code = RunOrmund(set.in, out);
+    std::printf("  %s (Ormund exit code %d):\n", set.what, code);
+    Print(script + "stereo '" + set.in + "' '" + out + "'");
+  }
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 }  // namespace
 
 int main()
@@ -113,5 +155,6 @@ int main()
          n, rounds, seconds * 1e6 / (double)(n * rounds), refused, (RepairedLayouts() - repairedBefore) / rounds);
   for (CTBlk *ct : entries) FreeCTBlk(ct);
   PeerRead();
+  StereoRead();
   return 0;
 }

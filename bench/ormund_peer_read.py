@@ -10,6 +10,21 @@ it is there).
   ormund_peer_read.py compare IN OUT    IN: the records given to Ormund,
                                         OUT: what Ormund wrote of them
 
+  ormund_peer_read.py stereo IN OUT     counts the configurations RDKit reads
+                                        of IN that it reads again of OUT
+  ormund_peer_read.py draw SMILES OUT2D OUT3D
+                                        draws the structures of a file of
+                                        "name SMILES" lines as a drawing
+                                        program writes them (OUT2D, wedges
+                                        on every centre) and as one ETKDG
+                                        conformation without wedges (OUT3D)
+  ormund_peer_read.py assign IN OUT     gives every tetrahedral centre and
+                                        stereogenic double bond of the
+                                        molecules of IN a configuration
+                                        chosen at random (seeded) and draws
+                                        them as a drawing program writes
+                                        them
+
 compare prints how many records each toolkit reads of OUT, for how many
 the structure (atoms, bonds, charges, radicals, isotopes, hydrogens) is the
 one it reads of the input, and for how many every data item of the input
@@ -44,6 +59,11 @@ def rdkit_key(mol):
     """Canonical SMILES with charges, isotopes, radicals and hydrogens, without stereo."""
     mol = Chem.Mol(mol)
     Chem.RemoveStereochemistry(mol)
+    # A double bond read as "either" keeps a mark that still steers RDKit's
+    # canonical order.
+    for bond in mol.GetBonds():
+        bond.SetBondDir(Chem.BondDir.NONE)
+        bond.SetStereo(Chem.BondStereo.STEREONONE)
     return Chem.MolToSmiles(mol)
 
 
@@ -106,9 +126,173 @@ def compare_obabel(src, out):
     print(f"openbabel: reads {n} of {len(records(out))} Ormund records; same structure {same}")
 
 
+def _centre_parity(atom):
+    """+1 or -1: the tetrahedral configuration of an atom with respect to
+    its neighbours in increasing atom order (so that it does not depend on
+    the order of the bond block), 0 when RDKit reads none."""
+    tag = atom.GetChiralTag()
+    if tag not in (Chem.ChiralType.CHI_TETRAHEDRAL_CW, Chem.ChiralType.CHI_TETRAHEDRAL_CCW):
+        return 0
+    order = [b.GetOtherAtomIdx(atom.GetIdx()) for b in atom.GetBonds()]
+    swaps = sum(1 for i in range(len(order)) for j in range(i + 1, len(order)) if order[i] > order[j])
+    sign = 1 if tag == Chem.ChiralType.CHI_TETRAHEDRAL_CW else -1
+    return -sign if swaps % 2 else sign
+
+
+def _bond_configurations(mol):
+    """(atom, atom) -> 'E', 'Z' or 'either' for the double bonds RDKit reads
+    as stereogenic."""
+    out = {}
+    for info in Chem.FindPotentialStereo(mol):
+        if info.type != Chem.StereoType.Bond_Double:
+            continue
+        bond = mol.GetBondWithIdx(info.centeredOn)
+        key = tuple(sorted((bond.GetBeginAtomIdx(), bond.GetEndAtomIdx())))
+        st = bond.GetStereo()
+        out[key] = {Chem.BondStereo.STEREOE: "E", Chem.BondStereo.STEREOTRANS: "E",
+                    Chem.BondStereo.STEREOZ: "Z", Chem.BondStereo.STEREOCIS: "Z"}.get(st, "either")
+    return out
+
+
+def _read(block):
+    return Chem.MolFromMolBlock(block, removeHs=False)
+
+
+def _isomeric_key(mol):
+    """Canonical isomeric SMILES; a double bond read as "either" counts as
+    one without a configuration."""
+    mol = Chem.Mol(mol)
+    for bond in mol.GetBonds():
+        if bond.GetStereo() == Chem.BondStereo.STEREOANY or bond.GetBondDir() == Chem.BondDir.EITHERDOUBLE:
+            bond.SetStereo(Chem.BondStereo.STEREONONE)
+            bond.SetBondDir(Chem.BondDir.NONE)
+    return Chem.MolToSmiles(mol)
+
+
+def stereo(src, out):
+    """What RDKit reads of the configurations of IN and of Ormund's OUT,
+    entry by entry (Ormund's "Entry N" is the N-th record of IN)."""
+    given = records(src)
+    c = dict(defined=0, kept=0, inverted=0, lost=0, refused=0, invented=0)
+    d = dict(defined=0, kept=0, inverted=0, either=0, lost=0, invented=0, open=0, open_either=0)
+    same = compared = refused = 0
+    for block in records(out):
+        first = block.split("\n", 1)[0].split()
+        if len(first) != 2 or first[0] != "Entry" or not first[1].isdigit() or int(first[1]) > len(given):
+            continue
+        mol_in, mol_out = _read(given[int(first[1]) - 1]), _read(block)
+        if mol_in is None or mol_out is None:
+            continue
+        compared += 1
+        # Line 3 holds the reason when the layout refused the entry.
+        failed = block.split("\n")[2].strip() != ""
+        refused += failed
+        same += _isomeric_key(mol_in) == _isomeric_key(mol_out)
+        for a, b in zip(mol_in.GetAtoms(), mol_out.GetAtoms()):
+            p, q = _centre_parity(a), _centre_parity(b)
+            if p:
+                c["defined"] += 1
+                c["kept" if q == p else "inverted" if q else "lost"] += 1
+                c["refused"] += failed and not q
+            elif q:
+                c["invented"] += 1
+        bin_, bout = _bond_configurations(mol_in), _bond_configurations(mol_out)
+        for key, value in bin_.items():
+            got = bout.get(key)
+            if value == "either":
+                d["open"] += 1
+                if got in ("E", "Z"):
+                    d["invented"] += 1
+                elif got == "either":
+                    d["open_either"] += 1
+                continue
+            d["defined"] += 1
+            d["kept" if got == value else "either" if got == "either" else "inverted" if got else "lost"] += 1
+        for key, value in bout.items():
+            if key not in bin_ and value in ("E", "Z"):
+                d["invented"] += 1
+    print(f"rdkit: {compared} entries ({refused} refused by the layout); centres kept {c['kept']} of "
+          f"{c['defined']} (inverted {c['inverted']}, lost {c['lost']}, {c['refused']} of them in refused entries; "
+          f"invented {c['invented']}); "
+          f"double bonds kept {d['kept']} of {d['defined']} (inverted {d['inverted']}, "
+          f"written either {d['either']}, lost {d['lost']}); left open by the input {d['open']}, "
+          f"written either {d['open_either']}, given a configuration {d['invented']}; "
+          f"same isomeric SMILES {same} of {compared}")
+
+
+def draw(src, out2d, out3d):
+    from rdkit.Chem import AllChem, rdDepictor
+    rdDepictor.SetPreferCoordGen(True)
+    drawn, shaped = [], []
+    for line in open(src):
+        if not line.strip() or line.startswith("#"):
+            continue
+        name, smiles = line.split()[:2]
+        mol = Chem.MolFromSmiles(smiles)
+        if mol is None:
+            continue
+        mol.SetProp("_Name", name)
+        flat = Chem.Mol(mol)
+        rdDepictor.Compute2DCoords(flat)
+        drawn.append(Chem.MolToMolBlock(flat, kekulize=True) + "$$$$\n")
+        withH = Chem.AddHs(mol)
+        params = AllChem.ETKDGv3()
+        params.randomSeed = 5
+        if AllChem.EmbedMolecule(withH, params) != 0:
+            continue
+        heavy = Chem.RemoveHs(withH)
+        heavy.SetProp("_Name", name)
+        lines = Chem.MolToMolBlock(heavy, kekulize=True).split("\n")
+        na, nb = int(lines[3][0:3]), int(lines[3][3:6])
+        for k in range(4 + na, 4 + na + nb):  # the configuration is in the coordinates only
+            lines[k] = lines[k][:9] + "  0" + lines[k][12:]
+        shaped.append("\n".join(lines) + "$$$$\n")
+    open(out2d, "w").write("".join(drawn))
+    open(out3d, "w").write("".join(shaped))
+
+
+def assign(src, dst):
+    import random
+    from rdkit.Chem import rdDepictor
+    rdDepictor.SetPreferCoordGen(True)
+    rng = random.Random(1)
+    out = []
+    for k, block in enumerate(records(src), 1):
+        mol = Chem.MolFromMolBlock(block)
+        if mol is None:
+            continue
+        mol.RemoveAllConformers()
+        for info in Chem.FindPotentialStereo(mol):
+            if info.type == Chem.StereoType.Atom_Tetrahedral:
+                mol.GetAtomWithIdx(info.centeredOn).SetChiralTag(
+                    rng.choice([Chem.ChiralType.CHI_TETRAHEDRAL_CW, Chem.ChiralType.CHI_TETRAHEDRAL_CCW]))
+            elif info.type == Chem.StereoType.Bond_Double:
+                bond = mol.GetBondWithIdx(info.centeredOn)
+                a, b = bond.GetBeginAtom(), bond.GetEndAtom()
+                na = [x.GetIdx() for x in a.GetNeighbors() if x.GetIdx() != b.GetIdx()]
+                nb = [x.GetIdx() for x in b.GetNeighbors() if x.GetIdx() != a.GetIdx()]
+                if na and nb:
+                    bond.SetStereoAtoms(na[0], nb[0])
+                    bond.SetStereo(rng.choice([Chem.BondStereo.STEREOCIS, Chem.BondStereo.STEREOTRANS]))
+        # Through line notation, so that RDKit settles the configurations.
+        drawn = Chem.MolFromSmiles(Chem.MolToSmiles(mol))
+        if drawn is None:
+            continue
+        drawn.SetProp("_Name", mol.GetProp("_Name") if mol.HasProp("_Name") else "m%d" % k)
+        rdDepictor.Compute2DCoords(drawn)
+        out.append(Chem.MolToMolBlock(drawn, kekulize=True) + "$$$$\n")
+    open(dst, "w").write("".join(out))
+
+
 def main():
-    if sys.argv[1] == "prepare":
+    if sys.argv[1] == "assign":
+        assign(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "prepare":
         prepare(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "stereo":
+        stereo(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "draw":
+        draw(sys.argv[2], sys.argv[3], sys.argv[4])
     else:
         compare_rdkit(sys.argv[2], sys.argv[3])
         if shutil.which("obabel"):

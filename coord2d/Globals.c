@@ -223,11 +223,15 @@ CTBlk *InitCTBlk(void)
   ct->radical = InitShortArray(MAXATOMS + 1);
   ct->massDiff = InitShortArray(MAXATOMS + 1);
   ct->isotope = InitShortArray(MAXATOMS + 1);
+  ct->inX = InitDoubleArray(MAXATOMS + 1);
+  ct->inY = InitDoubleArray(MAXATOMS + 1);
+  ct->inZ = InitDoubleArray(MAXATOMS + 1);
   if (!ct->nbr || !ct->nbrType || !ct->ringNbr || !ct->x || !ct->y || !ct->z ||
       !ct->dir || !ct->fragStart || !ct->nbrCount || !ct->ringNbrCount ||
       !ct->hField || !ct->charge || !ct->valence || !ct->bondA || !ct->bondB ||
       !ct->bondType || !ct->bondStereo || !ct->bondSide || !ct->element ||
-      !ct->formalCharge || !ct->radical || !ct->massDiff || !ct->isotope) {
+      !ct->formalCharge || !ct->radical || !ct->massDiff || !ct->isotope ||
+      !ct->inX || !ct->inY || !ct->inZ) {
     FreeCTBlk(ct);
     return NULL;
   }
@@ -261,5 +265,8 @@ void FreeCTBlk(CTBlk *ct)
   free(ct->massDiff);
   free(ct->isotope);
   free(ct->items);
+  free(ct->inX);
+  free(ct->inY);
+  free(ct->inZ);
   free(ct);
 }

@@ -56,6 +56,10 @@ typedef struct CTBlk {
   int16_t *isotope;      /* mass number, 0 when none is given */
   char *items;           /* item lines and their closing blank lines, or NULL */
   size_t itemsLen;
+  /* Coordinates of the atom lines as read in mode 0, where x, y and z
+     receive the new layout: the drawn or 3D configuration of the input is
+     read from them. */
+  double *inX, *inY, *inZ;
 } CTBlk;
 
 extern char gJNIStr[JNISTRSIZE];

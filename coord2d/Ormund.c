@@ -16,6 +16,7 @@
 
 #include "Coordinates.h"
 #include "IndexFile.h"
+#include "Stereo.h"
 #include "TextFile.h"
 
 /* ------------------------------------------------------------- messages */
@@ -559,10 +560,18 @@ static int RunEntries(Run *r)
     } else {
       uint8_t lc = coordi(ct);
       if (lc == 0) lc = CheckCoordi(ct);
+      /* The new coordinates get the input's configuration; a failed
+         layout's get none. */
+      int32_t undrawn = lc != COORDI_NO_MEMORY ? KeepConfiguration(ct, lc == 0) : 0;
+      if (undrawn < 0) lc = COORDI_NO_MEMORY;
       if (lc == 0) {
         SpinCursorStop();
         written = WriteEntry(r, ct, "", 2);
         if (written) r->nWritten++;
+        if (undrawn > 0) {
+          snprintf(msg, sizeof msg, "%ld stereo bond(s) written as either", (long)undrawn);
+          ShowDialog(DIALOG_NUMBER, "Can't draw configuration of entry no: ", msg, r->nRead, 0);
+        }
       } else {
         GetCoordiErrStr(lc, msg, sizeof msg);
         if (lc == COORDI_NO_MEMORY) {

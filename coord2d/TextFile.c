@@ -362,6 +362,12 @@ static uint8_t ReadAtoms(FILE *fp, CTBlk *ct, int32_t mode, const char *first, b
       ct->x[i] = a.xyz[0];
       ct->y[i] = a.xyz[1];
       ct->z[i] = a.xyz[2];
+    } else {
+      /* The layout gives the atom new coordinates; these tell the
+         configuration that it is to draw. */
+      ct->inX[i] = a.xyz[0];
+      ct->inY[i] = a.xyz[1];
+      ct->inZ[i] = a.xyz[2];
     }
     ct->massDiff[i] = a.v[0];
     ct->charge[i] = a.v[1];
