@@ -1,6 +1,7 @@
 /* 2D layout: connected fragments side by side, each grown outwards from its
    start atom, bond length 1.0, angles in radians. */
 #include "Coordinates.h"
+#include "RingRedraw.h"
 
 #include <math.h>
 #include <stdbool.h>
@@ -235,6 +236,7 @@ static int StartWithRings(CTBlk *ct, Rings *r, Growth *g, const int *hashtableVa
 {
   int code = drstup(ct, r);
   if (code == COORDI_OK) code = drsm(ct, r);
+  if (code == COORDI_OK) code = RedrawRingSystems(ct, r);
   if (code != COORDI_OK) return code;
 
   int32_t n = ct->natoms;

@@ -1,0 +1,54 @@
+/* Mending of ring systems whose drawing came out broken: bonds off length,
+   bonds crossing, substituents left no room. They are drawn again, small
+   rings as near-regular polygons and large rings as arcs round them. */
+#ifndef ORMUND_RINGREDRAW_H
+#define ORMUND_RINGREDRAW_H
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#include "RingLayout.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define SMALLRING 8 /* cycles up to this size are drawn as polygons; longer ones as arcs */
+
+/* ------------------------------------------------------------- geometry */
+
+/* True when the segments AB and CD cross at a point inside both. */
+bool SegmentsCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy);
+
+/* True when (px, py) lies strictly inside the polygon of the n atoms listed
+   (positions x, y indexed by atom). */
+bool InsidePolygon(double px, double py, const double *x, const double *y, const int32_t *atoms, int32_t n);
+
+/* Direction that halves the widest angle left free by the bonds from atom a
+   to its k listed neighbours; *gap receives that angle (2 pi when k is 0). */
+double GapDirection(const double *x, const double *y, int32_t a, const int32_t *nbrs, int32_t k, double *gap);
+
+/* Radius and total angle of a circular arc whose m chords have the given
+   lengths and whose ends lie d apart (d 0: a closed circle). False when no
+   such arc exists (the chords are too short to span d). */
+bool SolveArc(const double *chord, int32_t m, double d, double *radius, double *angle);
+
+/* Vertices 0..m of that arc from P to Q, bulging to the left of P -> Q when
+   side is 1 and to the right when it is -1; for a closed circle (P = Q) the
+   centre lies in direction centreDir from P. *cx, *cy receive the centre. */
+bool PlaceArc(double px, double py, double qx, double qy, const double *chord, int32_t m, int side,
+              double centreDir, double *X, double *Y, double *cx, double *cy);
+
+/* ------------------------------------------------------------ ring systems */
+
+/* Draws again every ring system of the fragment whose drawing (in its own
+   frame, after drsm) is broken, and keeps the better of the two drawings.
+   Directions of the atoms of a system drawn again point into the widest
+   free angle. Result 0 or COORDI_NO_MEMORY. */
+int RedrawRingSystems(CTBlk *ct, Rings *r);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
