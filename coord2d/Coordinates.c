@@ -396,7 +396,10 @@ static int LayOutFragment(CTBlk *ct, const int *hashtableValues, const int *orth
     code = Grow(ct, r, g);
   }
   ct->busy = 0;
-  if (code == COORDI_OK) modify(ct);
+  if (code == COORDI_OK) {
+    modify(ct);
+    CleanUpLayout(ct, r);
+  }
   free(r);
   free(g);
   return code;

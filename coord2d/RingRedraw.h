@@ -1,6 +1,8 @@
-/* Mending of ring systems whose drawing came out broken: bonds off length,
-   bonds crossing, substituents left no room. They are drawn again, small
-   rings as near-regular polygons and large rings as arcs round them. */
+/* Mending of drawings that came out broken: ring systems whose bonds are off
+   length, cross each other or leave a substituent no room are drawn again
+   (small rings as near-regular polygons, large rings as arcs round them),
+   and the whole fragment is tidied after the overlap repair (crossing bonds
+   untangled, stretched bonds shortened again). */
 #ifndef ORMUND_RINGREDRAW_H
 #define ORMUND_RINGREDRAW_H
 
@@ -46,6 +48,14 @@ bool PlaceArc(double px, double py, double qx, double qy, const double *chord, i
    Directions of the atoms of a system drawn again point into the widest
    free angle. Result 0 or COORDI_NO_MEMORY. */
 int RedrawRingSystems(CTBlk *ct, Rings *r);
+
+/* ---------------------------------------------------------------- clean-up */
+
+/* After the overlap repair: stretched chain bonds shortened and crossing
+   bonds untangled by rigid moves of branches, each move kept only when the
+   drawing gets worse in no respect (crossings, atoms inside small rings,
+   clashes, stretched bonds) and better in one. */
+void CleanUpLayout(CTBlk *ct, const Rings *r);
 
 #ifdef __cplusplus
 }
