@@ -53,8 +53,8 @@ static Quality Assess(const Cleanup *c, const double *x, const double *y)
   }
   for (int32_t i = 1; i <= c->n; i++)
     for (int32_t j = i + 1; j <= c->n; j++) {
-      double d = hypot(x[i] - x[j], y[i] - y[j]);
-      if (d < CLASH) q.clash += CLASH - d;
+      double dx = x[i] - x[j], dy = y[i] - y[j];
+      if (dx * dx + dy * dy < CLASH * CLASH) q.clash += CLASH - sqrt(dx * dx + dy * dy);
     }
   /* Atoms, and middles of bonds, inside a small ring of another system (or
      of none). */
@@ -208,6 +208,27 @@ static bool Untangle(Cleanup *c, Quality *now)
     }
   }
   return false;
+}
+
+DrawingFaults MeasureDrawing(const CTBlk *ct, const Rings *r)
+{
+  Cleanup *c = malloc(sizeof(Cleanup));
+  DrawingFaults f = {0, 0, 0.0};
+  if (c == NULL) return f;
+  c->ct = (CTBlk *)ct, c->r = r, c->n = ct->natoms;
+  Quality q = Assess(c, ct->x, ct->y);
+  free(c);
+  f.crossings = q.crossings, f.inside = q.inside;
+  double sum = 0.0, sum2 = 0.0;
+  for (int32_t b = 1; b <= ct->nbonds; b++) {
+    double len = hypot(ct->x[ct->bondA[b]] - ct->x[ct->bondB[b]], ct->y[ct->bondA[b]] - ct->y[ct->bondB[b]]);
+    sum += len, sum2 += len * len;
+  }
+  if (ct->nbonds > 0 && sum > 0.0) {
+    double mean = sum / ct->nbonds, var = sum2 / ct->nbonds - mean * mean;
+    f.spread = sqrt(var > 0.0 ? var : 0.0) / mean;
+  }
+  return f;
 }
 
 void CleanUpLayout(CTBlk *ct, const Rings *r)

@@ -15,10 +15,22 @@ static double Cross(double ax, double ay, double bx, double by, double cx, doubl
 
 bool SegmentsCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
 {
-  const double eps = 1e-9;
+  const double eps = 1e-7;
   double d1 = Cross(cx, cy, dx, dy, ax, ay), d2 = Cross(cx, cy, dx, dy, bx, by);
   double d3 = Cross(ax, ay, bx, by, cx, cy), d4 = Cross(ax, ay, bx, by, dx, dy);
-  return ((d1 > eps && d2 < -eps) || (d1 < -eps && d2 > eps)) && ((d3 > eps && d4 < -eps) || (d3 < -eps && d4 > eps));
+  if ((d1 > eps && d2 > eps) || (d1 < -eps && d2 < -eps)) return false;
+  if ((d3 > eps && d4 > eps) || (d3 < -eps && d4 < -eps)) return false;
+  if (fabs(d1) > eps || fabs(d2) > eps || fabs(d3) > eps || fabs(d4) > eps) return true;
+  /* On one line: they meet when their extents along it overlap. */
+  double ux = bx - ax, uy = by - ay;
+  double t0 = 0.0, t1 = ux * ux + uy * uy;
+  double s0 = (cx - ax) * ux + (cy - ay) * uy, s1 = (dx - ax) * ux + (dy - ay) * uy;
+  if (s0 > s1) {
+    double t = s0;
+    s0 = s1;
+    s1 = t;
+  }
+  return s0 < t1 - eps && s1 > t0 + eps;
 }
 
 bool InsidePolygon(double px, double py, const double *x, const double *y, const int32_t *atoms, int32_t n)
@@ -54,24 +66,48 @@ double GapDirection(const double *x, const double *y, int32_t a, const int32_t *
   return atan2(sin(dir), cos(dir));
 }
 
+/* The chords as distinct lengths with their counts: most are unit bonds,
+   so the angle of a radius costs one arcsine per distinct length. */
+typedef struct Chords {
+  double len[MAXATOMS + 2];
+  int32_t count[MAXATOMS + 2];
+  int32_t n;
+} Chords;
+
+static void Group(const double *chord, int32_t m, Chords *g)
+{
+  g->n = 0;
+  for (int32_t i = 0; i < m; i++) {
+    int32_t k = 0;
+    while (k < g->n && g->len[k] != chord[i]) k++;
+    if (k == g->n) g->len[g->n] = chord[i], g->count[g->n++] = 0;
+    g->count[k]++;
+  }
+}
+
 /* Total angle the chords take on a circle of radius R. */
-static double ArcAngle(const double *chord, int32_t m, double R)
+static double ArcAngle(const Chords *g, double R)
 {
   double t = 0.0;
-  for (int32_t i = 0; i < m; i++) {
-    double s = chord[i] / (2.0 * R);
-    t += 2.0 * asin(s < 1.0 ? s : 1.0);
+  for (int32_t i = 0; i < g->n; i++) {
+    double s = g->len[i] / (2.0 * R);
+    t += g->count[i] * 2.0 * asin(s < 1.0 ? s : 1.0);
   }
   return t;
 }
 
+/* Bisection to double precision, stopping when the interval no longer
+   shrinks. */
+#define BISECTION_STEPS 80
+
 /* The radius at which the chords fill the angle 'want' (the angle falls as
    the radius grows). */
-static double RadiusForAngle(const double *chord, int32_t m, double want, double lo, double hi)
+static double RadiusForAngle(const Chords *g, double want, double lo, double hi)
 {
-  for (int it = 0; it < 200; it++) {
+  for (int it = 0; it < BISECTION_STEPS; it++) {
     double mid = 0.5 * (lo + hi);
-    if (ArcAngle(chord, m, mid) > want)
+    if (mid <= lo || mid >= hi) break;
+    if (ArcAngle(g, mid) > want)
       lo = mid;
     else
       hi = mid;
@@ -88,28 +124,31 @@ bool SolveArc(const double *chord, int32_t m, double d, double *radius, double *
     if (chord[i] > longest) longest = chord[i];
   }
   if (m == 0 || total <= d + 1e-9) return false;
+  Chords g;
+  Group(chord, m, &g);
   double lo = 0.5 * longest, hi = total;
   if (d < 1e-9) {
     /* A closed circle: the chords go once round. */
-    if (ArcAngle(chord, m, lo) < TWO_PI) return false;
-    *radius = RadiusForAngle(chord, m, TWO_PI, lo, hi);
+    if (ArcAngle(&g, lo) < TWO_PI) return false;
+    *radius = RadiusForAngle(&g, TWO_PI, lo, hi);
     *angle = TWO_PI;
     return true;
   }
-  if (ArcAngle(chord, m, lo) > TWO_PI) lo = RadiusForAngle(chord, m, TWO_PI, lo, hi);
+  if (ArcAngle(&g, lo) > TWO_PI) lo = RadiusForAngle(&g, TWO_PI, lo, hi);
   /* The span 2 R sin(angle / 2) grows with R from its value at lo towards
      the total length of the chords. */
   hi = total * total / d + total;
-  if (2.0 * lo * sin(0.5 * ArcAngle(chord, m, lo)) > d) return false;
-  for (int it = 0; it < 200; it++) {
+  if (2.0 * lo * sin(0.5 * ArcAngle(&g, lo)) > d) return false;
+  for (int it = 0; it < BISECTION_STEPS; it++) {
     double mid = 0.5 * (lo + hi);
-    if (2.0 * mid * sin(0.5 * ArcAngle(chord, m, mid)) < d)
+    if (mid <= lo || mid >= hi) break;
+    if (2.0 * mid * sin(0.5 * ArcAngle(&g, mid)) < d)
       lo = mid;
     else
       hi = mid;
   }
   *radius = 0.5 * (lo + hi);
-  *angle = ArcAngle(chord, m, *radius);
+  *angle = ArcAngle(&g, *radius);
   return true;
 }
 

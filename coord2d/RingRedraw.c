@@ -24,6 +24,7 @@
 #define VARIED_RUNS 3   /* runs of a growth whose placement is varied */
 #define KEPT 16         /* growths relaxed and scored in full */
 #define RELAX_SWEEPS 300
+#define RELAX_CONVERGED 1e-4 /* largest step of a sweep; coordinates are written to 4 decimals */
 #define CLOSE 0.75      /* atoms nearer than this are penalised */
 #define UNIT_TOLERANCE 0.01
 #define BOND_WEIGHT 2.0
@@ -209,8 +210,10 @@ static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
     for (int32_t j = i + 1; j < p->n; j++) {
       int32_t b = p->atom[j];
       if (HasRingNbr(p, a, b)) continue;
-      double dd = hypot(d->x[a] - d->x[b], d->y[a] - d->y[b]);
-      if (dd < CLOSE) m.close += (CLOSE - dd) * (CLOSE - dd);
+      double dx = d->x[a] - d->x[b], dy = d->y[a] - d->y[b];
+      if (dx * dx + dy * dy >= CLOSE * CLOSE) continue;
+      double dd = sqrt(dx * dx + dy * dy);
+      m.close += (CLOSE - dd) * (CLOSE - dd);
     }
   }
   for (int32_t i = 0; i < p->nb; i++) {
@@ -298,7 +301,7 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, double *target,
         if (j == i) continue;
         int32_t b = p->atom[j];
         double t = target[AT(i, j)], w = weight[AT(i, j)];
-        double dx = d->x[a] - d->x[b], dy = d->y[a] - d->y[b], dist = hypot(dx, dy);
+        double dx = d->x[a] - d->x[b], dy = d->y[a] - d->y[b], dist = sqrt(dx * dx + dy * dy);
         if (w == 0.0) {
           if (dist >= 1.0) continue;
           t = 1.0, w = REPULSION_WEIGHT;
@@ -313,11 +316,11 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, double *target,
       }
       if (sw == 0.0) continue;
       double nx = sx / sw, ny = sy / sw;
-      double step = hypot(nx - d->x[a], ny - d->y[a]);
+      double step = fabs(nx - d->x[a]) + fabs(ny - d->y[a]);
       if (step > moved) moved = step;
       d->x[a] = nx, d->y[a] = ny;
     }
-    if (moved < 1e-6) break;
+    if (moved < RELAX_CONVERGED) break;
   }
 #undef AT
 }
@@ -482,22 +485,35 @@ static void Keep(Work *w, int32_t *nkept, const Draft *d)
   if (d->score < w->kept[worst].score) w->kept[worst] = *d;
 }
 
+/* Takes a scored drawing into the best one, and into the best one that has
+   no more crossings and blocked substituents than 'limit' (when given). */
+static void Consider(const Draft *d, const Measures *m, Draft *best, Draft *safe, const Measures *limit)
+{
+  if (d->score < best->score) *best = *d;
+  if (safe != NULL && m->crossings <= limit->crossings && m->blocked <= limit->blocked && d->score < safe->score)
+    *safe = *d;
+}
+
 /* The best drawing of a part found: its present drawing (when given), that
-   drawing relaxed, and growths from each start cycle with the sides of
-   their first arcs varied, relaxed. */
-static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Work *w, Draft *best)
+   drawing relaxed, and growths from each start cycle with the placements
+   of their first runs varied, relaxed. With a present drawing, *safe
+   receives the best one that has no more crossings and blocked
+   substituents than it. */
+static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Work *w, Draft *best, Draft *safe)
 {
   int32_t nkept = 0;
+  Measures limit = {0, 0, 0.0, 0.0, 0.0};
   best->score = 1.0e300;
   if (given != NULL) {
-    Measures m = Measure(p, store, given);
+    limit = Measure(p, store, given);
     *best = *given;
-    best->score = Score(&m);
+    best->score = Score(&limit);
+    *safe = *best;
     w->trial = *given;
     Relax(p, store, &w->trial, w->target, w->weight);
-    m = Measure(p, store, &w->trial);
+    Measures m = Measure(p, store, &w->trial);
     w->trial.score = Score(&m);
-    if (w->trial.score < best->score) *best = w->trial;
+    Consider(&w->trial, &m, best, safe, &limit);
   }
   /* Start cycles: the longest first. */
   int32_t order[MAXREDCYC + 1];
@@ -524,7 +540,7 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
     Relax(p, store, &w->kept[i], w->target, w->weight);
     Measures m = Measure(p, store, &w->kept[i]);
     w->kept[i].score = Score(&m);
-    if (w->kept[i].score < best->score) *best = w->kept[i];
+    Consider(&w->kept[i], &m, best, given != NULL ? safe : NULL, &limit);
   }
 }
 
@@ -748,7 +764,7 @@ static bool DrawLarge(const CTBlk *ct, const Part *p, const int32_t *store, cons
       if (CycleLen(store, p->cyc[c]) <= SMALLRING && label[root] == blk) sub->cyc[sub->ncyc++] = p->cyc[c];
     }
     BuildPart(ct, store, sub);
-    DrawPart(sub, store, given, w, scratch);
+    DrawPart(sub, store, given, w, scratch, &scratch[1]);
     for (int32_t i = 0; i < sub->n; i++) {
       int32_t a = sub->atom[i];
       bl->of[a] = blk;
@@ -798,14 +814,30 @@ static bool DrawLarge(const CTBlk *ct, const Part *p, const int32_t *store, cons
 typedef struct Redraw {
   Part part, sub;
   Blocks blocks;
-  Draft given, best, other, scratch[2];
+  Draft given, best, safe, other, scratch[2];
   Work work;
 } Redraw;
 
-int RedrawRingSystems(CTBlk *ct, Rings *r)
+/* Keeps a drawing of the part as an alternative: positions, and directions
+   into the widest free angle of each atom. */
+static void Hold(const Part *p, const int32_t *store, const Draft *d, Redrawn *out, int32_t alt)
+{
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atom[i];
+    double gap;
+    out->x[alt][a] = d->x[a], out->y[alt][a] = d->y[a], out->changed[alt][a] = 1;
+    if (!SubstituentRoom(p, store, d, a, &out->dir[alt][a]))
+      out->dir[alt][a] = GapDirection(d->x, d->y, a, p->nbr[a], p->deg[a], &gap);
+  }
+}
+
+int RedrawRingSystems(const CTBlk *ct, const Rings *r, Redrawn *out)
 {
   Redraw *rd = NULL;
   const int32_t *store = r->store;
+  memset(out->changed, 0, sizeof out->changed);
+  out->count = 0;
+  bool any = false, differ = false;
   for (int32_t sys = 1; sys <= ct->nringsys; sys++) {
     if (rd == NULL) {
       rd = calloc(1, sizeof(Redraw));
@@ -823,9 +855,9 @@ int RedrawRingSystems(CTBlk *ct, Rings *r)
       int32_t a = p->atom[i];
       given->x[a] = ct->x[a], given->y[a] = ct->y[a], given->placed[a] = 1;
     }
-    Measures m = Measure(p, store, given);
-    if (Sound(p, given, &m)) continue;
-    given->score = Score(&m);
+    Measures limit = Measure(p, store, given);
+    if (Sound(p, given, &limit)) continue;
+    given->score = Score(&limit);
 
     if (rd->work.target == NULL) {
       rd->work.target = malloc(sizeof(double) * MAXATOMS * MAXATOMS);
@@ -837,38 +869,36 @@ int RedrawRingSystems(CTBlk *ct, Rings *r)
         return COORDI_NO_MEMORY;
       }
     }
-    DrawPart(p, store, given, &rd->work, &rd->best);
+    DrawPart(p, store, given, &rd->work, &rd->best, &rd->safe);
     bool large = false, small = false;
     for (int32_t c = 0; c < p->ncyc; c++) {
       large = large || CycleLen(store, p->cyc[c]) > SMALLRING;
       small = small || CycleLen(store, p->cyc[c]) <= SMALLRING;
     }
     if (large && small && DrawLarge(ct, p, store, given, &rd->work, &rd->sub, &rd->blocks, &rd->other, rd->scratch)) {
-      m = Measure(p, store, &rd->other);
-      rd->other.score = Score(&m);
-      if (rd->other.score < rd->best.score) rd->best = rd->other;
-      Relax(p, store, &rd->other, rd->work.target, rd->work.weight);
-      m = Measure(p, store, &rd->other);
-      rd->other.score = Score(&m);
-      if (rd->other.score < rd->best.score) rd->best = rd->other;
+      for (int round = 0; round < 2; round++) {
+        if (round == 1) Relax(p, store, &rd->other, rd->work.target, rd->work.weight);
+        Measures m = Measure(p, store, &rd->other);
+        rd->other.score = Score(&m);
+        Consider(&rd->other, &m, &rd->best, &rd->safe, &limit);
+      }
     }
-    if (!(rd->best.score < given->score)) continue;
-    for (int32_t i = 0; i < p->n; i++) {
-      int32_t a = p->atom[i];
-      ct->x[a] = rd->best.x[a], ct->y[a] = rd->best.y[a];
-    }
-    /* Substituents go into the widest free angle of each atom. */
-    for (int32_t i = 0; i < p->n; i++) {
-      int32_t a = p->atom[i];
-      double gap;
-      if (!SubstituentRoom(p, store, &rd->best, a, &ct->dir[a]))
-        ct->dir[a] = GapDirection(ct->x, ct->y, a, p->nbr[a], p->deg[a], &gap);
-    }
+    bool bestTaken = rd->best.score < given->score, safeTaken = rd->safe.score < given->score;
+    if (bestTaken) Hold(p, store, &rd->best, out, 0), any = true;
+    if (safeTaken) Hold(p, store, &rd->safe, out, 1);
+    differ = differ || bestTaken != safeTaken || (safeTaken && rd->safe.score != rd->best.score);
   }
+  out->count = !any ? 0 : differ ? 2 : 1;
   if (rd != NULL) {
     free(rd->work.target);
     free(rd->work.weight);
     free(rd);
   }
   return COORDI_OK;
+}
+
+void ApplyRedrawn(CTBlk *ct, const Redrawn *rd, int32_t alt)
+{
+  for (int32_t a = 1; a <= ct->natoms; a++)
+    if (rd->changed[alt][a]) ct->x[a] = rd->x[alt][a], ct->y[a] = rd->y[alt][a], ct->dir[a] = rd->dir[alt][a];
 }

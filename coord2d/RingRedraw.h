@@ -19,7 +19,8 @@ extern "C" {
 
 /* ------------------------------------------------------------- geometry */
 
-/* True when the segments AB and CD cross at a point inside both. */
+/* True when the segments AB and CD meet: they cross, or an end of one lies
+   on the other, or they overlap on one line. */
 bool SegmentsCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy);
 
 /* True when (px, py) lies strictly inside the polygon of the n atoms listed
@@ -43,11 +44,35 @@ bool PlaceArc(double px, double py, double qx, double qy, const double *chord, i
 
 /* ------------------------------------------------------------ ring systems */
 
-/* Draws again every ring system of the fragment whose drawing (in its own
-   frame, after drsm) is broken, and keeps the better of the two drawings.
-   Directions of the atoms of a system drawn again point into the widest
-   free angle. Result 0 or COORDI_NO_MEMORY. */
-int RedrawRingSystems(CTBlk *ct, Rings *r);
+/* Ring systems drawn again, held apart from the fragment: for each
+   alternative, the positions and substituent directions of the atoms of
+   every system drawn again (changed flags them). Alternative 0 takes each
+   system's best drawing; alternative 1 its best drawing with no more
+   crossings and substituents without room than drsm's. */
+#define REDRAWN_ALTERNATIVES 2
+typedef struct Redrawn {
+  int32_t count; /* alternatives that differ from drsm's drawing and from each other: 0, 1 or 2 */
+  uint8_t changed[REDRAWN_ALTERNATIVES][MAXATOMS + 1];
+  double x[REDRAWN_ALTERNATIVES][MAXATOMS + 1], y[REDRAWN_ALTERNATIVES][MAXATOMS + 1];
+  double dir[REDRAWN_ALTERNATIVES][MAXATOMS + 1];
+} Redrawn;
+
+/* Checks every ring system of the fragment as drsm drew it (each in its own
+   frame) and draws again those that are broken: bonds off length, crossing
+   bonds, atoms on top of each other, a substituent without room. Result 0
+   or COORDI_NO_MEMORY. */
+int RedrawRingSystems(const CTBlk *ct, const Rings *r, Redrawn *out);
+void ApplyRedrawn(CTBlk *ct, const Redrawn *rd, int32_t alternative);
+
+/* Faults of a finished drawing, for the choice between drawings: bonds
+   that cross or touch, atoms and bond middles inside a small ring of
+   another ring system (or of none), and the spread of the bond lengths
+   (standard deviation over mean). */
+typedef struct DrawingFaults {
+  int32_t crossings, inside;
+  double spread;
+} DrawingFaults;
+DrawingFaults MeasureDrawing(const CTBlk *ct, const Rings *r);
 
 /* ---------------------------------------------------------------- clean-up */
 
