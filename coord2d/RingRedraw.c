@@ -22,8 +22,11 @@
 
 #define MAXSTARTS 10    /* start rings tried */
 #define VARIED_RUNS 3   /* runs of a growth whose placement is varied */
+#define SMALL_PART 20   /* parts this small get one run more varied */
 #define KEPT 16         /* growths relaxed and scored in full */
 #define RELAX_SWEEPS 300
+#define SHORT_RELAX_SWEEPS 40
+#define SHORT_RELAX_ATOMS 40
 #define RELAX_CONVERGED 1e-4 /* largest step of a sweep; coordinates are written to 4 decimals */
 #define CLOSE 0.75      /* atoms nearer than this are penalised */
 #define UNIT_TOLERANCE 0.01
@@ -263,7 +266,7 @@ static bool Sound(const Part *p, const Draft *d, const Measures *m)
    distances to its partners are best kept (majorisation). Large rings keep
    the distances across their angles as they are, but open angles narrower
    than about 97 degrees. */
-static void Relax(const Part *p, const int32_t *store, Draft *d, double *target, double *weight)
+static void Relax(const Part *p, const int32_t *store, Draft *d, double *target, double *weight, int sweeps)
 {
   int32_t n = p->n;
   for (int32_t i = 0; i < n * n; i++) target[i] = 0.0, weight[i] = 0.0;
@@ -292,7 +295,7 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, double *target,
       weight[AT(i, j)] = weight[AT(j, i)] = w;
     }
   }
-  for (int sweep = 0; sweep < RELAX_SWEEPS; sweep++) {
+  for (int sweep = 0; sweep < sweeps; sweep++) {
     double moved = 0.0;
     for (int32_t i = 0; i < n; i++) {
       int32_t a = p->atom[i];
@@ -510,7 +513,7 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
     best->score = Score(&limit);
     *safe = *best;
     w->trial = *given;
-    Relax(p, store, &w->trial, w->target, w->weight);
+    Relax(p, store, &w->trial, w->target, w->weight, RELAX_SWEEPS);
     Measures m = Measure(p, store, &w->trial);
     w->trial.score = Score(&m);
     Consider(&w->trial, &m, best, safe, &limit);
@@ -528,16 +531,21 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
   for (int32_t st = 0; st < starts; st++) {
     int32_t choices = Grow(p, store, order[st], 0u, &w->trial);
     uint32_t variants = 1u;
-    for (int32_t i = 0; i < choices && i < VARIED_RUNS; i++) variants *= 3u;
+    int32_t varied = p->n <= SMALL_PART ? VARIED_RUNS + 1 : VARIED_RUNS;
+    for (int32_t i = 0; i < choices && i < varied; i++) variants *= 3u;
     for (uint32_t variant = 0; variant < variants; variant++) {
       if (variant > 0) Grow(p, store, order[st], variant, &w->trial);
+      /* Small parts are ranked after a short relaxation (an arc that runs
+         into other atoms often only needs it), large ones as grown. */
+      if (p->n <= SHORT_RELAX_ATOMS) Relax(p, store, &w->trial, w->target, w->weight, SHORT_RELAX_SWEEPS);
       Measures m = Measure(p, store, &w->trial);
-      w->trial.score = CROSSING_PENALTY * m.crossings + BLOCKED_PENALTY * m.blocked + CLOSE_PENALTY * m.close;
+      w->trial.score = Score(&m);
+      if (p->n > SHORT_RELAX_ATOMS) w->trial.score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
       Keep(w, &nkept, &w->trial);
     }
   }
   for (int32_t i = 0; i < nkept; i++) {
-    Relax(p, store, &w->kept[i], w->target, w->weight);
+    Relax(p, store, &w->kept[i], w->target, w->weight, RELAX_SWEEPS);
     Measures m = Measure(p, store, &w->kept[i]);
     w->kept[i].score = Score(&m);
     Consider(&w->kept[i], &m, best, given != NULL ? safe : NULL, &limit);
@@ -877,7 +885,7 @@ int RedrawRingSystems(const CTBlk *ct, const Rings *r, Redrawn *out)
     }
     if (large && small && DrawLarge(ct, p, store, given, &rd->work, &rd->sub, &rd->blocks, &rd->other, rd->scratch)) {
       for (int round = 0; round < 2; round++) {
-        if (round == 1) Relax(p, store, &rd->other, rd->work.target, rd->work.weight);
+        if (round == 1) Relax(p, store, &rd->other, rd->work.target, rd->work.weight, RELAX_SWEEPS);
         Measures m = Measure(p, store, &rd->other);
         rd->other.score = Score(&m);
         Consider(&rd->other, &m, &rd->best, &rd->safe, &limit);
