@@ -401,19 +401,20 @@ static int LayOutOnce(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues
   return code;
 }
 
-/* True when drawing b is to be taken over drawing a, the one grown from
-   drsm's ring systems: no more atoms inside rings and no more crossing
-   bonds, and a bond-length spread no wider unless it has fewer of either. */
+/* True when drawing b is better than drawing a: fewer atoms inside rings,
+   or as many and fewer crossing bonds, or as many of both and a narrower
+   spread of bond lengths. */
 static bool Preferred(const DrawingFaults *b, const DrawingFaults *a)
 {
-  if (b->inside > a->inside || b->crossings > a->crossings) return false;
-  return b->inside < a->inside || b->crossings < a->crossings || b->spread < a->spread - 1e-9;
+  if (b->inside != a->inside) return b->inside < a->inside;
+  if (b->crossings != a->crossings) return b->crossings < a->crossings;
+  return b->spread < a->spread - 1e-9;
 }
 
 /* Lays out one connected fragment of three or more atoms with the given
    working copies of the orientation table. When ring systems had to be
    drawn again, the fragment is laid out with each redrawn alternative too,
-   and the drawing with the fewest faults is kept. */
+   and the drawing with the fewest faults is kept (drsm's on a tie). */
 static int LayOutFragment(CTBlk *ct, const int *hashtableValues, const int *orthogonalValues)
 {
   int32_t n = ct->natoms;
@@ -427,13 +428,13 @@ static int LayOutFragment(CTBlk *ct, const int *hashtableValues, const int *orth
   }
   int code = LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, redrawn, -1);
   if (code == COORDI_OK && redrawn->count > 0) {
-    DrawingFaults best = MeasureDrawing(ct, r), first = best;
+    DrawingFaults best = MeasureDrawing(ct, r);
     size_t bytes = sizeof(double) * (size_t)(n + 1);
     memcpy(keep, ct->x, bytes), memcpy(keep + n + 1, ct->y, bytes), memcpy(keep + 2 * (n + 1), ct->dir, bytes);
     for (int32_t alt = 0; alt < redrawn->count; alt++) {
       if (LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, redrawn, alt) != COORDI_OK) continue;
       DrawingFaults f = MeasureDrawing(ct, r);
-      if (!Preferred(&f, &first) || (alt > 0 && !Preferred(&f, &best))) continue;
+      if (!Preferred(&f, &best)) continue;
       best = f;
       memcpy(keep, ct->x, bytes), memcpy(keep + n + 1, ct->y, bytes), memcpy(keep + 2 * (n + 1), ct->dir, bytes);
     }

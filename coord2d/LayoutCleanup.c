@@ -28,12 +28,27 @@ typedef struct Cleanup {
   CTBlk *ct;
   const Rings *r;
   int32_t n;
+  SmallRings faces;                           /* the fragment's rings of up to SMALLRING atoms without a chord */
   double x[MAXATOMS + 1], y[MAXATOMS + 1];   /* the trial layout */
   int32_t side[MAXATOMS + 1];
   int32_t path[MAXATOMS + 1];
 } Cleanup;
 
 static bool ChainBond(const CTBlk *ct, int32_t a, int32_t b) { return !bdonsmct(ct, a, b); }
+
+/* Sets up the work of one fragment: its small rings over the ring graph. */
+static void Begin(Cleanup *c, const CTBlk *ct, const Rings *r)
+{
+  Graph g;
+  c->ct = (CTBlk *)ct, c->r = r, c->n = ct->natoms;
+  for (int32_t a = 0; a <= ct->natoms; a++) {
+    g.count[a] = 0;
+    if (a == 0) continue;
+    for (int32_t k = 1; k <= ct->ringNbrCount[a]; k++)
+      if (ct->ringNbr[a][k] != 0 && g.count[a] < MAXNBRS) g.nbr[a][++g.count[a]] = ct->ringNbr[a][k];
+  }
+  FindSmallRings(&g, ct->natoms, &c->faces);
+}
 
 /* Counts of the layout x, y. */
 static Quality Assess(const Cleanup *c, const double *x, const double *y)
@@ -58,15 +73,15 @@ static Quality Assess(const Cleanup *c, const double *x, const double *y)
     }
   /* Atoms, and middles of bonds, inside a small ring of another system (or
      of none). */
-  for (int32_t k = 1; k <= ct->nredcyc; k++) {
-    int32_t s = r->redStart[k], len = r->store[s], sys = r->ringSys[r->store[s + 1]];
-    if (len > SMALLRING) continue;
+  for (int32_t k = 0; k < c->faces.count; k++) {
+    const int32_t *ring = c->faces.atom[k];
+    int32_t len = c->faces.len[k], sys = r->ringSys[ring[0]];
     for (int32_t i = 1; i <= c->n; i++)
-      if (r->ringSys[i] != sys && InsidePolygon(x[i], y[i], x, y, &r->store[s + 1], len)) q.inside++;
+      if (r->ringSys[i] != sys && InsidePolygon(x[i], y[i], x, y, ring, len)) q.inside++;
     for (int32_t b = 1; b <= ct->nbonds; b++) {
       int32_t u = ct->bondA[b], v = ct->bondB[b];
       if (r->ringSys[u] == sys && r->ringSys[v] == sys) continue;
-      if (InsidePolygon(0.5 * (x[u] + x[v]), 0.5 * (y[u] + y[v]), x, y, &r->store[s + 1], len)) q.inside++;
+      if (InsidePolygon(0.5 * (x[u] + x[v]), 0.5 * (y[u] + y[v]), x, y, ring, len)) q.inside++;
     }
   }
   return q;
@@ -215,7 +230,7 @@ DrawingFaults MeasureDrawing(const CTBlk *ct, const Rings *r)
   Cleanup *c = malloc(sizeof(Cleanup));
   DrawingFaults f = {0, 0, 0.0};
   if (c == NULL) return f;
-  c->ct = (CTBlk *)ct, c->r = r, c->n = ct->natoms;
+  Begin(c, ct, r);
   Quality q = Assess(c, ct->x, ct->y);
   free(c);
   f.crossings = q.crossings, f.inside = q.inside;
@@ -236,7 +251,7 @@ void CleanUpLayout(CTBlk *ct, const Rings *r)
   if (ct->natoms < 3) return;
   Cleanup *c = malloc(sizeof(Cleanup));
   if (c == NULL) return; /* the drawing stays as the repair left it */
-  c->ct = ct, c->r = r, c->n = ct->natoms;
+  Begin(c, ct, r);
   Quality now = Assess(c, ct->x, ct->y);
   for (int pass = 0; pass < MAX_PASSES; pass++) {
     if (now.crossings == 0 && now.inside == 0 && now.clash == 0.0 && now.stretch == 0.0) break;

@@ -55,6 +55,7 @@ typedef struct Part {
   int32_t deg[MAXATOMS + 1];
   int32_t nbr[MAXATOMS + 1][MAXNBRS];        /* ring neighbours within the part */
   int32_t subst[MAXATOMS + 1];                /* other neighbours: room is needed for them */
+  SmallRings faces;                           /* its rings of up to SMALLRING atoms without a chord */
 } Part;
 
 typedef struct Draft {
@@ -101,10 +102,16 @@ static void BuildPart(const CTBlk *ct, const int32_t *store, Part *p)
       p->nb++;
     }
   }
+  Graph g;
   for (int32_t i = 0; i < p->n; i++) {
     int32_t a = p->atom[i];
     p->subst[a] = ct->nbrCount[a] - p->deg[a];
   }
+  for (int32_t a = 0; a <= ct->natoms; a++) {
+    g.count[a] = p->local[a] != 0 ? p->deg[a] : 0;
+    for (int32_t k = 0; k < g.count[a]; k++) g.nbr[a][k + 1] = p->nbr[a][k];
+  }
+  FindSmallRings(&g, ct->natoms, &p->faces);
 }
 
 /* --------------------------------------------------------------- scoring */
@@ -140,16 +147,14 @@ static bool InCycle(const int32_t *store, int32_t s, int32_t atom)
 /* True when a point is free for a substituent of atom a: not inside a small
    ring of the part, not on top of one of its atoms, and the bond to it
    crosses none of the part's bonds. */
-static bool FreeSpot(const Part *p, const int32_t *store, const Draft *d, int32_t a, double sx, double sy)
+static bool FreeSpot(const Part *p, const Draft *d, int32_t a, double sx, double sy)
 {
   for (int32_t i = 0; i < p->n; i++) {
     int32_t b = p->atom[i];
     if (b != a && hypot(d->x[b] - sx, d->y[b] - sy) < 0.45) return false;
   }
-  for (int32_t c = 0; c < p->ncyc; c++) {
-    int32_t s = p->cyc[c], len = CycleLen(store, s);
-    if (len <= SMALLRING && InsidePolygon(sx, sy, d->x, d->y, &store[s + 1], len)) return false;
-  }
+  for (int32_t f = 0; f < p->faces.count; f++)
+    if (InsidePolygon(sx, sy, d->x, d->y, p->faces.atom[f], p->faces.len[f])) return false;
   for (int32_t i = 0; i < p->nb; i++) {
     int32_t b = p->ba[i], c = p->bb[i];
     if (b != a && c != a && SegmentsCross(d->x[a], d->y[a], sx, sy, d->x[b], d->y[b], d->x[c], d->y[c])) return false;
@@ -161,7 +166,7 @@ static bool FreeSpot(const Part *p, const int32_t *store, const Draft *d, int32_
    between its ring bonds that is wide enough for them and has a free point
    (inside no small ring, on no atom) one bond out, the free direction
    nearest its middle. False when there is none. */
-static bool SubstituentRoom(const Part *p, const int32_t *store, const Draft *d, int32_t a, double *dir)
+static bool SubstituentRoom(const Part *p, const Draft *d, int32_t a, double *dir)
 {
   static const double at[] = {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8};
   int32_t k = p->deg[a];
@@ -179,7 +184,7 @@ static bool SubstituentRoom(const Part *p, const int32_t *store, const Draft *d,
     if (to - from < needed || to - from <= best + 1e-6) continue;
     for (size_t t = 0; t < sizeof at / sizeof at[0]; t++) {
       double u = from + at[t] * (to - from);
-      if (!FreeSpot(p, store, d, a, d->x[a] + cos(u), d->y[a] + sin(u))) continue;
+      if (!FreeSpot(p, d, a, d->x[a] + cos(u), d->y[a] + sin(u))) continue;
       best = to - from, *dir = atan2(sin(u), cos(u));
       break;
     }
@@ -187,10 +192,10 @@ static bool SubstituentRoom(const Part *p, const int32_t *store, const Draft *d,
   return best > 0.0;
 }
 
-static bool Blocked(const Part *p, const int32_t *store, const Draft *d, int32_t a)
+static bool Blocked(const Part *p, const Draft *d, int32_t a)
 {
   double dir;
-  return !SubstituentRoom(p, store, d, a, &dir);
+  return !SubstituentRoom(p, d, a, &dir);
 }
 
 typedef struct Measures {
@@ -209,7 +214,7 @@ static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
     }
   for (int32_t i = 0; i < p->n; i++) {
     int32_t a = p->atom[i];
-    if (p->subst[a] > 0 && Blocked(p, store, d, a)) m.blocked++;
+    if (p->subst[a] > 0 && Blocked(p, d, a)) m.blocked++;
     for (int32_t j = i + 1; j < p->n; j++) {
       int32_t b = p->atom[j];
       if (HasRingNbr(p, a, b)) continue;
@@ -828,13 +833,13 @@ typedef struct Redraw {
 
 /* Keeps a drawing of the part as an alternative: positions, and directions
    into the widest free angle of each atom. */
-static void Hold(const Part *p, const int32_t *store, const Draft *d, Redrawn *out, int32_t alt)
+static void Hold(const Part *p, const Draft *d, Redrawn *out, int32_t alt)
 {
   for (int32_t i = 0; i < p->n; i++) {
     int32_t a = p->atom[i];
     double gap;
     out->x[alt][a] = d->x[a], out->y[alt][a] = d->y[a], out->changed[alt][a] = 1;
-    if (!SubstituentRoom(p, store, d, a, &out->dir[alt][a]))
+    if (!SubstituentRoom(p, d, a, &out->dir[alt][a]))
       out->dir[alt][a] = GapDirection(d->x, d->y, a, p->nbr[a], p->deg[a], &gap);
   }
 }
@@ -892,8 +897,8 @@ int RedrawRingSystems(const CTBlk *ct, const Rings *r, Redrawn *out)
       }
     }
     bool bestTaken = rd->best.score < given->score, safeTaken = rd->safe.score < given->score;
-    if (bestTaken) Hold(p, store, &rd->best, out, 0), any = true;
-    if (safeTaken) Hold(p, store, &rd->safe, out, 1);
+    if (bestTaken) Hold(p, &rd->best, out, 0), any = true;
+    if (safeTaken) Hold(p, &rd->safe, out, 1);
     differ = differ || bestTaken != safeTaken || (safeTaken && rd->safe.score != rd->best.score);
   }
   out->count = !any ? 0 : differ ? 2 : 1;

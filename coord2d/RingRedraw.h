@@ -42,6 +42,18 @@ bool SolveArc(const double *chord, int32_t m, double d, double *radius, double *
 bool PlaceArc(double px, double py, double qx, double qy, const double *chord, int32_t m, int side,
               double centreDir, double *X, double *Y, double *cx, double *cy);
 
+/* ------------------------------------------------------------- small rings */
+
+/* Every ring of at most SMALLRING atoms that has no chord, over a ring
+   graph (neighbour lists, columns 1..count): the faces a drawing shows. */
+#define MAXSMALLRINGS 400
+typedef struct SmallRings {
+  int32_t count;
+  int32_t len[MAXSMALLRINGS];
+  int32_t atom[MAXSMALLRINGS][SMALLRING];
+} SmallRings;
+void FindSmallRings(const Graph *g, int32_t natoms, SmallRings *out);
+
 /* ------------------------------------------------------------ ring systems */
 
 /* Ring systems drawn again, held apart from the fragment: for each
