@@ -13,24 +13,24 @@ static double Cross(double ax, double ay, double bx, double by, double cx, doubl
   return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
 }
 
+/* Distance from P to the segment AB. */
+static double PointToSegment(double px, double py, double ax, double ay, double bx, double by)
+{
+  double ux = bx - ax, uy = by - ay, len2 = ux * ux + uy * uy;
+  double t = len2 > 0.0 ? ((px - ax) * ux + (py - ay) * uy) / len2 : 0.0;
+  t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+  return hypot(px - ax - t * ux, py - ay - t * uy);
+}
+
 bool SegmentsCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
 {
-  const double eps = 1e-7;
+  const double touch = 1e-4; /* ends this near the other segment meet it */
   double d1 = Cross(cx, cy, dx, dy, ax, ay), d2 = Cross(cx, cy, dx, dy, bx, by);
   double d3 = Cross(ax, ay, bx, by, cx, cy), d4 = Cross(ax, ay, bx, by, dx, dy);
-  if ((d1 > eps && d2 > eps) || (d1 < -eps && d2 < -eps)) return false;
-  if ((d3 > eps && d4 > eps) || (d3 < -eps && d4 < -eps)) return false;
-  if (fabs(d1) > eps || fabs(d2) > eps || fabs(d3) > eps || fabs(d4) > eps) return true;
-  /* On one line: they meet when their extents along it overlap. */
-  double ux = bx - ax, uy = by - ay;
-  double t0 = 0.0, t1 = ux * ux + uy * uy;
-  double s0 = (cx - ax) * ux + (cy - ay) * uy, s1 = (dx - ax) * ux + (dy - ay) * uy;
-  if (s0 > s1) {
-    double t = s0;
-    s0 = s1;
-    s1 = t;
-  }
-  return s0 < t1 - eps && s1 > t0 + eps;
+  if (((d1 > 0.0 && d2 < 0.0) || (d1 < 0.0 && d2 > 0.0)) && ((d3 > 0.0 && d4 < 0.0) || (d3 < 0.0 && d4 > 0.0)))
+    return true;
+  return PointToSegment(ax, ay, cx, cy, dx, dy) < touch || PointToSegment(bx, by, cx, cy, dx, dy) < touch ||
+         PointToSegment(cx, cy, ax, ay, bx, by) < touch || PointToSegment(dx, dy, ax, ay, bx, by) < touch;
 }
 
 bool InsidePolygon(double px, double py, const double *x, const double *y, const int32_t *atoms, int32_t n)
@@ -67,47 +67,57 @@ double GapDirection(const double *x, const double *y, int32_t a, const int32_t *
 }
 
 /* The chords as distinct lengths with their counts: most are unit bonds,
-   so the angle of a radius costs one arcsine per distinct length. */
+   so an arc costs one arcsine per distinct length besides the longest. */
 typedef struct Chords {
   double len[MAXATOMS + 2];
   int32_t count[MAXATOMS + 2];
   int32_t n;
+  double longest, total;
 } Chords;
 
 static void Group(const double *chord, int32_t m, Chords *g)
 {
   g->n = 0;
+  g->longest = g->total = 0.0;
   for (int32_t i = 0; i < m; i++) {
     int32_t k = 0;
     while (k < g->n && g->len[k] != chord[i]) k++;
     if (k == g->n) g->len[g->n] = chord[i], g->count[g->n++] = 0;
     g->count[k]++;
+    g->total += chord[i];
+    if (chord[i] > g->longest) g->longest = chord[i];
   }
 }
 
-/* Total angle the chords take on a circle of radius R. */
-static double ArcAngle(const Chords *g, double R)
+/* The arc is parametrised by the half angle a (0 to pi/2) that the longest
+   chord takes at the centre: radius longest / (2 sin a), and each chord c
+   takes the half angle asin(c sin a / longest). Total angle of the chords. */
+static double TotalAngle(const Chords *g, double a)
 {
-  double t = 0.0;
+  double t = 0.0, s = sin(a);
   for (int32_t i = 0; i < g->n; i++) {
-    double s = g->len[i] / (2.0 * R);
-    t += g->count[i] * 2.0 * asin(s < 1.0 ? s : 1.0);
+    double h = g->len[i] == g->longest ? a : asin(g->len[i] * s / g->longest);
+    t += 2.0 * g->count[i] * h;
   }
   return t;
 }
 
-/* Bisection to double precision, stopping when the interval no longer
-   shrinks. */
-#define BISECTION_STEPS 80
-
-/* The radius at which the chords fill the angle 'want' (the angle falls as
-   the radius grows). */
-static double RadiusForAngle(const Chords *g, double want, double lo, double hi)
+/* Distance between the ends of the arc of half angle a. */
+static double Span(const Chords *g, double a)
 {
+  return g->longest / sin(a) * sin(0.5 * TotalAngle(g, a));
+}
+
+#define BISECTION_STEPS 60 /* on an interval of pi/2: far below double precision */
+
+/* The half angle at which the chords go once round (the total angle grows
+   with the half angle). */
+static double RoundAngle(const Chords *g)
+{
+  double lo = 0.0, hi = 0.5 * LAYOUT_PI;
   for (int it = 0; it < BISECTION_STEPS; it++) {
     double mid = 0.5 * (lo + hi);
-    if (mid <= lo || mid >= hi) break;
-    if (ArcAngle(g, mid) > want)
+    if (TotalAngle(g, mid) < TWO_PI)
       lo = mid;
     else
       hi = mid;
@@ -117,38 +127,35 @@ static double RadiusForAngle(const Chords *g, double want, double lo, double hi)
 
 bool SolveArc(const double *chord, int32_t m, double d, double *radius, double *angle)
 {
-  double total = 0.0, longest = 0.0;
-  for (int32_t i = 0; i < m; i++) {
+  for (int32_t i = 0; i < m; i++)
     if (chord[i] <= 0.0) return false;
-    total += chord[i];
-    if (chord[i] > longest) longest = chord[i];
-  }
-  if (m == 0 || total <= d + 1e-9) return false;
+  if (m == 0) return false;
   Chords g;
   Group(chord, m, &g);
-  double lo = 0.5 * longest, hi = total;
+  if (g.total <= d + 1e-9) return false;
+  bool round = TotalAngle(&g, 0.5 * LAYOUT_PI) >= TWO_PI;
+  double top = round ? RoundAngle(&g) : 0.5 * LAYOUT_PI;
   if (d < 1e-9) {
     /* A closed circle: the chords go once round. */
-    if (ArcAngle(&g, lo) < TWO_PI) return false;
-    *radius = RadiusForAngle(&g, TWO_PI, lo, hi);
+    if (!round) return false;
+    *radius = g.longest / (2.0 * sin(top));
     *angle = TWO_PI;
     return true;
   }
-  if (ArcAngle(&g, lo) > TWO_PI) lo = RadiusForAngle(&g, TWO_PI, lo, hi);
-  /* The span 2 R sin(angle / 2) grows with R from its value at lo towards
-     the total length of the chords. */
-  hi = total * total / d + total;
-  if (2.0 * lo * sin(0.5 * ArcAngle(&g, lo)) > d) return false;
+  /* The span falls from the total length of the chords (a near 0) to 0
+     when they go once round. */
+  if (Span(&g, top) > d) return false;
+  double lo = 0.0, hi = top;
   for (int it = 0; it < BISECTION_STEPS; it++) {
     double mid = 0.5 * (lo + hi);
-    if (mid <= lo || mid >= hi) break;
-    if (2.0 * mid * sin(0.5 * ArcAngle(&g, mid)) < d)
+    if (Span(&g, mid) > d)
       lo = mid;
     else
       hi = mid;
   }
-  *radius = 0.5 * (lo + hi);
-  *angle = ArcAngle(&g, *radius);
+  double a = 0.5 * (lo + hi);
+  *radius = g.longest / (2.0 * sin(a));
+  *angle = TotalAngle(&g, a);
   return true;
 }
 

@@ -27,6 +27,7 @@
 #define RELAX_SWEEPS 300
 #define SHORT_RELAX_SWEEPS 40
 #define SHORT_RELAX_ATOMS 40
+#define CLEAN_BONDS 0.05 /* summed squared deviations of a clean growth's bonds */
 #define RELAX_CONVERGED 1e-4 /* largest step of a sweep; coordinates are written to 4 decimals */
 #define CLOSE 0.75      /* atoms nearer than this are penalised */
 #define UNIT_TOLERANCE 0.01
@@ -309,11 +310,12 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, double *target,
         if (j == i) continue;
         int32_t b = p->atom[j];
         double t = target[AT(i, j)], w = weight[AT(i, j)];
-        double dx = d->x[a] - d->x[b], dy = d->y[a] - d->y[b], dist = sqrt(dx * dx + dy * dy);
+        double dx = d->x[a] - d->x[b], dy = d->y[a] - d->y[b], d2 = dx * dx + dy * dy;
         if (w == 0.0) {
-          if (dist >= 1.0) continue;
+          if (d2 >= 1.0) continue;
           t = 1.0, w = REPULSION_WEIGHT;
         }
+        double dist = sqrt(d2);
         if (dist < 1e-6) {
           /* On the same spot: part them along a fixed direction. */
           dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
@@ -533,6 +535,7 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
       order[j - 1] = t;
     }
   int32_t starts = p->ncyc < MAXSTARTS ? p->ncyc : MAXSTARTS;
+  bool clean = false;
   for (int32_t st = 0; st < starts; st++) {
     int32_t choices = Grow(p, store, order[st], 0u, &w->trial);
     uint32_t variants = 1u;
@@ -547,7 +550,10 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
       w->trial.score = Score(&m);
       if (p->n > SHORT_RELAX_ATOMS) w->trial.score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
       Keep(w, &nkept, &w->trial);
+      clean = clean || (p->n <= SHORT_RELAX_ATOMS && m.crossings == 0 && m.blocked == 0 && m.close == 0.0 && m.bonds < CLEAN_BONDS);
     }
+    /* A start ring that gave a clean drawing is enough. */
+    if (clean) break;
   }
   for (int32_t i = 0; i < nkept; i++) {
     Relax(p, store, &w->kept[i], w->target, w->weight, RELAX_SWEEPS);

@@ -55,34 +55,36 @@ double Spread(const Drawing &d)
   return d.bonds.empty() ? 0.0 : std::sqrt(var / d.bonds.size()) / mean;
 }
 
-// Two segments meet: they cross, an end of one lies on the other, or they
-// overlap on one line. eps is a tolerance on cross products.
-bool Meet(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy, double eps)
+// Two segments meet: they cross, or an end of one lies within tol of the
+// other (which also covers two segments overlapping on one line).
+bool Meet(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy, double tol)
 {
   auto cross = [](double px, double py, double qx, double qy, double rx, double ry) {
     return (qx - px) * (ry - py) - (qy - py) * (rx - px);
   };
+  auto toSegment = [](double px, double py, double sx, double sy, double ex, double ey) {
+    double ux = ex - sx, uy = ey - sy, len2 = ux * ux + uy * uy;
+    double t = len2 > 0.0 ? std::clamp(((px - sx) * ux + (py - sy) * uy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(px - sx - t * ux, py - sy - t * uy);
+  };
   double d1 = cross(cx, cy, dx, dy, ax, ay), d2 = cross(cx, cy, dx, dy, bx, by);
   double d3 = cross(ax, ay, bx, by, cx, cy), d4 = cross(ax, ay, bx, by, dx, dy);
-  if ((d1 > eps && d2 > eps) || (d1 < -eps && d2 < -eps)) return false;
-  if ((d3 > eps && d4 > eps) || (d3 < -eps && d4 < -eps)) return false;
-  if (std::max({std::fabs(d1), std::fabs(d2), std::fabs(d3), std::fabs(d4)}) > eps) return true;
-  double ux = bx - ax, uy = by - ay, len2 = ux * ux + uy * uy;
-  double s0 = (cx - ax) * ux + (cy - ay) * uy, s1 = (dx - ax) * ux + (dy - ay) * uy;
-  return std::min(s0, s1) < len2 - eps && std::max(s0, s1) > eps;
+  if (d1 * d2 < 0.0 && d3 * d4 < 0.0) return true;
+  return toSegment(ax, ay, cx, cy, dx, dy) < tol || toSegment(bx, by, cx, cy, dx, dy) < tol ||
+         toSegment(cx, cy, ax, ay, bx, by) < tol || toSegment(dx, dy, ax, ay, bx, by) < tol;
 }
 
 // Pairs of bonds without a common atom that meet.
 int Crossings(const Drawing &d)
 {
-  double eps = 1e-6 * MeanBond(d) * MeanBond(d);
+  double tol = 1e-4 * MeanBond(d);
   int count = 0;
   for (size_t i = 0; i < d.bonds.size(); i++)
     for (size_t j = i + 1; j < d.bonds.size(); j++) {
       auto [a, b] = d.bonds[i];
       auto [c, e] = d.bonds[j];
       if (a == c || a == e || b == c || b == e) continue;
-      count += Meet(d.x[a], d.y[a], d.x[b], d.y[b], d.x[c], d.y[c], d.x[e], d.y[e], eps);
+      count += Meet(d.x[a], d.y[a], d.x[b], d.y[b], d.x[c], d.y[c], d.x[e], d.y[e], tol);
     }
   return count;
 }
