@@ -13,24 +13,29 @@ static double Cross(double ax, double ay, double bx, double by, double cx, doubl
   return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
 }
 
-/* Distance from P to the segment AB. */
-static double PointToSegment(double px, double py, double ax, double ay, double bx, double by)
+/* Squared distance from P to the segment AB. */
+static double PointToSegment2(double px, double py, double ax, double ay, double bx, double by)
 {
   double ux = bx - ax, uy = by - ay, len2 = ux * ux + uy * uy;
   double t = len2 > 0.0 ? ((px - ax) * ux + (py - ay) * uy) / len2 : 0.0;
   t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
-  return hypot(px - ax - t * ux, py - ay - t * uy);
+  double ex = px - ax - t * ux, ey = py - ay - t * uy;
+  return ex * ex + ey * ey;
 }
 
 bool SegmentsCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
 {
   const double touch = 1e-4; /* ends this near the other segment meet it */
+  if (fmax(ax, bx) < fmin(cx, dx) - touch || fmax(cx, dx) < fmin(ax, bx) - touch ||
+      fmax(ay, by) < fmin(cy, dy) - touch || fmax(cy, dy) < fmin(ay, by) - touch)
+    return false;
   double d1 = Cross(cx, cy, dx, dy, ax, ay), d2 = Cross(cx, cy, dx, dy, bx, by);
   double d3 = Cross(ax, ay, bx, by, cx, cy), d4 = Cross(ax, ay, bx, by, dx, dy);
   if (((d1 > 0.0 && d2 < 0.0) || (d1 < 0.0 && d2 > 0.0)) && ((d3 > 0.0 && d4 < 0.0) || (d3 < 0.0 && d4 > 0.0)))
     return true;
-  return PointToSegment(ax, ay, cx, cy, dx, dy) < touch || PointToSegment(bx, by, cx, cy, dx, dy) < touch ||
-         PointToSegment(cx, cy, ax, ay, bx, by) < touch || PointToSegment(dx, dy, ax, ay, bx, by) < touch;
+  const double t2 = touch * touch;
+  return PointToSegment2(ax, ay, cx, cy, dx, dy) < t2 || PointToSegment2(bx, by, cx, cy, dx, dy) < t2 ||
+         PointToSegment2(cx, cy, ax, ay, bx, by) < t2 || PointToSegment2(dx, dy, ax, ay, bx, by) < t2;
 }
 
 bool InsidePolygon(double px, double py, const double *x, const double *y, const int32_t *atoms, int32_t n)

@@ -24,6 +24,7 @@
 #define VARIED_RUNS 3   /* runs of a growth whose placement is varied */
 #define SMALL_PART 20   /* parts this small get one run more varied */
 #define KEPT 16         /* growths relaxed and scored in full */
+#define KEPT_LARGE 4    /* the same for parts of more than SHORT_RELAX_ATOMS atoms */
 #define RELAX_SWEEPS 300
 #define SHORT_RELAX_SWEEPS 40
 #define SHORT_RELAX_ATOMS 40
@@ -483,14 +484,15 @@ typedef struct Work {
   double *target, *weight;
 } Work;
 
-static void Keep(Work *w, int32_t *nkept, const Draft *d)
+/* Keeps the drawing among the 'room' best so far. */
+static void Keep(Work *w, int32_t *nkept, int32_t room, const Draft *d)
 {
   int32_t worst = 0;
-  if (*nkept < KEPT) {
+  if (*nkept < room) {
     w->kept[(*nkept)++] = *d;
     return;
   }
-  for (int32_t i = 1; i < KEPT; i++)
+  for (int32_t i = 1; i < room; i++)
     if (w->kept[i].score > w->kept[worst].score) worst = i;
   if (d->score < w->kept[worst].score) w->kept[worst] = *d;
 }
@@ -549,7 +551,7 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
       Measures m = Measure(p, store, &w->trial);
       w->trial.score = Score(&m);
       if (p->n > SHORT_RELAX_ATOMS) w->trial.score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
-      Keep(w, &nkept, &w->trial);
+      Keep(w, &nkept, p->n <= SHORT_RELAX_ATOMS ? KEPT : KEPT_LARGE, &w->trial);
       clean = clean || (p->n <= SHORT_RELAX_ATOMS && m.crossings == 0 && m.blocked == 0 && m.close == 0.0 && m.bonds < CLEAN_BONDS);
     }
     /* A start ring that gave a clean drawing is enough. */
