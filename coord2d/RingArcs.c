@@ -113,7 +113,7 @@ static double Span(const Chords *g, double a)
   return g->longest / sin(a) * sin(0.5 * TotalAngle(g, a));
 }
 
-#define BISECTION_STEPS 60 /* on an interval of pi/2: far below double precision */
+#define BISECTION_STEPS 48 /* on an interval of pi/2: to 6e-15 */
 
 /* The half angle at which the chords go once round (the total angle grows
    with the half angle). */
@@ -169,6 +169,14 @@ bool PlaceArc(double px, double py, double qx, double qy, const double *chord, i
 {
   double d = hypot(qx - px, qy - py), R, theta;
   if (!SolveArc(chord, m, d < 1e-9 ? 0.0 : d, &R, &theta)) return false;
+  PlaceSolvedArc(px, py, qx, qy, chord, m, side, centreDir, R, theta, X, Y, cx, cy);
+  return true;
+}
+
+void PlaceSolvedArc(double px, double py, double qx, double qy, const double *chord, int32_t m, int side,
+                    double centreDir, double R, double theta, double *X, double *Y, double *cx, double *cy)
+{
+  double d = hypot(qx - px, qy - py);
   if (d < 1e-9) {
     *cx = px + R * cos(centreDir), *cy = py + R * sin(centreDir);
   } else {
@@ -190,5 +198,4 @@ bool PlaceArc(double px, double py, double qx, double qy, const double *chord, i
     X[i + 1] = *cx + R * cos(a), Y[i + 1] = *cy + R * sin(a);
   }
   if (d >= 1e-9) X[m] = qx, Y[m] = qy;
-  return true;
 }

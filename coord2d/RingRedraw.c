@@ -25,8 +25,9 @@
 #define SMALL_PART 20   /* parts this small get one run more varied */
 #define KEPT 16         /* growths relaxed and scored in full */
 #define KEPT_LARGE 4    /* the same for parts of more than SHORT_RELAX_ATOMS atoms */
+#define MAXSEEN 1024    /* growths told apart by their fingerprints */
 #define RELAX_SWEEPS 300
-#define SHORT_RELAX_SWEEPS 40
+#define SHORT_RELAX_SWEEPS 25
 #define SHORT_RELAX_ATOMS 40
 #define CLEAN_BONDS 0.05 /* summed squared deviations of a clean growth's bonds */
 #define RELAX_CONVERGED 1e-4 /* largest step of a sweep; coordinates are written to 4 decimals */
@@ -453,11 +454,14 @@ static int32_t Grow(const Part *p, const int32_t *store, int32_t first, uint32_t
       int32_t after = CycleAtom(store, s, (k + 1 + run) % len);
       double chord[MAXATOMS + 1], AX[3][MAXATOMS + 2], AY[3][MAXATOMS + 2], cx, cy;
       for (int32_t i = 0; i <= run; i++) chord[i] = 1.0;
-      double crowd[2];
+      double crowd[2], R, theta, span = hypot(d->x[after] - d->x[before], d->y[after] - d->y[before]);
+      bool arc = SolveArc(chord, run + 1, span, &R, &theta);
       for (int side = 0; side < 2; side++) {
         int sgn = side == 0 ? 1 : -1;
-        if (!PlaceArc(d->x[before], d->y[before], d->x[after], d->y[after], chord, run + 1, sgn, 0.0, AX[side], AY[side],
-                      &cx, &cy))
+        if (arc)
+          PlaceSolvedArc(d->x[before], d->y[before], d->x[after], d->y[after], chord, run + 1, sgn, 0.0, R, theta,
+                         AX[side], AY[side], &cx, &cy);
+        else
           BentRun(d->x[before], d->y[before], d->x[after], d->y[after], run + 1, sgn, AX[side], AY[side]);
         crowd[side] = PointsCrowding(p, d, AX[side], AY[side], 1, run);
       }
@@ -483,6 +487,24 @@ typedef struct Work {
   Draft trial, kept[KEPT];
   double *target, *weight;
 } Work;
+
+/* A fingerprint of a drawing of the part, to the third decimal, the same
+   for the same drawing turned or moved as a whole. */
+static int64_t Signature(const Part *p, const Draft *d)
+{
+  int32_t a0 = p->atom[0], a1 = p->atom[1];
+  double ux = d->x[a1] - d->x[a0], uy = d->y[a1] - d->y[a0], len = hypot(ux, uy);
+  if (len < 1e-9) len = 1.0;
+  ux /= len, uy /= len;
+  int64_t sig = 0;
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atom[i];
+    double vx = d->x[a] - d->x[a0], vy = d->y[a] - d->y[a0];
+    int64_t along = llround(1000.0 * (vx * ux + vy * uy)), across = llround(1000.0 * (vy * ux - vx * uy));
+    sig = sig * 1000003 + along * 7919 + across;
+  }
+  return sig;
+}
 
 /* Keeps the drawing among the 'room' best so far. */
 static void Keep(Work *w, int32_t *nkept, int32_t room, const Draft *d)
@@ -538,6 +560,8 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
     }
   int32_t starts = p->ncyc < MAXSTARTS ? p->ncyc : MAXSTARTS;
   bool clean = false;
+  int64_t seen[MAXSEEN];
+  int32_t nseen = 0;
   for (int32_t st = 0; st < starts; st++) {
     int32_t choices = Grow(p, store, order[st], 0u, &w->trial);
     uint32_t variants = 1u;
@@ -545,6 +569,13 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
     for (int32_t i = 0; i < choices && i < varied; i++) variants *= 3u;
     for (uint32_t variant = 0; variant < variants; variant++) {
       if (variant > 0) Grow(p, store, order[st], variant, &w->trial);
+      /* Variants often grow the same drawing (a run whose other side is
+         the same arc, a start ring like one tried): each is weighed once. */
+      int64_t sig = Signature(p, &w->trial);
+      bool known = false;
+      for (int32_t i = 0; i < nseen && !known; i++) known = seen[i] == sig;
+      if (known) continue;
+      if (nseen < MAXSEEN) seen[nseen++] = sig;
       /* Small parts are ranked after a short relaxation (an arc that runs
          into other atoms often only needs it), large ones as grown. */
       if (p->n <= SHORT_RELAX_ATOMS) Relax(p, store, &w->trial, w->target, w->weight, SHORT_RELAX_SWEEPS);

@@ -41,6 +41,9 @@ bool SolveArc(const double *chord, int32_t m, double d, double *radius, double *
    centre lies in direction centreDir from P. *cx, *cy receive the centre. */
 bool PlaceArc(double px, double py, double qx, double qy, const double *chord, int32_t m, int side,
               double centreDir, double *X, double *Y, double *cx, double *cy);
+/* The same with radius and total angle already solved by SolveArc. */
+void PlaceSolvedArc(double px, double py, double qx, double qy, const double *chord, int32_t m, int side,
+                    double centreDir, double radius, double angle, double *X, double *Y, double *cx, double *cy);
 
 /* ------------------------------------------------------------- small rings */
 
