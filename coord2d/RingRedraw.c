@@ -490,18 +490,18 @@ typedef struct Work {
 
 /* A fingerprint of a drawing of the part, to the third decimal, the same
    for the same drawing turned or moved as a whole. */
-static int64_t Signature(const Part *p, const Draft *d)
+static uint64_t Signature(const Part *p, const Draft *d)
 {
   int32_t a0 = p->atom[0], a1 = p->atom[1];
   double ux = d->x[a1] - d->x[a0], uy = d->y[a1] - d->y[a0], len = hypot(ux, uy);
   if (len < 1e-9) len = 1.0;
   ux /= len, uy /= len;
-  int64_t sig = 0;
+  uint64_t sig = 0;
   for (int32_t i = 0; i < p->n; i++) {
     int32_t a = p->atom[i];
     double vx = d->x[a] - d->x[a0], vy = d->y[a] - d->y[a0];
-    int64_t along = llround(1000.0 * (vx * ux + vy * uy)), across = llround(1000.0 * (vy * ux - vx * uy));
-    sig = sig * 1000003 + along * 7919 + across;
+    uint64_t along = (uint64_t)llround(1000.0 * (vx * ux + vy * uy)), across = (uint64_t)llround(1000.0 * (vy * ux - vx * uy));
+    sig = sig * 1000003u + along * 7919u + across;
   }
   return sig;
 }
@@ -560,7 +560,7 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
     }
   int32_t starts = p->ncyc < MAXSTARTS ? p->ncyc : MAXSTARTS;
   bool clean = false;
-  int64_t seen[MAXSEEN];
+  uint64_t seen[MAXSEEN];
   int32_t nseen = 0;
   for (int32_t st = 0; st < starts; st++) {
     int32_t choices = Grow(p, store, order[st], 0u, &w->trial);
@@ -571,7 +571,7 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
       if (variant > 0) Grow(p, store, order[st], variant, &w->trial);
       /* Variants often grow the same drawing (a run whose other side is
          the same arc, a start ring like one tried): each is weighed once. */
-      int64_t sig = Signature(p, &w->trial);
+      uint64_t sig = Signature(p, &w->trial);
       bool known = false;
       for (int32_t i = 0; i < nseen && !known; i++) known = seen[i] == sig;
       if (known) continue;
