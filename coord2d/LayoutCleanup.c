@@ -76,12 +76,26 @@ static Quality Assess(const Cleanup *c, const double *x, const double *y)
   for (int32_t k = 0; k < c->faces.count; k++) {
     const int32_t *ring = c->faces.atom[k];
     int32_t len = c->faces.len[k], sys = r->ringSys[ring[0]];
+    double xlo = x[ring[0]], xhi = xlo, ylo = y[ring[0]], yhi = ylo;
+    for (int32_t m = 1; m < len; m++) {
+      xlo = fmin(xlo, x[ring[m]]), xhi = fmax(xhi, x[ring[m]]);
+      ylo = fmin(ylo, y[ring[m]]), yhi = fmax(yhi, y[ring[m]]);
+    }
     for (int32_t i = 1; i <= c->n; i++)
-      if (r->ringSys[i] != sys && InsidePolygon(x[i], y[i], x, y, ring, len)) q.inside++;
+      if (r->ringSys[i] != sys && x[i] > xlo && x[i] < xhi && y[i] > ylo && y[i] < yhi &&
+          InsidePolygon(x[i], y[i], x, y, ring, len))
+        q.inside++;
+    /* Bonds not of the ring's system, at nine points along them. */
     for (int32_t b = 1; b <= ct->nbonds; b++) {
       int32_t u = ct->bondA[b], v = ct->bondB[b];
       if (r->ringSys[u] == sys && r->ringSys[v] == sys) continue;
-      if (InsidePolygon(0.5 * (x[u] + x[v]), 0.5 * (y[u] + y[v]), x, y, ring, len)) q.inside++;
+      if (fmax(x[u], x[v]) <= xlo || fmin(x[u], x[v]) >= xhi || fmax(y[u], y[v]) <= ylo || fmin(y[u], y[v]) >= yhi)
+        continue;
+      for (int t = 1; t <= 9; t++)
+        if (InsidePolygon(x[u] + 0.1 * t * (x[v] - x[u]), y[u] + 0.1 * t * (y[v] - y[u]), x, y, ring, len)) {
+          q.inside++;
+          break;
+        }
     }
   }
   return q;
