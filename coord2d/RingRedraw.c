@@ -5,10 +5,10 @@
    and the better drawing by the same measures is kept:
 
    - its small rings (up to SMALLRING atoms) are drawn ring by ring from a
-     start ring, each further ring closed by an arc of unit bonds on the
-     side of its placed atoms that the trials find best, and the result is
-     relaxed towards unit bonds and regular ring angles; every ring is tried
-     as the start ring;
+     start ring, each further ring closed by an arc of unit bonds on either
+     side of its placed atoms or straight across them, as the trials find
+     best, and the result is relaxed towards unit bonds and regular ring
+     angles; every ring is tried as the start ring;
    - a system with large rings has its blocks of small rings drawn that way
      first, and each large ring is then closed round what is placed by a
      circular arc of unit bonds on which the blocks still to place ride as
