@@ -9,6 +9,9 @@
 // molecules of the 3D bench drawn by RDKit, the real molecules with every
 // centre and double bond given a configuration at random, and the real
 // molecules with zero coordinates (which define no configuration).
+// Last, the macrocycle panel and the cages of the tests: the time of each
+// layout and, with RDKit, Ormund's drawing beside RDKit's depiction (spread
+// of bond lengths, crossing bonds, atoms and bonds inside rings).
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -40,6 +43,77 @@ void Print(const std::string &command)
   char line[512];
   while (p != nullptr && std::fgets(line, sizeof line, p) != nullptr) std::printf("    %s", line);
   if (p != nullptr) pclose(p);
+}
+
+std::vector<CTBlk *> ReadAll(const char *path)
+{
+  std::vector<CTBlk *> entries;
+  FILE *fp = fopen(path, "r");
+  if (fp == nullptr) return entries;
+  for (;;) {
+    CTBlk *ct = InitCTBlk();
+    if (ct == nullptr || ReadSDF(fp, ct, 0) != 0) {
+      FreeCTBlk(ct);
+      break;
+    }
+    entries.push_back(ct);
+  }
+  fclose(fp);
+  return entries;
+}
+
+// Lays out a fresh copy of the entry (the layout only writes coordinates,
+// directions and working fields); its code.
+int LayOutCopy(const CTBlk *ct)
+{
+  CTBlk *work = InitCTBlk();
+  if (work == nullptr) return 1;
+  work->natoms = ct->natoms;
+  work->nbonds = ct->nbonds;
+  for (int i = 1; i <= ct->natoms; i++) {
+    work->nbrCount[i] = ct->nbrCount[i];
+    for (int k = 1; k <= ct->nbrCount[i]; k++) work->nbr[i][k] = ct->nbr[i][k], work->nbrType[i][k] = ct->nbrType[i][k];
+  }
+  for (int b = 1; b <= ct->nbonds; b++)
+    work->bondA[b] = ct->bondA[b], work->bondB[b] = ct->bondB[b], work->bondType[b] = ct->bondType[b];
+  int code = coordi(work);
+  if (code == 0) code = CheckCoordi(work);
+  FreeCTBlk(work);
+  return code;
+}
+
+void Depictions(bool rdkit)
+{
+  char folder[] = "/tmp/ormund_bench_XXXXXX";
+  if (mkdtemp(folder) == nullptr) return;
+  const std::string dir = folder, script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_depiction_peer.py ";
+  struct Set {
+    const char *what, *file;
+  } sets[] = {{"macrocycle panel", ORMUND_BENCH_DATA "/../macrocycles/macrocycles_2d.sdf"},
+              {"cages and bridged systems", ORMUND_BENCH_DATA "/cages.sdf"}};
+  for (const auto &set : sets) {
+    std::vector<CTBlk *> entries = ReadAll(set.file);
+    const std::string times = dir + "/times.txt", out = dir + "/ormund_out.sdf";
+    FILE *tf = fopen(times.c_str(), "w");
+    if (tf == nullptr) break;
+    std::printf("  %s (%zu entries), time per layout:\n", set.what, entries.size());
+    const int rounds = 10;
+    for (CTBlk *ct : entries) {
+      auto t0 = std::chrono::steady_clock::now();
+      int code = 0;
+      for (int round = 0; round < rounds; round++) code = LayOutCopy(ct);
+      double us = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e6 / rounds;
+      std::fprintf(tf, "%s\t%.0f\n", ct->name, us);
+      if (!rdkit) std::printf("    %-24s %8.0f us%s\n", ct->name, us, code != 0 ? " (refused)" : "");
+      FreeCTBlk(ct);
+    }
+    fclose(tf);
+    if (rdkit) {
+      RunOrmund(set.file, out);
+      Print(script + "'" + set.file + "' '" + out + "' '" + times + "'");
+    }
+  }
+  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 void PeerRead()
@@ -113,16 +187,8 @@ int main()
     fprintf(stderr, "ormund_bench: can't open %s\n", path);
     return 1;
   }
-  std::vector<CTBlk *> entries;
-  for (;;) {
-    CTBlk *ct = InitCTBlk();
-    if (ct == nullptr || ReadSDF(fp, ct, 0) != 0) {
-      FreeCTBlk(ct);
-      break;
-    }
-    entries.push_back(ct);
-  }
   fclose(fp);
+  std::vector<CTBlk *> entries = ReadAll(path);
 
   const int rounds = 20;
   int refused = 0;
@@ -156,5 +222,6 @@ int main()
   for (CTBlk *ct : entries) FreeCTBlk(ct);
   PeerRead();
   StereoRead();
+  Depictions(std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") == 0);
   return 0;
 }

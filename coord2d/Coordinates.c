@@ -1,6 +1,7 @@
 /* 2D layout: connected fragments side by side, each grown outwards from its
    start atom, bond length 1.0, angles in radians. */
 #include "Coordinates.h"
+#include "RingRedraw.h"
 
 #include <math.h>
 #include <stdbool.h>
@@ -229,13 +230,18 @@ static void AttachRingSystem(CTBlk *ct, Rings *r, Growth *g, int32_t v, double t
   ct->dir[v] = vdir;
 }
 
-/* Rings: perception, drawing, and the start ring system placed and oriented. */
+/* Rings: perception, drawing, and the start ring system placed and oriented.
+   With alternative -1 the ring systems keep drsm's drawing and those that
+   need it are drawn again into *redrawn; otherwise that alternative of
+   *redrawn replaces drsm's drawing. */
 static int StartWithRings(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues,
-                          const int *orthogonalValues)
+                          const int *orthogonalValues, Redrawn *redrawn, int32_t alternative)
 {
   int code = drstup(ct, r);
   if (code == COORDI_OK) code = drsm(ct, r);
+  if (code == COORDI_OK && alternative < 0) code = RedrawRingSystems(ct, r, redrawn);
   if (code != COORDI_OK) return code;
+  if (alternative >= 0) ApplyRedrawn(ct, redrawn, alternative);
 
   int32_t n = ct->natoms;
   for (int32_t i = 1; i <= n; i++) g->smallest[i] = 1000;
@@ -362,18 +368,12 @@ static int Grow(CTBlk *ct, Rings *r, Growth *g)
   return COORDI_OK;
 }
 
-/* Lays out one connected fragment of three or more atoms with the given
-   working copies of the orientation table. */
-static int LayOutFragment(CTBlk *ct, const int *hashtableValues, const int *orthogonalValues)
+/* One layout of a fragment, from its start to the clean-up. */
+static int LayOutOnce(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues, const int *orthogonalValues,
+                      Redrawn *redrawn, int32_t alternative)
 {
   int32_t n = ct->natoms;
-  Rings *r = calloc(1, sizeof(Rings));
-  Growth *g = calloc(1, sizeof(Growth));
-  if (r == NULL || g == NULL) {
-    free(r);
-    free(g);
-    return COORDI_NO_MEMORY;
-  }
+  memset(g, 0, sizeof *g);
   ct->busy = 1;
   int32_t degreeSum = 0;
   for (int32_t i = 1; i <= n; i++) degreeSum += ct->nbrCount[i];
@@ -381,7 +381,7 @@ static int LayOutFragment(CTBlk *ct, const int *hashtableValues, const int *orth
   if (n - 1 == degreeSum / 2 && degreeSum % 2 == 0)
     StartTree(ct, r, g);
   else
-    code = StartWithRings(ct, r, g, hashtableValues, orthogonalValues);
+    code = StartWithRings(ct, r, g, hashtableValues, orthogonalValues, redrawn, alternative);
 
   if (code == COORDI_OK) {
     int32_t lowest = r->fullRank[1], highest = r->fullRank[1];
@@ -394,9 +394,53 @@ static int LayOutFragment(CTBlk *ct, const int *hashtableValues, const int *orth
     code = Grow(ct, r, g);
   }
   ct->busy = 0;
-  if (code == COORDI_OK) modify(ct);
-  free(r);
-  free(g);
+  if (code == COORDI_OK) {
+    modify(ct);
+    CleanUpLayout(ct, r);
+  }
+  return code;
+}
+
+/* True when drawing b is better than drawing a: fewer atoms inside rings,
+   or as many and fewer crossing bonds, or as many of both and a narrower
+   spread of bond lengths. */
+static bool Preferred(const DrawingFaults *b, const DrawingFaults *a)
+{
+  if (b->inside != a->inside) return b->inside < a->inside;
+  if (b->crossings != a->crossings) return b->crossings < a->crossings;
+  return b->spread < a->spread - 1e-9;
+}
+
+/* Lays out one connected fragment of three or more atoms with the given
+   working copies of the orientation table. When ring systems had to be
+   drawn again, the fragment is laid out with each redrawn alternative too,
+   and the drawing with the fewest faults is kept (drsm's on a tie). */
+static int LayOutFragment(CTBlk *ct, const int *hashtableValues, const int *orthogonalValues)
+{
+  int32_t n = ct->natoms;
+  Rings *r = calloc(1, sizeof(Rings));
+  Growth *g = calloc(1, sizeof(Growth));
+  Redrawn *redrawn = calloc(1, sizeof(Redrawn));
+  double *keep = malloc(sizeof(double) * 3 * (size_t)(n + 1));
+  if (r == NULL || g == NULL || redrawn == NULL || keep == NULL) {
+    free(r), free(g), free(redrawn), free(keep);
+    return COORDI_NO_MEMORY;
+  }
+  int code = LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, redrawn, -1);
+  if (code == COORDI_OK && redrawn->count > 0) {
+    DrawingFaults best = MeasureDrawing(ct, r);
+    size_t bytes = sizeof(double) * (size_t)(n + 1);
+    memcpy(keep, ct->x, bytes), memcpy(keep + n + 1, ct->y, bytes), memcpy(keep + 2 * (n + 1), ct->dir, bytes);
+    for (int32_t alt = 0; alt < redrawn->count; alt++) {
+      if (LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, redrawn, alt) != COORDI_OK) continue;
+      DrawingFaults f = MeasureDrawing(ct, r);
+      if (!Preferred(&f, &best)) continue;
+      best = f;
+      memcpy(keep, ct->x, bytes), memcpy(keep + n + 1, ct->y, bytes), memcpy(keep + 2 * (n + 1), ct->dir, bytes);
+    }
+    memcpy(ct->x, keep, bytes), memcpy(ct->y, keep + n + 1, bytes), memcpy(ct->dir, keep + 2 * (n + 1), bytes);
+  }
+  free(r), free(g), free(redrawn), free(keep);
   return code;
 }
 

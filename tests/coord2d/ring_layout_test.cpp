@@ -464,9 +464,10 @@ TEST(OverlapRepair, ClashesAndTheirLimits)
 // Well-known drug-like and natural-product-like molecules (fixture written
 // from line notations by make_molecules.py): every entry is laid out or
 // refused with a layout code; no two atoms of a laid-out entry coincide and
-// its bonds stay near 1.0 (fused, spiro and chain bonds 1.0; the repair
-// stretches a bond by 1.18; bridged cores are drawn on a fixed frame with
-// longer bonds).
+// its bonds stay near 1.0 (fused, spiro and chain bonds 1.0; bridged cores,
+// whose fixed frame leaves bonds off length, are drawn again with bonds
+// near 1.0; a bond the repair stretches by 1.18 is shortened again when
+// that brings nothing too close).
 TEST(RingLayout, RealMolecules)
 {
   FILE *fp = fopen(DataPath("real_molecules.sdf").c_str(), "r");

@@ -1,0 +1,208 @@
+#!/usr/bin/python3
+"""Ormund's drawings of macrocycles and cages beside RDKit's depiction of
+the same molecules. Run by ormund_bench when Debian's python3-rdkit is
+installed.
+
+  ormund_depiction_peer.py IN OUT TIMES
+
+IN: the records given to Ormund; OUT: what Ormund wrote of them; TIMES: one
+line per record, its name and Ormund's layout time in microseconds.
+
+For each molecule RDKit computes its own 2D depiction (CoordGen, as the
+macrocycle fixture was drawn), timed, and both drawings are measured alike:
+the spread of bond lengths (standard deviation over mean), bonds that cross
+or touch (pairs without a common atom), and atoms or bonds inside a ring of
+at most 8 atoms without a chord that they are no part of (atoms of the same
+ring system excepted)."""
+import math
+import sys
+import time
+
+from rdkit import Chem, RDLogger
+from rdkit.Chem import rdDepictor
+
+RDLogger.DisableLog("rdApp.*")
+
+
+def records(path):
+    return [b + "$$$$\n" for b in open(path).read().split("$$$$\n") if b.strip()]
+
+
+def drawing(block):
+    """Name, positions and bonds of one V2000 record as written."""
+    lines = block.split("\n")
+    natoms, nbonds = int(lines[3][0:3]), int(lines[3][3:6])
+    xy = [(float(l[0:10]), float(l[10:20])) for l in lines[4:4 + natoms]]
+    bonds = [(int(l[0:3]) - 1, int(l[3:6]) - 1) for l in lines[4 + natoms:4 + natoms + nbonds]]
+    name = lines[0].strip()
+    if "> <name>" in block:
+        name = block.split("> <name>\n")[1].split("\n")[0]
+    return name, xy, bonds
+
+
+def spread(xy, bonds):
+    lengths = [math.dist(xy[a], xy[b]) for a, b in bonds]
+    mean = sum(lengths) / len(lengths)
+    return math.sqrt(sum((l - mean) ** 2 for l in lengths) / len(lengths)) / mean
+
+
+def to_segment(p, s, e):
+    ux, uy = e[0] - s[0], e[1] - s[1]
+    len2 = ux * ux + uy * uy
+    t = max(0.0, min(1.0, ((p[0] - s[0]) * ux + (p[1] - s[1]) * uy) / len2)) if len2 > 0 else 0.0
+    return math.hypot(p[0] - s[0] - t * ux, p[1] - s[1] - t * uy)
+
+
+def meet(p1, p2, p3, p4, tol):
+    """The bonds cross, or an end of one lies within tol of the other."""
+    def o(a, b, c):
+        return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
+    d1, d2, d3, d4 = o(p3, p4, p1), o(p3, p4, p2), o(p1, p2, p3), o(p1, p2, p4)
+    if d1 * d2 < 0 and d3 * d4 < 0:
+        return True
+    return min(to_segment(p1, p3, p4), to_segment(p2, p3, p4), to_segment(p3, p1, p2), to_segment(p4, p1, p2)) < tol
+
+
+def crossings(xy, bonds):
+    mean = sum(math.dist(xy[a], xy[b]) for a, b in bonds) / len(bonds)
+    tol = 1e-3 * mean  # the written coordinates have four decimals
+    count = 0
+    for i, (a, b) in enumerate(bonds):
+        for c, d in bonds[i + 1:]:
+            if len({a, b, c, d}) == 4 and meet(xy[a], xy[b], xy[c], xy[d], tol):
+                count += 1
+    return count
+
+
+def rings(n, bonds):
+    """Ring system per atom (-1 for none) and the chordless rings of up to 8 atoms."""
+    adj = [set() for _ in range(n)]
+    for a, b in bonds:
+        adj[a].add(b)
+        adj[b].add(a)
+
+    def connected_without(a, b):
+        seen, stack = {a}, [a]
+        while stack:
+            u = stack.pop()
+            for v in adj[u]:
+                if (u, v) in ((a, b), (b, a)) or v in seen:
+                    continue
+                if v == b:
+                    return True
+                seen.add(v)
+                stack.append(v)
+        return False
+
+    parent = list(range(n))
+
+    def find(a):
+        while parent[a] != a:
+            a = parent[a]
+        return a
+
+    in_ring = set()
+    for a, b in bonds:
+        if connected_without(a, b):
+            parent[find(a)] = find(b)
+            in_ring |= {a, b}
+    system = [find(i) if i in in_ring else -1 for i in range(n)]
+    found, small = set(), []
+
+    def walk(start, path):
+        for v in adj[path[-1]]:
+            if v == start and len(path) >= 3:
+                chordless = all(path[j] not in adj[path[i]] for i in range(len(path))
+                                for j in range(i + 2, len(path)) if not (i == 0 and j == len(path) - 1))
+                key = tuple(sorted(path))
+                if chordless and key not in found:
+                    found.add(key)
+                    small.append(list(path))
+                continue
+            if v > start and v not in path and len(path) < 8:
+                walk(start, path + [v])
+
+    for s in range(n):
+        walk(s, [s])
+    return system, small
+
+
+def inside(pt, poly, margin):
+    hit = False
+    for i in range(len(poly)):
+        (xi, yi), (xj, yj) = poly[i], poly[i - 1]
+        if (yi > pt[1]) != (yj > pt[1]) and pt[0] < xi + (pt[1] - yi) * (xj - xi) / (yj - yi):
+            hit = not hit
+        ex, ey = xi - xj, yi - yj
+        t = max(0.0, min(1.0, ((pt[0] - xj) * ex + (pt[1] - yj) * ey) / (ex * ex + ey * ey or 1.0)))
+        if math.hypot(pt[0] - xj - t * ex, pt[1] - yj - t * ey) < margin:
+            return False
+    return hit
+
+
+def through_rings(xy, bonds):
+    system, small = rings(len(xy), bonds)
+    margin = 1e-3 * sum(math.dist(xy[a], xy[b]) for a, b in bonds) / len(bonds)
+    count = 0
+    for ring in small:
+        sys_ = system[ring[0]]
+        poly = [xy[i] for i in ring]
+        count += sum(1 for i in range(len(xy)) if system[i] != sys_ and inside(xy[i], poly, margin))
+        for a, b in bonds:
+            if system[a] == sys_ and system[b] == sys_:
+                continue
+            if any(inside((xy[a][0] + t / 10 * (xy[b][0] - xy[a][0]), xy[a][1] + t / 10 * (xy[b][1] - xy[a][1])),
+                          poly, margin) for t in range(1, 10)):
+                count += 1
+    return count
+
+
+def main():
+    given, written, times_path = sys.argv[1:4]
+    times = dict(line.rstrip("\n").split("\t") for line in open(times_path) if line.strip())
+    ormund = {}
+    for block in records(written):
+        name, xy, bonds = drawing(block)
+        ormund[name] = (xy, bonds)
+    rdDepictor.SetPreferCoordGen(True)
+    print(f"    {'molecule':24s} {'Ormund: us':>10s} {'spread':>6s} {'cross':>5s} {'in ring':>7s}   "
+          f"{'RDKit: us':>9s} {'spread':>6s} {'cross':>5s} {'in ring':>7s}")
+    sums = {"ormund": [], "rdkit": []}
+    for block in records(given):
+        mol = Chem.MolFromMolBlock(block)
+        name = drawing(block)[0]
+        if mol is None or name not in ormund:
+            print(f"    {name:24s} (not laid out)")
+            continue
+        start = time.perf_counter()
+        rdDepictor.Compute2DCoords(mol)
+        rdkit_us = (time.perf_counter() - start) * 1e6
+        conf = mol.GetConformer()
+        rxy = [(conf.GetAtomPosition(i).x, conf.GetAtomPosition(i).y) for i in range(mol.GetNumAtoms())]
+        rbonds = [(b.GetBeginAtomIdx(), b.GetEndAtomIdx()) for b in mol.GetBonds()]
+        oxy, obonds = ormund[name]
+        if all(p == (0.0, 0.0) for p in oxy):
+            print(f"    {name:24s} (refused by Ormund)")
+            continue
+        o = (spread(oxy, obonds), crossings(oxy, obonds), through_rings(oxy, obonds))
+        r = (spread(rxy, rbonds), crossings(rxy, rbonds), through_rings(rxy, rbonds))
+        sums["ormund"].append(o)
+        sums["rdkit"].append(r)
+        print(f"    {name:24s} {float(times.get(name, 'nan')):10.0f} {o[0]:6.3f} {o[1]:5d} {o[2]:7d}   "
+              f"{rdkit_us:9.0f} {r[0]:6.3f} {r[1]:5d} {r[2]:7d}")
+    for who in ("ormund", "rdkit"):
+        got = sums[who]
+        if not got:
+            continue
+        spreads = sorted(g[0] for g in got)
+        pos = 0.95 * (len(spreads) - 1)
+        lo = int(pos)
+        p95 = spreads[lo] + (pos - lo) * (spreads[min(lo + 1, len(spreads) - 1)] - spreads[lo])
+        crossed = [g[1] for g in got if g[1] > 0]
+        print(f"    {'Ormund' if who == 'ormund' else 'RDKit':6s}: spread at the 95th percentile {p95:.3f}; "
+              f"{sum(crossed)} crossings in {len(crossed)} of {len(got)}; "
+              f"{sum(g[2] for g in got)} atoms or bonds inside rings")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,201 @@
+/* Plane geometry of the ring mending: crossing segments, points inside
+   polygons, the free angle at an atom, and circular arcs of given chords
+   between two fixed points (how a long ring is closed round what is already
+   drawn). */
+#include <math.h>
+
+#include "RingRedraw.h"
+
+#define TWO_PI (2.0 * LAYOUT_PI)
+
+static double Cross(double ax, double ay, double bx, double by, double cx, double cy)
+{
+  return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+/* Squared distance from P to the segment AB. */
+static double PointToSegment2(double px, double py, double ax, double ay, double bx, double by)
+{
+  double ux = bx - ax, uy = by - ay, len2 = ux * ux + uy * uy;
+  double t = len2 > 0.0 ? ((px - ax) * ux + (py - ay) * uy) / len2 : 0.0;
+  t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+  double ex = px - ax - t * ux, ey = py - ay - t * uy;
+  return ex * ex + ey * ey;
+}
+
+bool SegmentsCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
+{
+  const double touch = 1e-4; /* ends this near the other segment meet it */
+  if (fmax(ax, bx) < fmin(cx, dx) - touch || fmax(cx, dx) < fmin(ax, bx) - touch ||
+      fmax(ay, by) < fmin(cy, dy) - touch || fmax(cy, dy) < fmin(ay, by) - touch)
+    return false;
+  double d1 = Cross(cx, cy, dx, dy, ax, ay), d2 = Cross(cx, cy, dx, dy, bx, by);
+  double d3 = Cross(ax, ay, bx, by, cx, cy), d4 = Cross(ax, ay, bx, by, dx, dy);
+  if (((d1 > 0.0 && d2 < 0.0) || (d1 < 0.0 && d2 > 0.0)) && ((d3 > 0.0 && d4 < 0.0) || (d3 < 0.0 && d4 > 0.0)))
+    return true;
+  const double t2 = touch * touch;
+  return PointToSegment2(ax, ay, cx, cy, dx, dy) < t2 || PointToSegment2(bx, by, cx, cy, dx, dy) < t2 ||
+         PointToSegment2(cx, cy, ax, ay, bx, by) < t2 || PointToSegment2(dx, dy, ax, ay, bx, by) < t2;
+}
+
+bool InsidePolygon(double px, double py, const double *x, const double *y, const int32_t *atoms, int32_t n)
+{
+  bool inside = false;
+  for (int32_t i = 0, j = n - 1; i < n; j = i++) {
+    double xi = x[atoms[i]], yi = y[atoms[i]], xj = x[atoms[j]], yj = y[atoms[j]];
+    if ((yi > py) != (yj > py) && px < xi + (py - yi) * (xj - xi) / (yj - yi)) inside = !inside;
+  }
+  return inside;
+}
+
+double GapDirection(const double *x, const double *y, int32_t a, const int32_t *nbrs, int32_t k, double *gap)
+{
+  double ang[MAXNBRS + 1];
+  if (k <= 0) {
+    *gap = TWO_PI;
+    return 0.0;
+  }
+  for (int32_t i = 0; i < k; i++) ang[i] = atan2(y[nbrs[i]] - y[a], x[nbrs[i]] - x[a]);
+  for (int32_t i = 1; i < k; i++)
+    for (int32_t j = i; j > 0 && ang[j - 1] > ang[j]; j--) {
+      double t = ang[j];
+      ang[j] = ang[j - 1];
+      ang[j - 1] = t;
+    }
+  double best = -1.0, dir = 0.0;
+  for (int32_t i = 0; i < k; i++) {
+    double from = ang[i], to = i + 1 < k ? ang[i + 1] : ang[0] + TWO_PI;
+    if (to - from > best + 1e-9) best = to - from, dir = from + 0.5 * (to - from);
+  }
+  *gap = best;
+  return atan2(sin(dir), cos(dir));
+}
+
+/* The chords as distinct lengths with their counts: most are unit bonds,
+   so an arc costs one arcsine per distinct length besides the longest. */
+typedef struct Chords {
+  double len[MAXATOMS + 2];
+  int32_t count[MAXATOMS + 2];
+  int32_t n;
+  double longest, total;
+} Chords;
+
+static void Group(const double *chord, int32_t m, Chords *g)
+{
+  g->n = 0;
+  g->longest = g->total = 0.0;
+  for (int32_t i = 0; i < m; i++) {
+    int32_t k = 0;
+    while (k < g->n && g->len[k] != chord[i]) k++;
+    if (k == g->n) g->len[g->n] = chord[i], g->count[g->n++] = 0;
+    g->count[k]++;
+    g->total += chord[i];
+    if (chord[i] > g->longest) g->longest = chord[i];
+  }
+}
+
+/* The arc is parametrised by the half angle a (0 to pi/2) that the longest
+   chord takes at the centre: radius longest / (2 sin a), and each chord c
+   takes the half angle asin(c sin a / longest). Total angle of the chords. */
+static double TotalAngle(const Chords *g, double a)
+{
+  double t = 0.0, s = sin(a);
+  for (int32_t i = 0; i < g->n; i++) {
+    double h = g->len[i] == g->longest ? a : asin(g->len[i] * s / g->longest);
+    t += 2.0 * g->count[i] * h;
+  }
+  return t;
+}
+
+/* Distance between the ends of the arc of half angle a. */
+static double Span(const Chords *g, double a)
+{
+  return g->longest / sin(a) * sin(0.5 * TotalAngle(g, a));
+}
+
+#define BISECTION_STEPS 48 /* on an interval of pi/2: to 6e-15 */
+
+/* The half angle at which the chords go once round (the total angle grows
+   with the half angle). */
+static double RoundAngle(const Chords *g)
+{
+  double lo = 0.0, hi = 0.5 * LAYOUT_PI;
+  for (int it = 0; it < BISECTION_STEPS; it++) {
+    double mid = 0.5 * (lo + hi);
+    if (TotalAngle(g, mid) < TWO_PI)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+bool SolveArc(const double *chord, int32_t m, double d, double *radius, double *angle)
+{
+  for (int32_t i = 0; i < m; i++)
+    if (chord[i] <= 0.0) return false;
+  if (m == 0) return false;
+  Chords g;
+  Group(chord, m, &g);
+  if (g.total <= d + 1e-9) return false;
+  bool round = TotalAngle(&g, 0.5 * LAYOUT_PI) >= TWO_PI;
+  double top = round ? RoundAngle(&g) : 0.5 * LAYOUT_PI;
+  if (d < 1e-9) {
+    /* A closed circle: the chords go once round. */
+    if (!round) return false;
+    *radius = g.longest / (2.0 * sin(top));
+    *angle = TWO_PI;
+    return true;
+  }
+  /* The span falls from the total length of the chords (a near 0) to 0
+     when they go once round. */
+  if (Span(&g, top) > d) return false;
+  double lo = 0.0, hi = top;
+  for (int it = 0; it < BISECTION_STEPS; it++) {
+    double mid = 0.5 * (lo + hi);
+    if (Span(&g, mid) > d)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  double a = 0.5 * (lo + hi);
+  *radius = g.longest / (2.0 * sin(a));
+  *angle = TotalAngle(&g, a);
+  return true;
+}
+
+bool PlaceArc(double px, double py, double qx, double qy, const double *chord, int32_t m, int side,
+              double centreDir, double *X, double *Y, double *cx, double *cy)
+{
+  double d = hypot(qx - px, qy - py), R, theta;
+  if (!SolveArc(chord, m, d < 1e-9 ? 0.0 : d, &R, &theta)) return false;
+  PlaceSolvedArc(px, py, qx, qy, chord, m, side, centreDir, R, theta, X, Y, cx, cy);
+  return true;
+}
+
+void PlaceSolvedArc(double px, double py, double qx, double qy, const double *chord, int32_t m, int side,
+                    double centreDir, double R, double theta, double *X, double *Y, double *cx, double *cy)
+{
+  double d = hypot(qx - px, qy - py);
+  if (d < 1e-9) {
+    *cx = px + R * cos(centreDir), *cy = py + R * sin(centreDir);
+  } else {
+    /* Left normal of P -> Q; the centre lies beyond the chord from the bulge
+       for an arc of less than half a turn, on the bulge's side otherwise. */
+    double nx = -(qy - py) / d * side, ny = (qx - px) / d * side;
+    double h2 = R * R - 0.25 * d * d, h = h2 > 0.0 ? sqrt(h2) : 0.0;
+    double mx = 0.5 * (px + qx), my = 0.5 * (py + qy);
+    double sign = theta > LAYOUT_PI ? 1.0 : -1.0;
+    *cx = mx + sign * h * nx, *cy = my + sign * h * ny;
+  }
+  /* Bulging left of P -> Q means turning clockwise round the centre. */
+  double turnSense = d < 1e-9 ? (side > 0 ? -1.0 : 1.0) : -(double)side;
+  double a = atan2(py - *cy, px - *cx);
+  X[0] = px, Y[0] = py;
+  for (int32_t i = 0; i < m; i++) {
+    double s = chord[i] / (2.0 * R);
+    a += turnSense * 2.0 * asin(s < 1.0 ? s : 1.0);
+    X[i + 1] = *cx + R * cos(a), Y[i + 1] = *cy + R * sin(a);
+  }
+  if (d >= 1e-9) X[m] = qx, Y[m] = qy;
+}

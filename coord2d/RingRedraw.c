@@ -1,0 +1,956 @@
+/* Ring systems drawn again. The drawing of a ring system (in its own frame,
+   as drsm left it) is checked: ring bonds of length 1.0, no two ring bonds
+   crossing, no two atoms on top of each other, and room for every
+   substituent outside the small rings. A system that fails is drawn again,
+   and the better drawing by the same measures is kept:
+
+   - its small rings (up to SMALLRING atoms) are drawn ring by ring from a
+     start ring, each further ring closed by an arc of unit bonds on either
+     side of its placed atoms or straight across them, as the trials find
+     best, and the result is relaxed towards unit bonds and regular ring
+     angles; every ring is tried as the start ring;
+   - a system with large rings has its blocks of small rings drawn that way
+     first, and each large ring is then closed round what is placed by a
+     circular arc of unit bonds on which the blocks still to place ride as
+     rigid chords, turned so that they lie outside the arc. */
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "Coordinates.h"
+#include "RingRedraw.h"
+
+#define MAXSTARTS 10    /* start rings tried */
+#define VARIED_RUNS 3   /* runs of a growth whose placement is varied */
+#define SMALL_PART 20   /* parts this small get one run more varied */
+#define KEPT 16         /* growths relaxed and scored in full */
+#define KEPT_LARGE 4    /* the same for parts of more than SHORT_RELAX_ATOMS atoms */
+#define MAXSEEN 1024    /* growths told apart by their fingerprints */
+#define RELAX_SWEEPS 300
+#define SHORT_RELAX_SWEEPS 25
+#define SHORT_RELAX_ATOMS 40
+#define CLEAN_BONDS 0.05 /* summed squared deviations of a clean growth's bonds */
+#define RELAX_CONVERGED 1e-4 /* largest step of a sweep; coordinates are written to 4 decimals */
+#define CLOSE 0.75      /* atoms nearer than this are penalised */
+#define UNIT_TOLERANCE 0.01
+#define BOND_WEIGHT 2.0
+#define REPULSION_WEIGHT 1.0
+#define LARGE_ANGLE_SPAN 1.5 /* across an angle of large ring: at least about 97 degrees */
+
+/* Penalties of the score; a crossing or a substituent without room weighs
+   more than any distortion. */
+#define CROSSING_PENALTY 1000.0
+#define BLOCKED_PENALTY 3000.0
+#define CLOSE_PENALTY 2000.0
+#define BOND_PENALTY 200.0
+#define ANGLE_PENALTY 20.0
+
+/* The cycles and atoms of a ring system, or of one block of its small
+   rings. */
+typedef struct Part {
+  int32_t ncyc;
+  int32_t cyc[MAXREDCYC + 1]; /* store index of each cycle's length word, 0-based */
+  int32_t n;
+  int32_t atom[MAXATOMS + 1]; /* its atoms, 0-based */
+  int32_t local[MAXATOMS + 1]; /* atom number -> index in atom[] + 1, 0 when not in the part */
+  int32_t nb;
+  int32_t ba[MAXBONDS + 1], bb[MAXBONDS + 1]; /* ring bonds among its atoms, 0-based */
+  int32_t deg[MAXATOMS + 1];
+  int32_t nbr[MAXATOMS + 1][MAXNBRS];        /* ring neighbours within the part */
+  int32_t subst[MAXATOMS + 1];                /* other neighbours: room is needed for them */
+  SmallRings faces;                           /* its rings of up to SMALLRING atoms without a chord */
+} Part;
+
+typedef struct Draft {
+  double x[MAXATOMS + 1], y[MAXATOMS + 1];
+  uint8_t placed[MAXATOMS + 1];
+  double score;
+} Draft;
+
+/* ---------------------------------------------------------------- parts */
+
+static int32_t CycleLen(const int32_t *store, int32_t s) { return store[s]; }
+static int32_t CycleAtom(const int32_t *store, int32_t s, int32_t k) { return store[s + 1 + k]; }
+
+static bool HasRingNbr(const Part *p, int32_t a, int32_t b)
+{
+  for (int32_t k = 0; k < p->deg[a]; k++)
+    if (p->nbr[a][k] == b) return true;
+  return false;
+}
+
+/* Fills atoms, ring bonds and substituent counts from the cycles listed. */
+static void BuildPart(const CTBlk *ct, const int32_t *store, Part *p)
+{
+  p->n = p->nb = 0;
+  memset(p->local, 0, sizeof p->local);
+  for (int32_t c = 0; c < p->ncyc; c++) {
+    int32_t s = p->cyc[c], len = CycleLen(store, s);
+    for (int32_t k = 0; k < len; k++) {
+      int32_t a = CycleAtom(store, s, k);
+      if (p->local[a] != 0) continue;
+      p->atom[p->n++] = a;
+      p->local[a] = p->n;
+      p->deg[a] = 0;
+    }
+  }
+  for (int32_t c = 0; c < p->ncyc; c++) {
+    int32_t s = p->cyc[c], len = CycleLen(store, s);
+    for (int32_t k = 0; k < len; k++) {
+      int32_t a = CycleAtom(store, s, k), b = CycleAtom(store, s, (k + 1) % len);
+      if (a == b || HasRingNbr(p, a, b) || p->deg[a] >= MAXNBRS || p->deg[b] >= MAXNBRS) continue;
+      p->nbr[a][p->deg[a]++] = b;
+      p->nbr[b][p->deg[b]++] = a;
+      p->ba[p->nb] = a, p->bb[p->nb] = b;
+      p->nb++;
+    }
+  }
+  Graph g;
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atom[i];
+    p->subst[a] = ct->nbrCount[a] - p->deg[a];
+  }
+  for (int32_t a = 0; a <= ct->natoms; a++) {
+    g.count[a] = p->local[a] != 0 ? p->deg[a] : 0;
+    for (int32_t k = 0; k < g.count[a]; k++) g.nbr[a][k + 1] = p->nbr[a][k];
+  }
+  FindSmallRings(&g, ct->natoms, &p->faces);
+}
+
+/* --------------------------------------------------------------- scoring */
+
+/* Interior angle of a cycle at its k-th atom, from the cycle's turning sense. */
+static double InteriorAngle(const Draft *d, const int32_t *store, int32_t s, int32_t k, double sense)
+{
+  int32_t len = CycleLen(store, s);
+  int32_t a = CycleAtom(store, s, (k + len - 1) % len), b = CycleAtom(store, s, k), c = CycleAtom(store, s, (k + 1) % len);
+  double ux = d->x[b] - d->x[a], uy = d->y[b] - d->y[a], vx = d->x[c] - d->x[b], vy = d->y[c] - d->y[b];
+  double turnAngle = atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+  return LAYOUT_PI - sense * turnAngle;
+}
+
+static double SignedArea(const Draft *d, const int32_t *store, int32_t s)
+{
+  int32_t len = CycleLen(store, s);
+  double area = 0.0;
+  for (int32_t k = 0; k < len; k++) {
+    int32_t a = CycleAtom(store, s, k), b = CycleAtom(store, s, (k + 1) % len);
+    area += d->x[a] * d->y[b] - d->x[b] * d->y[a];
+  }
+  return 0.5 * area;
+}
+
+static bool InCycle(const int32_t *store, int32_t s, int32_t atom)
+{
+  for (int32_t k = 0; k < CycleLen(store, s); k++)
+    if (CycleAtom(store, s, k) == atom) return true;
+  return false;
+}
+
+/* True when a point is free for a substituent of atom a: not inside a small
+   ring of the part, not on top of one of its atoms, and the bond to it
+   crosses none of the part's bonds. */
+static bool FreeSpot(const Part *p, const Draft *d, int32_t a, double sx, double sy)
+{
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t b = p->atom[i];
+    if (b != a && hypot(d->x[b] - sx, d->y[b] - sy) < 0.45) return false;
+  }
+  for (int32_t f = 0; f < p->faces.count; f++)
+    if (InsidePolygon(sx, sy, d->x, d->y, p->faces.atom[f], p->faces.len[f])) return false;
+  for (int32_t i = 0; i < p->nb; i++) {
+    int32_t b = p->ba[i], c = p->bb[i];
+    if (b != a && c != a && SegmentsCross(d->x[a], d->y[a], sx, sy, d->x[b], d->y[b], d->x[c], d->y[c])) return false;
+  }
+  return true;
+}
+
+/* The direction for the substituents of atom a: in the widest angle
+   between its ring bonds that is wide enough for them and has a free point
+   (inside no small ring, on no atom) one bond out, the free direction
+   nearest its middle. False when there is none. */
+static bool SubstituentRoom(const Part *p, const Draft *d, int32_t a, double *dir)
+{
+  static const double at[] = {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8};
+  int32_t k = p->deg[a];
+  double ang[MAXNBRS + 1];
+  for (int32_t i = 0; i < k; i++) ang[i] = atan2(d->y[p->nbr[a][i]] - d->y[a], d->x[p->nbr[a][i]] - d->x[a]);
+  for (int32_t i = 1; i < k; i++)
+    for (int32_t j = i; j > 0 && ang[j - 1] > ang[j]; j--) {
+      double t = ang[j];
+      ang[j] = ang[j - 1];
+      ang[j - 1] = t;
+    }
+  double needed = p->subst[a] <= 1 ? 1.2 : 0.6 * (p->subst[a] + 1), best = -1.0;
+  for (int32_t i = 0; i < k; i++) {
+    double from = ang[i], to = i + 1 < k ? ang[i + 1] : ang[0] + 2.0 * LAYOUT_PI;
+    if (to - from < needed || to - from <= best + 1e-6) continue;
+    for (size_t t = 0; t < sizeof at / sizeof at[0]; t++) {
+      double u = from + at[t] * (to - from);
+      if (!FreeSpot(p, d, a, d->x[a] + cos(u), d->y[a] + sin(u))) continue;
+      best = to - from, *dir = atan2(sin(u), cos(u));
+      break;
+    }
+  }
+  return best > 0.0;
+}
+
+static bool Blocked(const Part *p, const Draft *d, int32_t a)
+{
+  double dir;
+  return !SubstituentRoom(p, d, a, &dir);
+}
+
+typedef struct Measures {
+  int32_t crossings, blocked;
+  double close, bonds, angles;
+} Measures;
+
+static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
+{
+  Measures m = {0, 0, 0.0, 0.0, 0.0};
+  for (int32_t i = 0; i < p->nb; i++)
+    for (int32_t j = i + 1; j < p->nb; j++) {
+      int32_t a = p->ba[i], b = p->bb[i], c = p->ba[j], e = p->bb[j];
+      if (a == c || a == e || b == c || b == e) continue;
+      if (SegmentsCross(d->x[a], d->y[a], d->x[b], d->y[b], d->x[c], d->y[c], d->x[e], d->y[e])) m.crossings++;
+    }
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atom[i];
+    if (p->subst[a] > 0 && Blocked(p, d, a)) m.blocked++;
+    for (int32_t j = i + 1; j < p->n; j++) {
+      int32_t b = p->atom[j];
+      if (HasRingNbr(p, a, b)) continue;
+      double dx = d->x[a] - d->x[b], dy = d->y[a] - d->y[b];
+      if (dx * dx + dy * dy >= CLOSE * CLOSE) continue;
+      double dd = sqrt(dx * dx + dy * dy);
+      m.close += (CLOSE - dd) * (CLOSE - dd);
+    }
+  }
+  for (int32_t i = 0; i < p->nb; i++) {
+    double len = hypot(d->x[p->ba[i]] - d->x[p->bb[i]], d->y[p->ba[i]] - d->y[p->bb[i]]);
+    m.bonds += (len - 1.0) * (len - 1.0);
+  }
+  for (int32_t c = 0; c < p->ncyc; c++) {
+    int32_t s = p->cyc[c], len = CycleLen(store, s);
+    if (len > SMALLRING) continue;
+    double sense = SignedArea(d, store, s) >= 0.0 ? 1.0 : -1.0, ideal = LAYOUT_PI - 2.0 * LAYOUT_PI / len;
+    for (int32_t k = 0; k < len; k++) {
+      double dev = InteriorAngle(d, store, s, k, sense) - ideal;
+      m.angles += dev * dev;
+    }
+  }
+  return m;
+}
+
+static double Score(const Measures *m)
+{
+  return CROSSING_PENALTY * m->crossings + BLOCKED_PENALTY * m->blocked + CLOSE_PENALTY * m->close +
+         BOND_PENALTY * m->bonds + ANGLE_PENALTY * m->angles;
+}
+
+/* A drawing that needs no mending: unit ring bonds, nothing crossing,
+   nothing on top of anything, room for every substituent. */
+static bool Sound(const Part *p, const Draft *d, const Measures *m)
+{
+  if (m->crossings > 0 || m->blocked > 0) return false;
+  for (int32_t i = 0; i < p->nb; i++) {
+    double len = hypot(d->x[p->ba[i]] - d->x[p->bb[i]], d->y[p->ba[i]] - d->y[p->bb[i]]);
+    if (fabs(len - 1.0) > UNIT_TOLERANCE) return false;
+  }
+  for (int32_t i = 0; i < p->n; i++)
+    for (int32_t j = i + 1; j < p->n; j++) {
+      int32_t a = p->atom[i], b = p->atom[j];
+      if (hypot(d->x[a] - d->x[b], d->y[a] - d->y[b]) < 0.6) return false;
+    }
+  return true;
+}
+
+/* ------------------------------------------------------------ relaxation */
+
+/* Stress relaxation of the part towards unit bonds, the angles of regular
+   polygons in small rings (as distances across each angle) and a distance
+   of at least 1.0 between other atoms; each atom in turn moves to where the
+   distances to its partners are best kept (majorisation). Large rings keep
+   the distances across their angles as they are, but open angles narrower
+   than about 97 degrees. */
+static void Relax(const Part *p, const int32_t *store, Draft *d, double *target, double *weight, int sweeps)
+{
+  int32_t n = p->n;
+  for (int32_t i = 0; i < n * n; i++) target[i] = 0.0, weight[i] = 0.0;
+#define AT(i, j) ((i) * n + (j))
+  for (int32_t b = 0; b < p->nb; b++) {
+    int32_t i = p->local[p->ba[b]] - 1, j = p->local[p->bb[b]] - 1;
+    target[AT(i, j)] = target[AT(j, i)] = 1.0;
+    weight[AT(i, j)] = weight[AT(j, i)] = BOND_WEIGHT;
+  }
+  for (int32_t c = 0; c < p->ncyc; c++) {
+    int32_t s = p->cyc[c], len = CycleLen(store, s);
+    for (int32_t k = 0; k < len; k++) {
+      int32_t a = CycleAtom(store, s, k), e = CycleAtom(store, s, (k + 2) % len);
+      int32_t i = p->local[a] - 1, j = p->local[e] - 1;
+      if (i == j || weight[AT(i, j)] == BOND_WEIGHT) continue;
+      double t, w;
+      if (len <= SMALLRING) {
+        t = 2.0 * sin(0.5 * (LAYOUT_PI - 2.0 * LAYOUT_PI / len)), w = 0.3;
+        if (weight[AT(i, j)] == 0.3 && target[AT(i, j)] < t) continue; /* the smaller ring's angle */
+      } else {
+        if (weight[AT(i, j)] > 0.0) continue;
+        t = hypot(d->x[a] - d->x[e], d->y[a] - d->y[e]), w = 0.1;
+        if (t < LARGE_ANGLE_SPAN) t = LARGE_ANGLE_SPAN;
+      }
+      target[AT(i, j)] = target[AT(j, i)] = t;
+      weight[AT(i, j)] = weight[AT(j, i)] = w;
+    }
+  }
+  for (int sweep = 0; sweep < sweeps; sweep++) {
+    double moved = 0.0;
+    for (int32_t i = 0; i < n; i++) {
+      int32_t a = p->atom[i];
+      double sx = 0.0, sy = 0.0, sw = 0.0;
+      for (int32_t j = 0; j < n; j++) {
+        if (j == i) continue;
+        int32_t b = p->atom[j];
+        double t = target[AT(i, j)], w = weight[AT(i, j)];
+        double dx = d->x[a] - d->x[b], dy = d->y[a] - d->y[b], d2 = dx * dx + dy * dy;
+        if (w == 0.0) {
+          if (d2 >= 1.0) continue;
+          t = 1.0, w = REPULSION_WEIGHT;
+        }
+        double dist = sqrt(d2);
+        if (dist < 1e-6) {
+          /* On the same spot: part them along a fixed direction. */
+          dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
+        }
+        sx += w * (d->x[b] + t * dx / dist);
+        sy += w * (d->y[b] + t * dy / dist);
+        sw += w;
+      }
+      if (sw == 0.0) continue;
+      double nx = sx / sw, ny = sy / sw;
+      double step = fabs(nx - d->x[a]) + fabs(ny - d->y[a]);
+      if (step > moved) moved = step;
+      d->x[a] = nx, d->y[a] = ny;
+    }
+    if (moved < RELAX_CONVERGED) break;
+  }
+#undef AT
+}
+
+/* ---------------------------------------------------------------- growth */
+
+/* Crowding of the points against the placed atoms. */
+static double PointsCrowding(const Part *p, const Draft *d, const double *X, const double *Y, int32_t from, int32_t to)
+{
+  double c = 0.0;
+  for (int32_t k = from; k <= to; k++)
+    for (int32_t i = 0; i < p->n; i++) {
+      int32_t a = p->atom[i];
+      if (!d->placed[a]) continue;
+      double d2 = (d->x[a] - X[k]) * (d->x[a] - X[k]) + (d->y[a] - Y[k]) * (d->y[a] - Y[k]);
+      c += 1.0 / (d2 > 0.0001 ? d2 : 0.0001);
+    }
+  return c;
+}
+
+/* A run that unit bonds cannot span: its atoms on a quarter circle from P
+   to Q, for the relaxation to lengthen. */
+static void BentRun(double px, double py, double qx, double qy, int32_t m, int side, double *X, double *Y)
+{
+  double d = hypot(qx - px, qy - py), theta = 0.5 * LAYOUT_PI;
+  if (d < 1e-6) d = 1e-6;
+  double R = d / (2.0 * sin(0.5 * theta)), h = sqrt(R * R - 0.25 * d * d);
+  double nx = -(qy - py) / d * side, ny = (qx - px) / d * side;
+  double cx = 0.5 * (px + qx) - h * nx, cy = 0.5 * (py + qy) - h * ny;
+  double a = atan2(py - cy, px - cx);
+  for (int32_t k = 0; k <= m; k++) {
+    double t = a - side * theta * k / m;
+    X[k] = cx + R * cos(t), Y[k] = cy + R * sin(t);
+  }
+}
+
+/* Placed ring neighbours (within the part) of an atom. */
+static int32_t PlacedNbrs(const Part *p, const Draft *d, int32_t a, int32_t *out)
+{
+  int32_t k = 0;
+  for (int32_t i = 0; i < p->deg[a]; i++)
+    if (d->placed[p->nbr[a][i]]) out[k++] = p->nbr[a][i];
+  return k;
+}
+
+/* Draws a cycle with a single placed atom as a regular polygon through it,
+   its centre in the widest free direction of that atom. */
+static void PolygonAt(const Part *p, Draft *d, const int32_t *store, int32_t s, int32_t at)
+{
+  int32_t len = CycleLen(store, s), nb[MAXNBRS];
+  double gap, dir = GapDirection(d->x, d->y, CycleAtom(store, s, at), nb, PlacedNbrs(p, d, CycleAtom(store, s, at), nb), &gap);
+  double X[MAXREDCYC + 1], Y[MAXREDCYC + 1], D[MAXREDCYC + 1];
+  int32_t a0 = CycleAtom(store, s, at);
+  spiro(dir, d->x[a0], d->y[a0], 1.0, len, X, Y, D);
+  for (int32_t k = 1; k < len; k++) {
+    int32_t a = CycleAtom(store, s, (at + k) % len);
+    d->x[a] = X[k + 1], d->y[a] = Y[k + 1], d->placed[a] = 1;
+  }
+}
+
+/* A run across the middle: its atoms on the line from P to Q, stepped
+   aside in turn, for the relaxation to open into a zigzag. */
+static void StraightRun(double px, double py, double qx, double qy, int32_t m, double *X, double *Y)
+{
+  double d = hypot(qx - px, qy - py), nx = 0.0, ny = 0.0;
+  if (d > 1e-9) nx = -(qy - py) / d, ny = (qx - px) / d;
+  for (int32_t k = 0; k <= m; k++) {
+    double t = (double)k / m, off = k == 0 || k == m ? 0.0 : (k % 2 == 1 ? 0.3 : -0.3);
+    X[k] = px + t * (qx - px) + off * nx, Y[k] = py + t * (qy - py) + off * ny;
+  }
+}
+
+/* Grows a drawing of the part from one start cycle. Each run of a cycle
+   that closes on placed atoms goes on an arc of unit bonds on the side its
+   crowding prefers; digit i (base 3) of 'variant' puts the i-th run on the
+   other side (1) or straight across (2) instead. Returns the number of
+   runs placed. */
+static int32_t Grow(const Part *p, const int32_t *store, int32_t first, uint32_t variant, Draft *d)
+{
+  bool drawn[MAXREDCYC + 1] = {false};
+  memset(d->placed, 0, sizeof d->placed);
+  int32_t s0 = p->cyc[first], n0 = CycleLen(store, s0);
+  double X[MAXATOMS + 2], Y[MAXATOMS + 2], D[MAXATOMS + 2];
+  spiro(1.5708, 0.0, 0.0, 1.0, n0, X, Y, D);
+  for (int32_t k = 0; k < n0; k++) {
+    int32_t a = CycleAtom(store, s0, k);
+    d->x[a] = X[k + 1], d->y[a] = Y[k + 1], d->placed[a] = 1;
+  }
+  drawn[first] = true;
+  int32_t choices = 0;
+  for (;;) {
+    int32_t next = -1, bestPlaced = 0, bestOpen = 0;
+    for (int32_t c = 0; c < p->ncyc; c++) {
+      if (drawn[c]) continue;
+      int32_t s = p->cyc[c], len = CycleLen(store, s), placed = 0;
+      for (int32_t k = 0; k < len; k++) placed += d->placed[CycleAtom(store, s, k)];
+      if (placed == len) {
+        drawn[c] = true;
+        continue;
+      }
+      if (placed == 0) continue;
+      if (next < 0 || placed > bestPlaced || (placed == bestPlaced && len - placed < bestOpen))
+        next = c, bestPlaced = placed, bestOpen = len - placed;
+    }
+    if (next < 0) break;
+    drawn[next] = true;
+    int32_t s = p->cyc[next], len = CycleLen(store, s);
+    if (bestPlaced == 1) {
+      for (int32_t k = 0; k < len; k++)
+        if (d->placed[CycleAtom(store, s, k)]) PolygonAt(p, d, store, s, k);
+      continue;
+    }
+    /* Each run of unplaced atoms, from the placed atom before it to the one after. */
+    for (int32_t k = 0; k < len; k++) {
+      int32_t before = CycleAtom(store, s, k);
+      if (!d->placed[before] || d->placed[CycleAtom(store, s, (k + 1) % len)]) continue;
+      int32_t run = 0;
+      while (!d->placed[CycleAtom(store, s, (k + 1 + run) % len)]) run++;
+      int32_t after = CycleAtom(store, s, (k + 1 + run) % len);
+      double chord[MAXATOMS + 1], AX[3][MAXATOMS + 2], AY[3][MAXATOMS + 2], cx, cy;
+      for (int32_t i = 0; i <= run; i++) chord[i] = 1.0;
+      double crowd[2], R, theta, span = hypot(d->x[after] - d->x[before], d->y[after] - d->y[before]);
+      bool arc = SolveArc(chord, run + 1, span, &R, &theta);
+      for (int side = 0; side < 2; side++) {
+        int sgn = side == 0 ? 1 : -1;
+        if (arc)
+          PlaceSolvedArc(d->x[before], d->y[before], d->x[after], d->y[after], chord, run + 1, sgn, 0.0, R, theta,
+                         AX[side], AY[side], &cx, &cy);
+        else
+          BentRun(d->x[before], d->y[before], d->x[after], d->y[after], run + 1, sgn, AX[side], AY[side]);
+        crowd[side] = PointsCrowding(p, d, AX[side], AY[side], 1, run);
+      }
+      StraightRun(d->x[before], d->y[before], d->x[after], d->y[after], run + 1, AX[2], AY[2]);
+      int take = crowd[1] < crowd[0] ? 1 : 0;
+      uint32_t digit = variant % 3;
+      variant /= 3;
+      if (digit == 1) take = 1 - take;
+      if (digit == 2) take = 2;
+      choices++;
+      for (int32_t i = 1; i <= run; i++) {
+        int32_t a = CycleAtom(store, s, (k + i) % len);
+        d->x[a] = AX[take][i], d->y[a] = AY[take][i], d->placed[a] = 1;
+      }
+    }
+  }
+  return choices;
+}
+
+/* ------------------------------------------------------- drawing a part */
+
+typedef struct Work {
+  Draft trial, kept[KEPT];
+  double *target, *weight;
+} Work;
+
+/* A fingerprint of a drawing of the part, to the third decimal, the same
+   for the same drawing turned or moved as a whole. */
+static uint64_t Signature(const Part *p, const Draft *d)
+{
+  int32_t a0 = p->atom[0], a1 = p->atom[1];
+  double ux = d->x[a1] - d->x[a0], uy = d->y[a1] - d->y[a0], len = hypot(ux, uy);
+  if (len < 1e-9) len = 1.0;
+  ux /= len, uy /= len;
+  uint64_t sig = 0;
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atom[i];
+    double vx = d->x[a] - d->x[a0], vy = d->y[a] - d->y[a0];
+    uint64_t along = (uint64_t)llround(1000.0 * (vx * ux + vy * uy)), across = (uint64_t)llround(1000.0 * (vy * ux - vx * uy));
+    sig = sig * 1000003u + along * 7919u + across;
+  }
+  return sig;
+}
+
+/* Keeps the drawing among the 'room' best so far. */
+static void Keep(Work *w, int32_t *nkept, int32_t room, const Draft *d)
+{
+  int32_t worst = 0;
+  if (*nkept < room) {
+    w->kept[(*nkept)++] = *d;
+    return;
+  }
+  for (int32_t i = 1; i < room; i++)
+    if (w->kept[i].score > w->kept[worst].score) worst = i;
+  if (d->score < w->kept[worst].score) w->kept[worst] = *d;
+}
+
+/* Takes a scored drawing into the best one, and into the best one that has
+   no more crossings and blocked substituents than 'limit' (when given). */
+static void Consider(const Draft *d, const Measures *m, Draft *best, Draft *safe, const Measures *limit)
+{
+  if (d->score < best->score) *best = *d;
+  if (safe != NULL && m->crossings <= limit->crossings && m->blocked <= limit->blocked && d->score < safe->score)
+    *safe = *d;
+}
+
+/* The best drawing of a part found: its present drawing (when given), that
+   drawing relaxed, and growths from each start cycle with the placements
+   of their first runs varied, relaxed. With a present drawing, *safe
+   receives the best one that has no more crossings and blocked
+   substituents than it. */
+static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Work *w, Draft *best, Draft *safe)
+{
+  int32_t nkept = 0;
+  Measures limit = {0, 0, 0.0, 0.0, 0.0};
+  best->score = 1.0e300;
+  if (given != NULL) {
+    limit = Measure(p, store, given);
+    *best = *given;
+    best->score = Score(&limit);
+    *safe = *best;
+    w->trial = *given;
+    Relax(p, store, &w->trial, w->target, w->weight, RELAX_SWEEPS);
+    Measures m = Measure(p, store, &w->trial);
+    w->trial.score = Score(&m);
+    Consider(&w->trial, &m, best, safe, &limit);
+  }
+  /* Start cycles: the longest first. */
+  int32_t order[MAXREDCYC + 1];
+  for (int32_t c = 0; c < p->ncyc; c++) order[c] = c;
+  for (int32_t i = 1; i < p->ncyc; i++)
+    for (int32_t j = i; j > 0 && CycleLen(store, p->cyc[order[j - 1]]) < CycleLen(store, p->cyc[order[j]]); j--) {
+      int32_t t = order[j];
+      order[j] = order[j - 1];
+      order[j - 1] = t;
+    }
+  int32_t starts = p->ncyc < MAXSTARTS ? p->ncyc : MAXSTARTS;
+  bool clean = false;
+  uint64_t seen[MAXSEEN];
+  int32_t nseen = 0;
+  for (int32_t st = 0; st < starts; st++) {
+    int32_t choices = Grow(p, store, order[st], 0u, &w->trial);
+    uint32_t variants = 1u;
+    int32_t varied = p->n <= SMALL_PART ? VARIED_RUNS + 1 : VARIED_RUNS;
+    for (int32_t i = 0; i < choices && i < varied; i++) variants *= 3u;
+    for (uint32_t variant = 0; variant < variants; variant++) {
+      if (variant > 0) Grow(p, store, order[st], variant, &w->trial);
+      /* Variants often grow the same drawing (a run whose other side is
+         the same arc, a start ring like one tried): each is weighed once. */
+      uint64_t sig = Signature(p, &w->trial);
+      bool known = false;
+      for (int32_t i = 0; i < nseen && !known; i++) known = seen[i] == sig;
+      if (known) continue;
+      if (nseen < MAXSEEN) seen[nseen++] = sig;
+      /* Small parts are ranked after a short relaxation (an arc that runs
+         into other atoms often only needs it), large ones as grown. */
+      if (p->n <= SHORT_RELAX_ATOMS) Relax(p, store, &w->trial, w->target, w->weight, SHORT_RELAX_SWEEPS);
+      Measures m = Measure(p, store, &w->trial);
+      w->trial.score = Score(&m);
+      if (p->n > SHORT_RELAX_ATOMS) w->trial.score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
+      Keep(w, &nkept, p->n <= SHORT_RELAX_ATOMS ? KEPT : KEPT_LARGE, &w->trial);
+      clean = clean || (p->n <= SHORT_RELAX_ATOMS && m.crossings == 0 && m.blocked == 0 && m.close == 0.0 && m.bonds < CLEAN_BONDS);
+    }
+    /* A start ring that gave a clean drawing is enough. */
+    if (clean) break;
+  }
+  for (int32_t i = 0; i < nkept; i++) {
+    Relax(p, store, &w->kept[i], w->target, w->weight, RELAX_SWEEPS);
+    Measures m = Measure(p, store, &w->kept[i]);
+    w->kept[i].score = Score(&m);
+    Consider(&w->kept[i], &m, best, given != NULL ? safe : NULL, &limit);
+  }
+}
+
+/* ----------------------------------------------------------- large rings */
+
+typedef struct Blocks {
+  int32_t count;
+  int32_t of[MAXATOMS + 1];     /* block of small rings per atom, 0 for none */
+  bool placed[MAXREDCYC + 2];
+  Draft frame;                  /* every block drawn in a frame of its own (blocks share no atom) */
+} Blocks;
+
+/* Crossings among the part's bonds whose atoms are both placed. */
+static int32_t PlacedCrossings(const Part *p, const Draft *d)
+{
+  int32_t count = 0;
+  for (int32_t i = 0; i < p->nb; i++) {
+    int32_t a = p->ba[i], b = p->bb[i];
+    if (!d->placed[a] || !d->placed[b]) continue;
+    for (int32_t j = i + 1; j < p->nb; j++) {
+      int32_t c = p->ba[j], e = p->bb[j];
+      if (!d->placed[c] || !d->placed[e] || a == c || a == e || b == c || b == e) continue;
+      count += SegmentsCross(d->x[a], d->y[a], d->x[b], d->y[b], d->x[c], d->y[c], d->x[e], d->y[e]);
+    }
+  }
+  return count;
+}
+
+/* Crowding of the atoms flagged 'fresh' against those placed before. */
+static double FreshCrowding(const Part *p, const Draft *d, const uint8_t *fresh)
+{
+  double c = 0.0;
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atom[i];
+    if (!fresh[a]) continue;
+    for (int32_t j = 0; j < p->n; j++) {
+      int32_t b = p->atom[j];
+      if (!d->placed[b] || fresh[b]) continue;
+      double d2 = (d->x[a] - d->x[b]) * (d->x[a] - d->x[b]) + (d->y[a] - d->y[b]) * (d->y[a] - d->y[b]);
+      c += 1.0 / (d2 > 0.0001 ? d2 : 0.0001);
+    }
+  }
+  return c;
+}
+
+/* Puts block b rigidly on the arc: its entry atom on (ex, ey) and its exit
+   atom on (xx, xy) (or, when they are one atom, its bulk pointing away from
+   the arc's centre), mirrored or not, whichever lies outside the arc's
+   circle and crowds the placed atoms less. */
+static void PlaceBlock(const Part *p, const Blocks *bl, int32_t b, int32_t entry, int32_t exit, double ex, double ey,
+                       double xx, double xy, double cx, double cy, double radius, Draft *d, uint8_t *fresh)
+{
+  const Draft *f = &bl->frame;
+  double fcx = 0.0, fcy = 0.0;
+  int32_t members = 0;
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atom[i];
+    if (bl->of[a] != b) continue;
+    fcx += f->x[a], fcy += f->y[a], members++;
+  }
+  fcx /= members, fcy /= members;
+  double bestScore = 0.0, bestPhi = 0.0;
+  int bestMirror = 1;
+  for (int m = 0; m < 2; m++) {
+    double ms = m == 0 ? 1.0 : -1.0, phi;
+    if (entry != exit)
+      phi = atan2(xy - ey, xx - ex) - atan2(ms * (f->y[exit] - f->y[entry]), f->x[exit] - f->x[entry]);
+    else
+      phi = atan2(ey - cy, ex - cx) - atan2(ms * (fcy - f->y[entry]), fcx - f->x[entry]);
+    double c = cos(phi), s = sin(phi);
+    double vx = fcx - f->x[entry], vy = ms * (fcy - f->y[entry]);
+    double gx = ex + c * vx - s * vy, gy = ey + s * vx + c * vy;
+    double score = hypot(gx - cx, gy - cy) < radius ? 1.0e6 : 0.0;
+    for (int32_t i = 0; i < p->n; i++) {
+      int32_t a = p->atom[i];
+      if (bl->of[a] != b) continue;
+      double ux = f->x[a] - f->x[entry], uy = ms * (f->y[a] - f->y[entry]);
+      double px = ex + c * ux - s * uy, py = ey + s * ux + c * uy;
+      for (int32_t j = 0; j < p->n; j++) {
+        int32_t o = p->atom[j];
+        if (!d->placed[o] || bl->of[o] == b) continue;
+        double d2 = (px - d->x[o]) * (px - d->x[o]) + (py - d->y[o]) * (py - d->y[o]);
+        score += 1.0 / (d2 > 0.0001 ? d2 : 0.0001);
+      }
+    }
+    if (m == 0 || score < bestScore) bestScore = score, bestPhi = phi, bestMirror = m == 0 ? 1 : -1;
+  }
+  double c = cos(bestPhi), s = sin(bestPhi);
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atom[i];
+    if (bl->of[a] != b) continue;
+    double ux = f->x[a] - f->x[entry], uy = bestMirror * (f->y[a] - f->y[entry]);
+    d->x[a] = ex + c * ux - s * uy, d->y[a] = ey + s * ux + c * uy;
+    d->placed[a] = 1, fresh[a] = 1;
+  }
+}
+
+/* Closes one large cycle round what is placed: each run of unplaced atoms
+   goes on a circular arc between the placed atoms at its ends, unplaced
+   blocks riding on it as chords, on the side with fewer crossings and less
+   crowding. False when a run cannot be placed so. */
+static bool CloseLargeCycle(const Part *p, const int32_t *store, int32_t s, Blocks *bl, Draft *d, Draft trial[2])
+{
+  int32_t len = CycleLen(store, s);
+  for (int32_t k = 0; k < len; k++) {
+    int32_t before = CycleAtom(store, s, k);
+    if (!d->placed[before] || d->placed[CycleAtom(store, s, (k + 1) % len)]) continue;
+    int32_t run = 0;
+    while (run < len && !d->placed[CycleAtom(store, s, (k + 1 + run) % len)]) run++;
+    int32_t after = CycleAtom(store, s, (k + 1 + run) % len);
+
+    /* Vertices of the arc: free atoms, and the entry and exit atoms of
+       each block on the way. */
+    int32_t vert[MAXATOMS + 2], blockAt[MAXATOMS + 2], nv = 0;
+    double chord[MAXATOMS + 2];
+    bool used[MAXREDCYC + 2] = {false};
+    vert[nv] = before, blockAt[nv++] = 0;
+    for (int32_t i = 0; i < run;) {
+      int32_t a = CycleAtom(store, s, (k + 1 + i) % len), b = bl->of[a];
+      if (b == 0) {
+        chord[nv - 1] = 1.0, vert[nv] = a, blockAt[nv++] = 0;
+        i++;
+        continue;
+      }
+      if (used[b] || bl->placed[b]) return false; /* the cycle enters the block twice */
+      used[b] = true;
+      int32_t j = i;
+      while (j + 1 < run && bl->of[CycleAtom(store, s, (k + 2 + j) % len)] == b) j++;
+      int32_t exit = CycleAtom(store, s, (k + 1 + j) % len);
+      chord[nv - 1] = 1.0, vert[nv] = a, blockAt[nv++] = b;
+      if (exit != a) {
+        chord[nv - 1] = hypot(bl->frame.x[exit] - bl->frame.x[a], bl->frame.y[exit] - bl->frame.y[a]);
+        vert[nv] = exit, blockAt[nv++] = -b;
+      }
+      i = j + 1;
+    }
+    chord[nv - 1] = 1.0, vert[nv] = after, blockAt[nv++] = 0;
+
+    int32_t nbr[MAXNBRS];
+    double gap, centreDir = GapDirection(d->x, d->y, before, nbr, PlacedNbrs(p, d, before, nbr), &gap);
+    double bestScore = 0.0;
+    bool any = false;
+    for (int side = 1; side >= -1; side -= 2) {
+      double X[MAXATOMS + 2], Y[MAXATOMS + 2], cx, cy;
+      if (!PlaceArc(d->x[before], d->y[before], d->x[after], d->y[after], chord, nv - 1, side, centreDir, X, Y, &cx, &cy))
+        continue;
+      *trial = *d;
+      uint8_t fresh[MAXATOMS + 1] = {0};
+      double radius = hypot(X[0] - cx, Y[0] - cy);
+      for (int32_t v = 1; v < nv - 1; v++) {
+        if (blockAt[v] < 0) continue;
+        int32_t a = vert[v];
+        if (blockAt[v] == 0) {
+          trial->x[a] = X[v], trial->y[a] = Y[v], trial->placed[a] = 1, fresh[a] = 1;
+          continue;
+        }
+        bool single = blockAt[v + 1] != -blockAt[v];
+        int32_t exit = single ? a : vert[v + 1];
+        double xx = single ? X[v] : X[v + 1], xy = single ? Y[v] : Y[v + 1];
+        PlaceBlock(p, bl, blockAt[v], a, exit, X[v], Y[v], xx, xy, cx, cy, radius, trial, fresh);
+      }
+      double score = CROSSING_PENALTY * PlacedCrossings(p, trial) + FreshCrowding(p, trial, fresh);
+      if (!any || score < bestScore) {
+        bestScore = score, any = true;
+        trial[0].score = score;
+        trial[1] = trial[0];
+      }
+    }
+    if (!any) return false;
+    *d = trial[1];
+    for (int32_t v = 1; v < nv - 1; v++)
+      if (blockAt[v] > 0) bl->placed[blockAt[v]] = true;
+  }
+  return true;
+}
+
+/* Draws a system with large rings: blocks of small rings first, each in a
+   frame of its own, then the large cycles closed round them one by one,
+   the longest first, then those with the most atoms placed. */
+static bool DrawLarge(const CTBlk *ct, const Part *p, const int32_t *store, const Draft *given, Work *w, Part *sub,
+                      Blocks *bl, Draft *d, Draft *scratch)
+{
+  /* Blocks: small cycles that share atoms, joined. */
+  int32_t parent[MAXREDCYC + 1];
+  for (int32_t c = 0; c < p->ncyc; c++) parent[c] = c;
+  for (int32_t c = 0; c < p->ncyc; c++) {
+    if (CycleLen(store, p->cyc[c]) > SMALLRING) continue;
+    for (int32_t e = c + 1; e < p->ncyc; e++) {
+      if (CycleLen(store, p->cyc[e]) > SMALLRING) continue;
+      bool share = false;
+      for (int32_t k = 0; k < CycleLen(store, p->cyc[e]) && !share; k++)
+        share = InCycle(store, p->cyc[c], CycleAtom(store, p->cyc[e], k));
+      if (!share) continue;
+      int32_t a = c, b = e;
+      while (parent[a] != a) a = parent[a];
+      while (parent[b] != b) b = parent[b];
+      if (a != b) parent[b] = a;
+    }
+  }
+  int32_t label[MAXREDCYC + 1] = {0};
+  memset(bl->of, 0, sizeof bl->of);
+  memset(bl->placed, 0, sizeof bl->placed);
+  bl->count = 0;
+  int32_t largest = -1;
+  for (int32_t c = 0; c < p->ncyc; c++) {
+    int32_t len = CycleLen(store, p->cyc[c]);
+    if (len > SMALLRING) {
+      if (largest < 0 || len > CycleLen(store, p->cyc[largest])) largest = c;
+      continue;
+    }
+    int32_t root = c;
+    while (parent[root] != root) root = parent[root];
+    if (label[root] == 0) label[root] = ++bl->count;
+  }
+  if (largest < 0) return false;
+  for (int32_t blk = 1; blk <= bl->count; blk++) {
+    sub->ncyc = 0;
+    for (int32_t c = 0; c < p->ncyc; c++) {
+      int32_t root = c;
+      while (parent[root] != root) root = parent[root];
+      if (CycleLen(store, p->cyc[c]) <= SMALLRING && label[root] == blk) sub->cyc[sub->ncyc++] = p->cyc[c];
+    }
+    BuildPart(ct, store, sub);
+    DrawPart(sub, store, given, w, scratch, &scratch[1]);
+    for (int32_t i = 0; i < sub->n; i++) {
+      int32_t a = sub->atom[i];
+      bl->of[a] = blk;
+      bl->frame.x[a] = scratch->x[a], bl->frame.y[a] = scratch->y[a];
+    }
+  }
+
+  /* The longest large cycle: from its first block, or as a regular polygon. */
+  memset(d->placed, 0, sizeof d->placed);
+  int32_t s0 = p->cyc[largest], n0 = CycleLen(store, s0), first = 0;
+  for (int32_t k = 0; k < n0 && first == 0; k++) first = bl->of[CycleAtom(store, s0, k)];
+  if (first != 0) {
+    for (int32_t i = 0; i < p->n; i++) {
+      int32_t a = p->atom[i];
+      if (bl->of[a] != first) continue;
+      d->x[a] = bl->frame.x[a], d->y[a] = bl->frame.y[a], d->placed[a] = 1;
+    }
+    bl->placed[first] = true;
+  } else {
+    double X[MAXATOMS + 2], Y[MAXATOMS + 2], D[MAXATOMS + 2];
+    spiro(1.5708, 0.0, 0.0, 1.0, n0, X, Y, D);
+    for (int32_t k = 0; k < n0; k++) {
+      int32_t a = CycleAtom(store, s0, k);
+      d->x[a] = X[k + 1], d->y[a] = Y[k + 1], d->placed[a] = 1;
+    }
+  }
+  bool done[MAXREDCYC + 1] = {false};
+  for (int32_t next = largest; next >= 0;) {
+    done[next] = true;
+    if (!CloseLargeCycle(p, store, p->cyc[next], bl, d, scratch)) return false;
+    next = -1;
+    int32_t most = 0;
+    for (int32_t c = 0; c < p->ncyc; c++) {
+      if (done[c] || CycleLen(store, p->cyc[c]) <= SMALLRING) continue;
+      int32_t placed = 0;
+      for (int32_t k = 0; k < CycleLen(store, p->cyc[c]); k++) placed += d->placed[CycleAtom(store, p->cyc[c], k)];
+      if (placed > most) most = placed, next = c;
+    }
+  }
+  for (int32_t i = 0; i < p->n; i++)
+    if (!d->placed[p->atom[i]]) return false;
+  return true;
+}
+
+/* ----------------------------------------------------------------- driver */
+
+typedef struct Redraw {
+  Part part, sub;
+  Blocks blocks;
+  Draft given, best, safe, other, scratch[2];
+  Work work;
+} Redraw;
+
+/* Keeps a drawing of the part as an alternative: positions, and directions
+   into the widest free angle of each atom. */
+static void Hold(const Part *p, const Draft *d, Redrawn *out, int32_t alt)
+{
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atom[i];
+    double gap;
+    out->x[alt][a] = d->x[a], out->y[alt][a] = d->y[a], out->changed[alt][a] = 1;
+    if (!SubstituentRoom(p, d, a, &out->dir[alt][a]))
+      out->dir[alt][a] = GapDirection(d->x, d->y, a, p->nbr[a], p->deg[a], &gap);
+  }
+}
+
+int RedrawRingSystems(const CTBlk *ct, const Rings *r, Redrawn *out)
+{
+  Redraw *rd = NULL;
+  const int32_t *store = r->store;
+  memset(out->changed, 0, sizeof out->changed);
+  out->count = 0;
+  bool any = false, differ = false;
+  for (int32_t sys = 1; sys <= ct->nringsys; sys++) {
+    if (rd == NULL) {
+      rd = calloc(1, sizeof(Redraw));
+      if (rd == NULL) return COORDI_NO_MEMORY;
+    }
+    Part *p = &rd->part;
+    p->ncyc = 0;
+    for (int32_t c = 1; c <= ct->nredcyc; c++)
+      if (r->cycSys[c] == sys) p->cyc[p->ncyc++] = r->redStart[c];
+    if (p->ncyc == 0) continue;
+    BuildPart(ct, store, p);
+    Draft *given = &rd->given;
+    memset(given->placed, 0, sizeof given->placed);
+    for (int32_t i = 0; i < p->n; i++) {
+      int32_t a = p->atom[i];
+      given->x[a] = ct->x[a], given->y[a] = ct->y[a], given->placed[a] = 1;
+    }
+    Measures limit = Measure(p, store, given);
+    if (Sound(p, given, &limit)) continue;
+    given->score = Score(&limit);
+
+    if (rd->work.target == NULL) {
+      rd->work.target = malloc(sizeof(double) * MAXATOMS * MAXATOMS);
+      rd->work.weight = malloc(sizeof(double) * MAXATOMS * MAXATOMS);
+      if (rd->work.target == NULL || rd->work.weight == NULL) {
+        free(rd->work.target);
+        free(rd->work.weight);
+        free(rd);
+        return COORDI_NO_MEMORY;
+      }
+    }
+    DrawPart(p, store, given, &rd->work, &rd->best, &rd->safe);
+    bool large = false, small = false;
+    for (int32_t c = 0; c < p->ncyc; c++) {
+      large = large || CycleLen(store, p->cyc[c]) > SMALLRING;
+      small = small || CycleLen(store, p->cyc[c]) <= SMALLRING;
+    }
+    if (large && small && DrawLarge(ct, p, store, given, &rd->work, &rd->sub, &rd->blocks, &rd->other, rd->scratch)) {
+      for (int round = 0; round < 2; round++) {
+        if (round == 1) Relax(p, store, &rd->other, rd->work.target, rd->work.weight, RELAX_SWEEPS);
+        Measures m = Measure(p, store, &rd->other);
+        rd->other.score = Score(&m);
+        Consider(&rd->other, &m, &rd->best, &rd->safe, &limit);
+      }
+    }
+    bool bestTaken = rd->best.score < given->score, safeTaken = rd->safe.score < given->score;
+    if (bestTaken) Hold(p, &rd->best, out, 0), any = true;
+    if (safeTaken) Hold(p, &rd->safe, out, 1);
+    differ = differ || bestTaken != safeTaken || (safeTaken && rd->safe.score != rd->best.score);
+  }
+  out->count = !any ? 0 : differ ? 2 : 1;
+  if (rd != NULL) {
+    free(rd->work.target);
+    free(rd->work.weight);
+    free(rd);
+  }
+  return COORDI_OK;
+}
+
+void ApplyRedrawn(CTBlk *ct, const Redrawn *rd, int32_t alt)
+{
+  for (int32_t a = 1; a <= ct->natoms; a++)
+    if (rd->changed[alt][a]) ct->x[a] = rd->x[alt][a], ct->y[a] = rd->y[alt][a], ct->dir[a] = rd->dir[alt][a];
+}

@@ -1,0 +1,104 @@
+/* Mending of drawings that came out broken: ring systems whose bonds are off
+   length, cross each other or leave a substituent no room are drawn again
+   (small rings as near-regular polygons, large rings as arcs round them),
+   and the whole fragment is tidied after the overlap repair (crossing bonds
+   untangled, stretched bonds shortened again). */
+#ifndef ORMUND_RINGREDRAW_H
+#define ORMUND_RINGREDRAW_H
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#include "RingLayout.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define SMALLRING 8 /* cycles up to this size are drawn as polygons; longer ones as arcs */
+
+/* ------------------------------------------------------------- geometry */
+
+/* True when the segments AB and CD meet: they cross, or an end of one lies
+   on the other, or they overlap on one line. */
+bool SegmentsCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy);
+
+/* True when (px, py) lies strictly inside the polygon of the n atoms listed
+   (positions x, y indexed by atom). */
+bool InsidePolygon(double px, double py, const double *x, const double *y, const int32_t *atoms, int32_t n);
+
+/* Direction that halves the widest angle left free by the bonds from atom a
+   to its k listed neighbours; *gap receives that angle (2 pi when k is 0). */
+double GapDirection(const double *x, const double *y, int32_t a, const int32_t *nbrs, int32_t k, double *gap);
+
+/* Radius and total angle of a circular arc whose m chords have the given
+   lengths and whose ends lie d apart (d 0: a closed circle). False when no
+   such arc exists (the chords are too short to span d). */
+bool SolveArc(const double *chord, int32_t m, double d, double *radius, double *angle);
+
+/* Vertices 0..m of that arc from P to Q, bulging to the left of P -> Q when
+   side is 1 and to the right when it is -1; for a closed circle (P = Q) the
+   centre lies in direction centreDir from P. *cx, *cy receive the centre. */
+bool PlaceArc(double px, double py, double qx, double qy, const double *chord, int32_t m, int side,
+              double centreDir, double *X, double *Y, double *cx, double *cy);
+/* The same with radius and total angle already solved by SolveArc. */
+void PlaceSolvedArc(double px, double py, double qx, double qy, const double *chord, int32_t m, int side,
+                    double centreDir, double radius, double angle, double *X, double *Y, double *cx, double *cy);
+
+/* ------------------------------------------------------------- small rings */
+
+/* Every ring of at most SMALLRING atoms that has no chord, over a ring
+   graph (neighbour lists, columns 1..count): the faces a drawing shows. */
+#define MAXSMALLRINGS 400
+typedef struct SmallRings {
+  int32_t count;
+  int32_t len[MAXSMALLRINGS];
+  int32_t atom[MAXSMALLRINGS][SMALLRING];
+} SmallRings;
+void FindSmallRings(const Graph *g, int32_t natoms, SmallRings *out);
+
+/* ------------------------------------------------------------ ring systems */
+
+/* Ring systems drawn again, held apart from the fragment: for each
+   alternative, the positions and substituent directions of the atoms of
+   every system drawn again (changed flags them). Alternative 0 takes each
+   system's best drawing; alternative 1 its best drawing with no more
+   crossings and substituents without room than drsm's. */
+#define REDRAWN_ALTERNATIVES 2
+typedef struct Redrawn {
+  int32_t count; /* alternatives that differ from drsm's drawing and from each other: 0, 1 or 2 */
+  uint8_t changed[REDRAWN_ALTERNATIVES][MAXATOMS + 1];
+  double x[REDRAWN_ALTERNATIVES][MAXATOMS + 1], y[REDRAWN_ALTERNATIVES][MAXATOMS + 1];
+  double dir[REDRAWN_ALTERNATIVES][MAXATOMS + 1];
+} Redrawn;
+
+/* Checks every ring system of the fragment as drsm drew it (each in its own
+   frame) and draws again those that are broken: bonds off length, crossing
+   bonds, atoms on top of each other, a substituent without room. Result 0
+   or COORDI_NO_MEMORY. */
+int RedrawRingSystems(const CTBlk *ct, const Rings *r, Redrawn *out);
+void ApplyRedrawn(CTBlk *ct, const Redrawn *rd, int32_t alternative);
+
+/* Faults of a finished drawing, for the choice between drawings: bonds
+   that cross or touch, atoms and bond middles inside a small ring of
+   another ring system (or of none), and the spread of the bond lengths
+   (standard deviation over mean). */
+typedef struct DrawingFaults {
+  int32_t crossings, inside;
+  double spread;
+} DrawingFaults;
+DrawingFaults MeasureDrawing(const CTBlk *ct, const Rings *r);
+
+/* ---------------------------------------------------------------- clean-up */
+
+/* After the overlap repair: stretched chain bonds shortened and crossing
+   bonds untangled by rigid moves of branches, each move kept only when the
+   drawing gets worse in no respect (crossings, atoms inside small rings,
+   clashes, stretched bonds) and better in one. */
+void CleanUpLayout(CTBlk *ct, const Rings *r);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

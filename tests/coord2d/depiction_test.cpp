@@ -1,0 +1,401 @@
+// Drawings of macrocycles, cages and a set of real molecules, judged on each
+// layout by measures computed here, independently of the layout code: the
+// spread of bond lengths, bonds that cross or touch, atoms and bonds drawn
+// inside a small ring they are no part of, and atoms on top of each other.
+// The macrocycles are held against RDKit's drawing of them (the fixture's
+// own coordinates).
+#include "OrmundTestUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+
+#include "RingRedraw.h"
+
+using namespace ormund_test;
+
+namespace {
+
+struct Drawing {
+  std::string name;
+  int n = 0;
+  std::vector<double> x, y; // 1-based
+  std::vector<std::pair<int, int>> bonds;
+};
+
+Drawing FromTable(const CTBlk *ct)
+{
+  Drawing d;
+  d.name = ct->name;
+  d.n = ct->natoms;
+  d.x.assign(ct->x, ct->x + ct->natoms + 1);
+  d.y.assign(ct->y, ct->y + ct->natoms + 1);
+  for (int b = 1; b <= ct->nbonds; b++) d.bonds.push_back({ct->bondA[b], ct->bondB[b]});
+  return d;
+}
+
+double BondLength(const Drawing &d, std::pair<int, int> b)
+{
+  return std::hypot(d.x[b.first] - d.x[b.second], d.y[b.first] - d.y[b.second]);
+}
+
+double MeanBond(const Drawing &d)
+{
+  double sum = 0.0;
+  for (auto b : d.bonds) sum += BondLength(d, b);
+  return d.bonds.empty() ? 1.0 : sum / d.bonds.size();
+}
+
+// Standard deviation of the bond lengths over their mean.
+double Spread(const Drawing &d)
+{
+  double mean = MeanBond(d), var = 0.0;
+  for (auto b : d.bonds) var += (BondLength(d, b) - mean) * (BondLength(d, b) - mean);
+  return d.bonds.empty() ? 0.0 : std::sqrt(var / d.bonds.size()) / mean;
+}
+
+// Two segments meet: they cross, or an end of one lies within tol of the
+// other (which also covers two segments overlapping on one line).
+bool Meet(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy, double tol)
+{
+  auto cross = [](double px, double py, double qx, double qy, double rx, double ry) {
+    return (qx - px) * (ry - py) - (qy - py) * (rx - px);
+  };
+  auto toSegment = [](double px, double py, double sx, double sy, double ex, double ey) {
+    double ux = ex - sx, uy = ey - sy, len2 = ux * ux + uy * uy;
+    double t = len2 > 0.0 ? std::clamp(((px - sx) * ux + (py - sy) * uy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(px - sx - t * ux, py - sy - t * uy);
+  };
+  double d1 = cross(cx, cy, dx, dy, ax, ay), d2 = cross(cx, cy, dx, dy, bx, by);
+  double d3 = cross(ax, ay, bx, by, cx, cy), d4 = cross(ax, ay, bx, by, dx, dy);
+  if (d1 * d2 < 0.0 && d3 * d4 < 0.0) return true;
+  return toSegment(ax, ay, cx, cy, dx, dy) < tol || toSegment(bx, by, cx, cy, dx, dy) < tol ||
+         toSegment(cx, cy, ax, ay, bx, by) < tol || toSegment(dx, dy, ax, ay, bx, by) < tol;
+}
+
+// Pairs of bonds without a common atom that meet.
+int Crossings(const Drawing &d)
+{
+  double tol = 1e-4 * MeanBond(d);
+  int count = 0;
+  for (size_t i = 0; i < d.bonds.size(); i++)
+    for (size_t j = i + 1; j < d.bonds.size(); j++) {
+      auto [a, b] = d.bonds[i];
+      auto [c, e] = d.bonds[j];
+      if (a == c || a == e || b == c || b == e) continue;
+      count += Meet(d.x[a], d.y[a], d.x[b], d.y[b], d.x[c], d.y[c], d.x[e], d.y[e], tol);
+    }
+  return count;
+}
+
+// Ring systems (atoms joined by bonds that lie in a cycle: a bond whose
+// ends stay connected without it) and the small rings: every cycle of at
+// most 8 atoms without a chord, found by plain enumeration.
+struct RingSet {
+  std::vector<int> system; // per atom, 0 for atoms in no ring
+  std::vector<std::vector<int>> small;
+};
+
+RingSet FindRings(const Drawing &d)
+{
+  std::vector<std::vector<int>> adj(d.n + 1);
+  for (auto [a, b] : d.bonds) adj[a].push_back(b), adj[b].push_back(a);
+  auto connectedWithout = [&](int a, int b) {
+    std::vector<bool> seen(d.n + 1, false);
+    std::vector<int> stack = {a};
+    seen[a] = true;
+    while (!stack.empty()) {
+      int u = stack.back();
+      stack.pop_back();
+      for (int v : adj[u]) {
+        if ((u == a && v == b) || (u == b && v == a) || seen[v]) continue;
+        if (v == b) return true;
+        seen[v] = true;
+        stack.push_back(v);
+      }
+    }
+    return false;
+  };
+  RingSet r;
+  r.system.assign(d.n + 1, 0);
+  std::vector<int> parent(d.n + 1);
+  for (int i = 0; i <= d.n; i++) parent[i] = i;
+  std::function<int(int)> find = [&](int a) { return parent[a] == a ? a : parent[a] = find(parent[a]); };
+  std::vector<bool> inRing(d.n + 1, false);
+  for (auto [a, b] : d.bonds)
+    if (connectedWithout(a, b)) parent[find(a)] = find(b), inRing[a] = inRing[b] = true;
+  for (int i = 1; i <= d.n; i++)
+    if (inRing[i]) r.system[i] = find(i);
+
+  auto bonded = [&](int a, int b) { return std::find(adj[a].begin(), adj[a].end(), b) != adj[a].end(); };
+  std::set<std::vector<int>> seen;
+  std::vector<int> path;
+  std::function<void(int, int)> walk = [&](int start, int u) {
+    for (int v : adj[u]) {
+      if (v == start && path.size() >= 3) {
+        bool chordless = true;
+        for (size_t i = 0; i < path.size() && chordless; i++)
+          for (size_t j = i + 2; j < path.size() && chordless; j++)
+            if (!(i == 0 && j == path.size() - 1) && bonded(path[i], path[j])) chordless = false;
+        std::vector<int> key = path;
+        std::sort(key.begin(), key.end());
+        if (chordless && seen.insert(key).second) r.small.push_back(path);
+        continue;
+      }
+      if (v <= start || path.size() >= 8 || std::find(path.begin(), path.end(), v) != path.end()) continue;
+      path.push_back(v);
+      walk(start, v);
+      path.pop_back();
+    }
+  };
+  for (int s = 1; s <= d.n; s++) {
+    path = {s};
+    walk(s, s);
+  }
+  return r;
+}
+
+// Strictly inside the polygon: inside by the crossing rule and not within
+// margin of its boundary.
+bool StrictlyInside(const Drawing &d, const std::vector<int> &ring, double px, double py, double margin)
+{
+  bool inside = false;
+  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    double xi = d.x[ring[i]], yi = d.y[ring[i]], xj = d.x[ring[j]], yj = d.y[ring[j]];
+    if ((yi > py) != (yj > py) && px < xi + (py - yi) * (xj - xi) / (yj - yi)) inside = !inside;
+    double ex = xi - xj, ey = yi - yj, len2 = ex * ex + ey * ey;
+    double t = len2 > 0.0 ? std::clamp(((px - xj) * ex + (py - yj) * ey) / len2, 0.0, 1.0) : 0.0;
+    if (std::hypot(px - xj - t * ex, py - yj - t * ey) < margin) return false;
+  }
+  return inside;
+}
+
+// Atoms of another ring system (or of none) inside a small ring, and bonds
+// not of the ring's system with a point inside it.
+int ThroughRings(const Drawing &d, const RingSet &r)
+{
+  double margin = 1e-3 * MeanBond(d);
+  int count = 0;
+  for (const auto &ring : r.small) {
+    int sys = r.system[ring[0]];
+    for (int i = 1; i <= d.n; i++)
+      if (r.system[i] != sys && StrictlyInside(d, ring, d.x[i], d.y[i], margin)) count++;
+    for (auto [a, b] : d.bonds) {
+      if (r.system[a] == sys && r.system[b] == sys) continue;
+      for (int k = 1; k <= 9; k++) {
+        double t = 0.1 * k;
+        if (StrictlyInside(d, ring, d.x[a] + t * (d.x[b] - d.x[a]), d.y[a] + t * (d.y[b] - d.y[a]), margin)) {
+          count++;
+          break;
+        }
+      }
+    }
+  }
+  return count;
+}
+
+// Shortest distance between two atoms, in units of the mean bond.
+double Closest(const Drawing &d)
+{
+  double best = 1e9;
+  for (int i = 1; i <= d.n; i++)
+    for (int j = i + 1; j <= d.n; j++) best = std::min(best, std::hypot(d.x[i] - d.x[j], d.y[i] - d.y[j]));
+  return best / MeanBond(d);
+}
+
+// Every entry of a fixture: the drawing as read and Ormund's layout of it
+// (empty when refused), with the layout code.
+struct Laid {
+  Drawing given, drawn;
+  int code;
+};
+
+std::vector<Laid> LayOutFile(const std::string &file)
+{
+  std::vector<Laid> out;
+  FILE *fp = fopen(DataPath(file).c_str(), "r");
+  EXPECT_NE(fp, nullptr) << file;
+  if (fp == nullptr) return out;
+  for (;;) {
+    Table t;
+    if (ReadSDF(fp, t.ct, 1) != SDF_OK) break;
+    Laid l;
+    l.given = FromTable(t.ct);
+    l.code = coordi(t.ct);
+    if (l.code == 0) l.code = CheckCoordi(t.ct);
+    if (l.code == 0) l.drawn = FromTable(t.ct);
+    out.push_back(l);
+  }
+  fclose(fp);
+  return out;
+}
+
+double Percentile95(std::vector<double> v)
+{
+  std::sort(v.begin(), v.end());
+  double pos = 0.95 * (v.size() - 1);
+  size_t lo = (size_t)pos;
+  return lo + 1 < v.size() ? v[lo] + (pos - lo) * (v[lo + 1] - v[lo]) : v[lo];
+}
+
+} // namespace
+
+// The measures themselves, on drawings whose answer is known.
+TEST(Depiction, MeasuresOnKnownDrawings)
+{
+  Drawing square;
+  square.n = 5;
+  square.x = {0, 0, 1, 1, 0, 0.5};
+  square.y = {0, 0, 0, 1, 1, 0.5};
+  square.bonds = {{1, 2}, {2, 3}, {3, 4}, {4, 1}};
+  RingSet r = FindRings(square);
+  ASSERT_EQ(r.small.size(), 1u);
+  EXPECT_EQ(ThroughRings(square, r), 1) << "atom 5 sits inside the ring";
+  EXPECT_EQ(Crossings(square), 0);
+  EXPECT_NEAR(Spread(square), 0.0, 1e-12);
+  square.bonds.push_back({1, 3});
+  square.bonds.push_back({2, 4});
+  EXPECT_EQ(Crossings(square), 1) << "the two diagonals";
+  // An atom on another bond touches it.
+  Drawing touch;
+  touch.n = 4;
+  touch.x = {0, 0, 2, 1, 1};
+  touch.y = {0, 0, 0, 0, 1};
+  touch.bonds = {{1, 2}, {3, 4}};
+  EXPECT_EQ(Crossings(touch), 1);
+}
+
+// Arcs of given chords between two points: the chords keep their lengths,
+// the arc ends on the second point and bulges to the side asked for.
+TEST(Depiction, ArcsOfGivenChordsJoinTheirEnds)
+{
+  struct Case {
+    double d;
+    std::vector<double> chords;
+  } cases[] = {{1.0, {1, 1, 1, 1, 1}}, {1.7320508, {1, 1, 1, 1}}, {2.5, {1, 1.7320508, 1, 1, 1, 1, 1}},
+               {6.0, {1, 1, 1, 1, 1, 1, 1}}, {0.5, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}};
+  for (const auto &c : cases)
+    for (int side : {1, -1}) {
+      std::vector<double> X(c.chords.size() + 1), Y(c.chords.size() + 1);
+      double cx, cy;
+      ASSERT_TRUE(PlaceArc(0.0, 0.0, c.d, 0.0, c.chords.data(), (int32_t)c.chords.size(), side, 0.0, X.data(), Y.data(),
+                           &cx, &cy))
+          << c.d;
+      for (size_t i = 0; i < c.chords.size(); i++)
+        EXPECT_NEAR(std::hypot(X[i + 1] - X[i], Y[i + 1] - Y[i]), c.chords[i], 1e-6) << c.d << " chord " << i;
+      for (size_t i = 1; i < c.chords.size(); i++) EXPECT_GT(side * Y[i], 0.0) << c.d << " vertex " << i;
+    }
+  // A closed circle round its first point; chords too short for the span.
+  double chord[6] = {1, 1, 1, 1, 1, 1}, X[7], Y[7], cx, cy;
+  ASSERT_TRUE(PlaceArc(0.0, 0.0, 0.0, 0.0, chord, 6, 1, 0.0, X, Y, &cx, &cy));
+  EXPECT_NEAR(std::hypot(X[6] - X[0], Y[6] - Y[0]), 0.0, 1e-6) << "a hexagon closes";
+  EXPECT_NEAR(cx, 1.0, 1e-6);
+  EXPECT_FALSE(PlaceArc(0.0, 0.0, 3.0, 0.0, chord, 3, 1, 0.0, X, Y, &cx, &cy));
+}
+
+// The macrocycle panel: every drawing as tight as RDKit's or tighter, with
+// no more crossing bonds than RDKit's drawing of the same molecule, nothing
+// inside a small ring and no atoms on top of each other.
+TEST(Depiction, MacrocyclesAgainstRdkit)
+{
+  std::vector<Laid> all = LayOutFile("../macrocycles/macrocycles_2d.sdf");
+  ASSERT_EQ(all.size(), 17u);
+  std::vector<double> spreads;
+  for (const auto &l : all) {
+    ASSERT_EQ(l.code, 0) << l.given.name;
+    const Drawing &d = l.drawn;
+    double spread = Spread(d);
+    int crossings = Crossings(d), theirs = Crossings(l.given), through = ThroughRings(d, FindRings(d));
+    printf("  %-22s spread %.3f (RDKit %.3f), crossings %d (RDKit %d), inside rings %d, closest %.2f\n",
+           d.name.c_str(), spread, Spread(l.given), crossings, theirs, through, Closest(d));
+    spreads.push_back(spread);
+    EXPECT_LE(spread, 0.05) << d.name;
+    EXPECT_LE(crossings, theirs) << d.name;
+    EXPECT_EQ(through, 0) << d.name;
+    EXPECT_GE(Closest(d), 0.5) << d.name;
+  }
+  EXPECT_LE(Percentile95(spreads), 0.10);
+}
+
+// Cages and bridged systems drawn by a drawing program: laid out with bonds
+// near 1.0, at most one crossing (a cage such as adamantane is drawn in
+// perspective), every substituent outside the rings (the amide C=O of the
+// adamantane does not run through the cage) and no atoms on top of each
+// other. Cubane cannot be reduced to a drawable system and is refused.
+TEST(Depiction, CagesAndBridgedSystems)
+{
+  std::vector<Laid> all = LayOutFile("cages.sdf");
+  ASSERT_EQ(all.size(), 22u);
+  for (const auto &l : all) {
+    if (l.given.name.rfind("cubane", 0) == 0) {
+      EXPECT_EQ(l.code, 2) << l.given.name;
+      continue;
+    }
+    ASSERT_EQ(l.code, 0) << l.given.name;
+    const Drawing &d = l.drawn;
+    EXPECT_LE(Spread(d), 0.10) << d.name;
+    EXPECT_LE(Crossings(d), 1) << d.name;
+    EXPECT_EQ(ThroughRings(d, FindRings(d)), 0) << d.name;
+    EXPECT_GE(Closest(d), 0.5) << d.name;
+  }
+}
+
+// The set of real molecules: nothing drawn inside a small ring, no atoms
+// on top of each other, and the bond lengths of nearly all tight.
+TEST(Depiction, RealMolecules)
+{
+  std::vector<Laid> all = LayOutFile("real_molecules.sdf");
+  ASSERT_GE(all.size(), 600u);
+  std::vector<double> spreads;
+  int crossings = 0;
+  for (const auto &l : all) {
+    if (l.code != 0) continue;
+    const Drawing &d = l.drawn;
+    if (d.bonds.empty()) continue;
+    spreads.push_back(Spread(d));
+    crossings += Crossings(d);
+    EXPECT_EQ(ThroughRings(d, FindRings(d)), 0) << d.name;
+    EXPECT_GE(Closest(d), 0.25) << d.name;
+  }
+  double p95 = Percentile95(spreads);
+  printf("  real molecules: %zu laid out, spread of bond lengths at the 95th percentile %.3f, %d crossings\n",
+         spreads.size(), p95, crossings);
+  EXPECT_LE(p95, 0.10);
+}
+
+// The clean-up after the overlap repair: a bond the repair stretched is
+// brought back to 1.0 when that brings no atoms too close, and two bonds
+// that cross are parted by turning a branch.
+TEST(Depiction, CleanUpShortensStretchedBondsAndPartsCrossings)
+{
+  // A chain 1-2-3-4 whose bond 2-3 is 2.18 long, nothing nearby.
+  Table chain;
+  ASSERT_EQ(ReadText(MolText("chain", Carbons(4), ChainBonds(4)), chain.ct), SDF_OK);
+  const double c = std::sqrt(3.0) / 2.0;
+  double pos[][2] = {{0, 0}, {c, 0.5}, {c + 2.18, 0.5}, {2 * c + 2.18, 0}};
+  for (int i = 1; i <= 4; i++) chain->x[i] = pos[i - 1][0], chain->y[i] = pos[i - 1][1];
+  Rings none{};
+  chain->nredcyc = 0;
+  CleanUpLayout(chain.ct, &none);
+  for (int b = 1; b <= 3; b++)
+    EXPECT_NEAR(std::hypot(chain->x[chain->bondA[b]] - chain->x[chain->bondB[b]],
+                           chain->y[chain->bondA[b]] - chain->y[chain->bondB[b]]),
+                1.0, 1e-9)
+        << "bond " << b;
+
+  // A chain of six turning by 80 degrees at each atom, so that its first
+  // and last bonds cross.
+  Table folded;
+  ASSERT_EQ(ReadText(MolText("folded", Carbons(6), ChainBonds(6)), folded.ct), SDF_OK);
+  double fold[][2] = {{0, 0}, {1, 0}, {1.1736, 0.9848}, {0.2340, 1.3268}, {-0.2660, 0.4608}, {0.5000, -0.1820}};
+  for (int i = 1; i <= 6; i++) folded->x[i] = fold[i - 1][0], folded->y[i] = fold[i - 1][1];
+  folded->nredcyc = 0;
+  Drawing before = FromTable(folded.ct);
+  ASSERT_GT(Crossings(before), 0);
+  CleanUpLayout(folded.ct, &none);
+  Drawing after = FromTable(folded.ct);
+  EXPECT_EQ(Crossings(after), 0);
+  for (size_t b = 0; b < after.bonds.size(); b++)
+    EXPECT_NEAR(BondLength(after, after.bonds[b]), BondLength(before, before.bonds[b]), 1e-9) << "moves are rigid";
+}
