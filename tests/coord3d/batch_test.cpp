@@ -292,8 +292,8 @@ TEST_F(BatchTest, TheReadmeExampleWritesIntoTheBuildFolder)
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Titles(ReadFile("build/butane_3d.sdf")),
             (std::vector<std::string>{"butane  # 1/5", "butane  # 2/5", "butane  # 3/5"}));
-  EXPECT_EQ(ReadFile("build/Error.txt"), "Warning: only 3 confirmation(s) found\n");
-  EXPECT_EQ(run.err, "Entry 1 (butane): Warning: only 3 confirmation(s) found\n");
+  EXPECT_EQ(ReadFile("build/Error.txt"), "Warning: only 3 conformation(s) found\n");
+  EXPECT_EQ(run.err, "Entry 1 (butane): Warning: only 3 conformation(s) found\n");
   EXPECT_EQ(Listing(examples), sources);  // nothing left in the source tree
 }
 

@@ -192,7 +192,7 @@ TEST_F(ConformationsTest, WrittenConformationsAreDistinct)
       EXPECT_STREQ(reporter.status, "");
     } else {
       EXPECT_EQ(static_cast<int>(out.size()), c.expected);
-      EXPECT_EQ(std::string(reporter.status), Format("Warning: only %d confirmation(s) found", c.expected));
+      EXPECT_EQ(std::string(reporter.status), Format("Warning: only %d conformation(s) found", c.expected));
     }
     for (size_t i = 0; i < out.size(); i++) {
       EXPECT_EQ(out[i].name, Format("m  # %zu/%d", i + 1, c.conform));
