@@ -5,7 +5,7 @@
 // and every written molecule is checked directly: bond lengths as the end
 // radii give them (the rings closed), no atoms more than three bonds apart
 // closer than the contact distance, and the configuration of every drawn
-// centre and double bond kept.
+// centre and double bond kept, but for the known faults listed at the end.
 #include <algorithm>
 #include <cmath>
 
