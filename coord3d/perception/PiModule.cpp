@@ -58,8 +58,7 @@ struct PiWork {
   PiBond *bonds = nullptr;   // per bond number
   int16_t *type = nullptr;   // per fragment atom: group row, or -1
   PiSystem system{};
-
-  double *weightAt = nullptr; // per depth of the enumeration
+  double *weightAt = nullptr;  // per depth of the enumeration
 
   PiWork() = default;
   PiWork(const PiWork &) = delete;
