@@ -239,10 +239,11 @@ void CountStructure(PiWork &w, double wt)
 
 // Steps of the enumeration of one system. The search is exhaustive and its
 // cost grows with the system: the largest systems of ordinary drugs take
-// about 4 million steps (suramin, 84 pi atoms), a fullerene cage hundreds of
-// millions and more. Beyond this bound the system is refused, which also
-// keeps the 32-bit count of structures from overflowing.
-constexpr int32_t kMaxResonanceSteps = 100000000;
+// about 4 million steps (suramin, 84 pi atoms; azo dyes such as trypan blue
+// half a million), a fullerene cage hundreds of millions and more. Beyond
+// this bound (about a second) the system is refused, which also keeps the
+// 32-bit count of structures from overflowing.
+constexpr int32_t kMaxResonanceSteps = 50000000;
 
 // Depth-first over the pi atoms in system order: each atom takes in turn
 // every candidate form that fits what the atoms before it have set. False
