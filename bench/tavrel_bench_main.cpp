@@ -1,11 +1,13 @@
-// 3D coordinates of drug-like molecules (rings and stereocentres, drawn in
-// 2D with wedges), one conformation each, through the library's whole job
-// in server mode: molecules written, failures by message, median and 95th
-// percentile time per molecule, peak memory, and the quality of the written
-// geometry (drawn centres and double bonds kept, closest contact between
-// atoms more than three bonds apart). When Debian's python3-rdkit is
-// installed, RDKit's ETKDG embedding runs on the same molecules and the
-// ratio of the medians is printed. Then the ring panel (rings of 8 to 18
+// 3D coordinates of drug-like molecules drawn in 2D with wedges, one
+// conformation each, through the library's whole job in server mode, for
+// two sets: the drug-like set with stereocentres and its epimers
+// (bench/data/coord3d), and the drug-like panel of 356 well-known drugs
+// (tests/data/coord3d/drugs). Per set: molecules written, failures by
+// message, median and 95th percentile time per molecule, peak memory, and
+// the quality of the written geometry (drawn centres and double bonds kept,
+// closest contact between atoms more than three bonds apart). When Debian's
+// python3-rdkit is installed, RDKit's ETKDG embedding runs on the same
+// molecules and the ratio of the medians is printed. Then the ring panel (rings of 8 to 18
 // atoms against their MMFF94 geometry, tavrel_rings.cpp) and the
 // conformations of ligands of crystal structures against their
 // experimental coordinates (tavrel_conformers.cpp), the geometry of
@@ -55,11 +57,12 @@ std::string Headline(const char *status)
   return end == std::string::npos ? s : s.substr(0, end);
 }
 
-}  // namespace
-
-int main()
+// One conformation of each drawing of an SD file through the library's
+// whole job, as the host runs it: molecules written, failures by message,
+// time, peak memory, the geometry of what was written, and RDKit's ETKDG on
+// the same drawings when it is installed. 0, or 1 when the file is missing.
+int RunDrawnPanel(const std::string &data, const char *title)
 {
-  const std::string data = TAVREL_BENCH_DATA "/molecules_2d.sdf";
   std::ifstream file(data);
   if (!file) {
     std::fprintf(stderr, "tavrel_bench: can't open %s\n", data.c_str());
@@ -109,8 +112,8 @@ int main()
   struct rusage usage;
   getrusage(RUSAGE_SELF, &usage);
   double median = Percentile(times, 0.5), p95 = Percentile(times, 0.95);
-  std::printf("tavrel_bench: %zu drug-like molecules (rings, stereocentres), one conformation each, best of %d runs\n",
-              entries.size(), rounds);
+  std::printf("tavrel_bench: %zu %s, one conformation each at the default settings, best of %d runs\n",
+              entries.size(), title, rounds);
   std::printf("  written %d of %zu\n", written, entries.size());
   for (const auto &[message, count] : failures) std::printf("  not written %3d: %s\n", count, message.c_str());
   std::printf("  time per molecule: median %.3f ms, 95th percentile %.3f ms (read, perceive, build, write)\n",
@@ -137,6 +140,16 @@ int main()
   } else {
     std::printf("  (RDKit not installed: no peer comparison; Debian package python3-rdkit)\n");
   }
+  return 0;
+}
+
+}  // namespace
+
+int main()
+{
+  if (RunDrawnPanel(TAVREL_BENCH_DATA "/molecules_2d.sdf", "drug-like molecules (rings, stereocentres)") != 0) return 1;
+  if (RunDrawnPanel(TAVREL_DRUG_PANEL "/drugs_2d.sdf", "drugs of the drug-like panel (tests/data/coord3d/drugs)") != 0)
+    return 1;
   if (RunRingPanel() != 0) return 1;
   if (RunPeerReading() != 0) return 1;
   if (RunConformerBenchmark() != 0) return 1;

@@ -287,7 +287,7 @@ StepResult cstruc(IoJob &job, FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo)
   std::string failure;
   auto stop = [&](int32_t ensembles) -> StepResult {
     if (written > 0) {
-      ShowWarning(Format("Warning: only %hd confirmation(s) found", written).c_str());
+      ShowWarning(Format("Warning: only %hd conformation(s) found", written).c_str());
       return STEP_DONE;
     }
     if (!failure.empty()) {

@@ -31,7 +31,10 @@ namespace {
 
 using namespace largering;
 
-constexpr int kEnoughModels = 4;   // clash-free models among the best that end the search
+// Clash-free models among the best that end the search: as many as a ring
+// keeps, so that a ring asked for several conformations has them (with 4,
+// cyclododecane stopped at the first five of its many forms).
+constexpr int kEnoughModels = kMaxGeneratedModels;
 constexpr int kRelaxed = 24;       // best models whose crowding is eased
 constexpr int kModelWindow = 300;  // tenths around a model's angle
 constexpr int kSameModel = 150;    // tenths: models this close are one

@@ -251,10 +251,20 @@ Vec StartLever(const OverlapPath &path, const Vec &origin)
   return u;
 }
 
-void TorsionMove(const FRAG &frag, OverlapPath &path, double &d2, double contact)
+// Which axes a move may use: the free ones when the path has any, else the
+// stiff ones; or, in a second round, the stiff ones only.
+enum AxisChoice : int16_t {
+  AXES_PREFERRED = 0,
+  AXES_STIFF = 1,
+};
+
+void TorsionMove(const FRAG &frag, OverlapPath &path, double &d2, double contact, AxisChoice choice)
 {
   int16_t kind = path.freeAxes > 0 ? AXIS_ROTATION : AXIS_STIFF_ROTATION;
-  int n = static_cast<int>(std::count_if(path.axes.begin(), path.axes.end(), [&](const Axis &a) { return a.kind == kind; }));
+  auto usable = [&](const Axis &a) {
+    return choice == AXES_STIFF ? a.kind == AXIS_STIFF_ROTATION : a.kind == kind;
+  };
+  int n = static_cast<int>(std::count_if(path.axes.begin(), path.axes.end(), usable));
   if (n == 0 || d2 > contact) return;
   double target = 1.01 * contact, factor = 0.5;
   if (path.flag == 2) {
@@ -271,20 +281,32 @@ void TorsionMove(const FRAG &frag, OverlapPath &path, double &d2, double contact
   Vec w = Vec::At(path.atoms.back()) - Vec::At(zero.second);
   if (Dot(Cross(u, w), axis0) < 0.0) step = -step;
   for (Axis &axis : path.axes) {
-    if (axis.kind != kind) continue;
-    double s = Limited(axis, step, 0.25);
+    if (!usable(axis)) continue;
     Vec vector = AxisVector(path, axis);
+    double signedStep = step;
+    if (choice == AXES_STIFF) {
+      // Each stiff axis turns the way that moves the pair apart (they lie
+      // anywhere along the path, so the sign of the first axis says nothing
+      // about the others).
+      Vec lever = StartLever(path, Vec::At(axis.first));
+      Vec reach = Vec::At(path.atoms.back()) - Vec::At(axis.second);
+      signedStep = Dot(Cross(lever, reach), vector) < 0.0 ? -std::fabs(step) : std::fabs(step);
+    }
+    double s = Limited(axis, signedStep, 0.25);
     if (std::fabs(s) < 1e-10 || Norm2(vector) < 1e-10) continue;
     Turn(frag, axis, axis.second, vector * s);
     d2 = Distance2(path.atoms.front(), path.atoms.back());
   }
 }
 
-void BendMove(const FRAG &frag, OverlapPath &path, double &d2, double contact)
+void BendMove(const FRAG &frag, OverlapPath &path, double &d2, double contact, AxisChoice choice)
 {
   bool free = path.freeAxes > 0;
   auto usable = [&](const Axis &a) {
-    return free ? a.kind == AXIS_BEND || a.kind == AXIS_FLAP : a.kind == AXIS_STIFF_BEND || a.kind == AXIS_STIFF_FLAP;
+    bool freeKind = a.kind == AXIS_BEND || a.kind == AXIS_FLAP;
+    bool stiffKind = a.kind == AXIS_STIFF_BEND || a.kind == AXIS_STIFF_FLAP;
+    if (choice == AXES_STIFF) return stiffKind;
+    return free ? freeKind : stiffKind;
   };
   int n = static_cast<int>(std::count_if(path.axes.begin(), path.axes.end(), usable));
   if (n == 0 || d2 > contact) return;
@@ -317,7 +339,8 @@ enum Relaxation : int16_t {
   STILL_CLOSE = 2,     // a pair is still close after all move pairs
 };
 
-Relaxation RelaxContacts(FRAG &frag, RINGS &rings, TORS *tor, const ClosePair *pairs, int16_t count, double contact)
+Relaxation RelaxContacts(FRAG &frag, RINGS &rings, TORS *tor, const ClosePair *pairs, int16_t count, double contact,
+                         AxisChoice choice)
 {
   OverlapPath path;
   for (int16_t k = 0; k < count; k++) {
@@ -328,9 +351,9 @@ Relaxation RelaxContacts(FRAG &frag, RINGS &rings, TORS *tor, const ClosePair *p
     double d2 = Distance2(first, second);
     int moves = 0;
     for (; moves < kMovePairs && d2 <= contact; moves++) {
-      TorsionMove(frag, path, d2, contact);
+      TorsionMove(frag, path, d2, contact, choice);
       if (d2 > contact) break;
-      BendMove(frag, path, d2, contact);
+      BendMove(frag, path, d2, contact, choice);
     }
     if (moves == kMovePairs && d2 <= contact) return STILL_CLOSE;
   }
@@ -378,19 +401,75 @@ ContactSearch FindCloseContacts(FRAG &frag, ClosePair *pairs, int16_t &count, do
   return count > 0 ? CONTACTS_LISTED : CONTACTS_NONE;
 }
 
-StepResult uelapp(FRAG &frag, RINGS &rings, TORS *tor, double contact, ClosePair *crowded)
+namespace {
+
+// Up to kRelaxPasses searches for close pairs, each but the last followed
+// by a relaxation with the axes of the choice.
+enum PassesResult : int16_t {
+  PASSES_CLEAR = 0,     // no close pair is left
+  PASSES_BROKEN = 1,    // a distance limit is broken (reported)
+  PASSES_REPORTED = 2,  // an internal error (reported)
+  PASSES_CLOSE = 3,     // close pairs are left, the first in pairs[0]
+};
+
+PassesResult RelaxPasses(FRAG &frag, RINGS &rings, TORS *tor, double contact, AxisChoice choice, ClosePair *pairs,
+                         ClosePair *crowded)
 {
-  ClosePair pairs[kMaxClosePairs];
   int16_t count = 0;
   for (int passes = kRelaxPasses;;) {
     ContactSearch found = FindCloseContacts(frag, pairs, count, contact, crowded);
-    if (found == CONTACTS_NONE) return STEP_DONE;
-    if (found == CONTACTS_BROKEN) return STEP_DISTANCE_ERROR;
-    if (--passes <= 0) break;
-    Relaxation relaxed = RelaxContacts(frag, rings, tor, pairs, count, contact);
-    if (relaxed == RELAX_REPORTED) return STEP_REPORTED;
+    if (found == CONTACTS_NONE) return PASSES_CLEAR;
+    if (found == CONTACTS_BROKEN) return PASSES_BROKEN;
+    if (--passes <= 0) return PASSES_CLOSE;
+    Relaxation relaxed = RelaxContacts(frag, rings, tor, pairs, count, contact, choice);
+    if (relaxed == RELAX_REPORTED) return PASSES_REPORTED;
     if (relaxed == STILL_CLOSE) passes = 1;  // one more search decides
   }
+}
+
+// The free axes of a path can be in the wrong place: turning the methyl
+// groups of a tetrasubstituted urea parts one of their hydrogens from a
+// ring next to them only to bring another one in, pass after pass, while
+// the twist of the partial double bonds between them, which such ureas
+// take (about 30 degrees), parts the groups themselves. So when the passes
+// with the free axes leave close pairs, as many passes follow that move
+// the stiff axes only. True when they clear every pair; otherwise the
+// coordinates are put back and nothing of this attempt is reported, so
+// that a conformation that cannot be built fails as it did before it.
+bool RelaxStiffAxes(FRAG &frag, RINGS &rings, TORS *tor, double contact)
+{
+  std::vector<Vec> before(static_cast<size_t>(frag.atomCount));
+  for (int i = 0; i < frag.atomCount; i++) before[static_cast<size_t>(i)] = Vec::At(frag.atoms[i]);
+  ClosePair pairs[kMaxClosePairs];
+  PassesResult result;
+  {
+    ErrorHold hold;
+    result = RelaxPasses(frag, rings, tor, contact, AXES_STIFF, pairs, nullptr);
+  }
+  if (result == PASSES_CLEAR) return true;
+  for (int i = 0; i < frag.atomCount; i++) {
+    const Vec &p = before[static_cast<size_t>(i)];
+    frag.atoms[i]->x = p[0], frag.atoms[i]->y = p[1], frag.atoms[i]->z = p[2];
+  }
+  return false;
+}
+
+}  // namespace
+
+StepResult uelapp(FRAG &frag, RINGS &rings, TORS *tor, double contact, ClosePair *crowded)
+{
+  ClosePair pairs[kMaxClosePairs];
+  switch (RelaxPasses(frag, rings, tor, contact, AXES_PREFERRED, pairs, crowded)) {
+    case PASSES_CLEAR:
+      return STEP_DONE;
+    case PASSES_BROKEN:
+      return STEP_DISTANCE_ERROR;
+    case PASSES_REPORTED:
+      return STEP_REPORTED;
+    case PASSES_CLOSE:
+      break;
+  }
+  if (RelaxStiffAxes(frag, rings, tor, contact)) return STEP_DONE;
   if (crowded != nullptr) *crowded = pairs[0];
   ReportOverlapError(OVERLAP_DISTANCE);
   return STEP_DISTANCE_ERROR;

@@ -58,26 +58,44 @@ struct PiWork {
   PiBond *bonds = nullptr;   // per bond number
   int16_t *type = nullptr;   // per fragment atom: group row, or -1
   PiSystem system{};
+  double *weightAt = nullptr;  // per depth of the enumeration
 
   PiWork() = default;
   PiWork(const PiWork &) = delete;
   PiWork &operator=(const PiWork &) = delete;
   ~PiWork()
   {
-    if (amove != nullptr) FREE(amove->map);
+    if (amove != nullptr) {
+      FREE(amove->map);
+      FREE(amove->ringCount);
+      FREE(amove->factor);
+    }
     FREE(amove);
     FREE(bonds);
     FREE(type);
+    FREE(system.atoms);
+    FREE(weightAt);
   }
+  // A pi system holds at most every atom of the fragment, so the per-atom
+  // records of one system are sized from the fragment: a fixed table of 35
+  // pi atoms was too small for ordinary drugs (a sulfonamide links its aryl
+  // rings through the sulfonyl group and the nitrogen into one system).
   bool Allocate(const FRAG &f)
   {
     int32_t bondCount = f.halfEdgeCount / 2;
     amove = MallocArray<AMOVE>(1);
     if (amove == nullptr) return false;
+    *amove = AMOVE{};
     amove->map = MallocArray<int16_t>(f.atomCount);
+    amove->ringCount = MallocArray<int16_t>(f.atomCount);
+    amove->factor = MallocArray<double[kMaxPiForms]>(f.atomCount);
     bonds = MallocArray<PiBond>(bondCount);
     type = MallocArray<int16_t>(f.atomCount);
-    return amove->map != nullptr && bonds != nullptr && type != nullptr;
+    system.atoms = MallocArray<PiAtom>(f.atomCount);
+    system.capacity = f.atomCount;
+    weightAt = MallocArray<double>(f.atomCount + 1);
+    return amove->map != nullptr && amove->ringCount != nullptr && amove->factor != nullptr && bonds != nullptr &&
+           type != nullptr && system.atoms != nullptr && weightAt != nullptr;
   }
 };
 
@@ -136,7 +154,7 @@ StepResult CollectPiSystem(const FRAG &f, PiWork &w)
       a.bonds[slot++] = h->bondNumber;
       a.after++;
       if (h->to->flags & ATOM_PI_MARK) continue;
-      if (s.count >= MXPIA) return ReportPiError(PI_TOO_MANY_ATOMS);
+      if (s.count >= s.capacity) return ReportPiError(PI_TOO_MANY_ATOMS);
       h->to->flags |= ATOM_PI_MARK;
       s.atoms[s.count] = PiAtom{};
       s.atoms[s.count].atom = h->to->number;
@@ -219,16 +237,27 @@ void CountStructure(PiWork &w, double wt)
   s.structures++;
 }
 
+// Steps of the enumeration of one system. The search is exhaustive and its
+// cost grows with the system: the largest systems of ordinary drugs take
+// about 4 million steps (suramin, 84 pi atoms; azo dyes such as trypan blue
+// half a million), a fullerene cage hundreds of millions and more. Beyond
+// this bound (about a second) the system is refused, which also keeps the
+// 32-bit count of structures from overflowing.
+constexpr int32_t kMaxResonanceSteps = 50000000;
+
 // Depth-first over the pi atoms in system order: each atom takes in turn
-// every candidate form that fits what the atoms before it have set.
-void EnumerateResonance(PiWork &w)
+// every candidate form that fits what the atoms before it have set. False
+// when the step bound ran out.
+bool EnumerateResonance(PiWork &w)
 {
   PiSystem &s = w.system;
-  double weightAt[MXPIA + 1];  // product of the forms taken above each depth
+  double *weightAt = w.weightAt;  // product of the forms taken above each depth
   weightAt[0] = 1.0;
   for (int i = 0; i < s.count; i++) s.atoms[i].current = -1;
   int d = 0;
+  int32_t steps = 0;
   while (d >= 0) {
+    if (++steps > kMaxResonanceSteps) return false;
     if (d == s.count) {
       CountStructure(w, weightAt[d]);
       d--;
@@ -250,6 +279,7 @@ void EnumerateResonance(PiWork &w)
     for (int j = 0; j < a.after; j++) w.bonds[a.bonds[a.before + 1 + j]].order = form.pattern[a.before + j];
     d++;
   }
+  return true;
 }
 
 StepResult StoreResonanceResult(PiWork &w, PEX &pex)
@@ -314,7 +344,11 @@ StepResult primus(FRAG &f, RINGS &rings, PEX &pex)
     }
     if (SelectForms(f, w) != STEP_DONE) return STEP_REPORTED;
     AdjustRingWeights(f, rings, s, *w.amove);
-    EnumerateResonance(w);
+    if (!EnumerateResonance(w)) {
+      SetDetail("\nA system of %hd pi atoms has too many resonance structures", s.count);
+      ReportModuleDetail("Error in Pi-module: %s", kPiMessages[PI_TOO_MANY_ATOMS]);
+      return STEP_REPORTED;
+    }
     if (StoreResonanceResult(w, pex) != STEP_DONE) return STEP_REPORTED;
     AromaticityIndex(rings, s, *w.amove, pex);
   }

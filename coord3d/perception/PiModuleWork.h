@@ -8,7 +8,6 @@
 
 namespace tavrel {
 
-constexpr int MXPIA = 35;        // pi atoms of one system
 constexpr int kMaxPiForms = 6;   // candidate forms of one pi atom
 constexpr int kPiBondSlots = 6;  // bond list of one pi atom, separators included
 
@@ -32,7 +31,8 @@ struct PiSystem {
   int16_t posLimit, negLimit;    // the input's positive / negative pi atoms, plus one
   int16_t pos, neg;              // charged forms taken now
   int16_t net;                   // the input's positives minus negatives
-  PiAtom atoms[MXPIA];
+  int16_t capacity;              // room in atoms: one per fragment atom (MXPIA)
+  PiAtom *atoms;
 };
 
 struct PiBond {
@@ -43,8 +43,8 @@ struct PiBond {
 // One allocation per call (its arrays sized from the fragment).
 struct AMOVE {
   int16_t *map;                  // fragment index -> pi index of this system, -1 elsewhere
-  int16_t ringCount[MXPIA];      // rings counted per pi atom
-  double factor[MXPIA][kMaxPiForms];
+  int16_t *ringCount;            // rings counted per pi atom
+  double (*factor)[kMaxPiForms]; // per pi atom and candidate form
 };
 
 // Position of a bond in a pi atom's bond list, separators not counted; -1

@@ -201,24 +201,33 @@ inline void CompareStereo(const WrittenMolecule &drawn, const WrittenMolecule &b
 {
   // Wedged centres: the neighbours in input order (a centre with three
   // drawn neighbours counts itself as the fourth point, for its hydrogen).
+  // The drawing is read by the directions of the bonds from the centre, of
+  // unit length, the wedged one lifted: the drawn positions themselves can
+  // put three neighbours of a crowded bridged drawing nearly on one line.
   for (const WrittenMolecule::Bond &b : drawn.bonds) {
     if (b.stereo != 1 && b.stereo != 6) continue;
     std::vector<int> around = drawn.neighbours[static_cast<size_t>(b.a)];
     std::sort(around.begin(), around.end());
     if (around.size() != 3 && around.size() != 4) continue;
+    const Point &centre = drawn.atoms[static_cast<size_t>(b.a)];
     std::vector<Point> flat, space;
     for (int x : around) {
-      Point p = drawn.atoms[static_cast<size_t>(x)];
+      Point d = Minus(drawn.atoms[static_cast<size_t>(x)], centre);
+      double length = std::sqrt(d.x * d.x + d.y * d.y);
+      Point p{length > 0.0 ? d.x / length : 0.0, length > 0.0 ? d.y / length : 0.0, 0.0};
       p.z = x == b.b ? (b.stereo == 1 ? 1.0 : -1.0) : 0.0;
       flat.push_back(p);
       space.push_back(built.atoms[static_cast<size_t>(x)]);
     }
     if (around.size() == 3) {
-      flat.push_back(drawn.atoms[static_cast<size_t>(b.a)]);
+      flat.push_back(Point{0.0, 0.0, 0.0});
       space.push_back(built.atoms[static_cast<size_t>(b.a)]);
     }
+    // A centre built flat (its neighbours and itself in one plane) keeps
+    // no configuration, whatever the sign of its tiny volume.
+    double volume = Volume(space[0], space[1], space[2], space[3]);
     tally.centres++;
-    if (Volume(flat[0], flat[1], flat[2], flat[3]) * Volume(space[0], space[1], space[2], space[3]) > 0)
+    if (std::fabs(volume) > 0.1 && Volume(flat[0], flat[1], flat[2], flat[3]) * volume > 0)
       tally.centresKept++;
     else
       tally.missed.push_back(drawn.name + ": centre " + std::to_string(b.a + 1));

@@ -1,7 +1,8 @@
 // Whole batches through the console program and the JNI entry: an output
 // that is the input under any name, an output that cannot be opened or
 // written, damaged entries among many good ones, the reports on standard
-// error with the entry they concern, help, and the README's example.
+// error with the entry they concern, a fragment that cannot be built, help,
+// and the README's example.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -435,6 +436,36 @@ TEST_F(BatchTest, DamagedEntriesAmongManyGoodOnesLoseNoGoodEntry)
   EXPECT_FALSE(fs::exists("one.sdf"));
 }
 
+// A fragment that cannot be built is reported with its entry's number and
+// title; the entry's other fragments, before and after it, and the later
+// entries are written, and the exit code says that an error was reported.
+// The fragment here is a chain of fifteen carbons under a LIMIT too small
+// for its torsions, between a propanol and a butanol that need less.
+TEST_F(BatchTest, AFragmentThatCannotBeBuiltLosesNothingElse)
+{
+  std::vector<AtomLine> atoms;
+  std::vector<BondLine> bonds;
+  auto chain = [&](int carbons, bool alcohol, double y) {
+    int first = static_cast<int>(atoms.size()) + 1;
+    for (int i = 0; i < carbons + (alcohol ? 1 : 0); i++) {
+      atoms.push_back({1.3 * i, y + (i % 2 ? 0.75 : 0.0), i < carbons ? "C" : "O"});
+      if (i > 0) bonds.push_back({first + i - 1, first + i, 1});
+    }
+  };
+  chain(3, true, 0.0);
+  chain(15, false, 3.0);
+  chain(4, true, 6.0);
+  WriteFile("in.sdf", Alcohol("ethanol", 2) + Molfile("mixture", atoms, bonds) + Alcohol("pentanol", 5));
+  WriteFile("job.opt", "INPUT(MOLFILE)=in.sdf\nOUTPUT(MOLFILE)=out.sdf\nHFILL=OFF\nLIMIT=1\nEXECUTE\n");
+  ConsoleRun run = Console("job.opt");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Entry 2 (mixture): Error in conformation generator: Too much effort for computation of "
+                     "conformations.\n");
+  std::string out = ReadFile("out.sdf");
+  EXPECT_EQ(Titles(out), (std::vector<std::string>{"ethanol", "mixture", "mixture", "pentanol"}));
+  EXPECT_EQ(AtomCounts(out), (std::vector<int>{3, 4, 5, 6}));
+}
+
 TEST_F(BatchTest, ReportsNameTheirEntryOrFile)
 {
   // A wedged centre whose hydrogen is not drawn: a warning of the second entry.
@@ -494,8 +525,8 @@ TEST_F(BatchTest, TheReadmeExampleWritesIntoTheBuildFolder)
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Titles(ReadFile("build/butane_3d.sdf")),
             (std::vector<std::string>{"butane  # 1/5", "butane  # 2/5", "butane  # 3/5"}));
-  EXPECT_EQ(ReadFile("build/Error.txt"), "Warning: only 3 confirmation(s) found\n");
-  EXPECT_EQ(run.err, "Entry 1 (butane): Warning: only 3 confirmation(s) found\n");
+  EXPECT_EQ(ReadFile("build/Error.txt"), "Warning: only 3 conformation(s) found\n");
+  EXPECT_EQ(run.err, "Entry 1 (butane): Warning: only 3 conformation(s) found\n");
   EXPECT_EQ(Listing(examples), sources);  // nothing left in the source tree
 }
 

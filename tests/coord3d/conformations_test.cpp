@@ -164,7 +164,8 @@ TEST_F(ConformationsTest, SuperpositionAndSymmetry)
 }
 
 // Butane gives anti and both gauche forms and no more, pentane the six
-// forms its chain can take up to its reversal; in cyclohexylamine and
+// forms its chain can take up to its reversal; cyclododecane gives the ten
+// asked for at the default LIMIT; in cyclohexylamine, cyclododecane and
 // 18-crown-6 no two written conformations are alike either.
 TEST_F(ConformationsTest, WrittenConformationsAreDistinct)
 {
@@ -178,6 +179,7 @@ TEST_F(ConformationsTest, WrittenConformationsAreDistinct)
       {"CCCC", {{0, 1, 2, 3}, {3, 2, 1, 0}}, 10, 3, 2000},
       {"CCCCC", {{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}}, 10, 6, 2000},
       {"NC1CCCCC1", RingMaps("CCCCCC", 1, 7, true), 10, 8, 2000},
+      {"C1CCCCCCCCCCC1", RingMaps("CCCCCCCCCCCC", 0, 12), 10, -1, 2000},
       {"C1COCCOCCOCCOCCOCCO1", RingMaps("CCOCCOCCOCCOCCOCCO", 0, 18), 10, -1, 200000},
   };
   for (const Case &c : cases) {
@@ -192,7 +194,7 @@ TEST_F(ConformationsTest, WrittenConformationsAreDistinct)
       EXPECT_STREQ(reporter.status, "");
     } else {
       EXPECT_EQ(static_cast<int>(out.size()), c.expected);
-      EXPECT_EQ(std::string(reporter.status), Format("Warning: only %d confirmation(s) found", c.expected));
+      EXPECT_EQ(std::string(reporter.status), Format("Warning: only %d conformation(s) found", c.expected));
     }
     for (size_t i = 0; i < out.size(); i++) {
       EXPECT_EQ(out[i].name, Format("m  # %zu/%d", i + 1, c.conform));

@@ -27,7 +27,7 @@ class DriverTest : public BuilderTest {
 TEST_F(DriverTest, WaterThreeConformationsAsked)
 {
   std::string status = Run(Molfile("water", {{0, 0, "O"}, {0.8, 0.6, "H"}, {-0.8, 0.6, "H"}}, {{1, 2, 1}, {1, 3, 1}}), 3);
-  EXPECT_EQ(status, "Warning: only 1 confirmation(s) found");
+  EXPECT_EQ(status, "Warning: only 1 conformation(s) found");
   std::vector<WrittenMolecule> out = ReadRecords(ReadFile("out.sdf"));
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].name, "water  # 1/3");
@@ -91,7 +91,7 @@ TEST_F(DriverTest, FixedPathConformations)
     } else {
       EXPECT_EQ(out.back().name, Format("m  # %d/%d", expected, c.conform));
       if (expected < c.conform) {
-        EXPECT_EQ(std::string(reporter.status), Format("Warning: only %d confirmation(s) found", expected));
+        EXPECT_EQ(std::string(reporter.status), Format("Warning: only %d conformation(s) found", expected));
       }
     }
     delabo(mol);

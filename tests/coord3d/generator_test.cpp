@@ -195,6 +195,45 @@ TEST_F(GeneratorTest, EffortLimit)
   EXPECT_TRUE(met);
 }
 
+// When the effort runs out after the root has stored combinations, the best
+// of them is handed out instead of the effort message: probucol's four
+// tert-butyl groups under contact penalties need about five times the
+// default effort before its best combination can be released. The one
+// handed out is a whole, consistent ensemble, it scores as well as the best
+// one that a search without limit finds, and its energy is not below that
+// one's.
+TEST_F(GeneratorTest, OutOfEffortTheRootHandsOutItsBestCombination)
+{
+  const char *probucol = "CC(C)(C)C1=CC(SC(C)(C)SC2=CC(C(C)(C)C)=C(O)C(C(C)(C)C)=C2)=CC(C(C)(C)C)=C1O";
+  struct Found {
+    int16_t status;
+    int32_t score, energy;
+  };
+  auto first = [&](int32_t limit) {
+    EXPECT_TRUE(Build(probucol)) << reporter.status;
+    reporter.status[0] = '\0';
+    Found f{nxtcon(frag, rings, tor, confo, limit), 0, 0};
+    if (f.status == 0) {
+      const SYPSE &e = confo.horn[confo.nodeCount - 1].sypse[confo.horn[confo.nodeCount - 1].released - 1];
+      f.score = e.score;
+      f.energy = e.energy + e.penalty;
+      for (int t = 0; t < frag.torsionCount; t++) EXPECT_EQ(tor[t].mul, 1) << t;
+    }
+    delabo(mol);
+    return f;
+  };
+  Found unlimited = first(1000000);
+  ASSERT_EQ(unlimited.status, 0) << reporter.status;
+  Found limited = first(2000);
+  ASSERT_EQ(limited.status, 0) << reporter.status;
+  EXPECT_STREQ(reporter.status, "");
+  EXPECT_EQ(limited.score, unlimited.score);
+  EXPECT_GE(limited.energy, unlimited.energy);
+  // With no effort at all nothing is stored, and the message stays.
+  EXPECT_EQ(first(0).status, 1);
+  EXPECT_STREQ(reporter.status, "Error in conformation generator: Too much effort for computation of conformations.");
+}
+
 // A fragment of many torsions (a long alkane) is searched with node stacks
 // as deep as its tree.
 TEST_F(GeneratorTest, LargeTree)

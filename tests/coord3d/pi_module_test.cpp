@@ -1,6 +1,7 @@
 // Pi module: typing of pi atoms, averaged bond orders and charges of small
 // systems worked out by hand from the table weights, aromaticity indices,
-// the 35-atom limit and allocation failures.
+// systems of any size, the bound of the enumeration and allocation
+// failures.
 #include "PerceptionTestUtil.h"
 
 using namespace tavrel;
@@ -204,18 +205,43 @@ TEST_F(PiTest, ChargesOfAPiSystemSumToItsInputCharge)
   }
 }
 
-TEST_F(PiTest, ThirtySixConjugatedAtomsAreRefused)
+TEST_F(PiTest, SystemsOfMoreThan35AtomsAreEnumerated)
 {
+  // A polyene of 80 conjugated carbons: the terminal bonds stay double,
+  // the bonds between the units single, however long the chain.
   std::string polyene;
-  for (int i = 0; i < 17; i++) polyene += "C=C";
-  Run(polyene);  // 34 atoms in one system
+  for (int i = 0; i < 40; i++) polyene += "C=C";
+  Run(polyene);
   EXPECT_GT(Order(1, 2), 15000);
   EXPECT_LT(Order(2, 3), 15000);
+  EXPECT_GT(Order(79, 80), 15000);
 
-  ASSERT_TRUE(Load(polyene + "C=C"));  // 36
+  // Clazosentan, a sulfonamide of 41 heavy atoms whose aryl rings, ethers
+  // and sulfonamide form one system of 36 pi atoms: each of its five
+  // aromatic rings is found aromatic on every ring bond, and the mean
+  // charges keep the molecule neutral.
+  Run("COC1=CC=CC=C1OC1=C(OCCO)N=C(C2=CC=NC(C3=NNN=N3)=C2)N=C1NS(=O)(=O)C1=CC=C(C)C=N1");
+  int aromaticBonds = 0;
+  for (int32_t b = 0; b < frag.halfEdgeCount / 2; b++)
+    if (pex.aromaticity[b] > 5000) aromaticBonds++;
+  EXPECT_EQ(aromaticBonds, 6 + 6 + 6 + 5 + 6);
+  int sum = 0;
+  for (int i = 0; i < frag.atomCount; i++) sum += pex.charge[i];
+  EXPECT_NEAR(sum, 0, frag.atomCount);
+}
+
+TEST_F(PiTest, SystemsWithTooManyResonanceStructuresAreRefused)
+{
+  // Buckminsterfullerene: 60 pi atoms whose resonance structures run into
+  // the hundreds of millions of steps; the module stops at its bound.
+  ASSERT_TRUE(Load("C12=C3C4=C5C6=C1C1=C7C2=C2C8=C3C3=C9C%10=C8C8=C2C2=C%11C%12=C8C8=C%10C%10=C%13C%14=C%15C%16=C%17"
+                   "C%18=C(C6=C6C1=C1C(=C72)C%11=C2C7=C(C%16=C%18C6=C17)C1=C2C%12=C8C%13=C1%15)C5=C1C(=C43)"
+                   "C(=C9%10)C%14=C1%17"));
+  ASSERT_EQ(frag.atomCount, 60);
   ASSERT_EQ(ring(frag, rings), 0);
   EXPECT_EQ(primus(frag, rings, pex), 1);
-  EXPECT_EQ(Message(), "Error in Pi-module: Overflow of Pi-atom data (MXPIA).");
+  EXPECT_EQ(Message(), "Error in Pi-module: Overflow of Pi-atom data (MXPIA).\n"
+                       "A system of 60 pi atoms has too many resonance structures");
 }
 
 TEST_F(PiTest, AllocationFailuresAreReported)
@@ -227,9 +253,9 @@ TEST_F(PiTest, AllocationFailuresAreReported)
     const char *message;
   } cases[] = {
       {0, "Error in Pi-module: Error during allocation of AMOVE."},
-      {3, "Error in Pi-module: Error during allocation of AMOVE."},
-      {4, "Error in Pi-module: Error during allocation of pex."},
-      {7, "Error in Pi-module: Error during allocation of pex."},
+      {7, "Error in Pi-module: Error during allocation of AMOVE."},
+      {8, "Error in Pi-module: Error during allocation of pex."},
+      {11, "Error in Pi-module: Error during allocation of pex."},
   };
   for (const Case &c : cases) {
     reporter.status[0] = '\0';

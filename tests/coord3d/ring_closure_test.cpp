@@ -219,6 +219,34 @@ TEST_F(OverlapTest, CloseEndsOfAChainAreMovedApart)
       EXPECT_NEAR(Distance(At(h->from), At(h->to)), h->length * 0.0001, 1e-9);
 }
 
+// A tetrasubstituted urea: its methyl groups and the ring next to them
+// crowd each other while both partial double bonds stay planar, and turning
+// the methyls only trades one hydrogen contact for another. The stiff axes
+// part them: the urea twists about both of its C-N bonds, as such ureas do
+// (MMFF94 twists this one by 11 and 44 degrees), and every pair of atoms
+// more than three bonds apart ends at least 1.5 Angstrom apart.
+TEST_F(OverlapTest, TetrasubstitutedUreaTwistsItsPartialDoubleBonds)
+{
+  ASSERT_TRUE(Build("CN(C)C(=O)N1CCC(C(=O)NCC2=CC=CS2)CC1")) << reporter.status;
+  std::snprintf(mol.rid, sizeof mol.rid, "urea");
+  int16_t status;
+  std::vector<WrittenMolecule> out = Conformations(1, status);
+  ASSERT_EQ(status, 0) << reporter.status;
+  ASSERT_EQ(out.size(), 1u);
+  const WrittenMolecule &m = out[0];
+  EXPECT_GE(ClosestDistantPair(m), 1.5);
+  // Atoms in input order: C0 N1 C2 C3(=O4) N5, ring atoms C6 and C19 on N5.
+  auto twist = [&](int a, int b, int c, int d) {
+    double t = std::fabs(DihedralDegrees(m.atoms[a], m.atoms[b], m.atoms[c], m.atoms[d]));
+    return std::min(t, 180.0 - t);  // away from the plane, either way
+  };
+  EXPECT_GT(twist(4, 3, 1, 0), 10.0);
+  EXPECT_GT(twist(4, 3, 5, 6), 10.0);
+  EXPECT_LT(twist(4, 3, 1, 0), 60.0);
+  EXPECT_LT(twist(4, 3, 5, 6), 60.0);
+  delabo(mol);
+}
+
 TEST_F(OverlapTest, ContactZeroLeavesOnlyTheDistanceControl)
 {
   Placed("CCCCCC");

@@ -1,0 +1,67 @@
+// The drug-like panel (tests/data/coord3d/drugs): 356 well-known drugs
+// drawn in 2D by RDKit, among them sulfonamides whose conjugated systems
+// hold more than 35 atoms, a tetrasubstituted urea, and molecules with
+// several tert-butyl groups. Every one is written at the default settings,
+// and every written molecule is checked directly: bond lengths as the end
+// radii give them (the rings closed), no atoms more than three bonds apart
+// closer than the contact distance, and the configuration of every drawn
+// centre and double bond kept, but for the known faults listed at the end.
+#include <algorithm>
+#include <cmath>
+
+#include "BuilderTestUtil.h"
+
+using namespace tavrel;
+using namespace tavrel_test;
+
+namespace {
+
+class DrugPanelTest : public BuilderTest {};
+
+TEST_F(DrugPanelTest, EveryDrugIsBuiltAsDrawn)
+{
+  std::vector<std::string> entries = SplitEntries(ReadFile(DataPath("drugs/drugs_2d.sdf")));
+  ASSERT_GE(entries.size(), 350u);
+  StereoTally stereo;
+  std::vector<std::string> openRings;
+  for (const std::string &entry : entries) {
+    WrittenMolecule drawn = ReadRecords(entry)[0];
+    SCOPED_TRACE(drawn.name);
+    WrittenMolecule built;
+    ASSERT_NO_FATAL_FAILURE(BuildOne(entry, built));
+    std::vector<const ATOM *> written;
+    for (const ATOM *a = mol.firstAtom; a != nullptr; a = a->next)
+      if (a->element != 0) written.push_back(a);
+    ASSERT_EQ(written.size(), built.atoms.size());
+    // Ring bonds within 0.08 Angstrom: the ring optimisation closes
+    // bridged and fused systems in a fixed number of iterations.
+    for (const WrittenMolecule::Bond &b : built.bonds) {
+      const BOND *h = fibond(written[static_cast<size_t>(b.a)], written[static_cast<size_t>(b.b)]);
+      ASSERT_NE(h, nullptr);
+      double d = Distance(built.atoms[static_cast<size_t>(b.a)], built.atoms[static_cast<size_t>(b.b)]);
+      if (h->ring < 0)
+        EXPECT_NEAR(d, h->length * 0.0001, 0.001) << b.a + 1 << "-" << b.b + 1;
+      else if (std::fabs(d - h->length * 0.0001) > 0.08)
+        openRings.push_back(drawn.name + ": bond " + std::to_string(b.a + 1) + "-" + std::to_string(b.b + 1));
+    }
+    EXPECT_GE(ClosestDistantPair(built), 1.5);
+    CompareStereo(drawn, built, stereo);
+    delabo(mol);
+  }
+  // The sulfur of esomeprazole's sulfoxide is built trigonal, with its
+  // three neighbours in one plane, so its drawn configuration cannot show;
+  // every other drawn configuration is kept.
+  // Known faults of the builder that the panel shows, none of them new:
+  // the ring optimisation leaves a bond of norbornene's ring (biperiden)
+  // 0.21 Angstrom short and one of nalbuphine's cyclobutane 0.13 long, and
+  // the sulfur of esomeprazole's sulfoxide is built trigonal, with its
+  // three neighbours in one plane, so that its drawn configuration cannot
+  // show. Any other fault fails the test, and so does the mending of these
+  // (then this list is to shrink).
+  EXPECT_EQ(openRings, (std::vector<std::string>{"nalbuphine: bond 23-24", "biperiden: bond 19-20"}));
+  EXPECT_EQ(stereo.missed, (std::vector<std::string>{"esomeprazole: centre 9"}));
+  EXPECT_GE(stereo.centres, 200);
+  EXPECT_GE(stereo.doubles, 30);
+}
+
+}  // namespace
