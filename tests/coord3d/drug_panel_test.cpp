@@ -48,18 +48,13 @@ TEST_F(DrugPanelTest, EveryDrugIsBuiltAsDrawn)
     CompareStereo(drawn, built, stereo);
     delabo(mol);
   }
-  // The sulfur of esomeprazole's sulfoxide is built trigonal, with its
-  // three neighbours in one plane, so its drawn configuration cannot show;
-  // every other drawn configuration is kept.
   // Known faults of the builder that the panel shows, none of them new:
   // the ring optimisation leaves a bond of norbornene's ring (biperiden)
-  // 0.21 Angstrom short and one of nalbuphine's cyclobutane 0.13 long, and
-  // the sulfur of esomeprazole's sulfoxide is built trigonal, with its
-  // three neighbours in one plane, so that its drawn configuration cannot
-  // show. Any other fault fails the test, and so does the mending of these
-  // (then this list is to shrink).
+  // 0.21 Angstrom short and one of nalbuphine's cyclobutane 0.13 long. Any
+  // other fault fails the test, and so does the mending of these (then this
+  // list is to shrink). Every drawn configuration is kept.
   EXPECT_EQ(openRings, (std::vector<std::string>{"nalbuphine: bond 23-24", "biperiden: bond 19-20"}));
-  EXPECT_EQ(stereo.missed, (std::vector<std::string>{"esomeprazole: centre 9"}));
+  EXPECT_TRUE(stereo.missed.empty());
   EXPECT_GE(stereo.centres, 200);
   EXPECT_GE(stereo.doubles, 30);
 }
