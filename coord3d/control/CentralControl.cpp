@@ -344,6 +344,7 @@ StepResult StandardiseEntry(const OptionRecord &opt, MOLECULE &m)
 {
   switch (opt.inType) {
     case INPUT_CTXHF:
+      return normosCtxhf(m) == STEP_DONE ? STEP_DONE : STEP_REPORTED;
     case INPUT_MOLFILE:
     case INPUT_MDLCLIP:
       return normos(m) == STEP_DONE ? STEP_DONE : STEP_REPORTED;
