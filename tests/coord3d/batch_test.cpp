@@ -178,6 +178,61 @@ TEST_F(BatchTest, AnOutputNamingAFileOfTheRunIsRefused)
   EXPECT_EQ(Titles(ReadFile("out.sdf")), std::vector<std::string>{"ethanol"});
 }
 
+// An output that is the console run's message file, "Error.txt" in the
+// current folder, under any name, whether the file exists yet or not: the
+// run would write its records and its messages into one file. It is
+// refused before anything is written, with exit code 1, and the file holds
+// the message alone. The host's server mode writes no message file.
+TEST_F(BatchTest, AnOutputThatIsTheErrorFileIsRefused)
+{
+  WriteFile("in.sdf", Alcohol("ethanol", 2));
+  const std::string kErrorFile = "Error in central control of Tavrel: Output file is the error file.";
+  const std::string here = fs::current_path().filename().string();
+  fs::create_directory("sub");
+  fs::create_symlink("Error.txt", "link.txt");            // dangling while there is no Error.txt
+  fs::create_symlink("../Error.txt", "sub/up_link.txt");  // relative to its own folder
+  struct Case {
+    std::string output;
+    bool exists;  // Error.txt exists before the run
+  } cases[] = {
+      {"Error.txt", false}, {"./Error.txt", false}, {"sub/../Error.txt", false}, {"../" + here + "/Error.txt", false},
+      {fs::absolute("Error.txt").string(), false}, {"link.txt", false}, {"sub/up_link.txt", false},
+      {"Error.txt", true}, {"link.txt", true}, {"hard.txt", true},
+  };
+  for (const Case &c : cases) {
+    fs::remove("Error.txt");
+    fs::remove("hard.txt");
+    if (c.exists) {
+      WriteFile("Error.txt", "messages of an earlier run\n");
+      fs::create_hard_link("Error.txt", "hard.txt");
+    }
+    std::vector<std::string> before = Listing(".");
+    ConsoleRun run = Console("in.sdf " + c.output);
+    EXPECT_EQ(run.status, 1) << c.output;
+    EXPECT_EQ(run.err, "'" + c.output + "': " + kErrorFile + "\n");
+    EXPECT_EQ(ReadFile("Error.txt"), kErrorFile + "\n") << c.output;
+    before.push_back("Error.txt");
+    std::sort(before.begin(), before.end());
+    before.erase(std::unique(before.begin(), before.end()), before.end());
+    EXPECT_EQ(Listing("."), before) << c.output;  // nothing written but the message
+  }
+  // Named by an option file.
+  fs::remove("Error.txt");
+  WriteFile("job.opt", "INPUT(MOLFILE)=in.sdf\nOUTPUT(V2000)=./Error.txt\nEXECUTE\n");
+  ConsoleRun run = Console("job.opt");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "'./Error.txt': " + kErrorFile + "\n");
+  EXPECT_EQ(ReadFile("Error.txt"), kErrorFile + "\n");
+  // Another file of that name, in another folder, is written.
+  run = Console("in.sdf sub/Error.txt");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Titles(ReadFile("sub/Error.txt")), std::vector<std::string>{"ethanol"});
+  // The host writes no message file: the name is an output like any other.
+  fs::remove("Error.txt");
+  EXPECT_EQ(jvm_.Call("in.sdf", "Error.txt", INPUT_MOLFILE, OUTPUT_V2000, 1), "Calculation of 3D coordinates terminated");
+  EXPECT_EQ(Titles(ReadFile("Error.txt")), std::vector<std::string>{"ethanol"});
+}
+
 // A V2000 record as a test reads it: the counts line, the atom block's mass
 // difference and charge code, the property lines, "M  END" and what
 // follows it up to "$$$$".
