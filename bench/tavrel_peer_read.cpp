@@ -16,10 +16,11 @@ int RunPeerReading()
   const std::string command = "/usr/bin/python3 " TAVREL_BENCH_SCRIPTS "/tavrel_peer_read.py '" TAVREL_CONSOLE "' '" +
                               data + "/coord3d/perception/real_molecules_2d.sdf' '" + data +
                               "/coord2d/real_molecules.sdf' '" + data + "/macrocycles/macrocycles_2d.sdf' '" + data +
-                              "/coord2d/toolkit_records.sdf'";
+                              "/coord2d/toolkit_records.sdf' '" + data + "/coord3d/toolkit_radicals.sdf'";
   std::printf("\ntavrel_bench: what RDKit and Open Babel read of the plain run, over the real records of\n"
               "  tests/data/coord3d/perception/real_molecules_2d.sdf, tests/data/coord2d/real_molecules.sdf,\n"
-              "  tests/data/macrocycles/macrocycles_2d.sdf and tests/data/coord2d/toolkit_records.sdf\n");
+              "  tests/data/macrocycles/macrocycles_2d.sdf, tests/data/coord2d/toolkit_records.sdf and\n"
+              "  tests/data/coord3d/toolkit_radicals.sdf\n");
   std::fflush(stdout);
   FILE *peer = popen(command.c_str(), "r");
   if (peer == nullptr) return 1;

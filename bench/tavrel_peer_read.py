@@ -15,6 +15,8 @@ as the same toolkit reads it: the structure (atoms, bonds, charges,
 isotopes, radicals, hydrogens; stereo left out), the configuration of every
 centre and double bond the drawing defines (perceived from the 3D
 coordinates written), the title and every data item (label and value).
+Entries with radicals (as RDKit reads the input) are counted apart too,
+written whole or not, since a refused entry has no record to compare.
 Input records without "M  END" or "V2000" (files that Ormund wrote before
 it wrote them) are completed before a toolkit reads them as the reference;
 Tavrel itself reads them as they stand."""
@@ -313,6 +315,7 @@ def main():
         total = 0
         written_records = 0
         written_entries = 0
+        radical_entries = [0, 0]  # written whole, in the input
         for path in sets:
             entries = records(open(path).read())
             total += len(entries)
@@ -345,6 +348,7 @@ def main():
                 given = rdkit_read(completed(entries[k]))[0]
                 fragments = len(Chem.GetMolFrags(given)) if given is not None else None
                 whole_entry = bool(written) and fragments is not None and len(written) == fragments
+                radical = given is not None and any(a.GetNumRadicalElectrons() for a in given.GetAtoms())
                 result = []
                 if whole_entry:
                     for tally in peers:
@@ -355,11 +359,13 @@ def main():
                             ob_entry(part, folder, entries[k], written)
                         result.append(part)
                 shutil.rmtree(folder, ignore_errors=True)
-                return bool(written), result
+                return bool(written), result, radical, radical and whole_entry
 
             with concurrent.futures.ThreadPoolExecutor(4) as pool:
-                for wrote, parts in pool.map(peer, runs):
+                for wrote, parts, radical, radical_whole in pool.map(peer, runs):
                     written_entries += wrote
+                    radical_entries[0] += radical_whole
+                    radical_entries[1] += radical
                     for tally, part in zip(peers, parts):
                         for field in ("entries", "structure", "config_entries", "titles", "items", "item_entries"):
                             setattr(tally, field, getattr(tally, field) + getattr(part, field))
@@ -369,7 +375,8 @@ def main():
                             for kind in tally.kinds:
                                 tally.kinds[kind][i] += part.kinds[kind][i]
         print(f"plain run (Tavrel in.sdf out.sdf) over {total} records of {len(sets)} sets: "
-              f"{written_records} records written, {written_entries} entries with a record")
+              f"{written_records} records written, {written_entries} entries with a record; "
+              f"of the {radical_entries[1]} entries with radicals {radical_entries[0]} written whole")
         for tally in peers:
             for line in tally.lines():
                 print(line)

@@ -4,6 +4,7 @@
 #include "CentralControl.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -45,6 +46,7 @@ const char *const kControlMessages[] = {
     "Output file is the input file.",
     "Output file is the option file.",
     "Output file is the RasMol location.",
+    "Output file is the error file.",
 };
 
 constexpr int kNameBuffer = 256;  // console answers
@@ -70,16 +72,56 @@ bool SameFile(const char *a, const char *b)
          stat(b, &second) == 0 && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+// Whether the output is the message file of a console run, "Error.txt" in
+// the current folder, under any name. Before the run's first message that
+// file may not exist yet: the output is then that file if writing it
+// would create it there, through a symbolic link that points to it too.
+// (Fixed buffers: the check allocates nothing, whatever files exist.)
+bool NamesErrorFile(const char *output)
+{
+  if (output == nullptr || output[0] == '\0') return false;
+  struct stat s;
+  if (stat(kErrorFile, &s) == 0) return SameFile(kErrorFile, output);
+  char path[PATH_MAX];
+  if (std::snprintf(path, sizeof path, "%s", output) >= static_cast<int>(sizeof path)) return false;
+  // A link to a file that does not exist yet creates its target.
+  for (int depth = 0; depth < 40 && lstat(path, &s) == 0 && S_ISLNK(s.st_mode); depth++) {
+    char target[PATH_MAX];
+    ssize_t n = readlink(path, target, sizeof target - 1);
+    if (n < 0) return false;
+    target[n] = '\0';
+    char *slash = std::strrchr(path, '/');
+    size_t kept = target[0] == '/' || slash == nullptr ? 0 : static_cast<size_t>(slash - path) + 1;
+    if (kept + static_cast<size_t>(n) >= sizeof path) return false;
+    std::memcpy(path + kept, target, static_cast<size_t>(n) + 1);
+  }
+  char *slash = std::strrchr(path, '/');
+  if (std::strcmp(slash != nullptr ? slash + 1 : path, kErrorFile) != 0) return false;
+  const char *folder = ".";
+  if (slash == path) {
+    folder = "/";
+  } else if (slash != nullptr) {
+    *slash = '\0';
+    folder = path;
+  }
+  struct stat created, here;
+  return stat(folder, &created) == 0 && stat(".", &here) == 0 && created.st_dev == here.st_dev &&
+         created.st_ino == here.st_ino;
+}
+
 // The file of the run that the output names, if any: opening the output
 // for writing (or appending, for BRCT) would change a file the run reads
 // or names before it is read: the input, the option file, the RasMol
-// location. The message of the one it is, or -1.
-int16_t OutputNamesRunFile(const OptionRecord &opt, const char *optionFile)
+// location; or the message file that a console run writes its messages
+// to, which would mix them with the records. The message of the one it
+// is, or -1.
+int16_t OutputNamesRunFile(const OptionRecord &opt, const char *optionFile, bool console)
 {
   // Input type MDLCLIP is read from memory.
   if (opt.inType != INPUT_MDLCLIP && SameFile(opt.input, opt.output)) return CONTROL_OUTPUT_IS_INPUT;
   if (SameFile(optionFile, opt.output)) return CONTROL_OUTPUT_IS_OPTION_FILE;
   if (SameFile(opt.location, opt.output)) return CONTROL_OUTPUT_IS_LOCATION;
+  if (console && NamesErrorFile(opt.output)) return CONTROL_OUTPUT_IS_ERROR_FILE;
   return -1;
 }
 
@@ -252,7 +294,7 @@ int RunJob(TavrelJob &job, int argc, char **argv)
       CloseRunFiles(job);
       return status;
     }
-    int16_t sameFile = OutputNamesRunFile(job.options, optionFile ? argv[1] : nullptr);
+    int16_t sameFile = OutputNamesRunFile(job.options, optionFile ? argv[1] : nullptr, !reporter.ServerMode());
     if (sameFile >= 0) {
       NameFile(job.options.output, 0);
       ReportControlError(sameFile);
@@ -344,6 +386,7 @@ StepResult StandardiseEntry(const OptionRecord &opt, MOLECULE &m)
 {
   switch (opt.inType) {
     case INPUT_CTXHF:
+      return normosCtxhf(m) == STEP_DONE ? STEP_DONE : STEP_REPORTED;
     case INPUT_MOLFILE:
     case INPUT_MDLCLIP:
       return normos(m) == STEP_DONE ? STEP_DONE : STEP_REPORTED;

@@ -60,6 +60,7 @@ enum ControlMessage : int16_t {
   CONTROL_OUTPUT_IS_INPUT = 10,   // writing would empty the input
   CONTROL_OUTPUT_IS_OPTION_FILE = 11,
   CONTROL_OUTPUT_IS_LOCATION = 12,
+  CONTROL_OUTPUT_IS_ERROR_FILE = 13,  // records and messages would share one file
 };
 
 // The answer when memory runs out anywhere in a run (a container or text
@@ -77,9 +78,10 @@ enum RunStatus : int {
 // arguments, 4 or more the host's server mode. Messages go to the job's
 // reporter. An entry that cannot be read or built is reported and the run
 // goes on with the next; an output that names a file of the run (the
-// input, the option file, the RasMol location) is refused before anything
-// is written, and one that cannot be opened or written stops the
-// run. Memory that runs out ends the run with kNotEnoughMemory.
+// input, the option file, the RasMol location, a console run's message
+// file) is refused before anything is written, and one that cannot be
+// opened or written stops the run. Memory that runs out ends the run with
+// kNotEnoughMemory.
 int TavrelMain(TavrelJob &job, int argc, char **argv);
 
 // The next entry of the input into the job's molecule, by the reader of the

@@ -354,7 +354,7 @@ StepResult ReadBonds(IoJob &job, bool fromFile, const std::vector<ATOM *> &atoms
 }
 
 // The property lines that give atoms values: "M  CHG" charges, "M  RAD"
-// free electrons, "M  ISO" masses.
+// radicals (multiplicity codes), "M  ISO" masses.
 enum class Property { Charge, Radical, Isotope };
 
 // A property line: after its tag (at `tag`) a count, then entries of two
@@ -379,6 +379,15 @@ StepResult ReadProperty(const std::string &line, size_t tag, Property kind, std:
     values[static_cast<size_t>(atom)] = static_cast<int16_t>(value);
   }
   return STEP_DONE;
+}
+
+// Free electrons of an "M  RAD" value. The value is the MDL multiplicity
+// code, as other toolkits write it: 1 singlet, 2 doublet, 3 triplet. A
+// doublet has one unpaired electron (as charge code 4 of the atom block);
+// singlet and triplet have two non-bonding electrons (a carbene).
+int16_t FreeElectronsOfRadicalCode(int16_t code)
+{
+  return code == 2 ? 1 : code == 1 || code == 3 ? 2 : 0;
 }
 
 // The property block up to "M  END" (or the entry's end), then the data
@@ -421,7 +430,7 @@ StepResult ReadProperties(IoJob &job, bool fromFile, const std::vector<ATOM *> &
   for (size_t i = 0; i < atoms.size(); i++) {
     if (anyCharge) {
       atoms[i]->charge = static_cast<int8_t>(charges[i + 1]);
-      atoms[i]->freeElectrons = static_cast<int8_t>(radicals[i + 1]);
+      atoms[i]->freeElectrons = static_cast<int8_t>(FreeElectronsOfRadicalCode(radicals[i + 1]));
     }
     if (anyMass) atoms[i]->mass = masses[i + 1];
   }

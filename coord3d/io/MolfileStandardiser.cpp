@@ -22,17 +22,28 @@ const char *const kNormosMessages[] = {
     "Incomplete information of up/down bonds.",
 };
 
-const Standardiser kNormos = {
-    StereoFamily::Molfile, kNormosMessages, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1, -1,
-    "\nOccurred at atom = %hd (oz = %hd, charge = %hd, free electrones = %hd)",
-    "\nOccurred at atom %hd (oz = %hd, charge = %hd, free electrones = %hd",
-    "\n%hd valences at atom %hd (oz = %hd)",
-};
+// Molfile input counts the unpaired electrons of its radicals; CTXHF
+// input the free electrons as CTX does.
+constexpr Standardiser Normos(FreeElectronCount count)
+{
+  return {StereoFamily::Molfile, kNormosMessages, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1, -1,
+          "\nOccurred at atom = %hd (oz = %hd, charge = %hd, free electrones = %hd)",
+          "\nOccurred at atom %hd (oz = %hd, charge = %hd, free electrones = %hd",
+          "\n%hd valences at atom %hd (oz = %hd)", count};
+}
+
+const Standardiser kNormos = Normos(FreeElectronCount::MdlRadical);
+const Standardiser kNormosCtx = Normos(FreeElectronCount::NonBonding);
 }  // namespace
 
 StepResult normos(MOLECULE &mol)
 {
   return Standardise(mol, kNormos, NormosStereo);
+}
+
+StepResult normosCtxhf(MOLECULE &mol)
+{
+  return Standardise(mol, kNormosCtx, NormosStereo);
 }
 
 }  // namespace tavrel

@@ -25,7 +25,17 @@ int ChargeCode(const ATOM *a)
   return code;
 }
 
-bool IsRadical(const ATOM *a) { return a->freeElectrons >= 1 && a->freeElectrons <= 3; }
+// The "M  RAD" value of an atom: the MDL multiplicity code, as other
+// toolkits read it, 0 for none. An odd count of free electrons is one
+// unpaired electron (beyond pairs, which some input formats count too): a
+// doublet, 2, as the atom block's charge code 4 says. Two free electrons
+// are a carbene: a triplet, 3, which reads back as two. Larger even counts
+// are lone pairs, no radical.
+int RadicalCode(const ATOM *a)
+{
+  if (a->freeElectrons > 0 && a->freeElectrons % 2 != 0) return 2;
+  return a->freeElectrons == 2 ? 3 : 0;
+}
 
 // The atom block's mass difference: from the element's mass in the periodic
 // table, 0 where the molfile rules allow no value (beyond -3..+4); the
@@ -63,7 +73,7 @@ StepResult WriteMolfile(FILE *out, MOLECULE &mol, const OptionRecord &opt)
     ATOM *a = atoms[i];
     a->outNumber = static_cast<int16_t>(i + 1);
     if (a->charge != 0) charged.push_back(a);
-    if (IsRadical(a)) radicals.push_back(a);
+    if (RadicalCode(a) != 0) radicals.push_back(a);
     if (a->mass > 0) isotopes.push_back(a);
     for (const BOND *h = a->firstBond; h != nullptr; h = h->next)
       if (IsWrittenBond(h, opt)) halfEdges++;
@@ -98,7 +108,7 @@ StepResult WriteMolfile(FILE *out, MOLECULE &mol, const OptionRecord &opt)
   }
   if (v2000) {
     WriteProperty(out, "M  CHG", charged, [](const ATOM *a) { return static_cast<int>(a->charge); });
-    WriteProperty(out, "M  RAD", radicals, [](const ATOM *a) { return static_cast<int>(a->freeElectrons); });
+    WriteProperty(out, "M  RAD", radicals, RadicalCode);
     WriteProperty(out, "M  ISO", isotopes, [](const ATOM *a) { return static_cast<int>(a->mass); });
     std::fprintf(out, "M  END\n");
   } else {

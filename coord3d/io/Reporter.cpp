@@ -30,7 +30,7 @@ bool ConsoleMessage(Reporter &r, const char *text)
   if (r.interactive) std::printf("%s\n", text);
   if (r.firstErr) {
     if (r.errFPtr != nullptr) std::fclose(r.errFPtr);
-    r.errFPtr = std::fopen("Error.txt", "w");
+    r.errFPtr = std::fopen(kErrorFile, "w");
   }
   if (r.errFPtr == nullptr) return false;
   std::fprintf(r.errFPtr, "%s\n", text);

@@ -20,6 +20,9 @@ constexpr int kStatusSize = 1024;    // status text
 constexpr int kDetailSize = 256;     // detail text
 constexpr int kWarningLimit = 1016;  // appended warnings stop here
 
+// The message file of a console run, in the current folder.
+inline constexpr char kErrorFile[] = "Error.txt";
+
 enum class ReportKind { Error, Warning };
 
 // One message as the sink receives it. `entry` is the number of the input

@@ -102,6 +102,18 @@ int ValenceOf(int element, int charge, int freeElectrons)
   return low < std::size(kValenceTable) && kValenceTable[low].key == key ? kValenceTable[low].valence : -1;
 }
 
+int AtomValence(int element, int charge, int freeElectrons, FreeElectronCount count)
+{
+  if (count == FreeElectronCount::MdlRadical && freeElectrons == 2) {
+    int bonds = ValenceOf(element, charge, 0);
+    return bonds >= 2 ? bonds - 2 : -1;
+  }
+  int valence = ValenceOf(element, charge, freeElectrons);
+  if (valence >= 0 || freeElectrons < 1 || freeElectrons % 2 == 0) return valence;
+  int paired = ValenceOf(element, charge, freeElectrons - 1);
+  return paired >= 1 ? paired - 1 : -1;
+}
+
 int GroupOf(int element) { return element >= 0 && element < 56 ? kGroupTable[element] : 0; }
 
 StepResult OctetRule(ATOM *a, const Standardiser &s, bool ctx)
@@ -128,7 +140,7 @@ StepResult OctetRule(ATOM *a, const Standardiser &s, bool ctx)
 StepResult AddHydrogens(MOLECULE &mol, const Standardiser &s)
 {
   for (ATOM *a = mol.firstAtom; a != nullptr; a = a->next) {
-    int valence = ValenceOf(a->element, a->charge, a->freeElectrons);
+    int valence = AtomValence(a->element, a->charge, a->freeElectrons, s.freeElectrons);
     if (valence < 0) {
       SetDetail(s.atomTypeDetail, a->outNumber, a->element, a->charge, a->freeElectrons);
       return ReportStandardError(s, s.atomType);

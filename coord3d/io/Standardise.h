@@ -15,6 +15,13 @@ namespace tavrel {
 // The family of an input format where the stereo routines differ.
 enum class StereoFamily { Molfile, Rosdal, Brct, Ctx };
 
+// What an atom's count of free electrons counts. A molfile's radical (an
+// MDL multiplicity) gives unpaired electrons only: a doublet 1, a singlet
+// or triplet 2, beside the atom's lone pairs. The valence table's rows with
+// free electrons count the lone pairs too, as CTX and ROSDAL input give
+// them (an amine nitrogen's pair is 2, and its valence stays 3).
+enum class FreeElectronCount { NonBonding, MdlRadical };
+
 struct Standardiser {
   StereoFamily family;
   const char *const *messages;  // message table of the standardiser
@@ -26,6 +33,7 @@ struct Standardiser {
   const char *atomTypeDetail;
   const char *octetDetail;
   const char *valenceDetail;
+  FreeElectronCount freeElectrons = FreeElectronCount::NonBonding;
 };
 
 // "Error in standardisation of input data: %s" with the detail text; returns 1.
@@ -34,6 +42,14 @@ StepResult ReportStandardError(const Standardiser &s, int16_t code);
 // Bonds an atom must have (bond orders plus hydrogens); -1 when the atom
 // type is not in the table.
 int ValenceOf(int element, int charge, int freeElectrons);
+// Bonds an atom must have, radicals included. The table holds no odd
+// counts of free electrons, so an atom with one (a doublet radical, with
+// the pairs an input may count besides) takes the valence of the atom type
+// with one electron less, less the bond its unpaired electron stands for
+// (a methyl carbon 3, an oxyl oxygen 1). The two unpaired electrons of an
+// MDL singlet or triplet stand for two bonds (a carbene carbon 2, a
+// nitrene nitrogen 1). -1 when not allowed.
+int AtomValence(int element, int charge, int freeElectrons, FreeElectronCount count);
 // Valence electrons of elements 0..55 (0: not allowed).
 int GroupOf(int element);
 

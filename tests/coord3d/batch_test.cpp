@@ -179,6 +179,61 @@ TEST_F(BatchTest, AnOutputNamingAFileOfTheRunIsRefused)
   EXPECT_EQ(Titles(ReadFile("out.sdf")), std::vector<std::string>{"ethanol"});
 }
 
+// An output that is the console run's message file, "Error.txt" in the
+// current folder, under any name, whether the file exists yet or not: the
+// run would write its records and its messages into one file. It is
+// refused before anything is written, with exit code 1, and the file holds
+// the message alone. The host's server mode writes no message file.
+TEST_F(BatchTest, AnOutputThatIsTheErrorFileIsRefused)
+{
+  WriteFile("in.sdf", Alcohol("ethanol", 2));
+  const std::string kErrorFile = "Error in central control of Tavrel: Output file is the error file.";
+  const std::string here = fs::current_path().filename().string();
+  fs::create_directory("sub");
+  fs::create_symlink("Error.txt", "link.txt");            // dangling while there is no Error.txt
+  fs::create_symlink("../Error.txt", "sub/up_link.txt");  // relative to its own folder
+  struct Case {
+    std::string output;
+    bool exists;  // Error.txt exists before the run
+  } cases[] = {
+      {"Error.txt", false}, {"./Error.txt", false}, {"sub/../Error.txt", false}, {"../" + here + "/Error.txt", false},
+      {fs::absolute("Error.txt").string(), false}, {"link.txt", false}, {"sub/up_link.txt", false},
+      {"Error.txt", true}, {"link.txt", true}, {"hard.txt", true},
+  };
+  for (const Case &c : cases) {
+    fs::remove("Error.txt");
+    fs::remove("hard.txt");
+    if (c.exists) {
+      WriteFile("Error.txt", "messages of an earlier run\n");
+      fs::create_hard_link("Error.txt", "hard.txt");
+    }
+    std::vector<std::string> before = Listing(".");
+    ConsoleRun run = Console("in.sdf " + c.output);
+    EXPECT_EQ(run.status, 1) << c.output;
+    EXPECT_EQ(run.err, "'" + c.output + "': " + kErrorFile + "\n");
+    EXPECT_EQ(ReadFile("Error.txt"), kErrorFile + "\n") << c.output;
+    before.push_back("Error.txt");
+    std::sort(before.begin(), before.end());
+    before.erase(std::unique(before.begin(), before.end()), before.end());
+    EXPECT_EQ(Listing("."), before) << c.output;  // nothing written but the message
+  }
+  // Named by an option file.
+  fs::remove("Error.txt");
+  WriteFile("job.opt", "INPUT(MOLFILE)=in.sdf\nOUTPUT(V2000)=./Error.txt\nEXECUTE\n");
+  ConsoleRun run = Console("job.opt");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "'./Error.txt': " + kErrorFile + "\n");
+  EXPECT_EQ(ReadFile("Error.txt"), kErrorFile + "\n");
+  // Another file of that name, in another folder, is written.
+  run = Console("in.sdf sub/Error.txt");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Titles(ReadFile("sub/Error.txt")), std::vector<std::string>{"ethanol"});
+  // The host writes no message file: the name is an output like any other.
+  fs::remove("Error.txt");
+  EXPECT_EQ(jvm_.Call("in.sdf", "Error.txt", INPUT_MOLFILE, OUTPUT_V2000, 1), "Calculation of 3D coordinates terminated");
+  EXPECT_EQ(Titles(ReadFile("Error.txt")), std::vector<std::string>{"ethanol"});
+}
+
 // A V2000 record as a test reads it: the counts line, the atom block's mass
 // difference and charge code, the property lines, "M  END" and what
 // follows it up to "$$$$".
@@ -186,6 +241,7 @@ struct V2000Record {
   std::string title, counts;
   std::vector<std::string> symbols;
   std::vector<int> massDifferences, chargeCodes;
+  std::set<std::pair<int, int>> bonds;  // atom numbers, lower first
   std::map<std::string, std::vector<std::pair<int, int>>> properties;  // "CHG", "RAD", "ISO"
   int propertyLines = 0;
   bool end = false;
@@ -208,7 +264,10 @@ std::vector<V2000Record> ReadV2000(const std::string &sd)
       r.massDifferences.push_back(std::atoi(lines[k].substr(34, 2).c_str()));
       r.chargeCodes.push_back(std::atoi(lines[k].substr(36, 3).c_str()));
     }
-    k += static_cast<size_t>(bonds);
+    for (int i = 0; i < bonds && k < lines.size(); i++, k++) {
+      int a = std::atoi(lines[k].substr(0, 3).c_str()), b = std::atoi(lines[k].substr(3, 3).c_str());
+      r.bonds.insert({std::min(a, b), std::max(a, b)});
+    }
     for (; k < lines.size() && lines[k] != "$$$$" && !r.end; k++) {
       if (lines[k] == "M  END") {
         r.end = true;
@@ -226,6 +285,65 @@ std::vector<V2000Record> ReadV2000(const std::string &sd)
     records.push_back(r);
   }
   return records;
+}
+
+// The value lines of a record's data item.
+std::vector<std::string> Item(const std::string &items, const std::string &label)
+{
+  std::vector<std::string> lines = tavrel_test::Lines(items), value;
+  size_t k = 0;
+  while (k < lines.size() && !(lines[k][0] == '>' && lines[k].find("<" + label + ">") != std::string::npos)) k++;
+  for (k++; k < lines.size() && !lines[k].empty(); k++) value.push_back(lines[k]);
+  return value;
+}
+
+// Radicals as RDKit and Open Babel write them ("M  RAD" with the MDL
+// multiplicity: 2 doublet, 3 triplet), through the plain run and with
+// hydrogens written: each radical atom keeps the hydrogens RDKit gives it
+// (the record's RADICALS item: atom, unpaired electrons, hydrogens) and its
+// multiplicity, and the molecule all of its hydrogens. Tavrel reads its own
+// records back to the same ones.
+TEST_F(BatchTest, RadicalsOfOtherToolkitsKeepTheirHydrogensAndMultiplicity)
+{
+  WriteFile("radicals.sdf", ReadFile(tavrel_test::DataPath("toolkit_radicals.sdf")));
+  WriteFile("job.opt", "INPUT(MOLFILE)=radicals.sdf\nOUTPUT(V2000)=filled.sdf\nHFILL=ON\nEXECUTE\n");
+  ConsoleRun run = Console("job.opt");
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = Console("radicals.sdf plain.sdf");
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = Console("plain.sdf again.sdf");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<V2000Record> filled = ReadV2000(ReadFile("filled.sdf")), plain = ReadV2000(ReadFile("plain.sdf")),
+                           again = ReadV2000(ReadFile("again.sdf"));
+  ASSERT_EQ(filled.size(), 16u);  // eight molecules from each toolkit
+  ASSERT_EQ(plain.size(), filled.size());
+  ASSERT_EQ(again.size(), filled.size());
+  for (size_t i = 0; i < filled.size(); i++) {
+    const V2000Record &r = filled[i];
+    std::vector<std::pair<int, int>> radicals;
+    for (const std::string &line : Item(r.after, "RADICALS")) {
+      int atom = 0, electrons = 0, hydrogens = 0;
+      ASSERT_EQ(std::sscanf(line.c_str(), "%d %d %d", &atom, &electrons, &hydrogens), 3) << r.title;
+      radicals.push_back({atom, electrons == 1 ? 2 : 3});
+      int onAtom = 0;
+      for (const auto &[a, b] : r.bonds)
+        onAtom += (a == atom && r.symbols[size_t(b - 1)] == "H  ") || (b == atom && r.symbols[size_t(a - 1)] == "H  ");
+      EXPECT_EQ(onAtom, hydrogens) << r.title << " atom " << atom;
+    }
+    ASSERT_FALSE(radicals.empty()) << r.title;
+    EXPECT_EQ(r.properties.at("RAD"), radicals) << r.title;
+    std::vector<std::string> total = Item(r.after, "HYDROGENS");
+    ASSERT_EQ(total.size(), 1u) << r.title;
+    EXPECT_EQ(std::count(r.symbols.begin(), r.symbols.end(), "H  "), std::atoi(total[0].c_str())) << r.title;
+
+    EXPECT_EQ(plain[i].title, r.title);
+    EXPECT_EQ(plain[i].properties, r.properties) << r.title;  // charges and radicals as with hydrogens
+    EXPECT_EQ(again[i].title, r.title);
+    EXPECT_EQ(again[i].symbols, plain[i].symbols) << r.title;
+    EXPECT_EQ(again[i].bonds, plain[i].bonds) << r.title;
+    EXPECT_EQ(again[i].chargeCodes, plain[i].chargeCodes) << r.title;
+    EXPECT_EQ(again[i].properties, plain[i].properties) << r.title;
+  }
 }
 
 // The call the help text and the README show first writes V2000 records

@@ -257,13 +257,28 @@ TEST_F(ReaderTest, AtomsBondsAndCoordinates)
 TEST_F(ReaderTest, PropertyLinesReplaceTheAtomBlockValues)
 {
   std::vector<AtomLine> atoms = {{0, 0, "O"}, {1, 0, "C", 4}, {2, 0, "N"}};
-  Input(Molfile("chg", atoms, {}, "M  CHG  2   1  -1   3   1\n") + Molfile("rad", atoms, {}, "M  RAD  1   2   2\n"));
+  Input(Molfile("chg", atoms, {}, "M  CHG  2   1  -1   3   1\n") + Molfile("rad", atoms, {}, "M  RAD  1   2   2\n") +
+        Molfile("code 4", atoms, {}));
   ASSERT_EQ(Next(), 0) << Message();
   EXPECT_EQ(mol.firstAtom->charge, -1);
   EXPECT_EQ(tavrel_test::AtomAt(mol, 1)->freeElectrons, 0);  // the charge line clears the code-4 radical
   EXPECT_EQ(tavrel_test::AtomAt(mol, 2)->charge, 1);
   ASSERT_EQ(Next(), 0) << Message();
-  EXPECT_EQ(tavrel_test::AtomAt(mol, 1)->freeElectrons, 2);
+  EXPECT_EQ(tavrel_test::AtomAt(mol, 1)->freeElectrons, 1);
+  ASSERT_EQ(Next(), 0) << Message();
+  EXPECT_EQ(tavrel_test::AtomAt(mol, 1)->freeElectrons, 1);  // charge code 4: a doublet too
+}
+
+// An "M  RAD" value is the MDL multiplicity, as other toolkits write it:
+// a doublet has one unpaired electron, a singlet or a triplet two.
+TEST_F(ReaderTest, RadicalLinesGiveUnpairedElectronsOfTheMultiplicity)
+{
+  std::vector<AtomLine> atoms = {{0, 0, "C"}, {1, 0, "C"}, {2, 0, "C"}, {3, 0, "C"}};
+  Input(Molfile("radicals", atoms, {}, "M  RAD  4   1   0   2   1   3   2   4   3\n"));
+  ASSERT_EQ(Next(), 0) << Message();
+  std::vector<int> got;
+  for (const ATOM *a = mol.firstAtom; a != nullptr; a = a->next) got.push_back(a->freeElectrons);
+  EXPECT_EQ(got, std::vector<int>({0, 2, 1, 2}));
 }
 
 // An isotope from the atom block's mass difference (counted from the mass

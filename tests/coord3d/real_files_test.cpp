@@ -55,7 +55,7 @@ std::vector<Entry> ReadAll(TavrelJob &job, const std::string &file)
       int orders = 0, halfEdges = 0, pseudo = 0;
       for (BOND *h = a->firstBond; h != nullptr; h = h->next) orders += h->order, halfEdges++, pseudo += h->to->element == 0;
       if (a->element == 0) continue;
-      int valence = ValenceOf(a->element, a->charge, a->freeElectrons);
+      int valence = AtomValence(a->element, a->charge, a->freeElectrons, FreeElectronCount::MdlRadical);
       // Heavier elements may keep extra valences (phosphate).
       if (a->element < 11) {
         EXPECT_EQ(orders, valence) << e.name << " atom " << a->outNumber;
@@ -94,6 +94,9 @@ TEST_F(RealFilesTest, OtherToolkitsWithDataItemsAndCharges)
   std::vector<Entry> babel = ReadAll(*this, "toolkit_openbabel.sdf");
   EXPECT_EQ(std::string(reporter.status), "");
   ASSERT_EQ(babel.size(), 3u);
+  // Named a carbene, but its "M  RAD" value 2 is a doublet: RDKit and Open
+  // Babel read the dichloromethyl radical, and so does Tavrel (its carbon
+  // gets one hydrogen, by the valence check above).
   EXPECT_EQ(babel[0].name, "dichlorocarbene");
   EXPECT_EQ(babel[1].charges, 2);
   EXPECT_EQ(babel[1].fragments, 2);  // ammonium and acetate

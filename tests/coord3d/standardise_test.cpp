@@ -63,6 +63,56 @@ TEST(ValenceTable, SortedAndComplete)
   EXPECT_EQ(GroupOf(56), 0);
 }
 
+// The table holds no radicals: an unpaired electron takes the place of a
+// bond of the atom type without it (with the pairs CTX and ROSDAL input
+// count besides). The two electrons of an MDL singlet or triplet take two,
+// where the table's row with two free electrons is an atom's lone pair.
+TEST(ValenceTable, RadicalElectronsTakeThePlaceOfBonds)
+{
+  const FreeElectronCount mdl = FreeElectronCount::MdlRadical, pairs = FreeElectronCount::NonBonding;
+  struct Case {
+    int element, charge, freeElectrons;
+    FreeElectronCount count;
+    int valence;
+  } cases[] = {
+      {6, 0, 0, mdl, 4},   {6, 0, 1, mdl, 3},   {6, 0, 1, pairs, 3},  // methyl
+      {8, 0, 1, mdl, 1},                                             // oxyl (TEMPO, phenoxyl)
+      {7, 0, 1, mdl, 2},   {7, 1, 1, mdl, 3},                        // aminyl, Wurster's blue
+      {17, 0, 1, mdl, 0},  {1, 1, 1, mdl, -1},  {6, 2, 1, mdl, -1},  // a chlorine atom; no such types
+      {6, 0, 2, mdl, 2},   {6, 0, 2, pairs, 2},                      // carbene
+      {7, 0, 2, mdl, 1},   {7, 0, 2, pairs, 3},                      // nitrene; an amine's lone pair
+      {8, 0, 2, mdl, 0},   {9, 0, 2, mdl, -1},
+      {8, 0, 4, pairs, 2}, {8, 0, 5, pairs, 1}, {7, 0, 3, pairs, 2}, {6, 0, 3, pairs, 1},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(AtomValence(c.element, c.charge, c.freeElectrons, c.count), c.valence)
+        << c.element << " " << c.charge << " " << c.freeElectrons << " " << int(c.count);
+}
+
+TEST_F(StandardiseTest, RadicalsGetTheHydrogensTheirElectronsLeave)
+{
+  using Standardise = StepResult (*)(MOLECULE &);
+  struct Case {
+    Standardise standardise;
+    std::vector<AtomSpec> atoms;
+    std::vector<int> elements;  // of the molecule afterwards
+  } cases[] = {
+      {normos, {{6, 0, 1}}, {6, 1, 1, 1}},   // methyl radical
+      {norros, {{6, 0, 1}}, {6, 1, 1, 1}},
+      {norsdf, {{6, 0, 1}}, {6, 1, 1, 1}},
+      {normosCtxhf, {{6, 0, 1}}, {6, 1, 1, 1}},
+      {normos, {{8, 0, 1}}, {8, 1}},         // hydroxyl
+      {normos, {{7, 0, 2}}, {7, 1}},         // nitrene NH
+      {normosCtxhf, {{7, 0, 2}}, {7, 1, 1, 1}},  // ammonia with its lone pair given
+  };
+  for (const Case &c : cases) {
+    delabo(mol);
+    Build(mol, c.atoms, {});
+    EXPECT_EQ(c.standardise(mol), 0) << Message();
+    EXPECT_EQ(Elements(), c.elements);
+  }
+}
+
 TEST_F(StandardiseTest, HydrogensAndPseudoAtoms)
 {
   struct Case {

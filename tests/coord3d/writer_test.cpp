@@ -98,7 +98,38 @@ TEST_F(WriterTest, ChargesAndRadicalsTakeEightEntriesPerLine)
   EXPECT_EQ(lines[3].substr(30), "  4 V2000");  // END, two charge lines, one radical line
   EXPECT_EQ(lines[15], "M  CHG  8   1   1   2  -1   3   1   4  -1   5   1   6  -1   7   1   8  -1");
   EXPECT_EQ(lines[16], "M  CHG  2   9   1  10  -1");
-  EXPECT_EQ(lines[17], "M  RAD  1  11   2");
+  EXPECT_EQ(lines[17], "M  RAD  1  11   3");  // a carbene: a triplet
+}
+
+// "M  RAD" holds the MDL multiplicity: one unpaired electron (with pairs
+// beside it, as some input formats count them) a doublet, two a triplet;
+// more pairs are no radical. Each reads back as the count it came from,
+// but for odd counts beyond one, which the multiplicity cannot tell.
+TEST_F(WriterTest, RadicalLinesHoldTheMultiplicity)
+{
+  struct Case {
+    int freeElectrons, code, readBack;  // code 0: no entry
+  } cases[] = {{0, 0, 0}, {1, 2, 1}, {2, 3, 2}, {3, 2, 1}, {4, 0, 0}, {5, 2, 1}};
+  for (const Case &c : cases) Add(6, 0.0, 0, c.freeElectrons);
+  std::vector<std::string> lines = Write(OUTPUT_V2000);
+  std::string entries;
+  int count = 0;
+  for (size_t i = 0; i < std::size(cases); i++)
+    if (cases[i].code != 0) entries += Format("%4zu%4d", i + 1, cases[i].code), count++;
+  EXPECT_EQ(lines[10], Format("M  RAD%3d", count) + entries);
+  for (size_t i = 0; i < std::size(cases); i++)
+    EXPECT_EQ(std::stoi(lines[4 + i].substr(36, 3)), cases[i].freeElectrons % 2 ? 4 : 0) << i;  // charge codes agree
+
+  delabo(mol);
+  ASSERT_EQ(opset(options, "out.sdf", "again.sdf", INPUT_MOLFILE, OUTPUT_V2000, 1, 0, 1), 0);
+  int16_t counter = 0;
+  ASSERT_EQ(ReadNextEntry(*this, counter), READ_ENTRY) << reporter.status;
+  const ATOM *a = mol.firstAtom;
+  for (const Case &c : cases) {
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->freeElectrons, c.readBack) << c.freeElectrons;
+    a = a->next;
+  }
 }
 
 // Isotopes: the atom block's mass difference from the mass in the periodic
