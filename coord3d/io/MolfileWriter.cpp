@@ -9,6 +9,7 @@
 
 #include "Output.h"
 #include "Reporter.h"
+#include "Standardise.h"
 #include "StepResult.h"
 
 namespace tavrel {
@@ -29,12 +30,20 @@ int ChargeCode(const ATOM *a)
 // toolkits read it, 0 for none. An odd count of free electrons is one
 // unpaired electron (beyond pairs, which some input formats count too): a
 // doublet, 2, as the atom block's charge code 4 says. Two free electrons
-// are a carbene: a triplet, 3, which reads back as two. Larger even counts
-// are lone pairs, no radical.
-int RadicalCode(const ATOM *a)
+// are a carbene: a triplet, 3, which reads back as two; but where the input
+// format counts lone pairs among the free electrons (CTX, ROSDAL, VELDRAN,
+// BRCT) and the valence table gives the atom the same valence with them as
+// without (the lone pair of an amine's nitrogen), they are no radical; a
+// carbon's two take two bonds away, a carbene. Larger even counts are lone
+// pairs.
+bool CountsLonePairs(const OptionRecord &opt) { return opt.inType != INPUT_MOLFILE && opt.inType != INPUT_MDLCLIP; }
+
+int RadicalCode(const ATOM *a, bool lonePairs)
 {
   if (a->freeElectrons > 0 && a->freeElectrons % 2 != 0) return 2;
-  return a->freeElectrons == 2 ? 3 : 0;
+  if (a->freeElectrons != 2) return 0;
+  int withPair = ValenceOf(a->element, a->charge, 2);
+  return lonePairs && withPair >= 0 && withPair == ValenceOf(a->element, a->charge, 0) ? 0 : 3;
 }
 
 // The atom block's mass difference: from the element's mass in the periodic
@@ -51,7 +60,8 @@ int Lines(size_t entries) { return static_cast<int>((entries + kEntriesPerLine -
 
 // "M  CHG", "M  RAD" or "M  ISO" lines, eight entries each, with the value
 // `value` gives of an atom.
-void WriteProperty(FILE *out, const char *tag, const std::vector<const ATOM *> &atoms, int (*value)(const ATOM *))
+template <typename Value>
+void WriteProperty(FILE *out, const char *tag, const std::vector<const ATOM *> &atoms, Value value)
 {
   for (size_t start = 0; start < atoms.size(); start += kEntriesPerLine) {
     size_t end = std::min(atoms.size(), start + kEntriesPerLine);
@@ -68,12 +78,13 @@ StepResult WriteMolfile(FILE *out, MOLECULE &mol, const OptionRecord &opt)
   ATOM *atoms[kMaxFragmentAtoms];
   int16_t n = CollectWrittenAtoms(mol, opt, atoms);
   std::vector<const ATOM *> charged, radicals, isotopes;
+  const bool lonePairs = CountsLonePairs(opt);
   int halfEdges = 0;
   for (int i = 0; i < n; i++) {
     ATOM *a = atoms[i];
     a->outNumber = static_cast<int16_t>(i + 1);
     if (a->charge != 0) charged.push_back(a);
-    if (RadicalCode(a) != 0) radicals.push_back(a);
+    if (RadicalCode(a, lonePairs) != 0) radicals.push_back(a);
     if (a->mass > 0) isotopes.push_back(a);
     for (const BOND *h = a->firstBond; h != nullptr; h = h->next)
       if (IsWrittenBond(h, opt)) halfEdges++;
@@ -108,7 +119,7 @@ StepResult WriteMolfile(FILE *out, MOLECULE &mol, const OptionRecord &opt)
   }
   if (v2000) {
     WriteProperty(out, "M  CHG", charged, [](const ATOM *a) { return static_cast<int>(a->charge); });
-    WriteProperty(out, "M  RAD", radicals, RadicalCode);
+    WriteProperty(out, "M  RAD", radicals, [lonePairs](const ATOM *a) { return RadicalCode(a, lonePairs); });
     WriteProperty(out, "M  ISO", isotopes, [](const ATOM *a) { return static_cast<int>(a->mass); });
     std::fprintf(out, "M  END\n");
   } else {

@@ -132,6 +132,23 @@ TEST_F(WriterTest, RadicalLinesHoldTheMultiplicity)
   }
 }
 
+// Formats that count lone pairs among the free electrons (CTX, ROSDAL,
+// VELDRAN, BRCT) give an amine's nitrogen two of them: a lone pair, no
+// radical, where a molfile's two free electrons (from "M  RAD" 1 or 3) are
+// a carbene or nitrene. A carbon's two take two of its bonds (a carbene),
+// so they stay a triplet from any input.
+TEST_F(WriterTest, LonePairsOfOtherInputFormatsAreNoRadicals)
+{
+  Add(7, 0.0, 0, 2);
+  Add(6, 1.5, 0, 2);
+  for (int16_t in : {INPUT_CTX, INPUT_CTXHF, INPUT_ROSDAL, INPUT_BRCT, INPUT_MOLFILE}) {
+    options.inType = in;
+    std::vector<std::string> lines = Write(OUTPUT_V2000);
+    std::string rad = in == INPUT_MOLFILE ? "M  RAD  2   1   3   2   3" : "M  RAD  1   2   3";
+    EXPECT_EQ(lines[6], rad) << in;
+  }
+}
+
 // Isotopes: the atom block's mass difference from the mass in the periodic
 // table where the molfile rules allow one (-3..+4), and in V2000 an
 // "M  ISO" line with every mass.
