@@ -313,7 +313,8 @@ StepResult cstruc(IoJob &job, FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo)
   for (int32_t i = 0;; i++) {
     StepResult status = confo.nodeCount == 0
                             ? FixedConformation(static_cast<int16_t>(std::min<int32_t>(i, INT16_MAX)), confo, rings, tor)
-                            : nxtcon(frag, rings, tor, confo, opt.limit);
+                            : nxtcon(frag, rings, tor, confo, opt.limit,
+                                     [&crowded](const TORS *t) { return crowded.Repeats(t); });
     if (status == STEP_REPORTED) return STEP_REPORTED;
     if (status == STEP_REJECTED) return stop(i);
     for (int t = 0; t < frag.torsionCount; t++) {
