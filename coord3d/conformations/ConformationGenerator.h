@@ -26,9 +26,22 @@ using KnownFailure = std::function<bool(const TORS *tor)>;
 
 // The next torsion ensemble in tor (every value set, mul 1, inversion flags
 // of the atoms set): 0; 1 after a reported error; 2 when no further
-// ensemble exists. limit is the LIMIT option.
+// ensemble exists. limit is the LIMIT option; `spent`, when given, receives
+// the effort the call took.
 StepResult nxtcon(FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo, int32_t limit,
-                  const KnownFailure &knownFailure = {});
+                  const KnownFailure &knownFailure = {}, int32_t *spent = nullptr);
+
+// Drops from every node's store the entries not yet handed on that repeat a
+// combination known to fail (just learnt: they were formed before). The
+// torsion values and inversion flags are left as the last entry tried them.
+void DropKnownFailures(FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo, const KnownFailure &knownFailure);
+
+// The effort a conformation may take (pairs formed, as nxtcon counts them)
+// from the LIMIT option: LIMIT for a tree of up to kEffortNodes nodes, in
+// proportion for larger ones, whose every ensemble needs a pair at each
+// node.
+constexpr int32_t kEffortNodes = 16;
+int32_t EffortLimit(int32_t limit, const CONFO &confo);
 
 StepResult ReportGeneratorError(GeneratorMessage code);
 
