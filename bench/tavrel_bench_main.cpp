@@ -6,7 +6,8 @@
 // atoms more than three bonds apart). When Debian's python3-rdkit is
 // installed, RDKit's ETKDG embedding runs on the same molecules and the
 // ratio of the medians is printed. Then the ring panel (rings of 8 to 18
-// atoms against their MMFF94 geometry, tavrel_rings.cpp) and the
+// atoms against their MMFF94 geometry, tavrel_rings.cpp), the macrocycle
+// panel with one and ten conformations (the same file) and the
 // conformations of ligands of crystal structures against their
 // experimental coordinates (tavrel_conformers.cpp).
 #include <sys/resource.h>
@@ -28,6 +29,7 @@
 #include "ServerJob.h"
 
 int RunRingPanel();           // tavrel_rings.cpp
+int RunMacrocyclePanel();     // tavrel_rings.cpp
 int RunConformerBenchmark();  // tavrel_conformers.cpp
 
 namespace {
@@ -133,5 +135,6 @@ int main()
     std::printf("  (RDKit not installed: no peer comparison; Debian package python3-rdkit)\n");
   }
   if (RunRingPanel() != 0) return 1;
+  if (RunMacrocyclePanel() != 0) return 1;
   return RunConformerBenchmark();
 }
