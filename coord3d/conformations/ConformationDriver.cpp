@@ -49,7 +49,9 @@ StepResult ReportDriverError(DriverMessage code)
   return STEP_REPORTED;
 }
 
-bool Bit(uint16_t mask, int k) { return (mask >> k) & 1; }
+// Bit k of an inversion mask (16 bits: the positions of larger rings are
+// never inverted).
+bool Bit(uint16_t mask, int k) { return k < 16 && ((mask >> k) & 1); }
 
 void Place(ATOM *t, const ATOM *from, const BOND *g)
 {

@@ -37,20 +37,23 @@ using namespace largering;
 
 namespace {
 
-constexpr int kEnoughModels = 4;   // clash-free models among the best that end the search
-constexpr int kRelaxed = 24;       // best models whose crowding is eased
-constexpr int kModelWindow = 300;  // tenths around a model's angle
-constexpr int kSharedWindow = 100; // tenths around the angle of a bond shared with another ring
-constexpr int kSameModel = 150;    // tenths: models this close are one
-constexpr int32_t kClashWeight = 100000;  // energy of a model per clash: models without come first
-constexpr int64_t kMaxModelEnergy = 10000000;
-constexpr int kRestarts = 500;         // closures from random starts
-constexpr double kSystemCombinations = 20000;  // combinations of the coupled rings' own models weighed
-constexpr size_t kSystemStarts = 200;         // of which the best are closed together
-constexpr double kSpreadWeight = 4000;        // weight units per unit of spread of a shared torsion's angles
-constexpr int32_t kPenaltyWeight = 1000;      // weight units per clash of a ring's own model
+constexpr int kEnoughModels = 4;     // clash-free models among the best that end the search
+constexpr int kRelaxed = 24;         // best models whose crowding is eased
+constexpr int kModelWindow = 300;    // tenths around a model's angle
+constexpr int kSharedWindow = 100;   // tenths around the angle of a bond shared with another ring
+constexpr int kSameModel = 150;      // tenths: models this close are one
+constexpr int kRestarts = 500;       // closures from random starts
 constexpr int32_t kRestartSpread = 300;  // tenths off an offered angle
 constexpr unsigned kRestartSeed = 1;
+constexpr int32_t kClashWeight = 100000;       // energy of a stored model per clash: models without come first
+constexpr int64_t kMaxModelEnergy = 10000000;  // so that the generator's sums stay within 32 bits
+// Coupled rings: the combinations of their own models weighed, of which the
+// best are closed together; weight units per unit of spread of a shared
+// torsion's angles and per clash of a ring's own model.
+constexpr double kSystemCombinations = 20000;
+constexpr size_t kSystemStarts = 200;
+constexpr double kSpreadWeight = 4000;
+constexpr int32_t kPenaltyWeight = 1000;
 
 struct Model {
   std::vector<int16_t> value;     // torsion values, tenths
