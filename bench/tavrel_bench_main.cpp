@@ -8,7 +8,8 @@
 // closest contact between atoms more than three bonds apart). When Debian's
 // python3-rdkit is installed, RDKit's ETKDG embedding runs on the same
 // molecules and the ratio of the medians is printed. Then the ring panel (rings of 8 to 18
-// atoms against their MMFF94 geometry, tavrel_rings.cpp) and the
+// atoms against their MMFF94 geometry, tavrel_rings.cpp), the macrocycle
+// panel with one and ten conformations (the same file) and the
 // conformations of ligands of crystal structures against their
 // experimental coordinates (tavrel_conformers.cpp), the geometry of
 // common groups against the MMFF94 minimum reached from the built
@@ -33,6 +34,7 @@
 #include "ServerJob.h"
 
 int RunRingPanel();           // tavrel_rings.cpp
+int RunMacrocyclePanel();     // tavrel_rings.cpp
 int RunConformerBenchmark();  // tavrel_conformers.cpp
 int RunGroupBenchmark();      // tavrel_groups.cpp
 int RunPeerReading();         // tavrel_peer_read.cpp
@@ -151,6 +153,7 @@ int main()
   if (RunDrawnPanel(TAVREL_DRUG_PANEL "/drugs_2d.sdf", "drugs of the drug-like panel (tests/data/coord3d/drugs)") != 0)
     return 1;
   if (RunRingPanel() != 0) return 1;
+  if (RunMacrocyclePanel() != 0) return 1;
   if (RunPeerReading() != 0) return 1;
   if (RunConformerBenchmark() != 0) return 1;
   return RunGroupBenchmark();

@@ -49,7 +49,9 @@ StepResult ReportDriverError(DriverMessage code)
   return STEP_REPORTED;
 }
 
-bool Bit(uint16_t mask, int k) { return (mask >> k) & 1; }
+// Bit k of an inversion mask (16 bits: the positions of larger rings are
+// never inverted).
+bool Bit(uint16_t mask, int k) { return k < 16 && ((mask >> k) & 1); }
 
 void Place(ATOM *t, const ATOM *from, const BOND *g)
 {
@@ -151,15 +153,6 @@ StepResult PlaceAtoms(FRAG &frag, TORS *tor)
   return STEP_DONE;
 }
 
-void CloseEightRings(const RINGS &rings, TORS *tor)
-{
-  auto rigid = [&](const BOND *h) {
-    return h->torsion >= 0 && (tor[h->torsion].type == TORSION_DOUBLE || tor[h->torsion].type == TORSION_AROMATIC);
-  };
-  for (int16_t r = 0; r < rings.sssrCount; r++)
-    if (rings.size[r] == 8 && StandsAlone(rings, r, rigid)) largering::CloseRingTorsions(rings, tor, r);
-}
-
 StepResult BuildConformation(FRAG &frag, RINGS &rings, TORS *tor, double contact, ClosePair *crowded,
                              const std::vector<int16_t> *kept)
 {
@@ -169,7 +162,7 @@ StepResult BuildConformation(FRAG &frag, RINGS &rings, TORS *tor, double contact
   verbug(frag, tor);
   if (kept != nullptr)
     for (size_t k = 0; k < kept->size(); k++) tor[(*kept)[k]].value = values[k];
-  CloseEightRings(rings, tor);
+  CloseModelledRings(rings, tor);
   StepResult status = ringop(frag, rings, tor);
   if (status != STEP_DONE) return status;
   if (PlaceAtoms(frag, tor) != STEP_DONE) return STEP_REPORTED;
@@ -281,6 +274,13 @@ StepResult cstruc(IoJob &job, FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo)
       for (int k = 0; k < rings.size[confo.rconf[e].ring]; k++) kept.push_back(rings.bonds[confo.rconf[e].ring][k]->torsion);
   const TorsionListClasses classes(tor, frag.torsionCount);
   int64_t passedOver = 0;
+  // The generator's effort (LIMIT, more for a large tree) counts from the
+  // last conformation written or build that failed: ensembles passed over
+  // unbuilt share it, so that ensembles repeating a crowding cannot run on
+  // without bound.
+  const int32_t limit = EffortLimit(opt.limit, confo);
+  const KnownFailure repeats = [&crowded](const TORS *t) { return crowded.Repeats(t); };
+  int32_t spent = 0, used = 0;
   int16_t written = 0, failed = 0;
   int16_t wanted = std::max<int16_t>(opt.conform, 1);
   int64_t passLimit = static_cast<int64_t>(opt.limit) * wanted;
@@ -302,7 +302,8 @@ StepResult cstruc(IoJob &job, FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo)
   for (int32_t i = 0;; i++) {
     StepResult status = confo.nodeCount == 0
                             ? FixedConformation(static_cast<int16_t>(std::min<int32_t>(i, INT16_MAX)), confo, rings, tor)
-                            : nxtcon(frag, rings, tor, confo, opt.limit);
+                            : nxtcon(frag, rings, tor, confo, limit - spent, repeats, &used);
+    spent += used;
     if (status == STEP_REPORTED) return STEP_REPORTED;
     if (status == STEP_REJECTED) return stop(i);
     for (int t = 0; t < frag.torsionCount; t++) {
@@ -318,9 +319,13 @@ StepResult cstruc(IoJob &job, FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo)
     ClosePair pair{-1, -1};
     status = BuildEnsemble(frag, rings, tor, opt.contact, kept, error, pair);
     if (status == STEP_DISTANCE_ERROR) {
-      if (pair.first >= 0) crowded.Remember(frag, rings, values, pair);
+      if (pair.first >= 0) {
+        crowded.Remember(frag, rings, values, pair);
+        if (confo.nodeCount > 0) DropKnownFailures(frag, rings, tor, confo, repeats);
+      }
       failure = error;
       if (++failed > wanted + kExtraFailedBuilds) return stop(i + 1);
+      spent = 0;
       continue;
     }
     if (status != STEP_DONE) {
@@ -334,6 +339,7 @@ StepResult cstruc(IoJob &job, FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo)
     SetConformationSuffix(job.mol, written, opt.conform);
     if (ausgab(job, &classes, written) != STEP_DONE) return STEP_REPORTED;
     written++;
+    spent = 0;
     // After the first conformation the tree keeps its choice (the root's
     // entry just released); the fixed path has no root node.
     if (written == 1 && confo.nodeCount > 0)

@@ -32,12 +32,6 @@ StepResult cstruc(IoJob &job, FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo)
 
 // The steps of cstruc, open to the tests.
 StepResult FixedConformation(int16_t i, CONFO &confo, RINGS &rings, TORS *tor);
-// The atoms of a ring of eight atoms that stands alone have the opened
-// angles of medium rings, for which the table's models do not close: each
-// such ring is closed by the smallest turns of its torsions (bond angles
-// and lengths stay), before the ring optimisation, which would close it by
-// bending its angles back.
-void CloseEightRings(const RINGS &rings, TORS *tor);
 // On a distance error `crowded`, when given, names the pair of atoms; the
 // torsions listed in `kept` keep their values through the torsion
 // correction.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "ConformationData.h"
 #include "FragmentManagement.h"
@@ -18,10 +19,29 @@ enum GeneratorMessage : int16_t {
   GENERATOR_EFFORT = 4,  // "Too much effort for computation of conformations."
 };
 
+// Combinations known to fail, asked about every pair a node forms with the
+// torsions of the node's subtree applied (the others cleared, mul 0): true
+// drops the pair, as a side condition that rejects it would.
+using KnownFailure = std::function<bool(const TORS *tor)>;
+
 // The next torsion ensemble in tor (every value set, mul 1, inversion flags
 // of the atoms set): 0; 1 after a reported error; 2 when no further
-// ensemble exists. limit is the LIMIT option.
-StepResult nxtcon(FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo, int32_t limit);
+// ensemble exists. limit is the LIMIT option; `spent`, when given, receives
+// the effort the call took.
+StepResult nxtcon(FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo, int32_t limit,
+                  const KnownFailure &knownFailure = {}, int32_t *spent = nullptr);
+
+// Drops from every node's store the entries not yet handed on that repeat a
+// combination known to fail (just learnt: they were formed before). The
+// torsion values and inversion flags are left as the last entry tried them.
+void DropKnownFailures(FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo, const KnownFailure &knownFailure);
+
+// The effort a conformation may take (pairs formed, as nxtcon counts them)
+// from the LIMIT option: LIMIT for a tree of up to kEffortNodes nodes, in
+// proportion for larger ones, whose every ensemble needs a pair at each
+// node.
+constexpr int32_t kEffortNodes = 16;
+int32_t EffortLimit(int32_t limit, const CONFO &confo);
 
 StepResult ReportGeneratorError(GeneratorMessage code);
 
@@ -41,8 +61,9 @@ FormalResult formal(int16_t node, CONFO &confo, SYPSE &out);
 // cleared): 0 applied; 1 after a reported error; 2 inconsistent.
 StepResult ApplyAlternative(int16_t node, FRAG &frag, RINGS &rings, TORS *tor, const SYPSE &entry, CONFO &confo);
 // Stores a candidate in the node's SYPSE array, sorted in behind the
-// released entries: 0, or 1 after a reported error.
-StepResult AddSypse(const SYPSE &candidate, HORN &node);
+// released entries and no earlier than the last of them: 0, or 1 after a
+// reported error.
+StepResult AddSypse(const SYPSE &formed, HORN &node);
 
 // Clears the inversion flags of every atom and the values, divisors and
 // windows of every torsion before a combination is applied.

@@ -59,7 +59,10 @@ bool CrowdedEnsembles::Repeats(const TORS *tor) const
 {
   for (const Crowding &c : crowded_) {
     bool same = true;
-    for (size_t k = 0; k < c.torsion.size() && same; k++) same = tor[c.torsion[k]].value == c.value[k];
+    // A torsion not set yet (a part of the ensemble, as the generator's
+    // nodes form it) repeats nothing.
+    for (size_t k = 0; k < c.torsion.size() && same; k++)
+      same = tor[c.torsion[k]].mul > 0 && tor[c.torsion[k]].value == c.value[k];
     for (size_t k = 0; k < c.atom.size() && same; k++)
       same = ((c.atom[k]->flags & ATOM_MIRRORED) != 0) == c.mirrored[k];
     if (same) return true;

@@ -26,7 +26,9 @@ class CrowdedEnsembles {
   void Remember(const FRAG &frag, const RINGS &rings, const std::vector<int16_t> &values, const ClosePair &pair);
 
   // True when the ensemble in the torsion values and inversion flags
-  // repeats a remembered crowding.
+  // repeats a remembered crowding. Torsions not set (mul 0) repeat nothing,
+  // so that the generator can ask about the part of an ensemble a node of
+  // its tree forms.
   bool Repeats(const TORS *tor) const;
 
  private:

@@ -459,16 +459,16 @@ StepResult anglen(FRAG &frag, RINGS &rings, PEX &pex)
       h->length = h->partner->length = static_cast<uint16_t>(length);
     }
   }
-  // The rings of eight to thirty atoms that stand alone (the bonds they
-  // share are double or aromatic ones, as the torsion classes will say):
-  // those of nine or more get ring models of their own, and their atoms
-  // take the ring angles of medium and large rings.
+  // The rings of eight atoms that stand alone (the bonds they share are
+  // double or aromatic ones, as the torsion classes will say) and the
+  // larger rings that get ring models of their own: their atoms take the
+  // ring angles of medium and large rings.
   bool opened[kMaxRings] = {};
   auto rigid = [&](const BOND *h) {
     return static_cast<uint16_t>(pex.aromaticity[h->bondNumber]) > 3000 || h->order == 2;
   };
   for (int16_t r = 0; r < rings.sssrCount; r++)
-    opened[r] = rings.size[r] >= kOpenedRingMin && rings.size[r] <= kMaxGeneratedRing && StandsAlone(rings, r, rigid);
+    opened[r] = rings.size[r] >= kOpenedRingMin && OpenedRing(rings, r, rigid);
   for (int i = 0; i < frag.atomCount; i++) {
     ATOM *a = frag.atoms[i];
     if (SetIdealDirections(a, pex) != STEP_DONE) return STEP_REPORTED;

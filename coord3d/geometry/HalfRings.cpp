@@ -64,16 +64,21 @@ bool HalvesCross(const Half &left, size_t i, const Half &right, size_t j, const 
 // combinations of positions first .. first + count - 1 are few enough.
 void LimitCombinations(std::vector<Position> &positions, int first, int count)
 {
+  // Linked positions choose together: a run of them counts once, and loses
+  // its last choice at every position.
   for (;;) {
     double product = 1.0;
     int busiest = -1;
     for (int k = first; k < first + count; k++) {
-      size_t c = positions[static_cast<size_t>(k)].choices.size();
+      const Position &p = positions[static_cast<size_t>(k)];
+      if (p.linked && k > first) continue;
+      size_t c = p.choices.size();
       product *= static_cast<double>(c);
       if (c > 1 && (busiest < 0 || c > positions[static_cast<size_t>(busiest)].choices.size())) busiest = k;
     }
     if (product <= kMaxHalf || busiest < 0) return;
-    positions[static_cast<size_t>(busiest)].choices.pop_back();
+    for (int k = busiest; k < first + count && (k == busiest || positions[static_cast<size_t>(k)].linked); k++)
+      positions[static_cast<size_t>(k)].choices.pop_back();
   }
 }
 
@@ -89,7 +94,14 @@ void EnumerateHalf(const std::vector<Position> &positions, const std::vector<uin
   int d = 0;
   while (d >= 0) {
     const Position &p = positions[static_cast<size_t>(first + d)];
-    if (++index[static_cast<size_t>(d)] >= static_cast<int>(p.choices.size())) {
+    // A linked position takes the choice of the one before it, once.
+    bool exhausted = p.linked && d > 0 ? index[static_cast<size_t>(d)] >= 0
+                                       : index[static_cast<size_t>(d)] + 1 >= static_cast<int>(p.choices.size());
+    if (p.linked && d > 0 && !exhausted)
+      index[static_cast<size_t>(d)] = index[static_cast<size_t>(d - 1)];
+    else
+      ++index[static_cast<size_t>(d)];
+    if (exhausted) {
       index[static_cast<size_t>(d)] = -1;
       d--;
       continue;

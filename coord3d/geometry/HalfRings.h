@@ -19,7 +19,8 @@ constexpr double kNarrowJoin = 0.8;
 constexpr double kWideJoin = 1.6;
 
 // Drops the least favoured angles of the busiest bonds until the
-// combinations of positions first .. first + count - 1 are few enough.
+// combinations of positions first .. first + count - 1 are few enough (a run
+// of linked positions counts as one). A half never begins inside a run.
 void LimitCombinations(std::vector<Position> &positions, int first, int count);
 
 // Every combination of angles of positions first .. first + count - 1: the

@@ -155,7 +155,10 @@ int16_t CheckOverlapPath(OverlapPath &path, const ClosePair *pairs, int16_t coun
 
 StepResult AddAxis(OverlapPath &path, int16_t kind, ATOM *first, ATOM *second, int pathIndex)
 {
-  if (path.axes.size() >= static_cast<size_t>(kMaxMoveAxes)) return ReportOverlapError(OVERLAP_AXES);
+  // A path through a large ring offers a flap about every pair of its ring
+  // atoms: when the store of axes is full, the pair is moved about the axes
+  // it holds instead of ending the fragment.
+  if (path.axes.size() >= static_cast<size_t>(kMaxMoveAxes)) return STEP_DONE;
   path.axes.push_back(Axis{kind, first, second, pathIndex});
   if (kind <= AXIS_FLAP) path.freeAxes++;
   return STEP_DONE;
@@ -417,9 +420,15 @@ PassesResult RelaxPasses(FRAG &frag, RINGS &rings, TORS *tor, double contact, Ax
 {
   int16_t count = 0;
   for (int passes = kRelaxPasses;;) {
+    // A limit broken after the relaxation moved atoms is its doing: the
+    // crowding behind it is the close pair it was easing.
+    ClosePair eased = count > 0 ? pairs[0] : ClosePair{-1, -1};
     ContactSearch found = FindCloseContacts(frag, pairs, count, contact, crowded);
     if (found == CONTACTS_NONE) return PASSES_CLEAR;
-    if (found == CONTACTS_BROKEN) return PASSES_BROKEN;
+    if (found == CONTACTS_BROKEN) {
+      if (crowded != nullptr && eased.first >= 0) *crowded = eased;
+      return PASSES_BROKEN;
+    }
     if (--passes <= 0) return PASSES_CLOSE;
     Relaxation relaxed = RelaxContacts(frag, rings, tor, pairs, count, contact, choice);
     if (relaxed == RELAX_REPORTED) return PASSES_REPORTED;

@@ -14,7 +14,7 @@ enum OverlapMessage : int16_t {
   OVERLAP_DISTANCE = 0,     // "Distance error during final control."
   OVERLAP_PATH = 1,         // "Internal 'Uelweg'-error I."
   OVERLAP_TOO_LONG = 2,     // "Overlap chain too long."
-  OVERLAP_AXES = 3,         // "Too many rotational axis."
+  OVERLAP_AXES = 3,         // "Too many rotational axis." (not reported: a full store keeps its axes)
   OVERLAP_NO_TORSION = 5,   // "Internal 'Uelweg'-error II."
   OVERLAP_AROMATIC = 7,     // "Internal DB-ARO-inconsistency."
 };

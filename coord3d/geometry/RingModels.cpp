@@ -72,7 +72,9 @@ const CURV *FindAlternative(const TORS &t, bool start, bool end)
   return nullptr;
 }
 
-bool Bit(uint16_t mask, int k) { return (mask >> k) & 1; }
+// Bit k of an inversion mask (16 bits: the positions of larger rings are
+// never inverted).
+bool Bit(uint16_t mask, int k) { return k < 16 && ((mask >> k) & 1); }
 
 }  // namespace
 

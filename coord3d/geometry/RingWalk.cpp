@@ -21,10 +21,6 @@ namespace largering {
 
 namespace {
 
-constexpr double kLever = 1.5;  // Angstrom per radian of frame residual
-constexpr int kClosureSteps = 60;
-constexpr double kClosed = 1e-7;   // squared closure residual of a closed ring
-constexpr double kMaxStep = 0.15;  // radians per closure step
 
 bool InsideWindow(int32_t low, int32_t high, int32_t x)
 {
@@ -80,6 +76,8 @@ bool Solve6(double a[36], double b[6])
   return true;
 }
 
+}  // namespace
+
 double Residual(const Pose &end, double r[6])
 {
   double w[3];
@@ -89,8 +87,6 @@ double Residual(const Pose &end, double r[6])
   for (int i = 0; i < 6; i++) q += r[i] * r[i];
   return q;
 }
-
-}  // namespace
 
 // The pose of the next ring atom: turned by m, moved along the bond t given
 // in the current atom's frame.
@@ -110,7 +106,8 @@ bool Allowed(const Position &p, int32_t value)
 
 // False when the ring cannot be walked (a bond without torsion or with a
 // reference along it).
-bool DescribeRing(const RINGS &rings, TORS *tor, int16_t ring, std::vector<Position> &positions, bool maxima)
+bool DescribeRing(const RINGS &rings, TORS *tor, int16_t ring, std::vector<Position> &positions, bool maxima,
+                  bool stiffShared)
 {
   int n = rings.size[ring];
   positions.assign(static_cast<size_t>(n), Position{});
@@ -146,10 +143,15 @@ bool DescribeRing(const RINGS &rings, TORS *tor, int16_t ring, std::vector<Posit
     // of three or four atoms takes the angles of its models, and the
     // closure leaves it inside their bounds.
     int16_t small = -1, at = 0;
+    bool shared = false;
     ForEachRing(p.h, rings, [&](int16_t r, int16_t q) {
-      if (r < rings.sssrCount && r != ring && rings.size[r] <= 8) small = r, at = q;
+      if (r < rings.sssrCount && r != ring) {
+        shared = true;
+        if (rings.size[r] <= 4 || (rings.size[r] <= 8 && p.stiffness == 0.0)) small = r, at = q;
+      }
       return small < 0;
     });
+    if (small < 0 && shared && stiffShared && p.stiffness > 0.0) p.stiffness = kSharedStiffness, p.maxShift = kSharedShift;
     if (small >= 0) {
       int32_t phase = RingPhaseCorrection(rings, small, at, false, false);
       bool flat = p.stiffness == 0.0 || rings.size[small] == 3;

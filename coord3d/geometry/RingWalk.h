@@ -15,6 +15,11 @@
 namespace tavrel {
 namespace largering {
 
+constexpr double kLever = 1.5;      // Angstrom per radian of frame residual
+constexpr int kClosureSteps = 60;   // Gauss-Newton steps of a closure at most
+constexpr double kClosed = 1e-7;    // squared closure residual of a closed ring
+constexpr double kMaxStep = 0.15;   // radians per closure step
+
 struct Pose {
   double r[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   double x[3] = {0, 0, 0};
@@ -23,6 +28,11 @@ struct Pose {
 // The pose of the next ring atom: turned by m, moved along the bond t given
 // in the current atom's frame.
 void Step(const Pose &p, const double m[9], const double t[3], Pose &out);
+
+// How freely the closure turns a bond whose angle another ring's models
+// gave, and how far at most (tenths).
+constexpr double kSharedStiffness = 0.02;
+constexpr int32_t kSharedShift = 100;
 
 struct Choice {
   int16_t value;  // torsion value, tenths of a degree
@@ -44,19 +54,30 @@ struct Position {
   int16_t phase;      // torsion value minus ring dihedral
   uint32_t atomKind;  // the from-atom, for the ring's symmetry
   std::vector<Choice> choices;
+  // The position takes the choice of the same index as the one before it:
+  // both take their angles from one model of another ring they share.
+  bool linked = false;
 };
 
 // The value lies inside the torsion's window and that of its alternative.
 bool Allowed(const Position &p, int32_t value);
 
 // False when the ring cannot be walked (a bond without torsion or with a
-// reference along it).
-bool DescribeRing(const RINGS &rings, TORS *tor, int16_t ring, std::vector<Position> &positions, bool maxima = false);
+// reference along it). With `stiffShared`, a flexible bond shared with
+// another ring of the smallest set of five or more atoms is stiff (the
+// closure turns it little): the other ring's models gave its angle.
+bool DescribeRing(const RINGS &rings, TORS *tor, int16_t ring, std::vector<Position> &positions, bool maxima = false,
+                  bool stiffShared = true);
 
 // The ring walked once with torsions v (radians): the pose of every ring
 // atom (pose[n] is atom 0 again) and the direction of every ring bond.
 void WalkRing(const std::vector<Position> &positions, const std::vector<double> &v, std::vector<Pose> &pose,
               std::vector<std::array<double, 3>> &axis);
+
+// The six closure conditions of a ring whose walk ends at `end` (atom 0
+// reached again): the gap, and the turn of the frame (times kLever); their
+// squared sum.
+double Residual(const Pose &end, double r[6]);
 
 // How the closure conditions move with the torsions: turning torsion k
 // turns everything after its bond about the bond's axis (column k of the

@@ -184,8 +184,36 @@ StepResult CodesFromMarks(ATOM *a, int n, const Standardiser &s)
   return STEP_DONE;
 }
 
+// The marked neighbour lies between the two other drawn ones, all three
+// within half a turn: then the implicit hydrogen is read opposite the
+// marked one, in the open side of the drawing (IUPAC Recommendations 2006,
+// Graphical representation of stereochemical configuration, Pure Appl.
+// Chem. 78, 1897). The hydrogen under the marked neighbour would stand on
+// the same side as the two others, which no tetrahedron allows, and would
+// read the centre mirrored.
+bool MarkBetweenOthers(const ATOM *x, const BOND *mark, const BOND *hydrogen)
+{
+  double u[2][2];
+  int others = 0;
+  for (const BOND *h = x->firstBond; h != nullptr; h = h->next) {
+    if (h->order == 0 || h == mark || h == hydrogen || others == 2) continue;
+    u[others][0] = h->to->x - x->x;
+    u[others][1] = h->to->y - x->y;
+    others++;
+  }
+  if (others != 2) return false;
+  double w[2] = {mark->to->x - x->x, mark->to->y - x->y};
+  auto cross = [](const double *a, const double *b) { return a[0] * b[1] - a[1] * b[0]; };
+  double span = cross(u[0], u[1]);
+  if (std::fabs(span) <= kTiny) return false;
+  // w inside the smaller angle of u0 and u1 (less than half a turn).
+  return cross(u[0], w) * span > kTiny && cross(w, u[1]) * span > kTiny;
+}
+
 // An added hydrogen at a centre with one mark takes the marked neighbour's
-// drawing position and the opposite mark, so the centre is fully drawn.
+// drawing position and the opposite mark, so the centre is fully drawn;
+// when the marked neighbour lies between the two others, it stands
+// opposite the marked one, unmarked.
 void CompleteAddedHydrogen(ATOM *x)
 {
   int nonZero = 0, added = 0, marked = 0;
@@ -205,6 +233,11 @@ void CompleteAddedHydrogen(ATOM *x)
   }
   if (nonZero != 4 || added != 1 || marked != 1 || mark == hydrogen) return;
   ShowWarning(Format("Warning: up/down at atom %hd added", x->outNumber).c_str());
+  if (MarkBetweenOthers(x, mark, hydrogen)) {
+    hydrogen->to->x = 2.0 * x->x - mark->to->x;
+    hydrogen->to->y = 2.0 * x->y - mark->to->y;
+    return;
+  }
   hydrogen->to->x = mark->to->x;
   hydrogen->to->y = mark->to->y;
   bool down = mark->upDown < 1;

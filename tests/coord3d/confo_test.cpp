@@ -33,11 +33,11 @@ TEST_F(ConfoTest, UnitsAndTree)
     const char *text;
     int rconf, tconf;
   };
-  // A ring of nine atoms has ring models of its own; one of thirty-two
+  // A ring of nine atoms has ring models of its own; one of sixty-six
   // atoms is left to its torsions and the large ring conditions.
-  const std::string ring32 = "C1" + std::string(31, 'C') + "1";
+  const std::string ring66 = "C1" + std::string(65, 'C') + "1";
   for (Case c : {Case{"CCCC", 0, 3}, Case{"C1CCCCC1", 1, 0}, Case{"CC1CCCCC1", 1, 1}, Case{"C1CCCCCCCC1", 1, 0},
-                 Case{ring32.c_str(), 0, 32},
+                 Case{ring66.c_str(), 0, 66},
                  Case{"C1CCC2CCCCC2C1", 2, 0}, Case{"C1CC2CCC1C2", 2, 0}, Case{"OC1CCC(CC1)C1=CC=CC=C1", 2, 2}}) {
     SCOPED_TRACE(c.text);
     ASSERT_TRUE(Build(c.text)) << reporter.status;
@@ -129,7 +129,7 @@ TEST_F(ConfoTest, ContactAndHydrogenBondConditions)
 // hold some of them.
 TEST_F(ConfoTest, LargeRingStretchesGoToNodes)
 {
-  const int size = 32;
+  const int size = 66;
   ASSERT_TRUE(Build(("C1" + std::string(size - 1, 'C') + "1").c_str()));
   int stretches = 0;
   uint8_t marks[kMaxConfoTorsions];
@@ -149,6 +149,45 @@ TEST_F(ConfoTest, LargeRingStretchesGoToNodes)
     EXPECT_EQ(all & 3, 3);
   }
   EXPECT_GT(stretches, 0);
+}
+
+// The angles of a hydroxyl differ only in hydrogen positions. A polyol
+// whose hydroxyls alone offer more than 729 combinations keeps the best
+// angle of each without hydrogen-bond conditions, and all of them with;
+// a diol keeps all of them either way.
+TEST_F(ConfoTest, HydroxylsOfAPolyolKeepTheirBestAngle)
+{
+  struct Case {
+    const char *text;
+    int16_t hbond;
+    bool single;
+  };
+  const char *heptitol = "OCC(O)C(O)C(O)C(O)C(O)CO";
+  for (Case c : {Case{heptitol, 0, true}, Case{heptitol, 1, false}, Case{"OCCCCO", 0, false}}) {
+    SCOPED_TRACE(std::string(c.text) + (c.hbond ? " with HBOND" : ""));
+    options.hbond = c.hbond;
+    ASSERT_TRUE(Build(c.text)) << reporter.status;
+    int hydroxyls = 0;
+    for (int e = 0; e < confo.tconfCount; e++) {
+      const TORS &t = tor[confo.tconf[e].torsion];
+      bool hydroxyl = false;
+      for (const BOND *end : {t.bond, t.bond->partner})
+        if (end->to->element == 8) {
+          int heavy = 0;
+          for (const BOND *h = end->to->firstBond; h != nullptr; h = h->next) heavy += h->to->element > 1;
+          hydroxyl = heavy == 1;
+        }
+      if (!hydroxyl) continue;
+      hydroxyls++;
+      if (c.single)
+        EXPECT_EQ(confo.tconf[e].count, 1);
+      else
+        EXPECT_GT(confo.tconf[e].count, 1);
+    }
+    EXPECT_GE(hydroxyls, 2);
+    delabo(mol);
+  }
+  options.hbond = 0;
 }
 
 TEST_F(ConfoTest, NebenGrowsInStepsOfFifty)

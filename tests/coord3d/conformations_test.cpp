@@ -305,14 +305,14 @@ TEST_F(ConformationsTest, RestrictionsAreHonoured)
   EXPECT_GT(farthest[0], 4.5);
 }
 
-// Rings of nine to thirty atoms have ring models of their own and close
-// at the default effort (every ring bond of its length, the ring angles
-// of the opened tetrahedral atoms); a ring of thirty-two atoms is left to
-// the large ring conditions, and within the default effort it is refused
+// Rings of nine to sixty-four atoms have ring models of their own and
+// close at the default effort (every ring bond of its length, the ring
+// angles of the opened tetrahedral atoms); a ring of sixty-six atoms is left
+// to the large ring conditions, and within the default effort it is refused
 // with the generator's message.
 TEST_F(ConformationsTest, LargeRingsCloseOrAreRefused)
 {
-  for (int n : {9, 10, 13}) {
+  for (int n : {9, 10, 13, 33}) {
     SCOPED_TRACE(n);
     int16_t status;
     std::vector<WrittenMolecule> out = Run(("C1" + std::string(static_cast<size_t>(n - 1), 'C') + "1").c_str(), 3, status);
@@ -328,7 +328,7 @@ TEST_F(ConformationsTest, LargeRingsCloseOrAreRefused)
     delabo(mol);
   }
   int16_t status;
-  std::vector<WrittenMolecule> out = Run(("C1" + std::string(31, 'C') + "1").c_str(), 3, status);
+  std::vector<WrittenMolecule> out = Run(("C1" + std::string(65, 'C') + "1").c_str(), 3, status);
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(out.empty());
   EXPECT_STREQ(reporter.status, "Error in conformation generator: Too much effort for computation of conformations.");

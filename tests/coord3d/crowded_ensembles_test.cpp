@@ -53,7 +53,7 @@ TEST_F(CrowdedEnsemblesTest, TorsionsOnThePathDecide)
   ASSERT_TRUE(Build("CCCCCCCC"));
   std::vector<const ATOM *> c = Chain();
   ASSERT_EQ(c.size(), 8u);
-  for (int t = 0; t < frag.torsionCount; t++) tor[t].value = 1800;
+  for (int t = 0; t < frag.torsionCount; t++) tor[t].value = 1800, tor[t].mul = 1;
   CrowdedEnsembles crowded;
   EXPECT_FALSE(crowded.Repeats(tor));
   // Carbons 1 and 5 of the chain (0-based): the torsions of bonds 1-2 ..
@@ -65,6 +65,12 @@ TEST_F(CrowdedEnsemblesTest, TorsionsOnThePathDecide)
   tor[TorsionOf(c[3], c[4])].value = 600;
   EXPECT_FALSE(crowded.Repeats(tor));
   tor[TorsionOf(c[3], c[4])].value = 1800;
+  // A part of an ensemble (a node of the generator's tree) repeats it only
+  // when it has set every torsion of the path.
+  tor[TorsionOf(c[2], c[3])].mul = 0;
+  EXPECT_FALSE(crowded.Repeats(tor));
+  tor[TorsionOf(c[2], c[3])].mul = 1;
+  EXPECT_TRUE(crowded.Repeats(tor));
   // The inversion of an atom of the path counts as well.
   frag.atoms[c[3]->number]->flags |= ATOM_MIRRORED;
   EXPECT_FALSE(crowded.Repeats(tor));
@@ -77,6 +83,7 @@ TEST_F(CrowdedEnsemblesTest, RingsOnThePathCountWhole)
   // ring bond, and another ring conformation is another crowding.
   ASSERT_TRUE(Build("CC1CCCCC1C"));
   ASSERT_EQ(rings.sssrCount, 1);
+  for (int t = 0; t < frag.torsionCount; t++) tor[t].mul = 1;
   std::vector<const ATOM *> methyls;
   for (int i = 0; i < frag.atomCount; i++) {
     int heavy = 0;

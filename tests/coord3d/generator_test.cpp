@@ -245,7 +245,9 @@ TEST_F(GeneratorTest, LargeTree)
 
 // A node's store holds at most 32767 entries, and a store that cannot grow
 // is reported; an entry that would come before released ones is stored
-// behind them, so the parent's indexes stay valid.
+// behind them, so the parent's indexes stay valid, and sorted as if it came
+// no earlier than the last of them (its penalty raised), so that the
+// released entries stay in order for the parent's pair search.
 TEST_F(GeneratorTest, NodeStore)
 {
   HORN node{0, 0, 0, kScoreLimitBuilt, 0, 0, CHILD_TCONF, 0, CHILD_TCONF, nullptr};
@@ -261,7 +263,11 @@ TEST_F(GeneratorTest, NodeStore)
   ASSERT_EQ(AddSypse(entry(0, 1, 0), node), 0);
   EXPECT_EQ(node.sypse[0].energy, 10);
   EXPECT_EQ(node.sypse[1].energy, 50);
-  EXPECT_EQ(node.sypse[2].energy, 1);
+  int at = -1;
+  for (int k = 2; k < node.stored; k++)
+    if (node.sypse[k].energy == 1) at = k;
+  ASSERT_GE(at, 2);
+  EXPECT_EQ(node.sypse[at].energy + node.sypse[at].penalty, 50);
 
   SetAllocationFailure(0);
   EXPECT_EQ(AddSypse(entry(0, 1, 0), node), 1);

@@ -1,10 +1,12 @@
-// Ring models generated for rings of nine to thirty atoms: which rings get
-// them, that every model closes its ring (measured by the ring
+// Ring models generated for rings of nine to sixty-four atoms: which rings
+// get them, that every model closes its ring (measured by the ring
 // optimisation's own walk of the ring with the model's torsions), that the
-// bonds a ring shares with a flat ring lie flat, that the models are
-// distinct and sorted best first, that the atoms of rings of eight to thirty
-// atoms take the angles of medium and large rings, and that eight-membered
-// rings are closed at them.
+// bonds a ring shares with a flat ring lie flat and those it shares with a
+// small ring take the angles of a placement of that ring's models, that
+// large rings sharing flexible bonds get their models together (model i of
+// each from one closed system), that the models are distinct and sorted
+// best first, that the atoms of such rings take the angles of medium and
+// large rings, and that eight-membered rings are closed at them.
 #include <cmath>
 #include <set>
 
@@ -48,9 +50,10 @@ class LargeRingModelTest : public BuilderTest {
   }
 };
 
-// Rings standing alone or sharing only flat bonds (benzene, a double bond)
-// or bonds of a three-membered ring are units with models; a ring fused
-// through flexible bonds keeps the large ring conditions.
+// Rings standing alone, sharing flat bonds (benzene, a double bond), bonds
+// of a three-membered ring or flexible bonds of a small ring, and large
+// rings bridged through flexible bonds, are units with models; a ring too
+// large for models keeps the large ring conditions.
 TEST_F(LargeRingModelTest, WhichRingsGetModels)
 {
   struct Case {
@@ -63,8 +66,10 @@ TEST_F(LargeRingModelTest, WhichRingsGetModels)
       {"O=C1CCCCCCCCCCCCCCO1", 16, true},
       {"C1=CC2=CC=C1CCCC1=CC=C(C=C1)CCC2", 14, true},  // [3.3]paracyclophane
       {"C1CCCC2OC2CCCCCCC1", 13, true},                // an epoxide on the ring
-      {"C1CCCC2CCCCC(C1)CCC2", 10, false},             // bridged through flexible bonds
-      {"C1" + std::string(31, 'C') + "1", 32, false},  // too large
+      {"C1CCCC2CCCCC(C1)CCC2", 10, true},              // bridged through flexible bonds
+      {"O=C1CCCCCCCCCCC2CCCCC2O1", 14, true},          // fused with a cyclohexane
+      {"C1" + std::string(47, 'C') + "1", 48, true},
+      {"C1" + std::string(65, 'C') + "1", 66, false},  // too large
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
@@ -95,7 +100,8 @@ TEST_F(LargeRingModelTest, WhichRingsGetModels)
 TEST_F(LargeRingModelTest, ModelsCloseTheirRings)
 {
   for (const char *text : {"C1CCCCCCCC1", "C1CCCCCCCCCCCCCCCCC1", "C1COCCOCCOCCOCCOCCO1", "O=C1CCCCCCCCCCCN1",
-                           "C1=CC2=CC=C1CCCC1=CC=C(C=C1)CCC2", "CC1CCCC(=O)OC(C)CCCCC1"}) {
+                           "C1=CC2=CC=C1CCCC1=CC=C(C=C1)CCC2", "CC1CCCC(=O)OC(C)CCCCC1",
+                           "O=C1CCCCCCCCCCC2CCCCC2O1"}) {
     SCOPED_TRACE(text);
     ASSERT_TRUE(Build(text)) << reporter.status;
     int16_t ring = -1;
@@ -150,13 +156,83 @@ TEST_F(LargeRingModelTest, SharedAromaticBondsLieFlat)
   delabo(mol);
 }
 
-// The atoms of a ring of eight to thirty atoms that stands alone take the
-// ring angles of medium and large rings: tetrahedral atoms 116 degrees in
-// eight-membered rings, 117 in rings of nine to eleven atoms, 114 beyond;
-// the carbons of a ring double bond 127; a ring carbonyl carbon 111 next
-// to oxygen and 114 next to nitrogen. A ketone, an aromatic carbon, the
-// atoms of smaller rings, of a ring fused through a flexible bond and of a
-// ring of more than thirty atoms keep the angles of their polyhedra.
+// A bond a large ring shares with a cyclohexane takes, in every model,
+// nearly the angle that a placement of the table's models puts on the
+// cyclohexane there (within the little the closure may turn it).
+TEST_F(LargeRingModelTest, BondsSharedWithSmallRingsTakeTheirAngles)
+{
+  ASSERT_TRUE(Build("O=C1CCCCCCCCCCC2CCCCC2O1"));
+  int16_t large = RingOfSize(14), small = RingOfSize(6);
+  ASSERT_GE(large, 0);
+  ASSERT_GE(small, 0);
+  const RCONF *e = Entry(large);
+  ASSERT_NE(e, nullptr);
+  // The ideal angles of the six-ring models of the table.
+  std::vector<int> table;
+  for (int16_t offset = 0; rtab[3][offset] != 0; offset = static_cast<int16_t>(offset + 19))
+    for (int k = 0; k < 6; k++) table.push_back(RingModelValue(6, offset, 0, k, 0));
+  int shared = 0;
+  for (int i = 0; i < e->count; i++) {
+    Place(*e, e->list[i]);
+    for (int q = 0; q < 6; q++) {
+      const BOND *h = rings.bonds[small][q];
+      bool inLarge = false;
+      for (int k = 0; k < 14; k++) inLarge = inLarge || rings.bonds[large][k]->bondNumber == h->bondNumber;
+      if (!inLarge) continue;
+      shared++;
+      int dihedral = NormalAngle(tor[h->torsion].value - RingPhaseCorrection(rings, small, static_cast<int16_t>(q), false, false));
+      int nearest = 3600;
+      for (int v : table) nearest = std::min(nearest, std::abs(NormalAngle(dihedral - v)));
+      EXPECT_LE(nearest, 101) << "model " << i << " dihedral " << dihedral;
+    }
+  }
+  EXPECT_GT(shared, 0);
+  delabo(mol);
+}
+
+// Large rings that share flexible bonds (a bridged bicyclic) get their
+// models together: as many for each ring, model i of each closing its ring
+// with the same angle at every bond they share.
+TEST_F(LargeRingModelTest, CoupledRingsCloseTogether)
+{
+  ASSERT_TRUE(Build("C1CCCC2CCCCC(C1)CCC2"));
+  int16_t a = RingOfSize(10), b = RingOfSize(9);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  const RCONF *ea = Entry(a), *eb = Entry(b);
+  ASSERT_NE(ea, nullptr);
+  ASSERT_NE(eb, nullptr);
+  ASSERT_EQ(ea->count, eb->count);
+  ASSERT_GT(ea->count, 0);
+  for (int i = 0; i < ea->count; i++) {
+    Place(*ea, ea->list[i]);
+    std::vector<int16_t> values(static_cast<size_t>(frag.torsionCount));
+    for (int t = 0; t < frag.torsionCount; t++) values[static_cast<size_t>(t)] = tor[t].value;
+    Place(*eb, eb->list[i]);
+    EXPECT_LT(RingClosureGap(rings, tor, b), 0.005) << "model " << i;
+    int sharedBonds = 0;
+    for (int k = 0; k < rings.size[b]; k++)
+      for (int q = 0; q < rings.size[a]; q++)
+        if (rings.bonds[b][k]->bondNumber == rings.bonds[a][q]->bondNumber) {
+          int16_t t = rings.bonds[b][k]->torsion;
+          EXPECT_LE(std::abs(NormalAngle(tor[t].value - values[static_cast<size_t>(t)])), 1) << "model " << i;
+          sharedBonds++;
+        }
+    EXPECT_GT(sharedBonds, 0);
+    Place(*ea, ea->list[i]);
+    EXPECT_LT(RingClosureGap(rings, tor, a), 0.005) << "model " << i;
+  }
+  delabo(mol);
+}
+
+// The atoms of a ring of eight atoms that stands alone, and of a larger
+// ring with models of its own, take the ring angles of medium and large
+// rings: tetrahedral atoms 116 degrees in eight-membered rings, 117 in
+// rings of nine to eleven atoms, 114 beyond; the carbons of a ring double
+// bond 127; a ring carbonyl carbon 111 next to oxygen and 114 next to
+// nitrogen. A ketone, an aromatic carbon, the atoms of smaller rings, of an
+// eight-membered ring fused through a flexible bond and of a ring of more
+// than sixty-four atoms keep the angles of their polyhedra.
 TEST_F(LargeRingModelTest, RingAnglesOpen)
 {
   struct Case {
@@ -170,7 +246,10 @@ TEST_F(LargeRingModelTest, RingAnglesOpen)
       {ring(8), 8, 1, 2, 116.0},
       {ring(9), 9, 1, 2, 117.0},
       {ring(14), 14, 1, 2, 114.0},
-      {ring(32), 32, 1, 2, 109.47},
+      {ring(48), 48, 1, 2, 114.0},
+      {ring(66), 66, 1, 2, 109.47},
+      {"O=C1CCCCCCCCCCC2CCCCC2O1", 4, 5, 6, 114.0},      // a 14-membered lactone fused with a cyclohexane
+      {"O=C1CCCCCCCCCCC2CCCCC2O1", 14, 15, 16, 109.47},  // an atom of the cyclohexane only
       {"C1=CCCCCCC1", 8, 1, 2, 127.0},                   // (Z)-cyclooctene
       {"C1=CCCC=CCC1", 8, 1, 2, 127.0},                  // cycloocta-1,5-diene
       {"C1=CCCCCCCCCCC1", 12, 1, 2, 127.0},              // cyclododecene

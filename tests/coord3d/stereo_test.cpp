@@ -154,6 +154,37 @@ TEST_F(StereoTest, ImplicitHydrogenAtAWedgedCentreIsDrawn)
   EXPECT_EQ(sorted, std::vector<int>({601, 602, 603, 604}));
 }
 
+// Three drawn neighbours within half a turn, the wedged one between the two
+// others (as drawing programs lay out a ring atom with a substituent): the
+// implicit hydrogen lies opposite the wedged neighbour, in the open side of
+// the drawing, and the centre reads as if that hydrogen had been drawn
+// there. Under the wedged neighbour it would read mirrored.
+TEST_F(StereoTest, ImplicitHydrogenOppositeAWedgeBetweenTheOtherNeighbours)
+{
+  auto at = [](int element, double degrees) {
+    double a = degrees * M_PI / 180.0;
+    return AtomSpec{element, 0, 0, 0, 0, std::cos(a), std::sin(a)};
+  };
+  for (double turn : {0.0, 75.0, 200.0}) {
+    SCOPED_TRACE(turn);
+    std::vector<AtomSpec> drawn = {{6}, at(9, turn + 90.0), at(17, turn + 31.0), at(35, turn - 29.0)};
+    // The hydrogen drawn in the open side, every bond plain but the wedge.
+    std::vector<AtomSpec> explicitH = drawn;
+    explicitH.push_back(at(1, turn + 211.0));
+    Rebuild(explicitH, {{1, 2, 1}, {1, 3, 1, 2}, {1, 4, 1}, {1, 5, 1}});
+    ASSERT_EQ(normos(mol), 0) << Message();
+    std::map<int, int> reference = Codes(mol.firstAtom);
+    Rebuild(drawn, {{1, 2, 1}, {1, 3, 1, 2}, {1, 4, 1}});
+    ASSERT_EQ(normos(mol), 0) << Message();
+    EXPECT_EQ(Message(), "Warning: up/down at atom 1 added");
+    std::map<int, int> codes = Codes(mol.firstAtom);
+    ASSERT_EQ(codes.count(1000), 1u);
+    codes[5] = codes[1000];
+    codes.erase(1000);
+    EXPECT_TRUE(SameConfiguration(reference, codes));
+  }
+}
+
 // The same faulty drawings through the molfile and the ROSDAL standardiser.
 TEST_F(StereoTest, MarksThatNoEndCanCarry)
 {
