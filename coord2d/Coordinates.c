@@ -2,6 +2,7 @@
    start atom, bond length 1.0, angles in radians. */
 #include "Coordinates.h"
 #include "RingRedraw.h"
+#include "Stereo.h"
 
 #include <math.h>
 #include <stdbool.h>
@@ -235,11 +236,11 @@ static void AttachRingSystem(CTBlk *ct, Rings *r, Growth *g, int32_t v, double t
    need it are drawn again into *redrawn; otherwise that alternative of
    *redrawn replaces drsm's drawing. */
 static int StartWithRings(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues,
-                          const int *orthogonalValues, Redrawn *redrawn, int32_t alternative)
+                          const int *orthogonalValues, const Wanted *want, Redrawn *redrawn, int32_t alternative)
 {
   int code = drstup(ct, r);
   if (code == COORDI_OK) code = drsm(ct, r);
-  if (code == COORDI_OK && alternative < 0) code = RedrawRingSystems(ct, r, redrawn);
+  if (code == COORDI_OK && alternative < 0) code = RedrawRingSystems(ct, r, want, redrawn);
   if (code != COORDI_OK) return code;
   if (alternative >= 0) ApplyRedrawn(ct, redrawn, alternative);
 
@@ -370,7 +371,7 @@ static int Grow(CTBlk *ct, Rings *r, Growth *g)
 
 /* One layout of a fragment, from its start to the clean-up. */
 static int LayOutOnce(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues, const int *orthogonalValues,
-                      Redrawn *redrawn, int32_t alternative)
+                      const Wanted *want, Redrawn *redrawn, int32_t alternative)
 {
   int32_t n = ct->natoms;
   memset(g, 0, sizeof *g);
@@ -381,7 +382,7 @@ static int LayOutOnce(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues
   if (n - 1 == degreeSum / 2 && degreeSum % 2 == 0)
     StartTree(ct, r, g);
   else
-    code = StartWithRings(ct, r, g, hashtableValues, orthogonalValues, redrawn, alternative);
+    code = StartWithRings(ct, r, g, hashtableValues, orthogonalValues, want, redrawn, alternative);
 
   if (code == COORDI_OK) {
     int32_t lowest = r->fullRank[1], highest = r->fullRank[1];
@@ -396,18 +397,20 @@ static int LayOutOnce(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues
   ct->busy = 0;
   if (code == COORDI_OK) {
     modify(ct);
-    CleanUpLayout(ct, r);
+    CleanUpLayout(ct, r, want);
   }
   return code;
 }
 
 /* True when drawing b is better than drawing a: fewer atoms inside rings,
-   or as many and fewer crossing bonds, or as many of both and a narrower
-   spread of bond lengths. */
+   or as many and fewer crossing bonds, or as many of both and fewer ring
+   double bonds in another configuration than the input's, or as many of
+   each and a narrower spread of bond lengths. */
 static bool Preferred(const DrawingFaults *b, const DrawingFaults *a)
 {
   if (b->inside != a->inside) return b->inside < a->inside;
   if (b->crossings != a->crossings) return b->crossings < a->crossings;
+  if (b->wrong != a->wrong) return b->wrong < a->wrong;
   return b->spread < a->spread - 1e-9;
 }
 
@@ -415,7 +418,7 @@ static bool Preferred(const DrawingFaults *b, const DrawingFaults *a)
    working copies of the orientation table. When ring systems had to be
    drawn again, the fragment is laid out with each redrawn alternative too,
    and the drawing with the fewest faults is kept (drsm's on a tie). */
-static int LayOutFragment(CTBlk *ct, const int *hashtableValues, const int *orthogonalValues)
+static int LayOutFragment(CTBlk *ct, const int *hashtableValues, const int *orthogonalValues, const Wanted *want)
 {
   int32_t n = ct->natoms;
   Rings *r = calloc(1, sizeof(Rings));
@@ -426,14 +429,14 @@ static int LayOutFragment(CTBlk *ct, const int *hashtableValues, const int *orth
     free(r), free(g), free(redrawn), free(keep);
     return COORDI_NO_MEMORY;
   }
-  int code = LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, redrawn, -1);
+  int code = LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, redrawn, -1);
   if (code == COORDI_OK && redrawn->count > 0) {
-    DrawingFaults best = MeasureDrawing(ct, r);
+    DrawingFaults best = MeasureDrawing(ct, r, want);
     size_t bytes = sizeof(double) * (size_t)(n + 1);
     memcpy(keep, ct->x, bytes), memcpy(keep + n + 1, ct->y, bytes), memcpy(keep + 2 * (n + 1), ct->dir, bytes);
     for (int32_t alt = 0; alt < redrawn->count; alt++) {
-      if (LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, redrawn, alt) != COORDI_OK) continue;
-      DrawingFaults f = MeasureDrawing(ct, r);
+      if (LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, redrawn, alt) != COORDI_OK) continue;
+      DrawingFaults f = MeasureDrawing(ct, r, want);
       if (!Preferred(&f, &best)) continue;
       best = f;
       memcpy(keep, ct->x, bytes), memcpy(keep + n + 1, ct->y, bytes), memcpy(keep + 2 * (n + 1), ct->dir, bytes);
@@ -449,7 +452,7 @@ int drct(CTBlk *ct)
   int hashtableValues[HASHTABLESIZE], orthogonalValues[ORTHOGONALSIZE];
   InitHashtable(hashtableValues);
   InitOrthogonal(orthogonalValues);
-  return LayOutFragment(ct, hashtableValues, orthogonalValues);
+  return LayOutFragment(ct, hashtableValues, orthogonalValues, NULL);
 }
 
 /* ---------------------------------------------------------------- coordi */
@@ -499,17 +502,39 @@ static void BuildFragment(const CTBlk *ct, const int32_t *label, int32_t f, CTBl
   frag->nringsys = frag->nredcyc = 0;
 }
 
-int coordi(CTBlk *ct)
+/* The configurations of the input that the layout of fragment f draws:
+   its stereogenic double bonds that the input gives one, in the
+   fragment's numbering. */
+static void FragmentConfigurations(const CTBlk *ct, const StereoInfo *s, const int32_t *bondMap,
+                                   const int32_t *newNum, int32_t nbonds, Wanted *want)
+{
+  want->count = 0;
+  for (int32_t b = 0; b <= nbonds; b++) want->config[b] = 0;
+  if (s == NULL) return;
+  for (int32_t b = 1; b <= ct->nbonds; b++) {
+    int32_t fb = bondMap[b];
+    if (fb == 0 || !s->stereoBond[b] || s->bondConfig[b] == CONFIG_OPEN) continue;
+    want->config[fb] = s->bondConfig[b] == CONFIG_CIS ? 1 : -1;
+    want->refA[fb] = newNum[s->refA[b]], want->refB[fb] = newNum[s->refB[b]];
+    want->count++;
+  }
+}
+
+int coordi(CTBlk *ct) { return coordiKeeping(ct, NULL); }
+
+int coordiKeeping(CTBlk *ct, const StereoInfo *s)
 {
   /* One fragment table serves all fragments in turn; the two orientation
      arrays are the working copies of the ring-system orientation table. */
   CTBlk *frag = InitCTBlk();
   int *hashtableValues = calloc(HASHTABLESIZE, sizeof(int));
   int *orthogonalValues = calloc(ORTHOGONALSIZE, sizeof(int));
-  if (frag == NULL || hashtableValues == NULL || orthogonalValues == NULL) {
+  Wanted *want = malloc(sizeof(Wanted));
+  if (frag == NULL || hashtableValues == NULL || orthogonalValues == NULL || want == NULL) {
     FreeCTBlk(frag);
     free(hashtableValues);
     free(orthogonalValues);
+    free(want);
     return COORDI_NO_MEMORY;
   }
 
@@ -540,7 +565,8 @@ int coordi(CTBlk *ct)
     ct->startAtom++;
     InitHashtable(hashtableValues);
     InitOrthogonal(orthogonalValues);
-    code = LayOutFragment(frag, hashtableValues, orthogonalValues);
+    FragmentConfigurations(ct, s, bondMap, newNum, frag->nbonds, want);
+    code = LayOutFragment(frag, hashtableValues, orthogonalValues, want);
     if (code != COORDI_OK) break;
     ct->fragStart[ct->startAtom] = oldNum[frag->startAtom];
 
@@ -566,5 +592,6 @@ int coordi(CTBlk *ct)
   FreeCTBlk(frag);
   free(hashtableValues);
   free(orthogonalValues);
+  free(want);
   return code;
 }

@@ -199,3 +199,112 @@ void PlaceSolvedArc(double px, double py, double qx, double qy, const double *ch
   }
   if (d >= 1e-9) X[m] = qx, Y[m] = qy;
 }
+
+/* ------------------------------------------------------------ turned paths */
+
+#define PATH_ITERATIONS 60
+#define PATH_CLOSED 1e-9   /* how near the end must come to its goal */
+#define PATH_STEP 0.25     /* largest change of one turn in one iteration */
+#define PATH_TURN_LIMIT 1.92 /* about 110 degrees: no sharper turn is drawn */
+
+/* Vertices of the path from vertex 0, its first chord's direction and the
+   turns at vertices 1..m-1. */
+static void Trace(double x0, double y0, double dir, const double *chord, int32_t m, const double *turn, double *X,
+                  double *Y)
+{
+  double phi = dir;
+  X[0] = x0, Y[0] = y0;
+  for (int32_t k = 0; k < m; k++) {
+    if (k > 0) phi += turn[k];
+    X[k + 1] = X[k] + chord[k] * cos(phi), Y[k + 1] = Y[k] + chord[k] * sin(phi);
+  }
+}
+
+/* Solves the n x n system (n at most 3) in place; false when singular. */
+static bool Solve(double a[3][3], double *b, int n)
+{
+  for (int c = 0; c < n; c++) {
+    int piv = c;
+    for (int r = c + 1; r < n; r++)
+      if (fabs(a[r][c]) > fabs(a[piv][c])) piv = r;
+    if (fabs(a[piv][c]) < 1e-12) return false;
+    for (int k = 0; k < n; k++) {
+      double t = a[c][k];
+      a[c][k] = a[piv][k], a[piv][k] = t;
+    }
+    double t = b[c];
+    b[c] = b[piv], b[piv] = t;
+    for (int r = 0; r < n; r++) {
+      if (r == c) continue;
+      double f = a[r][c] / a[c][c];
+      for (int k = c; k < n; k++) a[r][k] -= f * a[c][k];
+      b[r] -= f * b[c];
+    }
+  }
+  for (int c = 0; c < n; c++) b[c] /= a[c][c];
+  return true;
+}
+
+/* The path is closed by the least change of its free turns (and, when open,
+   of its start direction) that brings its end to the goal: Gauss-Newton
+   steps of least norm, each turn changed by at most PATH_STEP at a time. */
+bool TurnedPath(double px, double py, double qx, double qy, const double *chord, int32_t m, bool closed, int sense,
+                double dir0, double *turn, const uint8_t *fixed, double *X, double *Y)
+{
+  if (m < 2) return false;
+  double dir = closed ? dir0 : atan2(Y[1] - Y[0], X[1] - X[0]);
+  if (closed) {
+    qx = px, qy = py;
+  } else {
+    /* Start in the direction that points the path's end at its goal. */
+    Trace(px, py, dir, chord, m, turn, X, Y);
+    if (hypot(X[m] - px, Y[m] - py) > 1e-9 && hypot(qx - px, qy - py) > 1e-9)
+      dir += atan2(qy - py, qx - px) - atan2(Y[m] - py, X[m] - px);
+  }
+  int32_t free = 0;
+  for (int32_t i = 1; i < m; i++) free += !fixed[i];
+  if (free + (closed ? 0 : 1) < (closed ? 3 : 2)) return false;
+  int nr = closed ? 3 : 2;
+  for (int it = 0; it <= PATH_ITERATIONS; it++) {
+    Trace(px, py, dir, chord, m, turn, X, Y);
+    double r[3] = {X[m] - qx, Y[m] - qy, 0.0};
+    if (closed) {
+      double total = 0.0;
+      for (int32_t i = 0; i < m; i++) total += turn[i];
+      r[2] = total - 2.0 * LAYOUT_PI * sense;
+    }
+    if (fabs(r[0]) + fabs(r[1]) + fabs(r[2]) < PATH_CLOSED) {
+      for (int32_t i = 1; i < m; i++)
+        if (!fixed[i] && fabs(turn[i]) > PATH_TURN_LIMIT) return false;
+      return true;
+    }
+    if (it == PATH_ITERATIONS) break;
+    /* Columns of the Jacobian: a turn at vertex i swings the rest of the
+       path about it; the start direction swings all of it about vertex 0. */
+    double jj[3][3] = {{0.0}}, lam[3] = {-r[0], -r[1], -r[2]};
+    for (int32_t i = closed ? 1 : 0; i < m; i++) {
+      if (i > 0 && fixed[i]) continue;
+      double col[3] = {-(Y[m] - Y[i]), X[m] - X[i], 1.0};
+      for (int a = 0; a < nr; a++)
+        for (int b = 0; b < nr; b++) jj[a][b] += col[a] * col[b];
+    }
+    if (!Solve(jj, lam, nr)) return false;
+    double step[MAXATOMS + 2], largest = 0.0;
+    for (int32_t i = closed ? 1 : 0; i < m; i++) {
+      step[i] = 0.0;
+      if (i > 0 && fixed[i]) continue;
+      double col[3] = {-(Y[m] - Y[i]), X[m] - X[i], 1.0};
+      for (int a = 0; a < nr; a++) step[i] += col[a] * lam[a];
+      if (fabs(step[i]) > largest) largest = fabs(step[i]);
+    }
+    double scale = largest > PATH_STEP ? PATH_STEP / largest : 1.0;
+    for (int32_t i = closed ? 1 : 0; i < m; i++) {
+      if (i > 0 && fixed[i]) continue;
+      if (i == 0)
+        dir += scale * step[0];
+      else
+        turn[i] += scale * step[i];
+    }
+  }
+  return false;
+}

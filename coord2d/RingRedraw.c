@@ -12,7 +12,14 @@
    - a system with large rings has its blocks of small rings drawn that way
      first, and each large ring is then closed round what is placed by a
      circular arc of unit bonds on which the blocks still to place ride as
-     rigid chords, turned so that they lie outside the arc. */
+     rigid chords, turned so that they lie outside the arc.
+
+   A large ring holding double bonds that are to be drawn in a configuration
+   (a trans one, above all) is not drawn on a plain arc, where every ring
+   double bond comes out cis: each turn of its outline at the atoms of such
+   a double bond takes the sense its configuration asks for (the same sense
+   at both atoms for cis, opposite senses for trans, conjugated double
+   bonds joined in a zigzag), and the other turns close the outline. */
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -35,11 +42,13 @@
 #define UNIT_TOLERANCE 0.01
 #define BOND_WEIGHT 2.0
 #define REPULSION_WEIGHT 1.0
+#define CONFIG_WEIGHT 0.5
 #define LARGE_ANGLE_SPAN 1.5 /* across an angle of large ring: at least about 97 degrees */
 
 /* Penalties of the score; a crossing or a substituent without room weighs
    more than any distortion. */
 #define CROSSING_PENALTY 1000.0
+#define CONFIG_PENALTY 500.0
 #define BLOCKED_PENALTY 3000.0
 #define CLOSE_PENALTY 2000.0
 #define BOND_PENALTY 200.0
@@ -59,6 +68,12 @@ typedef struct Part {
   int32_t nbr[MAXATOMS + 1][MAXNBRS];        /* ring neighbours within the part */
   int32_t subst[MAXATOMS + 1];                /* other neighbours: room is needed for them */
   SmallRings faces;                           /* its rings of up to SMALLRING atoms without a chord */
+  /* Its ring double bonds to be drawn in a configuration: the bond's atoms,
+     a ring neighbour of each, and whether those lie on one side of the
+     bond (+1) or on either side (-1). */
+  int32_t ncfg;
+  int32_t cfgA[MAXBONDS + 1], cfgB[MAXBONDS + 1], cfgNA[MAXBONDS + 1], cfgNB[MAXBONDS + 1];
+  int8_t cfgRel[MAXBONDS + 1];
 } Part;
 
 typedef struct Draft {
@@ -79,8 +94,46 @@ static bool HasRingNbr(const Part *p, int32_t a, int32_t b)
   return false;
 }
 
+/* The ring neighbour of atom a in the part, besides its partner b, that
+   shows a's side of the bond a=b: its reference neighbour ref when that is
+   one (*factor 1), else another (*factor -1: the reference lies opposite).
+   0 when a has none. */
+static int32_t ShowingNbr(const Part *p, int32_t a, int32_t b, int32_t ref, int *factor)
+{
+  int32_t other = 0;
+  for (int32_t k = 0; k < p->deg[a]; k++) {
+    int32_t n = p->nbr[a][k];
+    if (n == b) continue;
+    if (n == ref) {
+      *factor = 1;
+      return n;
+    }
+    if (other == 0) other = n;
+  }
+  *factor = -1;
+  return other;
+}
+
+/* The part's ring double bonds with a configuration to draw. */
+static void PartConfigurations(const CTBlk *ct, const Wanted *want, Part *p)
+{
+  p->ncfg = 0;
+  if (want == NULL || want->count == 0) return;
+  for (int32_t b = 1; b <= ct->nbonds; b++) {
+    if (want->config[b] == 0) continue;
+    int32_t A = ct->bondA[b], B = ct->bondB[b];
+    if (p->local[A] == 0 || p->local[B] == 0 || !HasRingNbr(p, A, B)) continue;
+    int fa, fb;
+    int32_t na = ShowingNbr(p, A, B, want->refA[b], &fa), nb = ShowingNbr(p, B, A, want->refB[b], &fb);
+    if (na == 0 || nb == 0) continue;
+    int32_t k = p->ncfg++;
+    p->cfgA[k] = A, p->cfgB[k] = B, p->cfgNA[k] = na, p->cfgNB[k] = nb;
+    p->cfgRel[k] = (int8_t)(want->config[b] * fa * fb);
+  }
+}
+
 /* Fills atoms, ring bonds and substituent counts from the cycles listed. */
-static void BuildPart(const CTBlk *ct, const int32_t *store, Part *p)
+static void BuildPart(const CTBlk *ct, const int32_t *store, const Wanted *want, Part *p)
 {
   p->n = p->nb = 0;
   memset(p->local, 0, sizeof p->local);
@@ -115,6 +168,7 @@ static void BuildPart(const CTBlk *ct, const int32_t *store, Part *p)
     for (int32_t k = 0; k < g.count[a]; k++) g.nbr[a][k + 1] = p->nbr[a][k];
   }
   FindSmallRings(&g, ct->natoms, &p->faces);
+  PartConfigurations(ct, want, p);
 }
 
 /* --------------------------------------------------------------- scoring */
@@ -195,20 +249,86 @@ static bool SubstituentRoom(const Part *p, const Draft *d, int32_t a, double *di
   return best > 0.0;
 }
 
-static bool Blocked(const Part *p, const Draft *d, int32_t a)
+static int32_t PlacedNbrs(const Part *p, const Draft *d, int32_t a, int32_t *out);
+
+/* How near the placed atoms of the part come to the spot one bond out
+   from atom a in direction dir, where its first substituent goes: the sum
+   of the squared shortfalls below one bond length. */
+static double SpotCrowding(const Part *p, const Draft *d, int32_t a, double dir)
 {
-  double dir;
-  return !SubstituentRoom(p, d, a, &dir);
+  double sx = d->x[a] + cos(dir), sy = d->y[a] + sin(dir), c = 0.0;
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t b = p->atom[i];
+    if (b == a || !d->placed[b]) continue;
+    double dx = d->x[b] - sx, dy = d->y[b] - sy, d2 = dx * dx + dy * dy;
+    if (d2 >= 1.0) continue;
+    double short1 = 1.0 - sqrt(d2);
+    c += short1 * short1;
+  }
+  return c;
+}
+
+/* Crowding of the substituent spots of the placed atoms whose ring
+   neighbours are all placed, each spot in the middle of the atom's widest
+   free angle. */
+static double PlacedSpotCrowding(const Part *p, const Draft *d)
+{
+  double c = 0.0;
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atom[i], nb[MAXNBRS];
+    if (p->subst[a] == 0 || !d->placed[a]) continue;
+    int32_t k = PlacedNbrs(p, d, a, nb);
+    if (k < p->deg[a]) continue;
+    double gap, dir = GapDirection(d->x, d->y, a, nb, k, &gap);
+    c += SpotCrowding(p, d, a, dir);
+  }
+  return c;
 }
 
 typedef struct Measures {
-  int32_t crossings, blocked;
-  double close, bonds, angles;
+  int32_t crossings, blocked, wrong;
+  double close, spots, bonds, angles;
 } Measures;
+
+/* Whether cycle s holds a double bond of the part to be drawn in a
+   configuration: such a cycle is no regular polygon. */
+static bool CycleConfigured(const Part *p, const int32_t *store, int32_t s)
+{
+  for (int32_t k = 0; k < p->ncfg; k++)
+    if (InCycle(store, s, p->cfgA[k]) && InCycle(store, s, p->cfgB[k])) return true;
+  return false;
+}
+
+/* Side of the line A -> B on which point s lies: +1 left, -1 right, 0 on it. */
+static int LineSide(const Draft *d, int32_t A, int32_t B, int32_t s)
+{
+  double ux = d->x[B] - d->x[A], uy = d->y[B] - d->y[A], len = hypot(ux, uy);
+  if (len < 1e-9) return 0;
+  double across = (ux * (d->y[s] - d->y[A]) - uy * (d->x[s] - d->x[A])) / len;
+  return across > 0.05 ? 1 : across < -0.05 ? -1 : 0;
+}
+
+/* Whether the k-th configuration of the part is drawn (both atoms placed). */
+static bool ConfigurationDrawn(const Part *p, const Draft *d, int32_t k)
+{
+  int a = LineSide(d, p->cfgA[k], p->cfgB[k], p->cfgNA[k]), b = LineSide(d, p->cfgA[k], p->cfgB[k], p->cfgNB[k]);
+  return a != 0 && b != 0 && (a == b ? 1 : -1) == p->cfgRel[k];
+}
+
+/* Configurations of the part not drawn, among those whose atoms are placed. */
+static int32_t WrongPlaced(const Part *p, const Draft *d)
+{
+  int32_t wrong = 0;
+  for (int32_t k = 0; k < p->ncfg; k++)
+    if (d->placed[p->cfgA[k]] && d->placed[p->cfgB[k]] && d->placed[p->cfgNA[k]] && d->placed[p->cfgNB[k]])
+      wrong += !ConfigurationDrawn(p, d, k);
+  return wrong;
+}
 
 static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
 {
-  Measures m = {0, 0, 0.0, 0.0, 0.0};
+  Measures m = {0, 0, 0, 0.0, 0.0, 0.0, 0.0};
+  for (int32_t k = 0; k < p->ncfg; k++) m.wrong += !ConfigurationDrawn(p, d, k);
   for (int32_t i = 0; i < p->nb; i++)
     for (int32_t j = i + 1; j < p->nb; j++) {
       int32_t a = p->ba[i], b = p->bb[i], c = p->ba[j], e = p->bb[j];
@@ -217,7 +337,13 @@ static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
     }
   for (int32_t i = 0; i < p->n; i++) {
     int32_t a = p->atom[i];
-    if (p->subst[a] > 0 && Blocked(p, d, a)) m.blocked++;
+    double dir;
+    if (p->subst[a] > 0) {
+      if (SubstituentRoom(p, d, a, &dir))
+        m.spots += SpotCrowding(p, d, a, dir);
+      else
+        m.blocked++;
+    }
     for (int32_t j = i + 1; j < p->n; j++) {
       int32_t b = p->atom[j];
       if (HasRingNbr(p, a, b)) continue;
@@ -233,7 +359,7 @@ static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
   }
   for (int32_t c = 0; c < p->ncyc; c++) {
     int32_t s = p->cyc[c], len = CycleLen(store, s);
-    if (len > SMALLRING) continue;
+    if (len > SMALLRING || CycleConfigured(p, store, s)) continue;
     double sense = SignedArea(d, store, s) >= 0.0 ? 1.0 : -1.0, ideal = LAYOUT_PI - 2.0 * LAYOUT_PI / len;
     for (int32_t k = 0; k < len; k++) {
       double dev = InteriorAngle(d, store, s, k, sense) - ideal;
@@ -245,15 +371,16 @@ static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
 
 static double Score(const Measures *m)
 {
-  return CROSSING_PENALTY * m->crossings + BLOCKED_PENALTY * m->blocked + CLOSE_PENALTY * m->close +
-         BOND_PENALTY * m->bonds + ANGLE_PENALTY * m->angles;
+  return CROSSING_PENALTY * m->crossings + BLOCKED_PENALTY * m->blocked + CONFIG_PENALTY * m->wrong +
+         CLOSE_PENALTY * (m->close + m->spots) + BOND_PENALTY * m->bonds + ANGLE_PENALTY * m->angles;
 }
 
 /* A drawing that needs no mending: unit ring bonds, nothing crossing,
-   nothing on top of anything, room for every substituent. */
+   nothing on top of anything, room for every substituent, every ring
+   double bond in its configuration. */
 static bool Sound(const Part *p, const Draft *d, const Measures *m)
 {
-  if (m->crossings > 0 || m->blocked > 0) return false;
+  if (m->crossings > 0 || m->blocked > 0 || m->wrong > 0) return false;
   for (int32_t i = 0; i < p->nb; i++) {
     double len = hypot(d->x[p->ba[i]] - d->x[p->bb[i]], d->y[p->ba[i]] - d->y[p->bb[i]]);
     if (fabs(len - 1.0) > UNIT_TOLERANCE) return false;
@@ -273,7 +400,10 @@ static bool Sound(const Part *p, const Draft *d, const Measures *m)
    of at least 1.0 between other atoms; each atom in turn moves to where the
    distances to its partners are best kept (majorisation). Large rings keep
    the distances across their angles as they are, but open angles narrower
-   than about 97 degrees. */
+   than about 97 degrees; so do rings that hold a double bond to be drawn
+   in a configuration. A ring double bond drawn in its configuration
+   keeps the distance between the ring neighbours that show it, which
+   differs between cis and trans. */
 static void Relax(const Part *p, const int32_t *store, Draft *d, double *target, double *weight, int sweeps)
 {
   int32_t n = p->n;
@@ -286,12 +416,13 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, double *target,
   }
   for (int32_t c = 0; c < p->ncyc; c++) {
     int32_t s = p->cyc[c], len = CycleLen(store, s);
+    bool regular = len <= SMALLRING && !CycleConfigured(p, store, s);
     for (int32_t k = 0; k < len; k++) {
       int32_t a = CycleAtom(store, s, k), e = CycleAtom(store, s, (k + 2) % len);
       int32_t i = p->local[a] - 1, j = p->local[e] - 1;
       if (i == j || weight[AT(i, j)] == BOND_WEIGHT) continue;
       double t, w;
-      if (len <= SMALLRING) {
+      if (regular) {
         t = 2.0 * sin(0.5 * (LAYOUT_PI - 2.0 * LAYOUT_PI / len)), w = 0.3;
         if (weight[AT(i, j)] == 0.3 && target[AT(i, j)] < t) continue; /* the smaller ring's angle */
       } else {
@@ -302,6 +433,12 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, double *target,
       target[AT(i, j)] = target[AT(j, i)] = t;
       weight[AT(i, j)] = weight[AT(j, i)] = w;
     }
+  }
+  for (int32_t k = 0; k < p->ncfg; k++) {
+    int32_t a = p->cfgNA[k], e = p->cfgNB[k], i = p->local[a] - 1, j = p->local[e] - 1;
+    if (i == j || weight[AT(i, j)] >= BOND_WEIGHT || !ConfigurationDrawn(p, d, k)) continue;
+    target[AT(i, j)] = target[AT(j, i)] = hypot(d->x[a] - d->x[e], d->y[a] - d->y[e]);
+    weight[AT(i, j)] = weight[AT(j, i)] = CONFIG_WEIGHT;
   }
   for (int sweep = 0; sweep < sweeps; sweep++) {
     double moved = 0.0;
@@ -378,6 +515,170 @@ static int32_t PlacedNbrs(const Part *p, const Draft *d, int32_t a, int32_t *out
   return k;
 }
 
+/* ------------------------------------------------ turns for configurations */
+
+/* The configuration asked of the double bond between path vertices i and
+   i+1, as the relation of the vertices before and after it (vert[i-1] and
+   vert[i+2]): +1 on one side of the bond, -1 on either side, 0 when no
+   configuration of the part lies there or those are not ring bonds. */
+static int PathRelation(const Part *p, int32_t u, int32_t a, int32_t b, int32_t v)
+{
+  if (u == b || v == a || u == v || !HasRingNbr(p, u, a) || !HasRingNbr(p, b, v)) return 0;
+  for (int32_t k = 0; k < p->ncfg; k++) {
+    int32_t sa, sb;
+    if (p->cfgA[k] == a && p->cfgB[k] == b)
+      sa = p->cfgNA[k], sb = p->cfgNB[k];
+    else if (p->cfgA[k] == b && p->cfgB[k] == a)
+      sa = p->cfgNB[k], sb = p->cfgNA[k];
+    else
+      continue;
+    /* Another ring neighbour than the one that shows the configuration lies
+       on the other side of the bond. */
+    return p->cfgRel[k] * (u == sa ? 1 : -1) * (v == sb ? 1 : -1);
+  }
+  return 0;
+}
+
+/* Turns at the vertices of a path of the part's atoms vert[0..nv-1] (open:
+   at its inner vertices 1..nv-2; closed: at all of them, going round) that
+   show the configurations of the double bonds between them. The vertex
+   before a double bond lies on the side of the turn at its first atom, the
+   vertex after it on the side of the turn at its second: a configuration
+   links the senses of those two turns (the same for one side, opposite for
+   either side), and the single bond between two such double bonds links
+   them as opposite (a conjugated chain is drawn as a zigzag). Each group of
+   linked turns takes the senses that agree with 'sense' at most of its
+   vertices (on a tie, pattern 0 gives its first vertex 'sense', pattern 1
+   the other); a group with both senses is fixed at turns of 60 degrees.
+   Returns the number of fixed vertices, or -1 when every turn of a closed
+   path is linked. */
+static int32_t PlanTurns(const Part *p, const int32_t *vert, int32_t nv, bool closed, int sense, int pattern,
+                         double *turn, uint8_t *fixed)
+{
+  int8_t link[MAXATOMS + 2] = {0}; /* link[i]: between vertices i and i+1 */
+  bool doubleBond[MAXATOMS + 2] = {false};
+  for (int32_t i = 0; i < nv; i++) fixed[i] = 0, turn[i] = 0.0;
+  if (p->ncfg == 0 || nv < 4) return 0;
+#define V(i) vert[((i) + nv) % nv]
+  int32_t first = closed ? 0 : 1, last = closed ? nv - 1 : nv - 3; /* edges whose ends both turn */
+  bool any = false;
+  for (int32_t i = first; i <= last; i++) {
+    link[i] = (int8_t)PathRelation(p, V(i - 1), V(i), V(i + 1), V(i + 2));
+    doubleBond[i] = link[i] != 0;
+    any = any || doubleBond[i];
+  }
+  if (!any) return 0;
+  for (int32_t i = first; i <= last; i++) {
+    int32_t before = closed ? (i + nv - 1) % nv : i - 1, after = closed ? (i + 1) % nv : i + 1;
+    if (link[i] == 0 && before >= first && after <= last && doubleBond[before] && doubleBond[after]) link[i] = -1;
+  }
+  /* Groups of linked vertices, walked from a vertex whose edge before it
+     holds no link. */
+  int32_t start = first;
+  if (closed) {
+    start = -1;
+    for (int32_t v = 0; v < nv && start < 0; v++)
+      if (link[(v + nv - 1) % nv] == 0) start = v;
+    if (start < 0) return -1;
+  }
+  int32_t count = closed ? nv : nv - 2, fixedCount = 0;
+  int8_t sign[MAXATOMS + 2];
+  for (int32_t t = 0; t < count;) {
+    /* One group: vertices start+t .. start+t+size-1. */
+    int32_t size = 1, agree;
+    int32_t v0 = (start + t) % (closed ? nv : nv + 1);
+    sign[v0] = 1;
+    while (t + size < count) {
+      int32_t prev = closed ? (start + t + size - 1) % nv : start + t + size - 1;
+      if (link[prev] == 0) break;
+      int32_t v = closed ? (prev + 1) % nv : prev + 1;
+      sign[v] = (int8_t)(sign[prev] * link[prev]);
+      size++;
+    }
+    agree = 0;
+    for (int32_t k = 0; k < size; k++) agree += sign[closed ? (v0 + k) % nv : v0 + k] == sense;
+    bool flip = 2 * agree < size || (2 * agree == size && (sign[v0] == sense) != (pattern == 0));
+    bool mixed = agree != 0 && agree != size;
+    for (int32_t k = 0; k < size; k++) {
+      int32_t v = closed ? (v0 + k) % nv : v0 + k;
+      if (flip) sign[v] = (int8_t)-sign[v];
+      if (!mixed) continue;
+      fixed[v] = 1, turn[v] = sign[v] * LAYOUT_PI / 3.0;
+      fixedCount++;
+    }
+    t += size;
+  }
+#undef V
+  return fixedCount;
+}
+
+/* Draws cycle s of the part as a closed outline whose turns show the
+   configurations of its double bonds (PlanTurns, the outline turning
+   left), in place of a regular polygon. False when it holds none or its
+   outline does not close. */
+static bool ConfiguredPolygon(const Part *p, const int32_t *store, int32_t s, int pattern, Draft *d)
+{
+  if (p->ncfg == 0) return false;
+  int32_t len = CycleLen(store, s), vert[MAXREDCYC + 1], rv[MAXREDCYC + 1];
+  double turn[MAXREDCYC + 1], rt[MAXREDCYC + 1], chord[MAXREDCYC + 1], X[MAXREDCYC + 2], Y[MAXREDCYC + 2];
+  uint8_t fixed[MAXREDCYC + 1], rf[MAXREDCYC + 1];
+  for (int32_t k = 0; k < len; k++) vert[k] = CycleAtom(store, s, k);
+  if (PlanTurns(p, vert, len, true, 1, pattern, turn, fixed) <= 0) return false;
+  /* The outline starts at a fixed vertex: its turn closes it. */
+  int32_t f0 = 0, nfree = 0;
+  while (!fixed[f0]) f0++;
+  double fixedSum = 0.0;
+  for (int32_t k = 0; k < len; k++) {
+    rv[k] = vert[(f0 + k) % len], rt[k] = turn[(f0 + k) % len], rf[k] = fixed[(f0 + k) % len];
+    chord[k] = 1.0;
+    if (rf[k])
+      fixedSum += rt[k];
+    else
+      nfree++;
+  }
+  if (nfree == 0) return false;
+  for (int32_t k = 0; k < len; k++)
+    if (!rf[k]) rt[k] = (2.0 * LAYOUT_PI - fixedSum) / nfree;
+  if (!TurnedPath(0.0, 0.0, 0.0, 0.0, chord, len, true, 1, 0.0, rt, rf, X, Y)) return false;
+  for (int32_t k = 0; k < len; k++) d->x[rv[k]] = X[k], d->y[rv[k]] = Y[k], d->placed[rv[k]] = 1;
+  return true;
+}
+
+/* Turns a run of path vertices vert[0..m] placed on an arc (X, Y) so that
+   its turns show the configurations of the double bonds among its inner
+   vertices; the other turns keep the arc's as nearly as the path allows.
+   False, with X and Y untouched, when it holds none or the turned path
+   does not reach the run's end. */
+static bool ConfiguredRun(const Part *p, const int32_t *vert, const double *chord, int32_t m, int pattern, double *X,
+                          double *Y)
+{
+  if (p->ncfg == 0 || m < 3) return false;
+  double turn[MAXATOMS + 2], arc[MAXATOMS + 2], total = 0.0, TX[MAXATOMS + 2], TY[MAXATOMS + 2];
+  uint8_t fixed[MAXATOMS + 2];
+  for (int32_t i = 1; i < m; i++) {
+    double ux = X[i] - X[i - 1], uy = Y[i] - Y[i - 1], vx = X[i + 1] - X[i], vy = Y[i + 1] - Y[i];
+    arc[i] = atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+    total += arc[i];
+  }
+  int sense = total >= 0.0 ? 1 : -1;
+  if (PlanTurns(p, vert, m + 1, false, sense, pattern, turn, fixed) <= 0) return false;
+  double moved = 0.0;
+  int32_t nfree = 0;
+  for (int32_t i = 1; i < m; i++) {
+    if (fixed[i])
+      moved += arc[i] - turn[i];
+    else
+      nfree++;
+  }
+  if (nfree == 0) return false;
+  for (int32_t i = 1; i < m; i++)
+    if (!fixed[i]) turn[i] = arc[i] + moved / nfree;
+  for (int32_t i = 0; i <= m; i++) TX[i] = X[i], TY[i] = Y[i];
+  if (!TurnedPath(X[0], Y[0], X[m], Y[m], chord, m, false, sense, 0.0, turn, fixed, TX, TY)) return false;
+  for (int32_t i = 0; i <= m; i++) X[i] = TX[i], Y[i] = TY[i];
+  return true;
+}
+
 /* Draws a cycle with a single placed atom as a regular polygon through it,
    its centre in the widest free direction of that atom. */
 static void PolygonAt(const Part *p, Draft *d, const int32_t *store, int32_t s, int32_t at)
@@ -408,18 +709,21 @@ static void StraightRun(double px, double py, double qx, double qy, int32_t m, d
 /* Grows a drawing of the part from one start cycle. Each run of a cycle
    that closes on placed atoms goes on an arc of unit bonds on the side its
    crowding prefers; digit i (base 3) of 'variant' puts the i-th run on the
-   other side (1) or straight across (2) instead. Returns the number of
-   runs placed. */
-static int32_t Grow(const Part *p, const int32_t *store, int32_t first, uint32_t variant, Draft *d)
+   other side (1) or straight across (2) instead. A cycle that holds double
+   bonds to be drawn in a configuration gets turns that show them (pattern
+   0 or 1, as PlanTurns). Returns the number of runs placed. */
+static int32_t Grow(const Part *p, const int32_t *store, int32_t first, uint32_t variant, int pattern, Draft *d)
 {
   bool drawn[MAXREDCYC + 1] = {false};
   memset(d->placed, 0, sizeof d->placed);
   int32_t s0 = p->cyc[first], n0 = CycleLen(store, s0);
   double X[MAXATOMS + 2], Y[MAXATOMS + 2], D[MAXATOMS + 2];
-  spiro(1.5708, 0.0, 0.0, 1.0, n0, X, Y, D);
-  for (int32_t k = 0; k < n0; k++) {
-    int32_t a = CycleAtom(store, s0, k);
-    d->x[a] = X[k + 1], d->y[a] = Y[k + 1], d->placed[a] = 1;
+  if (!ConfiguredPolygon(p, store, s0, pattern, d)) {
+    spiro(1.5708, 0.0, 0.0, 1.0, n0, X, Y, D);
+    for (int32_t k = 0; k < n0; k++) {
+      int32_t a = CycleAtom(store, s0, k);
+      d->x[a] = X[k + 1], d->y[a] = Y[k + 1], d->placed[a] = 1;
+    }
   }
   drawn[first] = true;
   int32_t choices = 0;
@@ -472,6 +776,11 @@ static int32_t Grow(const Part *p, const int32_t *store, int32_t first, uint32_t
       if (digit == 1) take = 1 - take;
       if (digit == 2) take = 2;
       choices++;
+      if (take < 2 && p->ncfg > 0) {
+        int32_t vert[MAXATOMS + 2];
+        for (int32_t i = 0; i <= run + 1; i++) vert[i] = CycleAtom(store, s, (k + i) % len);
+        ConfiguredRun(p, vert, chord, run + 1, pattern, AX[take], AY[take]);
+      }
       for (int32_t i = 1; i <= run; i++) {
         int32_t a = CycleAtom(store, s, (k + i) % len);
         d->x[a] = AX[take][i], d->y[a] = AY[take][i], d->placed[a] = 1;
@@ -524,7 +833,8 @@ static void Keep(Work *w, int32_t *nkept, int32_t room, const Draft *d)
 static void Consider(const Draft *d, const Measures *m, Draft *best, Draft *safe, const Measures *limit)
 {
   if (d->score < best->score) *best = *d;
-  if (safe != NULL && m->crossings <= limit->crossings && m->blocked <= limit->blocked && d->score < safe->score)
+  if (safe != NULL && m->crossings <= limit->crossings && m->blocked <= limit->blocked && m->wrong <= limit->wrong &&
+      d->score < safe->score)
     *safe = *d;
 }
 
@@ -536,7 +846,7 @@ static void Consider(const Draft *d, const Measures *m, Draft *best, Draft *safe
 static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Work *w, Draft *best, Draft *safe)
 {
   int32_t nkept = 0;
-  Measures limit = {0, 0, 0.0, 0.0, 0.0};
+  Measures limit = {0, 0, 0, 0.0, 0.0, 0.0, 0.0};
   best->score = 1.0e300;
   if (given != NULL) {
     limit = Measure(p, store, given);
@@ -562,13 +872,15 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
   bool clean = false;
   uint64_t seen[MAXSEEN];
   int32_t nseen = 0;
-  for (int32_t st = 0; st < starts; st++) {
-    int32_t choices = Grow(p, store, order[st], 0u, &w->trial);
+  int patterns = p->ncfg > 0 ? 2 : 1;
+  for (int32_t st = 0; st < starts * patterns; st++) {
+    int pattern = st % patterns;
+    int32_t choices = Grow(p, store, order[st / patterns], 0u, pattern, &w->trial);
     uint32_t variants = 1u;
     int32_t varied = p->n <= SMALL_PART ? VARIED_RUNS + 1 : VARIED_RUNS;
     for (int32_t i = 0; i < choices && i < varied; i++) variants *= 3u;
     for (uint32_t variant = 0; variant < variants; variant++) {
-      if (variant > 0) Grow(p, store, order[st], variant, &w->trial);
+      if (variant > 0) Grow(p, store, order[st / patterns], variant, pattern, &w->trial);
       /* Variants often grow the same drawing (a run whose other side is
          the same arc, a start ring like one tried): each is weighed once. */
       uint64_t sig = Signature(p, &w->trial);
@@ -583,7 +895,8 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
       w->trial.score = Score(&m);
       if (p->n > SHORT_RELAX_ATOMS) w->trial.score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
       Keep(w, &nkept, p->n <= SHORT_RELAX_ATOMS ? KEPT : KEPT_LARGE, &w->trial);
-      clean = clean || (p->n <= SHORT_RELAX_ATOMS && m.crossings == 0 && m.blocked == 0 && m.close == 0.0 && m.bonds < CLEAN_BONDS);
+      clean = clean || (p->n <= SHORT_RELAX_ATOMS && m.crossings == 0 && m.blocked == 0 && m.wrong == 0 &&
+                        m.close == 0.0 && m.bonds < CLEAN_BONDS);
     }
     /* A start ring that gave a clean drawing is enough. */
     if (clean) break;
@@ -735,10 +1048,14 @@ static bool CloseLargeCycle(const Part *p, const int32_t *store, int32_t s, Bloc
     double gap, centreDir = GapDirection(d->x, d->y, before, nbr, PlacedNbrs(p, d, before, nbr), &gap);
     double bestScore = 0.0;
     bool any = false;
-    for (int side = 1; side >= -1; side -= 2) {
+    for (int trialNo = 0; trialNo < 4; trialNo++) {
+      /* Either side, and for double bonds to be drawn in a configuration
+         both patterns of turns. */
+      int side = trialNo % 2 == 0 ? 1 : -1, pattern = trialNo / 2;
       double X[MAXATOMS + 2], Y[MAXATOMS + 2], cx, cy;
       if (!PlaceArc(d->x[before], d->y[before], d->x[after], d->y[after], chord, nv - 1, side, centreDir, X, Y, &cx, &cy))
         continue;
+      if (!ConfiguredRun(p, vert, chord, nv - 1, pattern, X, Y) && pattern > 0) continue;
       *trial = *d;
       uint8_t fresh[MAXATOMS + 1] = {0};
       double radius = hypot(X[0] - cx, Y[0] - cy);
@@ -754,7 +1071,8 @@ static bool CloseLargeCycle(const Part *p, const int32_t *store, int32_t s, Bloc
         double xx = single ? X[v] : X[v + 1], xy = single ? Y[v] : Y[v + 1];
         PlaceBlock(p, bl, blockAt[v], a, exit, X[v], Y[v], xx, xy, cx, cy, radius, trial, fresh);
       }
-      double score = CROSSING_PENALTY * PlacedCrossings(p, trial) + FreshCrowding(p, trial, fresh);
+      double score = CROSSING_PENALTY * PlacedCrossings(p, trial) + CONFIG_PENALTY * WrongPlaced(p, trial) +
+                     CLOSE_PENALTY * PlacedSpotCrowding(p, trial) + FreshCrowding(p, trial, fresh);
       if (!any || score < bestScore) {
         bestScore = score, any = true;
         trial[0].score = score;
@@ -772,7 +1090,8 @@ static bool CloseLargeCycle(const Part *p, const int32_t *store, int32_t s, Bloc
 /* Draws a system with large rings: blocks of small rings first, each in a
    frame of its own, then the large cycles closed round them one by one,
    the longest first, then those with the most atoms placed. */
-static bool DrawLarge(const CTBlk *ct, const Part *p, const int32_t *store, const Draft *given, Work *w, Part *sub,
+static bool DrawLarge(const CTBlk *ct, const Wanted *want, const Part *p, const int32_t *store, const Draft *given,
+                      Work *w, Part *sub,
                       Blocks *bl, Draft *d, Draft *scratch)
 {
   /* Blocks: small cycles that share atoms, joined. */
@@ -815,7 +1134,7 @@ static bool DrawLarge(const CTBlk *ct, const Part *p, const int32_t *store, cons
       while (parent[root] != root) root = parent[root];
       if (CycleLen(store, p->cyc[c]) <= SMALLRING && label[root] == blk) sub->cyc[sub->ncyc++] = p->cyc[c];
     }
-    BuildPart(ct, store, sub);
+    BuildPart(ct, store, want, sub);
     DrawPart(sub, store, given, w, scratch, &scratch[1]);
     for (int32_t i = 0; i < sub->n; i++) {
       int32_t a = sub->atom[i];
@@ -835,7 +1154,7 @@ static bool DrawLarge(const CTBlk *ct, const Part *p, const int32_t *store, cons
       d->x[a] = bl->frame.x[a], d->y[a] = bl->frame.y[a], d->placed[a] = 1;
     }
     bl->placed[first] = true;
-  } else {
+  } else if (!ConfiguredPolygon(p, store, s0, 0, d)) {
     double X[MAXATOMS + 2], Y[MAXATOMS + 2], D[MAXATOMS + 2];
     spiro(1.5708, 0.0, 0.0, 1.0, n0, X, Y, D);
     for (int32_t k = 0; k < n0; k++) {
@@ -883,7 +1202,7 @@ static void Hold(const Part *p, const Draft *d, Redrawn *out, int32_t alt)
   }
 }
 
-int RedrawRingSystems(const CTBlk *ct, const Rings *r, Redrawn *out)
+int RedrawRingSystems(const CTBlk *ct, const Rings *r, const Wanted *want, Redrawn *out)
 {
   Redraw *rd = NULL;
   const int32_t *store = r->store;
@@ -900,7 +1219,7 @@ int RedrawRingSystems(const CTBlk *ct, const Rings *r, Redrawn *out)
     for (int32_t c = 1; c <= ct->nredcyc; c++)
       if (r->cycSys[c] == sys) p->cyc[p->ncyc++] = r->redStart[c];
     if (p->ncyc == 0) continue;
-    BuildPart(ct, store, p);
+    BuildPart(ct, store, want, p);
     Draft *given = &rd->given;
     memset(given->placed, 0, sizeof given->placed);
     for (int32_t i = 0; i < p->n; i++) {
@@ -927,7 +1246,7 @@ int RedrawRingSystems(const CTBlk *ct, const Rings *r, Redrawn *out)
       large = large || CycleLen(store, p->cyc[c]) > SMALLRING;
       small = small || CycleLen(store, p->cyc[c]) <= SMALLRING;
     }
-    if (large && small && DrawLarge(ct, p, store, given, &rd->work, &rd->sub, &rd->blocks, &rd->other, rd->scratch)) {
+    if (large && small && DrawLarge(ct, want, p, store, given, &rd->work, &rd->sub, &rd->blocks, &rd->other, rd->scratch)) {
       for (int round = 0; round < 2; round++) {
         if (round == 1) Relax(p, store, &rd->other, rd->work.target, rd->work.weight, RELAX_SWEEPS);
         Measures m = Measure(p, store, &rd->other);

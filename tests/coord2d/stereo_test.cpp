@@ -328,38 +328,60 @@ static std::string EntryNamed(const std::string &path, const std::string &name)
   return "";
 }
 
-TEST(Configuration, UndrawableRingDoubleBondIsEitherAndReported)
+// A hand drawing of (E,E)-cycloocta-1,3-diene (its bonds of uneven
+// length): no outline of eight unit bonds with angles of at least about 70
+// degrees shows both trans double bonds.
+static std::string CyclooctadieneEE()
 {
-  // Cyclooctene's ring is drawn as a regular octagon, where its double
-  // bond can only be cis: the trans isomer is written as "either", and
-  // the run says so.
+  std::vector<AtomSpec> atoms = Carbons(8);
+  const double at[8][2] = {{0, 0}, {1, 0}, {1.5, -0.866}, {2.5, -0.866}, {3, -1.732}, {1.5, -2.5}, {-0.5, -1.0},
+                           {-0.5, 0.866}};
+  for (int i = 0; i < 8; i++) atoms[i].x = at[i][0], atoms[i].y = at[i][1];
+  return MolText("EE-cycloocta-1,3-diene", atoms,
+                 {{1, 2, 2}, {2, 3, 1}, {3, 4, 2}, {4, 5, 1}, {5, 6, 1}, {6, 7, 1}, {7, 8, 1}, {8, 1, 1}});
+}
+
+TEST(Configuration, RingDoubleBondsOfEightAtomsOnAreDrawnOrEither)
+{
+  // Cyclooctene's ring is drawn as a regular octagon for the cis isomer and
+  // with the ring turned back at the double bond for the trans isomer (as
+  // it is drawn by hand); a ring too small for its trans double bonds is
+  // drawn as a regular polygon, its double bonds are written as "either",
+  // never as the other configuration, and the run says so.
   ScratchDir dir;
   std::string in = dir.File("in.sdf");
   struct Case {
-    std::string file, name;
+    std::string entry;
+    std::vector<std::pair<int, int>> bonds;
+    int want;         // the input's configuration of each bond
     bool drawable;
-  } cases[] = {{"stereo/stereo_2d.sdf", "Z-cyclooctene", true},
-               {"stereo/stereo_special.sdf", "E-cyclooctene_drawn", false}};
+  } cases[] = {{EntryNamed(DataPath("stereo/stereo_2d.sdf"), "Z-cyclooctene"), {{5, 6}}, 1, true},
+               {EntryNamed(DataPath("stereo/stereo_special.sdf"), "E-cyclooctene_drawn"), {{5, 6}}, -1, true},
+               {CyclooctadieneEE(), {{1, 2}, {3, 4}}, -1, false}};
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string entry = EntryNamed(DataPath(c.file), c.name);
-    ASSERT_FALSE(entry.empty());
-    WriteFile(in, entry);
+    ASSERT_FALSE(c.entry.empty());
+    SCOPED_TRACE(c.entry.substr(0, c.entry.find('\n')));
+    WriteFile(in, c.entry);
     LaidOut run = LayOut(in);
     ASSERT_EQ(run.in.size(), 1u);
     const Record &out = run.out.at(1);
-    const Bond *b = out.BondOf(5, 6);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(CisTrans(run.in[0], 5, 6), c.drawable ? 1 : -1);
-    if (c.drawable) {
-      EXPECT_EQ(run.status, RUN_DONE_TEXT);
-      EXPECT_EQ(b->stereo, 0);
-      EXPECT_EQ(CisTrans(out, 5, 6), 1);
-    } else {
-      EXPECT_EQ(run.status, "Error in Ormund: Can't draw configuration of entry no:      1\n"
-                            "1 stereo bond(s) written as either");
-      EXPECT_EQ(b->stereo, STEREO_EITHER_DOUBLE);
+    EXPECT_EQ(out.comment, "");
+    for (auto [p, q] : c.bonds) {
+      const Bond *b = out.BondOf(p, q);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(CisTrans(run.in[0], p, q), c.want);
+      if (c.drawable) {
+        EXPECT_EQ(b->stereo, 0);
+        EXPECT_EQ(CisTrans(out, p, q), c.want);
+      } else {
+        EXPECT_EQ(b->stereo, STEREO_EITHER_DOUBLE);
+      }
     }
+    if (c.drawable)
+      EXPECT_EQ(run.status, RUN_DONE_TEXT);
+    else
+      EXPECT_EQ(run.status, "Error in Ormund: Can't draw configuration of entry no:      1\n"
+                            "2 stereo bond(s) written as either");
   }
 }
 
@@ -477,7 +499,10 @@ TEST(Configuration, FailedLayoutDrawsNone)
   size_t at = all.find("E-hex-4-en-3-ol_R\n");
   ASSERT_NE(at, std::string::npos);
   ASSERT_EQ(ReadText(all.substr(at), t.ct, 0), 0);
-  EXPECT_EQ(KeepConfiguration(t.ct, false), 0);
+  StereoInfo *s = InputConfiguration(t.ct);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(KeepConfiguration(t.ct, s, false), 0);
+  free(s);
   for (int b = 1; b <= t->nbonds; b++) {
     EXPECT_TRUE(t->bondStereo[b] != 1 && t->bondStereo[b] != 6);
     if (t->bondType[b] != 2) continue;
