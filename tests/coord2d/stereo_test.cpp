@@ -284,6 +284,9 @@ void CheckFile(const std::string &file, Tally &t)
 
 }  // namespace
 
+// Every centre and double bond of the panels (macrocycles among them, and
+// trans-cyclooctene drawn by hand) keeps its configuration, none written as
+// "either".
 TEST(Configuration, PanelsKeepEveryCentreAndDoubleBond)
 {
   for (const char *file : {"coord2d/stereo/stereo_2d.sdf", "coord2d/stereo/stereo_3d.sdf",
@@ -294,6 +297,8 @@ TEST(Configuration, PanelsKeepEveryCentreAndDoubleBond)
     CheckFile(file, t);
     printf("%s: centres kept %d of %d, double bonds kept %d of %d, written either %d\n", file, t.centresKept,
            t.centres, t.bondsKept, t.bonds, t.bondsEither);
+    // Every ring double bond of these panels can be drawn in its configuration.
+    EXPECT_EQ(t.bondsEither, 0) << file;
   }
 }
 
@@ -459,6 +464,78 @@ TEST(Configuration, MirrorPrefersTheSideThatLandsOnNothing)
   EXPECT_DOUBLE_EQ(t->y[1], 0.866);  // C1 stayed, C4 and C5 moved
   EXPECT_NEAR(t->y[4], -0.866, 1e-9);
   EXPECT_GE(Closest(t.ct), 0.6);
+}
+
+// Pairs of bonds without a common atom that cross (their ends strictly on
+// either side of each other).
+static int CrossingBonds(const CTBlk *ct)
+{
+  auto side = [&](int p, int q, int r) {
+    double v = (ct->x[q] - ct->x[p]) * (ct->y[r] - ct->y[p]) - (ct->y[q] - ct->y[p]) * (ct->x[r] - ct->x[p]);
+    return v > 1e-9 ? 1 : v < -1e-9 ? -1 : 0;
+  };
+  int n = 0;
+  for (int i = 1; i <= ct->nbonds; i++)
+    for (int j = i + 1; j <= ct->nbonds; j++) {
+      int a = ct->bondA[i], b = ct->bondB[i], c = ct->bondA[j], d = ct->bondB[j];
+      if (a == c || a == d || b == c || b == d) continue;
+      n += side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
+    }
+  return n;
+}
+
+// A trans double bond laid out cis, between ethane molecules ("walls")
+// that the bond to a mirrored side would cross, though no atom comes near
+// another: the wall beside the smaller side of (E)-pent-2-ene makes the
+// larger side be mirrored; with a wall beside either side, the branch
+// C4-C5 is turned about C3 off the wall; (E)-but-2-ene has no branch to
+// turn, so its drawing stays as it was and the bond is written as
+// "either". No bond ever ends up across another.
+TEST(Configuration, MirroredSidesCrossNoBond)
+{
+  const std::array<double, 2> wall1[2] = {{-1.2, -0.3}, {0.15, -0.95}}, wall2[2] = {{2.2, -0.3}, {0.85, -0.95}};
+  struct Case {
+    const char *what;
+    int carbons;
+    int walls;
+    bool drawn;
+  } cases[] = {{"pentene, wall by C1", 5, 1, true}, {"pentene, both walls", 5, 2, true}, {"butene, both walls", 4, 2, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Table t;
+    std::vector<AtomSpec> atoms = Carbons(c.carbons + 2 * c.walls);
+    std::vector<BondSpec> bonds = ChainBonds(c.carbons);
+    bonds[1].type = 2;
+    std::vector<std::array<double, 2>> laid = {{-0.5, 0.866}, {0, 0}, {1, 0}, {1.5, 0.866}, {2.5, 0.866}};
+    laid.resize(c.carbons);
+    std::vector<std::array<double, 2>> input = laid;
+    input[0] = {-0.5, -0.866};
+    for (int w = 0; w < c.walls; w++) {
+      const auto *wall = w == 0 ? wall1 : wall2;
+      int first = (int)laid.size() + 1;
+      bonds.push_back({first, first + 1, 1});
+      laid.push_back(wall[0]), laid.push_back(wall[1]);
+      input.push_back({10.0 + 3 * w, 10.0}), input.push_back({11.0 + 3 * w, 10.0});
+    }
+    ASSERT_EQ(ReadText(MolText("alkene", atoms, bonds), t.ct, 0), 0);
+    Place(t.ct, laid, input);
+    StereoInfo s;
+    PerceiveStereo(t.ct, &s);
+    ASSERT_EQ(s.bondConfig[2], CONFIG_TRANS);
+    ASSERT_EQ(CrossingBonds(t.ct), 0);
+    EXPECT_EQ(DrawDoubleBonds(t.ct, &s), c.drawn ? 0 : 1);
+    EXPECT_EQ(CrossingBonds(t.ct), 0);
+    if (c.drawn) {
+      EXPECT_EQ(BondConfiguration(t.ct, 2, s.refA[2], s.refB[2], t->x, t->y, nullptr), CONFIG_TRANS);
+      EXPECT_DOUBLE_EQ(t->y[1], 0.866); // C1 stayed
+    } else {
+      EXPECT_EQ(t->bondStereo[2], STEREO_EITHER_DOUBLE);
+      for (size_t i = 0; i < laid.size(); i++) {
+        EXPECT_DOUBLE_EQ(t->x[i + 1], laid[i][0]);
+        EXPECT_DOUBLE_EQ(t->y[i + 1], laid[i][1]);
+      }
+    }
+  }
 }
 
 // Within one fragment both mirror images clash alike. An undecene chain
