@@ -416,8 +416,9 @@ static bool Preferred(const DrawingFaults *b, const DrawingFaults *a)
 
 /* Lays out one connected fragment of three or more atoms with the given
    working copies of the orientation table. When ring systems had to be
-   drawn again, the fragment is laid out with each redrawn alternative too,
-   and the drawing with the fewest faults is kept (drsm's on a tie). */
+   drawn again, the fragment is laid out with the redrawn alternatives too
+   (beyond the first two only while the drawing kept has faults), and the
+   drawing with the fewest faults is kept (drsm's on a tie). */
 static int LayOutFragment(CTBlk *ct, const int *hashtableValues, const int *orthogonalValues, const Wanted *want)
 {
   int32_t n = ct->natoms;
@@ -435,6 +436,8 @@ static int LayOutFragment(CTBlk *ct, const int *hashtableValues, const int *orth
     size_t bytes = sizeof(double) * (size_t)(n + 1);
     memcpy(keep, ct->x, bytes), memcpy(keep + n + 1, ct->y, bytes), memcpy(keep + 2 * (n + 1), ct->dir, bytes);
     for (int32_t alt = 0; alt < redrawn->count; alt++) {
+      /* The further alternatives are tried only while the drawing has faults. */
+      if (alt >= 2 && best.inside == 0 && best.crossings == 0 && best.wrong == 0) break;
       if (LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, redrawn, alt) != COORDI_OK) continue;
       DrawingFaults f = MeasureDrawing(ct, r, want);
       if (!Preferred(&f, &best)) continue;

@@ -19,6 +19,8 @@
 #define STRETCHED 0.01
 #define MAX_PASSES 20
 #define TURN_STEP (LAYOUT_PI / 6.0) /* turns of 30 to 150 degrees either way */
+#define MIN2(a, b) ((a) < (b) ? (a) : (b))
+#define MAX2(a, b) ((a) > (b) ? (a) : (b))
 
 typedef struct Quality {
   int32_t crossings, inside, wrong;
@@ -81,8 +83,8 @@ static Quality Assess(const Cleanup *c, const double *x, const double *y)
     int32_t len = c->faces.len[k], sys = ringSys[ring[0]];
     double xlo = x[ring[0]], xhi = xlo, ylo = y[ring[0]], yhi = ylo;
     for (int32_t m = 1; m < len; m++) {
-      xlo = fmin(xlo, x[ring[m]]), xhi = fmax(xhi, x[ring[m]]);
-      ylo = fmin(ylo, y[ring[m]]), yhi = fmax(yhi, y[ring[m]]);
+      xlo = MIN2(xlo, x[ring[m]]), xhi = MAX2(xhi, x[ring[m]]);
+      ylo = MIN2(ylo, y[ring[m]]), yhi = MAX2(yhi, y[ring[m]]);
     }
     for (int32_t i = 1; i <= c->n; i++)
       if (ringSys[i] != sys && x[i] > xlo && x[i] < xhi && y[i] > ylo && y[i] < yhi &&
@@ -92,7 +94,7 @@ static Quality Assess(const Cleanup *c, const double *x, const double *y)
     for (int32_t b = 1; b <= ct->nbonds; b++) {
       int32_t u = ct->bondA[b], v = ct->bondB[b];
       if (ringSys[u] == sys && ringSys[v] == sys) continue;
-      if (fmax(x[u], x[v]) <= xlo || fmin(x[u], x[v]) >= xhi || fmax(y[u], y[v]) <= ylo || fmin(y[u], y[v]) >= yhi)
+      if (MAX2(x[u], x[v]) <= xlo || MIN2(x[u], x[v]) >= xhi || MAX2(y[u], y[v]) <= ylo || MIN2(y[u], y[v]) >= yhi)
         continue;
       for (int t = 1; t <= 9; t++)
         if (InsidePolygon(x[u] + 0.1 * t * (x[v] - x[u]), y[u] + 0.1 * t * (y[v] - y[u]), x, y, ring, len)) {

@@ -7,6 +7,9 @@
 #include "RingRedraw.h"
 
 #define TWO_PI (2.0 * LAYOUT_PI)
+/* Plain comparisons: the coordinates are finite, and these run often. */
+#define MIN2(a, b) ((a) < (b) ? (a) : (b))
+#define MAX2(a, b) ((a) > (b) ? (a) : (b))
 
 static double Cross(double ax, double ay, double bx, double by, double cx, double cy)
 {
@@ -26,8 +29,8 @@ static double PointToSegment2(double px, double py, double ax, double ay, double
 bool SegmentsCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
 {
   const double touch = 1e-4; /* ends this near the other segment meet it */
-  if (fmax(ax, bx) < fmin(cx, dx) - touch || fmax(cx, dx) < fmin(ax, bx) - touch ||
-      fmax(ay, by) < fmin(cy, dy) - touch || fmax(cy, dy) < fmin(ay, by) - touch)
+  if (MAX2(ax, bx) < MIN2(cx, dx) - touch || MAX2(cx, dx) < MIN2(ax, bx) - touch ||
+      MAX2(ay, by) < MIN2(cy, dy) - touch || MAX2(cy, dy) < MIN2(ay, by) - touch)
     return false;
   double d1 = Cross(cx, cy, dx, dy, ax, ay), d2 = Cross(cx, cy, dx, dy, bx, by);
   double d3 = Cross(ax, ay, bx, by, cx, cy), d4 = Cross(ax, ay, bx, by, dx, dy);
@@ -96,39 +99,62 @@ static void Group(const double *chord, int32_t m, Chords *g)
 
 /* The arc is parametrised by the half angle a (0 to pi/2) that the longest
    chord takes at the centre: radius longest / (2 sin a), and each chord c
-   takes the half angle asin(c sin a / longest). Total angle of the chords. */
-static double TotalAngle(const Chords *g, double a)
+   takes the half angle asin(c sin a / longest). Total angle of the chords,
+   and its derivative by a in *slope. */
+static double TotalAngle(const Chords *g, double a, double *slope)
 {
-  double t = 0.0, s = sin(a);
+  double t = 0.0, dt = 0.0, s = sin(a), c = cos(a);
   for (int32_t i = 0; i < g->n; i++) {
-    double h = g->len[i] == g->longest ? a : asin(g->len[i] * s / g->longest);
-    t += 2.0 * g->count[i] * h;
+    if (g->len[i] == g->longest) {
+      t += 2.0 * g->count[i] * a, dt += 2.0 * g->count[i];
+      continue;
+    }
+    double r = g->len[i] / g->longest, u = r * s;
+    t += 2.0 * g->count[i] * asin(u);
+    dt += 2.0 * g->count[i] * r * c / sqrt(1.0 - u * u);
   }
+  *slope = dt;
   return t;
 }
 
-/* Distance between the ends of the arc of half angle a. */
-static double Span(const Chords *g, double a)
+/* Distance between the ends of the arc of half angle a, and its
+   derivative by a in *slope. */
+static double Span(const Chords *g, double a, double *slope)
 {
-  return g->longest / sin(a) * sin(0.5 * TotalAngle(g, a));
+  double dt, t = TotalAngle(g, a, &dt), s = sin(a), c = cos(a), h = sin(0.5 * t);
+  *slope = g->longest * (cos(0.5 * t) * 0.5 * dt * s - h * c) / (s * s);
+  return g->longest / s * h;
 }
 
-#define BISECTION_STEPS 48 /* on an interval of pi/2: to 6e-15 */
+#define ROOT_STEPS 60 /* Newton steps, each kept inside the bracket by halving it */
+
+/* The half angle in (lo, hi) at which f (TotalAngle or Span) takes the
+   value goal, f falling (falling true) or rising over the bracket:
+   Newton's method, a step that leaves the bracket replaced by halving. */
+static double Root(const Chords *g, double (*f)(const Chords *, double, double *), double goal, bool falling,
+                   double lo, double hi)
+{
+  double a = 0.5 * (lo + hi);
+  for (int it = 0; it < ROOT_STEPS && hi - lo > 1e-15; it++) {
+    double slope, v = f(g, a, &slope) - goal;
+    if (v == 0.0) return a;
+    if ((v > 0.0) == falling)
+      lo = a;
+    else
+      hi = a;
+    double next = slope != 0.0 ? a - v / slope : lo - 1.0;
+    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    if (fabs(next - a) < 1e-15) return next;
+    a = next;
+  }
+  return a;
+}
+
+static double TotalOf(const Chords *g, double a, double *slope) { return TotalAngle(g, a, slope); }
 
 /* The half angle at which the chords go once round (the total angle grows
    with the half angle). */
-static double RoundAngle(const Chords *g)
-{
-  double lo = 0.0, hi = 0.5 * LAYOUT_PI;
-  for (int it = 0; it < BISECTION_STEPS; it++) {
-    double mid = 0.5 * (lo + hi);
-    if (TotalAngle(g, mid) < TWO_PI)
-      lo = mid;
-    else
-      hi = mid;
-  }
-  return 0.5 * (lo + hi);
-}
+static double RoundAngle(const Chords *g) { return Root(g, TotalOf, TWO_PI, false, 0.0, 0.5 * LAYOUT_PI); }
 
 bool SolveArc(const double *chord, int32_t m, double d, double *radius, double *angle)
 {
@@ -138,7 +164,8 @@ bool SolveArc(const double *chord, int32_t m, double d, double *radius, double *
   Chords g;
   Group(chord, m, &g);
   if (g.total <= d + 1e-9) return false;
-  bool round = TotalAngle(&g, 0.5 * LAYOUT_PI) >= TWO_PI;
+  double slope;
+  bool round = TotalAngle(&g, 0.5 * LAYOUT_PI, &slope) >= TWO_PI;
   double top = round ? RoundAngle(&g) : 0.5 * LAYOUT_PI;
   if (d < 1e-9) {
     /* A closed circle: the chords go once round. */
@@ -149,18 +176,10 @@ bool SolveArc(const double *chord, int32_t m, double d, double *radius, double *
   }
   /* The span falls from the total length of the chords (a near 0) to 0
      when they go once round. */
-  if (Span(&g, top) > d) return false;
-  double lo = 0.0, hi = top;
-  for (int it = 0; it < BISECTION_STEPS; it++) {
-    double mid = 0.5 * (lo + hi);
-    if (Span(&g, mid) > d)
-      lo = mid;
-    else
-      hi = mid;
-  }
-  double a = 0.5 * (lo + hi);
+  if (Span(&g, top, &slope) > d) return false;
+  double a = Root(&g, Span, d, true, 0.0, top);
   *radius = g.longest / (2.0 * sin(a));
-  *angle = TotalAngle(&g, a);
+  *angle = TotalAngle(&g, a, &slope);
   return true;
 }
 

@@ -30,14 +30,17 @@
 #define MAXSTARTS 10    /* start rings tried */
 #define VARIED_RUNS 3   /* runs of a growth whose placement is varied */
 #define SMALL_PART 20   /* parts this small get one run more varied */
-#define KEPT 16         /* growths relaxed and scored in full */
+#define KEPT 6          /* growths relaxed and scored in full */
+#ifndef POOL
+#define POOL 8          /* growths of one start ring relaxed a little, the best as grown */
+#endif
 #define KEPT_LARGE 4    /* the same for parts of more than SHORT_RELAX_ATOMS atoms */
 #define MAXSEEN 1024    /* growths told apart by their fingerprints */
 #define RELAX_SWEEPS 300
 #define SHORT_RELAX_SWEEPS 25
 #define SHORT_RELAX_ATOMS 40
 #define CLEAN_BONDS 0.05 /* summed squared deviations of a clean growth's bonds */
-#define RELAX_CONVERGED 1e-4 /* largest step of a sweep; coordinates are written to 4 decimals */
+#define RELAX_CONVERGED 1e-3 /* largest step of a sweep */
 #define CLOSE 0.75      /* atoms nearer than this are penalised */
 #define UNIT_TOLERANCE 0.01
 #define BOND_WEIGHT 2.0
@@ -208,7 +211,8 @@ static bool FreeSpot(const Part *p, const Draft *d, int32_t a, double sx, double
 {
   for (int32_t i = 0; i < p->n; i++) {
     int32_t b = p->atom[i];
-    if (b != a && hypot(d->x[b] - sx, d->y[b] - sy) < 0.45) return false;
+    double dx = d->x[b] - sx, dy = d->y[b] - sy;
+    if (b != a && dx * dx + dy * dy < 0.45 * 0.45) return false;
   }
   for (int32_t f = 0; f < p->faces.count; f++)
     if (InsidePolygon(sx, sy, d->x, d->y, p->faces.atom[f], p->faces.len[f])) return false;
@@ -302,7 +306,7 @@ static bool CycleConfigured(const Part *p, const int32_t *store, int32_t s)
 /* Side of the line A -> B on which point s lies: +1 left, -1 right, 0 on it. */
 static int LineSide(const Draft *d, int32_t A, int32_t B, int32_t s)
 {
-  double ux = d->x[B] - d->x[A], uy = d->y[B] - d->y[A], len = hypot(ux, uy);
+  double ux = d->x[B] - d->x[A], uy = d->y[B] - d->y[A], len = sqrt(ux * ux + uy * uy);
   if (len < 1e-9) return 0;
   double across = (ux * (d->y[s] - d->y[A]) - uy * (d->x[s] - d->x[A])) / len;
   return across > 0.05 ? 1 : across < -0.05 ? -1 : 0;
@@ -325,7 +329,9 @@ static int32_t WrongPlaced(const Part *p, const Draft *d)
   return wrong;
 }
 
-static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
+/* The measures of a drawing of the part; with room false, without the room
+   of its substituents (blocked and spots stay 0), which costs most. */
+static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, bool room)
 {
   Measures m = {0, 0, 0, 0.0, 0.0, 0.0, 0.0};
   for (int32_t k = 0; k < p->ncfg; k++) m.wrong += !ConfigurationDrawn(p, d, k);
@@ -338,7 +344,7 @@ static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
   for (int32_t i = 0; i < p->n; i++) {
     int32_t a = p->atom[i];
     double dir;
-    if (p->subst[a] > 0) {
+    if (room && p->subst[a] > 0) {
       if (SubstituentRoom(p, d, a, &dir))
         m.spots += SpotCrowding(p, d, a, dir);
       else
@@ -354,7 +360,7 @@ static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
     }
   }
   for (int32_t i = 0; i < p->nb; i++) {
-    double len = hypot(d->x[p->ba[i]] - d->x[p->bb[i]], d->y[p->ba[i]] - d->y[p->bb[i]]);
+    double dx = d->x[p->ba[i]] - d->x[p->bb[i]], dy = d->y[p->ba[i]] - d->y[p->bb[i]], len = sqrt(dx * dx + dy * dy);
     m.bonds += (len - 1.0) * (len - 1.0);
   }
   for (int32_t c = 0; c < p->ncyc; c++) {
@@ -368,6 +374,8 @@ static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
   }
   return m;
 }
+
+static Measures Measure(const Part *p, const int32_t *store, const Draft *d) { return MeasureOf(p, store, d, true); }
 
 static double Score(const Measures *m)
 {
@@ -404,9 +412,20 @@ static bool Sound(const Part *p, const Draft *d, const Measures *m)
    in a configuration. A ring double bond drawn in its configuration
    keeps the distance between the ring neighbours that show it, which
    differs between cis and trans. */
-static void Relax(const Part *p, const int32_t *store, Draft *d, double *target, double *weight, int sweeps)
+/* Working space of the relaxation: targets and weights between the part's
+   atoms (indexed in the part), the same as lists per atom, and the atoms'
+   positions. */
+typedef struct RelaxSpace {
+  double target[MAXATOMS * MAXATOMS], weight[MAXATOMS * MAXATOMS];
+  int32_t first[MAXATOMS + 1], partner[MAXATOMS * MAXATOMS];
+  double goal[MAXATOMS * MAXATOMS], pull[MAXATOMS * MAXATOMS];
+  double x[MAXATOMS], y[MAXATOMS];
+} RelaxSpace;
+
+static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp, int sweeps)
 {
   int32_t n = p->n;
+  double *target = sp->target, *weight = sp->weight;
   for (int32_t i = 0; i < n * n; i++) target[i] = 0.0, weight[i] = 0.0;
 #define AT(i, j) ((i) * n + (j))
   for (int32_t b = 0; b < p->nb; b++) {
@@ -440,37 +459,49 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, double *target,
     target[AT(i, j)] = target[AT(j, i)] = hypot(d->x[a] - d->x[e], d->y[a] - d->y[e]);
     weight[AT(i, j)] = weight[AT(j, i)] = CONFIG_WEIGHT;
   }
+  /* Each atom's partners with a target, as lists; the others only push
+     away atoms nearer than 1.0. */
+  int32_t k = 0;
+  for (int32_t i = 0; i < n; i++) {
+    sp->first[i] = k;
+    for (int32_t j = 0; j < n; j++)
+      if (j != i && weight[AT(i, j)] > 0.0) sp->partner[k] = j, sp->goal[k] = target[AT(i, j)], sp->pull[k++] = weight[AT(i, j)];
+    sp->x[i] = d->x[p->atom[i]], sp->y[i] = d->y[p->atom[i]];
+  }
+  sp->first[n] = k;
+  double *X = sp->x, *Y = sp->y;
   for (int sweep = 0; sweep < sweeps; sweep++) {
     double moved = 0.0;
     for (int32_t i = 0; i < n; i++) {
-      int32_t a = p->atom[i];
-      double sx = 0.0, sy = 0.0, sw = 0.0;
-      for (int32_t j = 0; j < n; j++) {
-        if (j == i) continue;
-        int32_t b = p->atom[j];
-        double t = target[AT(i, j)], w = weight[AT(i, j)];
-        double dx = d->x[a] - d->x[b], dy = d->y[a] - d->y[b], d2 = dx * dx + dy * dy;
-        if (w == 0.0) {
-          if (d2 >= 1.0) continue;
-          t = 1.0, w = REPULSION_WEIGHT;
-        }
-        double dist = sqrt(d2);
+      double xi = X[i], yi = Y[i], sx = 0.0, sy = 0.0, sw = 0.0;
+      for (int32_t q = sp->first[i]; q < sp->first[i + 1]; q++) {
+        int32_t j = sp->partner[q];
+        double dx = xi - X[j], dy = yi - Y[j], dist = sqrt(dx * dx + dy * dy);
         if (dist < 1e-6) {
           /* On the same spot: part them along a fixed direction. */
           dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
         }
-        sx += w * (d->x[b] + t * dx / dist);
-        sy += w * (d->y[b] + t * dy / dist);
-        sw += w;
+        double f = sp->goal[q] / dist, w = sp->pull[q];
+        sx += w * (X[j] + f * dx), sy += w * (Y[j] + f * dy), sw += w;
+      }
+      const double *row = weight + (size_t)i * n;
+      for (int32_t j = 0; j < n; j++) {
+        if (j == i || row[j] != 0.0) continue;
+        double dx = xi - X[j], dy = yi - Y[j], d2 = dx * dx + dy * dy;
+        if (d2 >= 1.0) continue;
+        double dist = sqrt(d2);
+        if (dist < 1e-6) dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
+        sx += REPULSION_WEIGHT * (X[j] + dx / dist), sy += REPULSION_WEIGHT * (Y[j] + dy / dist);
+        sw += REPULSION_WEIGHT;
       }
       if (sw == 0.0) continue;
-      double nx = sx / sw, ny = sy / sw;
-      double step = fabs(nx - d->x[a]) + fabs(ny - d->y[a]);
+      double nx = sx / sw, ny = sy / sw, step = fabs(nx - xi) + fabs(ny - yi);
       if (step > moved) moved = step;
-      d->x[a] = nx, d->y[a] = ny;
+      X[i] = nx, Y[i] = ny;
     }
     if (moved < RELAX_CONVERGED) break;
   }
+  for (int32_t i = 0; i < n; i++) d->x[p->atom[i]] = X[i], d->y[p->atom[i]] = Y[i];
 #undef AT
 }
 
@@ -706,13 +737,40 @@ static void StraightRun(double px, double py, double qx, double qy, int32_t m, d
   }
 }
 
+/* Arcs of unit bonds solved so far: the growths of a part share their
+   first runs, and so the arcs they are drawn on. */
+#define ARC_MEMO 64
+typedef struct ArcMemo {
+  int32_t count, next;
+  int32_t m[ARC_MEMO];
+  double span[ARC_MEMO], radius[ARC_MEMO], angle[ARC_MEMO];
+  bool ok[ARC_MEMO];
+} ArcMemo;
+
+/* SolveArc for m unit chords, remembered. */
+static bool UnitArc(ArcMemo *memo, const double *chord, int32_t m, double span, double *radius, double *angle)
+{
+  for (int32_t i = 0; i < memo->count; i++)
+    if (memo->m[i] == m && memo->span[i] == span) {
+      *radius = memo->radius[i], *angle = memo->angle[i];
+      return memo->ok[i];
+    }
+  bool ok = SolveArc(chord, m, span, radius, angle);
+  int32_t i = memo->next;
+  memo->next = (memo->next + 1) % ARC_MEMO;
+  if (memo->count < ARC_MEMO) memo->count++;
+  memo->m[i] = m, memo->span[i] = span, memo->radius[i] = *radius, memo->angle[i] = *angle, memo->ok[i] = ok;
+  return ok;
+}
+
 /* Grows a drawing of the part from one start cycle. Each run of a cycle
    that closes on placed atoms goes on an arc of unit bonds on the side its
    crowding prefers; digit i (base 3) of 'variant' puts the i-th run on the
    other side (1) or straight across (2) instead. A cycle that holds double
    bonds to be drawn in a configuration gets turns that show them (pattern
    0 or 1, as PlanTurns). Returns the number of runs placed. */
-static int32_t Grow(const Part *p, const int32_t *store, int32_t first, uint32_t variant, int pattern, Draft *d)
+static int32_t Grow(const Part *p, const int32_t *store, int32_t first, uint32_t variant, int pattern, ArcMemo *memo,
+                    Draft *d)
 {
   bool drawn[MAXREDCYC + 1] = {false};
   memset(d->placed, 0, sizeof d->placed);
@@ -759,7 +817,7 @@ static int32_t Grow(const Part *p, const int32_t *store, int32_t first, uint32_t
       double chord[MAXATOMS + 1], AX[3][MAXATOMS + 2], AY[3][MAXATOMS + 2], cx, cy;
       for (int32_t i = 0; i <= run; i++) chord[i] = 1.0;
       double crowd[2], R, theta, span = hypot(d->x[after] - d->x[before], d->y[after] - d->y[before]);
-      bool arc = SolveArc(chord, run + 1, span, &R, &theta);
+      bool arc = UnitArc(memo, chord, run + 1, span, &R, &theta);
       for (int side = 0; side < 2; side++) {
         int sgn = side == 0 ? 1 : -1;
         if (arc)
@@ -793,8 +851,10 @@ static int32_t Grow(const Part *p, const int32_t *store, int32_t first, uint32_t
 /* ------------------------------------------------------- drawing a part */
 
 typedef struct Work {
-  Draft trial, kept[KEPT];
-  double *target, *weight;
+  Draft trial, kept[KEPT], pool[POOL];
+  int32_t nkept;
+  ArcMemo arcs;
+  RelaxSpace *space;
 } Work;
 
 /* A fingerprint of a drawing of the part, to the third decimal, the same
@@ -815,17 +875,17 @@ static uint64_t Signature(const Part *p, const Draft *d)
   return sig;
 }
 
-/* Keeps the drawing among the 'room' best so far. */
-static void Keep(Work *w, int32_t *nkept, int32_t room, const Draft *d)
+/* Keeps the drawing among the 'room' best so far in kept[]. */
+static void Keep(Draft *kept, int32_t *nkept, int32_t room, const Draft *d)
 {
   int32_t worst = 0;
   if (*nkept < room) {
-    w->kept[(*nkept)++] = *d;
+    kept[(*nkept)++] = *d;
     return;
   }
   for (int32_t i = 1; i < room; i++)
-    if (w->kept[i].score > w->kept[worst].score) worst = i;
-  if (d->score < w->kept[worst].score) w->kept[worst] = *d;
+    if (kept[i].score > kept[worst].score) worst = i;
+  if (d->score < kept[worst].score) kept[worst] = *d;
 }
 
 /* Takes a scored drawing into the best one, and into the best one that has
@@ -848,13 +908,14 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
   int32_t nkept = 0;
   Measures limit = {0, 0, 0, 0.0, 0.0, 0.0, 0.0};
   best->score = 1.0e300;
+  w->arcs.count = w->arcs.next = 0;
   if (given != NULL) {
     limit = Measure(p, store, given);
     *best = *given;
     best->score = Score(&limit);
     *safe = *best;
     w->trial = *given;
-    Relax(p, store, &w->trial, w->target, w->weight, RELAX_SWEEPS);
+    Relax(p, store, &w->trial, w->space, RELAX_SWEEPS);
     Measures m = Measure(p, store, &w->trial);
     w->trial.score = Score(&m);
     Consider(&w->trial, &m, best, safe, &limit);
@@ -875,12 +936,12 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
   int patterns = p->ncfg > 0 ? 2 : 1;
   for (int32_t st = 0; st < starts * patterns; st++) {
     int pattern = st % patterns;
-    int32_t choices = Grow(p, store, order[st / patterns], 0u, pattern, &w->trial);
+    int32_t choices = Grow(p, store, order[st / patterns], 0u, pattern, &w->arcs, &w->trial), npool = 0;
     uint32_t variants = 1u;
     int32_t varied = p->n <= SMALL_PART ? VARIED_RUNS + 1 : VARIED_RUNS;
     for (int32_t i = 0; i < choices && i < varied; i++) variants *= 3u;
     for (uint32_t variant = 0; variant < variants; variant++) {
-      if (variant > 0) Grow(p, store, order[st / patterns], variant, pattern, &w->trial);
+      if (variant > 0) Grow(p, store, order[st / patterns], variant, pattern, &w->arcs, &w->trial);
       /* Variants often grow the same drawing (a run whose other side is
          the same arc, a start ring like one tried): each is weighed once. */
       uint64_t sig = Signature(p, &w->trial);
@@ -888,21 +949,34 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
       for (int32_t i = 0; i < nseen && !known; i++) known = seen[i] == sig;
       if (known) continue;
       if (nseen < MAXSEEN) seen[nseen++] = sig;
-      /* Small parts are ranked after a short relaxation (an arc that runs
-         into other atoms often only needs it), large ones as grown. */
-      if (p->n <= SHORT_RELAX_ATOMS) Relax(p, store, &w->trial, w->target, w->weight, SHORT_RELAX_SWEEPS);
-      Measures m = Measure(p, store, &w->trial);
+      /* Small parts are pooled by their shape alone; room for substituents
+         is weighed after the relaxation. */
+      Measures m = MeasureOf(p, store, &w->trial, p->n > SHORT_RELAX_ATOMS);
       w->trial.score = Score(&m);
-      if (p->n > SHORT_RELAX_ATOMS) w->trial.score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
-      Keep(w, &nkept, p->n <= SHORT_RELAX_ATOMS ? KEPT : KEPT_LARGE, &w->trial);
-      clean = clean || (p->n <= SHORT_RELAX_ATOMS && m.crossings == 0 && m.blocked == 0 && m.wrong == 0 &&
-                        m.close == 0.0 && m.bonds < CLEAN_BONDS);
+      if (p->n > SHORT_RELAX_ATOMS) {
+        /* Large parts are ranked as grown. */
+        w->trial.score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
+        Keep(w->kept, &nkept, KEPT_LARGE, &w->trial);
+        continue;
+      }
+      Keep(w->pool, &npool, POOL, &w->trial);
+    }
+    /* Small parts: the best growths of this start ring as grown are ranked
+       after a short relaxation (an arc that runs into other atoms often
+       only needs it). */
+    for (int32_t i = 0; i < npool; i++) {
+      Relax(p, store, &w->pool[i], w->space, SHORT_RELAX_SWEEPS);
+      Measures m = Measure(p, store, &w->pool[i]);
+      w->pool[i].score = Score(&m);
+      Keep(w->kept, &nkept, KEPT, &w->pool[i]);
+      clean = clean || (m.crossings == 0 && m.blocked == 0 && m.wrong == 0 && m.close == 0.0 && m.bonds < CLEAN_BONDS);
     }
     /* A start ring that gave a clean drawing is enough. */
     if (clean) break;
   }
+  w->nkept = nkept;
   for (int32_t i = 0; i < nkept; i++) {
-    Relax(p, store, &w->kept[i], w->target, w->weight, RELAX_SWEEPS);
+    Relax(p, store, &w->kept[i], w->space, RELAX_SWEEPS);
     Measures m = Measure(p, store, &w->kept[i]);
     w->kept[i].score = Score(&m);
     Consider(&w->kept[i], &m, best, given != NULL ? safe : NULL, &limit);
@@ -1208,11 +1282,14 @@ int RedrawRingSystems(const CTBlk *ct, const Rings *r, const Wanted *want, Redra
   const int32_t *store = r->store;
   memset(out->changed, 0, sizeof out->changed);
   out->count = 0;
-  bool any = false, differ = false;
+  bool any = false;
+  int32_t distinct = 0; /* alternatives that differ, beyond the first */
   for (int32_t sys = 1; sys <= ct->nringsys; sys++) {
     if (rd == NULL) {
-      rd = calloc(1, sizeof(Redraw));
+      /* Every field is written before it is read: no need to clear the lot. */
+      rd = malloc(sizeof(Redraw));
       if (rd == NULL) return COORDI_NO_MEMORY;
+      rd->work.space = NULL;
     }
     Part *p = &rd->part;
     p->ncyc = 0;
@@ -1230,39 +1307,65 @@ int RedrawRingSystems(const CTBlk *ct, const Rings *r, const Wanted *want, Redra
     if (Sound(p, given, &limit)) continue;
     given->score = Score(&limit);
 
-    if (rd->work.target == NULL) {
-      rd->work.target = malloc(sizeof(double) * MAXATOMS * MAXATOMS);
-      rd->work.weight = malloc(sizeof(double) * MAXATOMS * MAXATOMS);
-      if (rd->work.target == NULL || rd->work.weight == NULL) {
-        free(rd->work.target);
-        free(rd->work.weight);
+    if (rd->work.space == NULL) {
+      rd->work.space = malloc(sizeof(RelaxSpace));
+      if (rd->work.space == NULL) {
         free(rd);
         return COORDI_NO_MEMORY;
       }
     }
-    DrawPart(p, store, given, &rd->work, &rd->best, &rd->safe);
+    /* Large rings round blocks of small ones first: the blocks are drawn
+       with the same working space as the whole part after them. */
     bool large = false, small = false;
     for (int32_t c = 0; c < p->ncyc; c++) {
       large = large || CycleLen(store, p->cyc[c]) > SMALLRING;
       small = small || CycleLen(store, p->cyc[c]) <= SMALLRING;
     }
-    if (large && small && DrawLarge(ct, want, p, store, given, &rd->work, &rd->sub, &rd->blocks, &rd->other, rd->scratch)) {
+    bool arcs = large && small && DrawLarge(ct, want, p, store, given, &rd->work, &rd->sub, &rd->blocks, &rd->other,
+                                             rd->scratch);
+    DrawPart(p, store, given, &rd->work, &rd->best, &rd->safe);
+    int32_t ncand = rd->work.nkept;
+    const Draft *cand[KEPT + 1];
+    for (int32_t i = 0; i < ncand; i++) cand[i] = &rd->work.kept[i];
+    if (arcs) {
       for (int round = 0; round < 2; round++) {
-        if (round == 1) Relax(p, store, &rd->other, rd->work.target, rd->work.weight, RELAX_SWEEPS);
+        if (round == 1) Relax(p, store, &rd->other, rd->work.space, RELAX_SWEEPS);
         Measures m = Measure(p, store, &rd->other);
         rd->other.score = Score(&m);
         Consider(&rd->other, &m, &rd->best, &rd->safe, &limit);
       }
+      cand[ncand++] = &rd->other;
     }
     bool bestTaken = rd->best.score < given->score, safeTaken = rd->safe.score < given->score;
-    if (bestTaken) Hold(p, &rd->best, out, 0), any = true;
-    if (safeTaken) Hold(p, &rd->safe, out, 1);
-    differ = differ || bestTaken != safeTaken || (safeTaken && rd->safe.score != rd->best.score);
+    uint64_t sig[REDRAWN_ALTERNATIVES];
+    if (bestTaken) Hold(p, &rd->best, out, 0), any = true, sig[0] = Signature(p, &rd->best);
+    if (safeTaken) Hold(p, &rd->safe, out, 1), sig[1] = Signature(p, &rd->safe);
+    if (bestTaken != safeTaken || (safeTaken && rd->safe.score != rd->best.score)) distinct = distinct > 2 ? distinct : 2;
+    if (!bestTaken) continue;
+    if (!safeTaken) sig[1] = sig[0];
+    /* The next best drawings, each unlike those held, best first. */
+    for (int32_t i = 1; i < ncand; i++)
+      for (int32_t j = i; j > 0 && cand[j - 1]->score > cand[j]->score; j--) {
+        const Draft *t = cand[j];
+        cand[j] = cand[j - 1];
+        cand[j - 1] = t;
+      }
+    int32_t alt = 2;
+    for (int32_t i = 0; i < ncand && alt < REDRAWN_ALTERNATIVES; i++) {
+      if (cand[i]->score >= given->score) break;
+      uint64_t s = Signature(p, cand[i]);
+      bool known = false;
+      for (int32_t k = 0; k < alt && !known; k++) known = sig[k] == s;
+      if (known) continue;
+      Hold(p, cand[i], out, alt);
+      sig[alt++] = s;
+      distinct = distinct > alt ? distinct : alt;
+    }
+    for (; alt < REDRAWN_ALTERNATIVES; alt++) Hold(p, &rd->best, out, alt);
   }
-  out->count = !any ? 0 : differ ? 2 : 1;
+  out->count = !any ? 0 : distinct > 1 ? distinct : 1;
   if (rd != NULL) {
-    free(rd->work.target);
-    free(rd->work.weight);
+    free(rd->work.space);
     free(rd);
   }
   return COORDI_OK;

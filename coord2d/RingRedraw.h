@@ -98,10 +98,12 @@ void FindSmallRings(const Graph *g, int32_t natoms, SmallRings *out);
    alternative, the positions and substituent directions of the atoms of
    every system drawn again (changed flags them). Alternative 0 takes each
    system's best drawing; alternative 1 its best drawing with no more
-   crossings and substituents without room than drsm's. */
-#define REDRAWN_ALTERNATIVES 2
+   crossings, substituents without room and ring double bonds in another
+   configuration than drsm's (or drsm's own); further alternatives the next
+   best drawings (or the best one, for a system that has no more). */
+#define REDRAWN_ALTERNATIVES 4
 typedef struct Redrawn {
-  int32_t count; /* alternatives that differ from drsm's drawing and from each other: 0, 1 or 2 */
+  int32_t count; /* alternatives that differ from drsm's drawing and from each other, 0 to REDRAWN_ALTERNATIVES */
   uint8_t changed[REDRAWN_ALTERNATIVES][MAXATOMS + 1];
   double x[REDRAWN_ALTERNATIVES][MAXATOMS + 1], y[REDRAWN_ALTERNATIVES][MAXATOMS + 1];
   double dir[REDRAWN_ALTERNATIVES][MAXATOMS + 1];
