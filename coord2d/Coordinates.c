@@ -236,11 +236,15 @@ static void AttachRingSystem(CTBlk *ct, Rings *r, Growth *g, int32_t v, double t
    need it are drawn again into *redrawn; otherwise that alternative of
    *redrawn replaces drsm's drawing. */
 static int StartWithRings(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues,
-                          const int *orthogonalValues, const Wanted *want, Redrawn *redrawn, int32_t alternative)
+                          const int *orthogonalValues, const Wanted *want, SmallRings *faces, Redrawn *redrawn,
+                          int32_t alternative)
 {
   int code = drstup(ct, r);
+  /* The ring graph comes out the same every time: its small rings are
+     found once. */
+  if (code == COORDI_OK && alternative < 0) FragmentFaces(ct, faces);
   if (code == COORDI_OK) code = drsm(ct, r);
-  if (code == COORDI_OK && alternative < 0) code = RedrawRingSystems(ct, r, want, redrawn);
+  if (code == COORDI_OK && alternative < 0) code = RedrawRingSystems(ct, r, faces, want, redrawn);
   if (code != COORDI_OK) return code;
   if (alternative >= 0) ApplyRedrawn(ct, redrawn, alternative);
 
@@ -371,7 +375,7 @@ static int Grow(CTBlk *ct, Rings *r, Growth *g)
 
 /* One layout of a fragment, from its start to the clean-up. */
 static int LayOutOnce(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues, const int *orthogonalValues,
-                      const Wanted *want, Redrawn *redrawn, int32_t alternative)
+                      const Wanted *want, SmallRings *faces, Redrawn *redrawn, int32_t alternative)
 {
   int32_t n = ct->natoms;
   memset(g, 0, sizeof *g);
@@ -379,10 +383,12 @@ static int LayOutOnce(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues
   int32_t degreeSum = 0;
   for (int32_t i = 1; i <= n; i++) degreeSum += ct->nbrCount[i];
   int code = COORDI_OK;
-  if (n - 1 == degreeSum / 2 && degreeSum % 2 == 0)
+  if (n - 1 == degreeSum / 2 && degreeSum % 2 == 0) {
     StartTree(ct, r, g);
-  else
-    code = StartWithRings(ct, r, g, hashtableValues, orthogonalValues, want, redrawn, alternative);
+    faces->count = 0;
+  } else {
+    code = StartWithRings(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, alternative);
+  }
 
   if (code == COORDI_OK) {
     int32_t lowest = r->fullRank[1], highest = r->fullRank[1];
@@ -397,7 +403,7 @@ static int LayOutOnce(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues
   ct->busy = 0;
   if (code == COORDI_OK) {
     modify(ct);
-    CleanUpLayout(ct, r, want);
+    CleanUpLayout(ct, r, faces, want);
   }
   return code;
 }
@@ -424,29 +430,31 @@ static int LayOutFragment(CTBlk *ct, const int *hashtableValues, const int *orth
   int32_t n = ct->natoms;
   Rings *r = calloc(1, sizeof(Rings));
   Growth *g = calloc(1, sizeof(Growth));
-  Redrawn *redrawn = calloc(1, sizeof(Redrawn));
+  Redrawn *redrawn = malloc(sizeof(Redrawn));
+  SmallRings *faces = malloc(sizeof(SmallRings));
   double *keep = malloc(sizeof(double) * 3 * (size_t)(n + 1));
-  if (r == NULL || g == NULL || redrawn == NULL || keep == NULL) {
-    free(r), free(g), free(redrawn), free(keep);
+  if (r == NULL || g == NULL || redrawn == NULL || faces == NULL || keep == NULL) {
+    free(r), free(g), free(redrawn), free(faces), free(keep);
     return COORDI_NO_MEMORY;
   }
-  int code = LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, redrawn, -1);
+  redrawn->count = 0;
+  int code = LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, -1);
   if (code == COORDI_OK && redrawn->count > 0) {
-    DrawingFaults best = MeasureDrawing(ct, r, want);
+    DrawingFaults best = MeasureDrawing(ct, r, faces, want);
     size_t bytes = sizeof(double) * (size_t)(n + 1);
     memcpy(keep, ct->x, bytes), memcpy(keep + n + 1, ct->y, bytes), memcpy(keep + 2 * (n + 1), ct->dir, bytes);
     for (int32_t alt = 0; alt < redrawn->count; alt++) {
       /* The further alternatives are tried only while the drawing has faults. */
       if (alt >= 2 && best.inside == 0 && best.crossings == 0 && best.wrong == 0) break;
-      if (LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, redrawn, alt) != COORDI_OK) continue;
-      DrawingFaults f = MeasureDrawing(ct, r, want);
+      if (LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, alt) != COORDI_OK) continue;
+      DrawingFaults f = MeasureDrawing(ct, r, faces, want);
       if (!Preferred(&f, &best)) continue;
       best = f;
       memcpy(keep, ct->x, bytes), memcpy(keep + n + 1, ct->y, bytes), memcpy(keep + 2 * (n + 1), ct->dir, bytes);
     }
     memcpy(ct->x, keep, bytes), memcpy(ct->y, keep + n + 1, bytes), memcpy(ct->dir, keep + 2 * (n + 1), bytes);
   }
-  free(r), free(g), free(redrawn), free(keep);
+  free(r), free(g), free(redrawn), free(faces), free(keep);
   return code;
 }
 

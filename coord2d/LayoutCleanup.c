@@ -32,7 +32,8 @@ typedef struct Cleanup {
   const int32_t *ringSys;  /* ring system per atom, 0 for none */
   const Wanted *want;
   int32_t n;
-  SmallRings faces;                           /* the fragment's rings of up to SMALLRING atoms without a chord */
+  const SmallRings *faces;                    /* the fragment's rings of up to SMALLRING atoms without a chord */
+  SmallRings own;                             /* the same found here */
   double x[MAXATOMS + 1], y[MAXATOMS + 1];   /* the trial layout */
   int32_t side[MAXATOMS + 1];
   int32_t path[MAXATOMS + 1];
@@ -40,18 +41,13 @@ typedef struct Cleanup {
 
 static bool ChainBond(const CTBlk *ct, int32_t a, int32_t b) { return !bdonsmct(ct, a, b); }
 
-/* Sets up the work of one fragment: its small rings over the ring graph. */
-static void Begin(Cleanup *c, const CTBlk *ct, const Rings *r, const Wanted *want)
+/* Sets up the work of one fragment: its small rings over the ring graph,
+   as given or found here. */
+static void Begin(Cleanup *c, const CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want)
 {
-  Graph g;
   c->ct = (CTBlk *)ct, c->ringSys = r->ringSys, c->want = want, c->n = ct->natoms;
-  for (int32_t a = 0; a <= ct->natoms; a++) {
-    g.count[a] = 0;
-    if (a == 0) continue;
-    for (int32_t k = 1; k <= ct->ringNbrCount[a]; k++)
-      if (ct->ringNbr[a][k] != 0 && g.count[a] < MAXNBRS) g.nbr[a][++g.count[a]] = ct->ringNbr[a][k];
-  }
-  FindSmallRings(&g, ct->natoms, &c->faces);
+  if (faces == NULL) FragmentFaces(ct, &c->own);
+  c->faces = faces != NULL ? faces : &c->own;
 }
 
 /* Counts of the layout x, y. */
@@ -78,9 +74,9 @@ static Quality Assess(const Cleanup *c, const double *x, const double *y)
     }
   /* Atoms, and middles of bonds, inside a small ring of another system (or
      of none). */
-  for (int32_t k = 0; k < c->faces.count; k++) {
-    const int32_t *ring = c->faces.atom[k];
-    int32_t len = c->faces.len[k], sys = ringSys[ring[0]];
+  for (int32_t k = 0; k < c->faces->count; k++) {
+    const int32_t *ring = c->faces->atom[k];
+    int32_t len = c->faces->len[k], sys = ringSys[ring[0]];
     double xlo = x[ring[0]], xhi = xlo, ylo = y[ring[0]], yhi = ylo;
     for (int32_t m = 1; m < len; m++) {
       xlo = MIN2(xlo, x[ring[m]]), xhi = MAX2(xhi, x[ring[m]]);
@@ -244,12 +240,12 @@ static bool Untangle(Cleanup *c, Quality *now)
   return false;
 }
 
-DrawingFaults MeasureDrawing(const CTBlk *ct, const Rings *r, const Wanted *want)
+DrawingFaults MeasureDrawing(const CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want)
 {
   Cleanup *c = malloc(sizeof(Cleanup));
   DrawingFaults f = {0, 0, 0, 0.0};
   if (c == NULL) return f;
-  Begin(c, ct, r, NULL);
+  Begin(c, ct, r, faces, NULL);
   Quality q = Assess(c, ct->x, ct->y);
   free(c);
   f.crossings = q.crossings, f.inside = q.inside;
@@ -283,7 +279,8 @@ FaultCheck *BeginFaultCheck(const CTBlk *ct, const int32_t *ringSys, const bool 
     g.nbr[v][++g.count[v]] = u;
   }
   f->c.ct = (CTBlk *)ct, f->c.ringSys = ringSys, f->c.want = NULL, f->c.n = ct->natoms;
-  FindSmallRings(&g, ct->natoms, &f->c.faces);
+  FindSmallRings(&g, ct->natoms, &f->c.own);
+  f->c.faces = &f->c.own;
   return f;
 }
 
@@ -296,12 +293,12 @@ FaultCount CountFaults(const FaultCheck *f, const double *x, const double *y)
 
 void EndFaultCheck(FaultCheck *f) { free(f); }
 
-void CleanUpLayout(CTBlk *ct, const Rings *r, const Wanted *want)
+void CleanUpLayout(CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want)
 {
   if (ct->natoms < 3) return;
   Cleanup *c = malloc(sizeof(Cleanup));
   if (c == NULL) return; /* the drawing stays as the repair left it */
-  Begin(c, ct, r, want);
+  Begin(c, ct, r, faces, want);
   Quality now = Assess(c, ct->x, ct->y);
   for (int pass = 0; pass < MAX_PASSES; pass++) {
     if (now.crossings == 0 && now.inside == 0 && now.wrong == 0 && now.clash == 0.0 && now.stretch == 0.0) break;

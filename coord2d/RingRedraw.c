@@ -37,7 +37,7 @@
 #define KEPT_LARGE 4    /* the same for parts of more than SHORT_RELAX_ATOMS atoms */
 #define MAXSEEN 1024    /* growths told apart by their fingerprints */
 #define RELAX_SWEEPS 300
-#define SHORT_RELAX_SWEEPS 25
+#define SHORT_RELAX_SWEEPS 15
 #define SHORT_RELAX_ATOMS 40
 #define CLEAN_BONDS 0.05 /* summed squared deviations of a clean growth's bonds */
 #define RELAX_CONVERGED 1e-3 /* largest step of a sweep */
@@ -135,8 +135,10 @@ static void PartConfigurations(const CTBlk *ct, const Wanted *want, Part *p)
   }
 }
 
-/* Fills atoms, ring bonds and substituent counts from the cycles listed. */
-static void BuildPart(const CTBlk *ct, const int32_t *store, const Wanted *want, Part *p)
+/* Fills atoms, ring bonds and substituent counts from the cycles listed;
+   its small rings are those of the fragment's (faces) that run along its
+   ring bonds, or, without those, are found here. */
+static void BuildPart(const CTBlk *ct, const int32_t *store, const SmallRings *faces, const Wanted *want, Part *p)
 {
   p->n = p->nb = 0;
   memset(p->local, 0, sizeof p->local);
@@ -161,17 +163,31 @@ static void BuildPart(const CTBlk *ct, const int32_t *store, const Wanted *want,
       p->nb++;
     }
   }
-  Graph g;
   for (int32_t i = 0; i < p->n; i++) {
     int32_t a = p->atom[i];
     p->subst[a] = ct->nbrCount[a] - p->deg[a];
   }
+  PartConfigurations(ct, want, p);
+  if (faces != NULL) {
+    p->faces.count = 0;
+    for (int32_t f = 0; f < faces->count; f++) {
+      int32_t len = faces->len[f];
+      bool along = true;
+      for (int32_t k = 0; k < len && along; k++) along = HasRingNbr(p, faces->atom[f][k], faces->atom[f][(k + 1) % len]);
+      if (!along) continue;
+      SmallRings *o = &p->faces;
+      o->len[o->count] = len;
+      for (int32_t k = 0; k < len; k++) o->atom[o->count][k] = faces->atom[f][k];
+      o->count++;
+    }
+    return;
+  }
+  Graph g;
   for (int32_t a = 0; a <= ct->natoms; a++) {
     g.count[a] = p->local[a] != 0 ? p->deg[a] : 0;
     for (int32_t k = 0; k < g.count[a]; k++) g.nbr[a][k + 1] = p->nbr[a][k];
   }
   FindSmallRings(&g, ct->natoms, &p->faces);
-  PartConfigurations(ct, want, p);
 }
 
 /* --------------------------------------------------------------- scoring */
@@ -858,21 +874,23 @@ typedef struct Work {
 } Work;
 
 /* A fingerprint of a drawing of the part, to the third decimal, the same
-   for the same drawing turned or moved as a whole. */
+   for the same drawing turned, moved or mirrored as a whole (a ring system
+   is placed in the layout either way round). */
 static uint64_t Signature(const Part *p, const Draft *d)
 {
   int32_t a0 = p->atom[0], a1 = p->atom[1];
   double ux = d->x[a1] - d->x[a0], uy = d->y[a1] - d->y[a0], len = hypot(ux, uy);
   if (len < 1e-9) len = 1.0;
   ux /= len, uy /= len;
-  uint64_t sig = 0;
+  uint64_t sig = 0, mirrored = 0;
   for (int32_t i = 0; i < p->n; i++) {
     int32_t a = p->atom[i];
     double vx = d->x[a] - d->x[a0], vy = d->y[a] - d->y[a0];
-    uint64_t along = (uint64_t)llround(1000.0 * (vx * ux + vy * uy)), across = (uint64_t)llround(1000.0 * (vy * ux - vx * uy));
-    sig = sig * 1000003u + along * 7919u + across;
+    int64_t along = llround(1000.0 * (vx * ux + vy * uy)), across = llround(1000.0 * (vy * ux - vx * uy));
+    sig = sig * 1000003u + (uint64_t)along * 7919u + (uint64_t)across;
+    mirrored = mirrored * 1000003u + (uint64_t)along * 7919u + (uint64_t)-across;
   }
-  return sig;
+  return sig < mirrored ? sig : mirrored;
 }
 
 /* Keeps the drawing among the 'room' best so far in kept[]. */
@@ -1208,7 +1226,7 @@ static bool DrawLarge(const CTBlk *ct, const Wanted *want, const Part *p, const 
       while (parent[root] != root) root = parent[root];
       if (CycleLen(store, p->cyc[c]) <= SMALLRING && label[root] == blk) sub->cyc[sub->ncyc++] = p->cyc[c];
     }
-    BuildPart(ct, store, want, sub);
+    BuildPart(ct, store, NULL, want, sub);
     DrawPart(sub, store, given, w, scratch, &scratch[1]);
     for (int32_t i = 0; i < sub->n; i++) {
       int32_t a = sub->atom[i];
@@ -1276,7 +1294,7 @@ static void Hold(const Part *p, const Draft *d, Redrawn *out, int32_t alt)
   }
 }
 
-int RedrawRingSystems(const CTBlk *ct, const Rings *r, const Wanted *want, Redrawn *out)
+int RedrawRingSystems(const CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want, Redrawn *out)
 {
   Redraw *rd = NULL;
   const int32_t *store = r->store;
@@ -1296,7 +1314,7 @@ int RedrawRingSystems(const CTBlk *ct, const Rings *r, const Wanted *want, Redra
     for (int32_t c = 1; c <= ct->nredcyc; c++)
       if (r->cycSys[c] == sys) p->cyc[p->ncyc++] = r->redStart[c];
     if (p->ncyc == 0) continue;
-    BuildPart(ct, store, want, p);
+    BuildPart(ct, store, faces, want, p);
     Draft *given = &rd->given;
     memset(given->placed, 0, sizeof given->placed);
     for (int32_t i = 0; i < p->n; i++) {

@@ -91,6 +91,8 @@ typedef struct SmallRings {
   int32_t atom[MAXSMALLRINGS][SMALLRING];
 } SmallRings;
 void FindSmallRings(const Graph *g, int32_t natoms, SmallRings *out);
+/* The same over a fragment's ring graph (ringNbr, empty columns skipped). */
+void FragmentFaces(const CTBlk *ct, SmallRings *out);
 
 /* ------------------------------------------------------------ ring systems */
 
@@ -111,9 +113,10 @@ typedef struct Redrawn {
 
 /* Checks every ring system of the fragment as drsm drew it (each in its own
    frame) and draws again those that are broken: bonds off length, crossing
-   bonds, atoms on top of each other, a substituent without room. Result 0
-   or COORDI_NO_MEMORY. */
-int RedrawRingSystems(const CTBlk *ct, const Rings *r, const Wanted *want, Redrawn *out);
+   bonds, atoms on top of each other, a substituent without room, a ring
+   double bond in another configuration than the one wanted. faces are the
+   fragment's small rings (FragmentFaces). Result 0 or COORDI_NO_MEMORY. */
+int RedrawRingSystems(const CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want, Redrawn *out);
 void ApplyRedrawn(CTBlk *ct, const Redrawn *rd, int32_t alternative);
 
 /* Faults of a finished drawing, for the choice between drawings: bonds
@@ -125,7 +128,7 @@ typedef struct DrawingFaults {
   int32_t crossings, inside, wrong;
   double spread;
 } DrawingFaults;
-DrawingFaults MeasureDrawing(const CTBlk *ct, const Rings *r, const Wanted *want);
+DrawingFaults MeasureDrawing(const CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want);
 
 /* The same counts for a whole table of several fragments, whose ring
    systems (per atom, 0 for none) and ring bonds are given: crossings and
@@ -144,8 +147,9 @@ void EndFaultCheck(FaultCheck *f);
 /* After the overlap repair: stretched chain bonds shortened and crossing
    bonds untangled by rigid moves of branches, each move kept only when the
    drawing gets worse in no respect (crossings, atoms inside small rings,
-   clashes, stretched bonds, configurations not drawn) and better in one. */
-void CleanUpLayout(CTBlk *ct, const Rings *r, const Wanted *want);
+   clashes, stretched bonds, configurations not drawn) and better in one.
+   faces: the fragment's small rings, or NULL to find them here. */
+void CleanUpLayout(CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want);
 
 #ifdef __cplusplus
 }

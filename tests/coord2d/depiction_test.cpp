@@ -420,7 +420,7 @@ TEST(Depiction, CleanUpShortensStretchedBondsAndPartsCrossings)
   for (int i = 1; i <= 4; i++) chain->x[i] = pos[i - 1][0], chain->y[i] = pos[i - 1][1];
   Rings none{};
   chain->nredcyc = 0;
-  CleanUpLayout(chain.ct, &none, nullptr);
+  CleanUpLayout(chain.ct, &none, nullptr, nullptr);
   for (int b = 1; b <= 3; b++)
     EXPECT_NEAR(std::hypot(chain->x[chain->bondA[b]] - chain->x[chain->bondB[b]],
                            chain->y[chain->bondA[b]] - chain->y[chain->bondB[b]]),
@@ -436,7 +436,7 @@ TEST(Depiction, CleanUpShortensStretchedBondsAndPartsCrossings)
   folded->nredcyc = 0;
   Drawing before = FromTable(folded.ct);
   ASSERT_GT(Crossings(before), 0);
-  CleanUpLayout(folded.ct, &none, nullptr);
+  CleanUpLayout(folded.ct, &none, nullptr, nullptr);
   Drawing after = FromTable(folded.ct);
   EXPECT_EQ(Crossings(after), 0);
   for (size_t b = 0; b < after.bonds.size(); b++)
