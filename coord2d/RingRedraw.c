@@ -952,6 +952,7 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
   uint64_t seen[MAXSEEN];
   int32_t nseen = 0;
   int patterns = p->ncfg > 0 ? 2 : 1;
+  bool large = p->n > SHORT_RELAX_ATOMS;
   for (int32_t st = 0; st < starts * patterns; st++) {
     int pattern = st % patterns;
     int32_t choices = Grow(p, store, order[st / patterns], 0u, pattern, &w->arcs, &w->trial), npool = 0;
@@ -967,25 +968,25 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
       for (int32_t i = 0; i < nseen && !known; i++) known = seen[i] == sig;
       if (known) continue;
       if (nseen < MAXSEEN) seen[nseen++] = sig;
-      /* Small parts are pooled by their shape alone; room for substituents
-         is weighed after the relaxation. */
-      Measures m = MeasureOf(p, store, &w->trial, p->n > SHORT_RELAX_ATOMS);
+      /* Growths are pooled by their shape alone; room for substituents is
+         weighed for the pooled ones. */
+      Measures m = MeasureOf(p, store, &w->trial, false);
       w->trial.score = Score(&m);
-      if (p->n > SHORT_RELAX_ATOMS) {
-        /* Large parts are ranked as grown. */
-        w->trial.score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
-        Keep(w->kept, &nkept, KEPT_LARGE, &w->trial);
-        continue;
-      }
+      if (large) w->trial.score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
       Keep(w->pool, &npool, POOL, &w->trial);
     }
-    /* Small parts: the best growths of this start ring as grown are ranked
+    /* The best growths of this start ring: those of small parts are ranked
        after a short relaxation (an arc that runs into other atoms often
-       only needs it). */
+       only needs it), those of large parts as grown. */
     for (int32_t i = 0; i < npool; i++) {
-      Relax(p, store, &w->pool[i], w->space, SHORT_RELAX_SWEEPS);
+      if (!large) Relax(p, store, &w->pool[i], w->space, SHORT_RELAX_SWEEPS);
       Measures m = Measure(p, store, &w->pool[i]);
       w->pool[i].score = Score(&m);
+      if (large) {
+        w->pool[i].score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
+        Keep(w->kept, &nkept, KEPT_LARGE, &w->pool[i]);
+        continue;
+      }
       Keep(w->kept, &nkept, KEPT, &w->pool[i]);
       clean = clean || (m.crossings == 0 && m.blocked == 0 && m.wrong == 0 && m.close == 0.0 && m.bonds < CLEAN_BONDS);
     }
