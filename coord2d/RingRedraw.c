@@ -30,7 +30,7 @@
 #define MAXSTARTS 10    /* start rings tried */
 #define VARIED_RUNS 3   /* runs of a growth whose placement is varied */
 #define SMALL_PART 20   /* parts this small get one run more varied */
-#define KEPT 6          /* growths relaxed and scored in full */
+#define KEPT 4          /* growths relaxed and scored in full */
 #ifndef POOL
 #define POOL 8          /* growths of one start ring relaxed a little, the best as grown */
 #endif
@@ -41,6 +41,7 @@
 #define SHORT_RELAX_ATOMS 40
 #define CLEAN_BONDS 0.05 /* summed squared deviations of a clean growth's bonds */
 #define RELAX_CONVERGED 1e-3 /* largest step of a sweep */
+#define OVER_RELAXATION 1.5
 #define CLOSE 0.75      /* atoms nearer than this are penalised */
 #define UNIT_TOLERANCE 0.01
 #define BOND_WEIGHT 2.0
@@ -513,7 +514,9 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp,
       if (sw == 0.0) continue;
       double nx = sx / sw, ny = sy / sw, step = fabs(nx - xi) + fabs(ny - yi);
       if (step > moved) moved = step;
-      X[i] = nx, Y[i] = ny;
+      /* Over-relaxed: the step goes half as far again, which converges in
+         fewer sweeps. */
+      X[i] = xi + OVER_RELAXATION * (nx - xi), Y[i] = yi + OVER_RELAXATION * (ny - yi);
     }
     if (moved < RELAX_CONVERGED) break;
   }
