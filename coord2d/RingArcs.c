@@ -209,12 +209,17 @@ void PlaceSolvedArc(double px, double py, double qx, double qy, const double *ch
   }
   /* Bulging left of P -> Q means turning clockwise round the centre. */
   double turnSense = d < 1e-9 ? (side > 0 ? -1.0 : 1.0) : -(double)side;
-  double a = atan2(py - *cy, px - *cx);
   X[0] = px, Y[0] = py;
+  /* Each vertex is the one before turned about the centre; chords of one
+     length turn it by one angle (computed once). */
+  double last = -1.0, c = 1.0, sn = 0.0;
   for (int32_t i = 0; i < m; i++) {
-    double s = chord[i] / (2.0 * R);
-    a += turnSense * 2.0 * asin(s < 1.0 ? s : 1.0);
-    X[i + 1] = *cx + R * cos(a), Y[i + 1] = *cy + R * sin(a);
+    if (chord[i] != last) {
+      double s = chord[i] / (2.0 * R), step = turnSense * 2.0 * asin(s < 1.0 ? s : 1.0);
+      c = cos(step), sn = sin(step), last = chord[i];
+    }
+    double ux = X[i] - *cx, uy = Y[i] - *cy;
+    X[i + 1] = *cx + c * ux - sn * uy, Y[i + 1] = *cy + sn * ux + c * uy;
   }
   if (d >= 1e-9) X[m] = qx, Y[m] = qy;
 }
