@@ -361,8 +361,10 @@ static int32_t WrongPlaced(const Part *p, const Draft *d)
 }
 
 /* The measures of a drawing of the part; with room false, without the room
-   of its substituents (blocked and spots stay 0), which costs most. */
-static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, bool room)
+   of its substituents (blocked and spots stay 0), which costs most. A
+   drawing whose crossings and configurations alone score at least 'bound'
+   is measured no further. */
+static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, bool room, double bound)
 {
   Measures m = {0, 0, 0, 0.0, 0.0, 0.0, 0.0};
   for (int32_t k = 0; k < p->ncfg; k++) m.wrong += !ConfigurationDrawn(p, d, k);
@@ -372,6 +374,7 @@ static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, b
       if (a == c || a == e || b == c || b == e) continue;
       if (SegmentsCross(d->x[a], d->y[a], d->x[b], d->y[b], d->x[c], d->y[c], d->x[e], d->y[e])) m.crossings++;
     }
+  if (CROSSING_PENALTY * m.crossings + CONFIG_PENALTY * m.wrong >= bound) return m;
   for (int32_t i = 0; i < p->n; i++) {
     int32_t a = p->atom[i];
     double dir;
@@ -406,7 +409,10 @@ static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, b
   return m;
 }
 
-static Measures Measure(const Part *p, const int32_t *store, const Draft *d) { return MeasureOf(p, store, d, true); }
+static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
+{
+  return MeasureOf(p, store, d, true, HUGE_VAL);
+}
 
 static double Score(const Measures *m)
 {
@@ -987,7 +993,10 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
       if (nseen < MAXSEEN) seen[nseen++] = sig;
       /* Growths are pooled by their shape alone; room for substituents is
          weighed for the pooled ones. */
-      Measures m = MeasureOf(p, store, &w->trial, false);
+      /* A growth that cannot enter the pool is not measured in full. */
+      double worst = 0.0;
+      for (int32_t i = 0; i < npool; i++) worst = w->pool[i].score > worst ? w->pool[i].score : worst;
+      Measures m = MeasureOf(p, store, &w->trial, false, npool < POOL ? HUGE_VAL : worst);
       w->trial.score = Score(&m);
       if (large) w->trial.score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
       Keep(w->pool, &npool, POOL, &w->trial);
