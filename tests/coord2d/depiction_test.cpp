@@ -329,6 +329,55 @@ TEST(Depiction, ArcsOfGivenChordsJoinTheirEnds)
   EXPECT_FALSE(PlaceArc(0.0, 0.0, 3.0, 0.0, chord, 3, 1, 0.0, X, Y, &cx, &cy));
 }
 
+// Paths whose turns at some vertices are fixed (a trans double bond's
+// zigzag): the other turns close them with the chords' lengths kept, and
+// the fixed turns stay as they were.
+TEST(Depiction, TurnedPathsCloseKeepingTheirFixedTurns)
+{
+  const double kPi = 3.14159265358979;
+  auto turnAt = [](const std::vector<double> &X, const std::vector<double> &Y, int i, int n) {
+    int a = (i + n - 1) % n, c = (i + 1) % n;
+    double ux = X[i] - X[a], uy = Y[i] - Y[a], vx = X[c] - X[i], vy = Y[c] - Y[i];
+    return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+  };
+  // Closed: rings of 8 to 14 atoms with one trans double bond at vertices 0 and 1.
+  for (int n = 8; n <= 14; n++) {
+    std::vector<double> chord(n, 1.0), turn(n), X(n + 1), Y(n + 1);
+    std::vector<uint8_t> fixed(n, 0);
+    turn[0] = kPi / 3, turn[1] = -kPi / 3, fixed[0] = fixed[1] = 1;
+    for (int k = 2; k < n; k++) turn[k] = 2 * kPi / (n - 2);
+    ASSERT_TRUE(TurnedPath(0, 0, 0, 0, chord.data(), n, true, 1, 0.0, turn.data(), fixed.data(), X.data(), Y.data()))
+        << n;
+    EXPECT_NEAR(X[n], X[0], 1e-6) << n;
+    EXPECT_NEAR(Y[n], Y[0], 1e-6) << n;
+    for (int k = 0; k < n; k++) {
+      EXPECT_NEAR(std::hypot(X[k + 1] - X[k], Y[k + 1] - Y[k]), 1.0, 1e-9) << n;
+      double t = turnAt(X, Y, k, n);
+      if (fixed[k]) {
+        EXPECT_NEAR(t, turn[k], 1e-6) << n << " vertex " << k;
+      }
+      EXPECT_LE(std::fabs(t), 1.92 + 1e-9) << n << " vertex " << k;
+    }
+    // Vertices 7 and 2, before and after the double bond 0=1, lie on either side of it.
+    double before = Y[n - 1] - Y[0], after = Y[2] - Y[1];
+    EXPECT_LT(before * after, 0.0) << n;
+  }
+  // Open: a run of 9 unit chords between two points 4 apart, a zigzag fixed at vertices 3 to 6.
+  std::vector<double> chord(9, 1.0), X(10), Y(10), turn(9, 0.2);
+  std::vector<uint8_t> fixed(9, 0);
+  for (int k = 3; k <= 6; k++) turn[k] = (k % 2 == 1 ? 1 : -1) * kPi / 3, fixed[k] = 1;
+  for (int k = 0; k <= 9; k++) X[k] = 0.4 * k, Y[k] = k == 0 || k == 9 ? 0.0 : 1.0;
+  ASSERT_TRUE(TurnedPath(0, 0, 4, 0, chord.data(), 9, false, 1, 0.0, turn.data(), fixed.data(), X.data(), Y.data()));
+  EXPECT_NEAR(X[9], 4.0, 1e-6);
+  EXPECT_NEAR(Y[9], 0.0, 1e-6);
+  for (int k = 0; k < 9; k++) EXPECT_NEAR(std::hypot(X[k + 1] - X[k], Y[k + 1] - Y[k]), 1.0, 1e-9);
+  // Chords that cannot reach: three unit chords between points 5 apart.
+  std::vector<double> c3(3, 1.0), X3(4, 0.0), Y3(4, 0.0), t3(3, 0.0);
+  std::vector<uint8_t> f3(3, 0);
+  X3[1] = 1, X3[2] = 2, X3[3] = 3;
+  EXPECT_FALSE(TurnedPath(0, 0, 5, 0, c3.data(), 3, false, 1, 0.0, t3.data(), f3.data(), X3.data(), Y3.data()));
+}
+
 // The macrocycle panel, drawn and at its MMFF94 geometry (whose ring
 // double bonds are drawn in their configuration): every drawing as tight as
 // RDKit's or tighter, with no more crossing bonds than RDKit's drawing of
