@@ -456,8 +456,32 @@ typedef struct RelaxSpace {
   double target[MAXATOMS * MAXATOMS], weight[MAXATOMS * MAXATOMS];
   int32_t first[MAXATOMS + 1], partner[MAXATOMS * MAXATOMS];
   double goal[MAXATOMS * MAXATOMS], pull[MAXATOMS * MAXATOMS];
+  int32_t nearFirst[MAXATOMS + 1], near[MAXATOMS * MAXATOMS]; /* other atoms within NEAR of each */
   double x[MAXATOMS], y[MAXATOMS];
 } RelaxSpace;
+
+/* Atoms without a target push apart only nearer than 1.0. Those within
+   NEAR are listed, and the list is made again before any atom may have
+   moved by half of the margin since: no pair beyond the list comes nearer
+   than 1.0 before, so the list gives what a scan of all pairs would, in
+   the same order. */
+#define NEAR 2.0
+#define NEAR_MARGIN (0.5 * (NEAR - 1.0))
+
+static void ListNear(RelaxSpace *sp, int32_t n)
+{
+  int32_t k = 0;
+  for (int32_t i = 0; i < n; i++) {
+    sp->nearFirst[i] = k;
+    const double *row = sp->weight + (size_t)i * n;
+    for (int32_t j = 0; j < n; j++) {
+      if (j == i || row[j] != 0.0) continue;
+      double dx = sp->x[i] - sp->x[j], dy = sp->y[i] - sp->y[j];
+      if (dx * dx + dy * dy < NEAR * NEAR) sp->near[k++] = j;
+    }
+  }
+  sp->nearFirst[n] = k;
+}
 
 static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp, int sweeps)
 {
@@ -506,10 +530,11 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp,
     sp->x[i] = d->x[p->atom[i]], sp->y[i] = d->y[p->atom[i]];
   }
   sp->first[n] = k;
-  double *X = sp->x, *Y = sp->y;
+  double *X = sp->x, *Y = sp->y, travel = NEAR_MARGIN; /* the largest move of an atom since the list */
   for (int sweep = 0; sweep < sweeps; sweep++) {
-    double moved = 0.0;
+    double moved = 0.0, farthest = 0.0;
     for (int32_t i = 0; i < n; i++) {
+      if (travel + farthest >= NEAR_MARGIN) ListNear(sp, n), travel = farthest = 0.0;
       double xi = X[i], yi = Y[i], sx = 0.0, sy = 0.0, sw = 0.0;
       for (int32_t q = sp->first[i]; q < sp->first[i + 1]; q++) {
         int32_t j = sp->partner[q];
@@ -521,9 +546,8 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp,
         double f = sp->goal[q] / dist, w = sp->pull[q];
         sx += w * (X[j] + f * dx), sy += w * (Y[j] + f * dy), sw += w;
       }
-      const double *row = weight + (size_t)i * n;
-      for (int32_t j = 0; j < n; j++) {
-        if (j == i || row[j] != 0.0) continue;
+      for (int32_t q = sp->nearFirst[i]; q < sp->nearFirst[i + 1]; q++) {
+        int32_t j = sp->near[q];
         double dx = xi - X[j], dy = yi - Y[j], d2 = dx * dx + dy * dy;
         if (d2 >= 1.0) continue;
         double dist = sqrt(d2);
@@ -534,10 +558,12 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp,
       if (sw == 0.0) continue;
       double nx = sx / sw, ny = sy / sw, step = fabs(nx - xi) + fabs(ny - yi);
       if (step > moved) moved = step;
+      if (OVER_RELAXATION * step > farthest) farthest = OVER_RELAXATION * step;
       /* Over-relaxed: the step goes half as far again, which converges in
          fewer sweeps. */
       X[i] = xi + OVER_RELAXATION * (nx - xi), Y[i] = yi + OVER_RELAXATION * (ny - yi);
     }
+    travel += farthest;
     if (moved < RELAX_CONVERGED) break;
   }
   for (int32_t i = 0; i < n; i++) d->x[p->atom[i]] = X[i], d->y[p->atom[i]] = Y[i];
