@@ -57,11 +57,20 @@ static Quality Assess(const Cleanup *c, const double *x, const double *y)
   const int32_t *ringSys = c->ringSys;
   Quality q = {0, 0, 0, 0.0, 0.0};
   q.wrong = WrongConfigurations(ct, c->want, x, y, false);
+  /* Bonds whose boxes lie apart (by more than SegmentsCross lets touch)
+     are passed over first. */
+  double lox[MAXBONDS + 1], hix[MAXBONDS + 1], loy[MAXBONDS + 1], hiy[MAXBONDS + 1];
   for (int32_t i = 1; i <= ct->nbonds; i++) {
     int32_t a = ct->bondA[i], b = ct->bondB[i];
-    double len = hypot(x[a] - x[b], y[a] - y[b]);
+    lox[i] = MIN2(x[a], x[b]) - 1e-4, hix[i] = MAX2(x[a], x[b]);
+    loy[i] = MIN2(y[a], y[b]) - 1e-4, hiy[i] = MAX2(y[a], y[b]);
+  }
+  for (int32_t i = 1; i <= ct->nbonds; i++) {
+    int32_t a = ct->bondA[i], b = ct->bondB[i];
+    double dx = x[a] - x[b], dy = y[a] - y[b], len = sqrt(dx * dx + dy * dy);
     if (ChainBond(ct, a, b) && fabs(len - 1.0) > STRETCHED) q.stretch += fabs(len - 1.0);
     for (int32_t j = i + 1; j <= ct->nbonds; j++) {
+      if (hix[i] < lox[j] || hix[j] < lox[i] || hiy[i] < loy[j] || hiy[j] < loy[i]) continue;
       int32_t e = ct->bondA[j], f = ct->bondB[j];
       if (a == e || a == f || b == e || b == f) continue;
       q.crossings += SegmentsCross(x[a], y[a], x[b], y[b], x[e], y[e], x[f], y[f]);
