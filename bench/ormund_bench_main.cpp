@@ -10,11 +10,14 @@
 // centre and double bond given a configuration at random, and the real
 // molecules with zero coordinates (which define no configuration).
 // Last, the macrocycle panel and the cages of the tests: the time of each
-// layout and, with RDKit, Ormund's drawing beside RDKit's depiction (spread
-// of bond lengths, crossing bonds, atoms and bonds inside rings).
+// entry as mode 0 handles it (the input's configuration perceived, the
+// layout, the configuration drawn) and, with RDKit, Ormund's drawing beside
+// RDKit's depiction (spread of bond lengths, crossing bonds, atoms and
+// bonds inside rings).
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -23,6 +26,7 @@
 extern "C" {
 #include "Coordinates.h"
 #include "Ormund.h"
+#include "Stereo.h"
 #include "TextFile.h"
 int OrmundMain(int argc, char *argv[]);
 }
@@ -62,22 +66,42 @@ std::vector<CTBlk *> ReadAll(const char *path)
   return entries;
 }
 
-// Lays out a fresh copy of the entry (the layout only writes coordinates,
-// directions and working fields); its code.
-int LayOutCopy(const CTBlk *ct)
+// A fresh copy of what mode 0 reads of an entry (the layout and the
+// configuration step write coordinates, directions, stereo fields and
+// working fields).
+CTBlk *CopyEntry(const CTBlk *ct)
 {
   CTBlk *work = InitCTBlk();
-  if (work == nullptr) return 1;
+  if (work == nullptr) return nullptr;
   work->natoms = ct->natoms;
   work->nbonds = ct->nbonds;
   for (int i = 1; i <= ct->natoms; i++) {
     work->nbrCount[i] = ct->nbrCount[i];
     for (int k = 1; k <= ct->nbrCount[i]; k++) work->nbr[i][k] = ct->nbr[i][k], work->nbrType[i][k] = ct->nbrType[i][k];
+    work->element[i] = ct->element[i], work->formalCharge[i] = ct->formalCharge[i], work->radical[i] = ct->radical[i];
+    work->valence[i] = ct->valence[i], work->hField[i] = ct->hField[i], work->charge[i] = ct->charge[i];
+    work->inX[i] = ct->inX[i], work->inY[i] = ct->inY[i], work->inZ[i] = ct->inZ[i];
   }
-  for (int b = 1; b <= ct->nbonds; b++)
+  for (int b = 1; b <= ct->nbonds; b++) {
     work->bondA[b] = ct->bondA[b], work->bondB[b] = ct->bondB[b], work->bondType[b] = ct->bondType[b];
-  int code = coordi(work);
-  if (code == 0) code = CheckCoordi(work);
+    work->bondStereo[b] = ct->bondStereo[b];
+  }
+  return work;
+}
+
+// Handles a fresh copy of the entry as mode 0 does: its configuration
+// perceived, the layout, the configuration drawn; the layout's code.
+int ModeZeroCopy(const CTBlk *ct)
+{
+  CTBlk *work = CopyEntry(ct);
+  StereoInfo *s = work != nullptr ? InputConfiguration(work) : nullptr;
+  int code = 1;
+  if (s != nullptr) {
+    code = coordiKeeping(work, s);
+    if (code == 0) code = CheckCoordi(work);
+    KeepConfiguration(work, s, code == 0);
+  }
+  free(s);
   FreeCTBlk(work);
   return code;
 }
@@ -96,12 +120,14 @@ void Depictions(bool rdkit)
     const std::string times = dir + "/times.txt", out = dir + "/ormund_out.sdf";
     FILE *tf = fopen(times.c_str(), "w");
     if (tf == nullptr) break;
-    std::printf("  %s (%zu entries), time per layout:\n", set.what, entries.size());
+    std::printf("  %s (%zu entries), time per entry as mode 0 handles it (configuration, layout, configuration "
+                "drawn):\n",
+                set.what, entries.size());
     const int rounds = 10;
     for (CTBlk *ct : entries) {
       auto t0 = std::chrono::steady_clock::now();
       int code = 0;
-      for (int round = 0; round < rounds; round++) code = LayOutCopy(ct);
+      for (int round = 0; round < rounds; round++) code = ModeZeroCopy(ct);
       double us = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e6 / rounds;
       std::fprintf(tf, "%s\t%.0f\n", ct->name, us);
       if (!rdkit) std::printf("    %-24s %8.0f us%s\n", ct->name, us, code != 0 ? " (refused)" : "");
@@ -194,9 +220,12 @@ int main()
   int refused = 0;
   int repairedBefore = RepairedLayouts();
   CTBlk *work = InitCTBlk();
+  std::vector<double> each(entries.size(), 0.0);
   auto t0 = std::chrono::steady_clock::now();
   for (int round = 0; round < rounds; round++)
-    for (CTBlk *ct : entries) {
+    for (size_t e = 0; e < entries.size(); e++) {
+      const CTBlk *ct = entries[e];
+      auto te = std::chrono::steady_clock::now();
       // The layout only writes coordinates, directions and working fields;
       // a fresh table per entry keeps the rounds alike.
       FreeCTBlk(work);
@@ -212,6 +241,7 @@ int main()
       int code = coordi(work);
       if (code == 0) code = CheckCoordi(work);
       if (round == 0 && code != 0) refused++;
+      each[e] += std::chrono::duration<double>(std::chrono::steady_clock::now() - te).count() * 1e6 / rounds;
     }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   FreeCTBlk(work);
@@ -219,6 +249,15 @@ int main()
   printf("ormund_bench: %zu entries x %d rounds, %.1f us per entry (layout incl. overlap repair); "
          "%d refused, %d repaired per round\n",
          n, rounds, seconds * 1e6 / (double)(n * rounds), refused, (RepairedLayouts() - repairedBefore) / rounds);
+  std::vector<size_t> order(n);
+  for (size_t e = 0; e < n; e++) order[e] = e;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return each[a] > each[b]; });
+  if (n > 0) {
+    std::vector<double> sorted(each);
+    std::sort(sorted.begin(), sorted.end());
+    printf("  median %.0f us, 90th percentile %.0f us; slowest:", sorted[n / 2], sorted[n * 9 / 10]);
+    for (size_t k = 0; k < 5 && k < n; k++) printf(" %s %.0f us%s", entries[order[k]]->name, each[order[k]], k + 1 < 5 ? "," : "\n");
+  }
   for (CTBlk *ct : entries) FreeCTBlk(ct);
   PeerRead();
   StereoRead();

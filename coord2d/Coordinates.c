@@ -2,6 +2,7 @@
    start atom, bond length 1.0, angles in radians. */
 #include "Coordinates.h"
 #include "RingRedraw.h"
+#include "Stereo.h"
 
 #include <math.h>
 #include <stdbool.h>
@@ -235,11 +236,15 @@ static void AttachRingSystem(CTBlk *ct, Rings *r, Growth *g, int32_t v, double t
    need it are drawn again into *redrawn; otherwise that alternative of
    *redrawn replaces drsm's drawing. */
 static int StartWithRings(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues,
-                          const int *orthogonalValues, Redrawn *redrawn, int32_t alternative)
+                          const int *orthogonalValues, const Wanted *want, SmallRings *faces, Redrawn *redrawn,
+                          int32_t alternative)
 {
   int code = drstup(ct, r);
+  /* The ring graph comes out the same every time: its small rings are
+     found once. */
+  if (code == COORDI_OK && alternative < 0) FragmentFaces(ct, faces);
   if (code == COORDI_OK) code = drsm(ct, r);
-  if (code == COORDI_OK && alternative < 0) code = RedrawRingSystems(ct, r, redrawn);
+  if (code == COORDI_OK && alternative < 0) code = RedrawRingSystems(ct, r, faces, want, redrawn);
   if (code != COORDI_OK) return code;
   if (alternative >= 0) ApplyRedrawn(ct, redrawn, alternative);
 
@@ -370,7 +375,7 @@ static int Grow(CTBlk *ct, Rings *r, Growth *g)
 
 /* One layout of a fragment, from its start to the clean-up. */
 static int LayOutOnce(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues, const int *orthogonalValues,
-                      Redrawn *redrawn, int32_t alternative)
+                      const Wanted *want, SmallRings *faces, Redrawn *redrawn, int32_t alternative)
 {
   int32_t n = ct->natoms;
   memset(g, 0, sizeof *g);
@@ -378,10 +383,12 @@ static int LayOutOnce(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues
   int32_t degreeSum = 0;
   for (int32_t i = 1; i <= n; i++) degreeSum += ct->nbrCount[i];
   int code = COORDI_OK;
-  if (n - 1 == degreeSum / 2 && degreeSum % 2 == 0)
+  if (n - 1 == degreeSum / 2 && degreeSum % 2 == 0) {
     StartTree(ct, r, g);
-  else
-    code = StartWithRings(ct, r, g, hashtableValues, orthogonalValues, redrawn, alternative);
+    faces->count = 0;
+  } else {
+    code = StartWithRings(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, alternative);
+  }
 
   if (code == COORDI_OK) {
     int32_t lowest = r->fullRank[1], highest = r->fullRank[1];
@@ -396,51 +403,58 @@ static int LayOutOnce(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues
   ct->busy = 0;
   if (code == COORDI_OK) {
     modify(ct);
-    CleanUpLayout(ct, r);
+    CleanUpLayout(ct, r, faces, want);
   }
   return code;
 }
 
 /* True when drawing b is better than drawing a: fewer atoms inside rings,
-   or as many and fewer crossing bonds, or as many of both and a narrower
-   spread of bond lengths. */
+   or as many and fewer crossing bonds, or as many of both and fewer ring
+   double bonds in another configuration than the input's, or as many of
+   each and a narrower spread of bond lengths. */
 static bool Preferred(const DrawingFaults *b, const DrawingFaults *a)
 {
   if (b->inside != a->inside) return b->inside < a->inside;
   if (b->crossings != a->crossings) return b->crossings < a->crossings;
+  if (b->wrong != a->wrong) return b->wrong < a->wrong;
   return b->spread < a->spread - 1e-9;
 }
 
 /* Lays out one connected fragment of three or more atoms with the given
    working copies of the orientation table. When ring systems had to be
-   drawn again, the fragment is laid out with each redrawn alternative too,
-   and the drawing with the fewest faults is kept (drsm's on a tie). */
-static int LayOutFragment(CTBlk *ct, const int *hashtableValues, const int *orthogonalValues)
+   drawn again, the fragment is laid out with the redrawn alternatives too
+   (beyond the first two only while the drawing kept has faults), and the
+   drawing with the fewest faults is kept (drsm's on a tie). */
+static int LayOutFragment(CTBlk *ct, const int *hashtableValues, const int *orthogonalValues, const Wanted *want)
 {
   int32_t n = ct->natoms;
   Rings *r = calloc(1, sizeof(Rings));
   Growth *g = calloc(1, sizeof(Growth));
-  Redrawn *redrawn = calloc(1, sizeof(Redrawn));
+  Redrawn *redrawn = malloc(sizeof(Redrawn));
+  SmallRings *faces = malloc(sizeof(SmallRings));
   double *keep = malloc(sizeof(double) * 3 * (size_t)(n + 1));
-  if (r == NULL || g == NULL || redrawn == NULL || keep == NULL) {
-    free(r), free(g), free(redrawn), free(keep);
+  if (r == NULL || g == NULL || redrawn == NULL || faces == NULL || keep == NULL) {
+    free(r), free(g), free(redrawn), free(faces), free(keep);
     return COORDI_NO_MEMORY;
   }
-  int code = LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, redrawn, -1);
+  redrawn->count = 0;
+  int code = LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, -1);
   if (code == COORDI_OK && redrawn->count > 0) {
-    DrawingFaults best = MeasureDrawing(ct, r);
+    DrawingFaults best = MeasureDrawing(ct, r, faces, want);
     size_t bytes = sizeof(double) * (size_t)(n + 1);
     memcpy(keep, ct->x, bytes), memcpy(keep + n + 1, ct->y, bytes), memcpy(keep + 2 * (n + 1), ct->dir, bytes);
     for (int32_t alt = 0; alt < redrawn->count; alt++) {
-      if (LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, redrawn, alt) != COORDI_OK) continue;
-      DrawingFaults f = MeasureDrawing(ct, r);
+      /* The further alternatives are tried only while the drawing has faults. */
+      if (alt >= 2 && best.inside == 0 && best.crossings == 0 && best.wrong == 0) break;
+      if (LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, alt) != COORDI_OK) continue;
+      DrawingFaults f = MeasureDrawing(ct, r, faces, want);
       if (!Preferred(&f, &best)) continue;
       best = f;
       memcpy(keep, ct->x, bytes), memcpy(keep + n + 1, ct->y, bytes), memcpy(keep + 2 * (n + 1), ct->dir, bytes);
     }
     memcpy(ct->x, keep, bytes), memcpy(ct->y, keep + n + 1, bytes), memcpy(ct->dir, keep + 2 * (n + 1), bytes);
   }
-  free(r), free(g), free(redrawn), free(keep);
+  free(r), free(g), free(redrawn), free(faces), free(keep);
   return code;
 }
 
@@ -449,7 +463,7 @@ int drct(CTBlk *ct)
   int hashtableValues[HASHTABLESIZE], orthogonalValues[ORTHOGONALSIZE];
   InitHashtable(hashtableValues);
   InitOrthogonal(orthogonalValues);
-  return LayOutFragment(ct, hashtableValues, orthogonalValues);
+  return LayOutFragment(ct, hashtableValues, orthogonalValues, NULL);
 }
 
 /* ---------------------------------------------------------------- coordi */
@@ -499,17 +513,39 @@ static void BuildFragment(const CTBlk *ct, const int32_t *label, int32_t f, CTBl
   frag->nringsys = frag->nredcyc = 0;
 }
 
-int coordi(CTBlk *ct)
+/* The configurations of the input that the layout of fragment f draws:
+   its stereogenic double bonds that the input gives one, in the
+   fragment's numbering. */
+static void FragmentConfigurations(const CTBlk *ct, const StereoInfo *s, const int32_t *bondMap,
+                                   const int32_t *newNum, int32_t nbonds, Wanted *want)
+{
+  want->count = 0;
+  for (int32_t b = 0; b <= nbonds; b++) want->config[b] = 0;
+  if (s == NULL) return;
+  for (int32_t b = 1; b <= ct->nbonds; b++) {
+    int32_t fb = bondMap[b];
+    if (fb == 0 || !s->stereoBond[b] || s->bondConfig[b] == CONFIG_OPEN) continue;
+    want->config[fb] = s->bondConfig[b] == CONFIG_CIS ? 1 : -1;
+    want->refA[fb] = newNum[s->refA[b]], want->refB[fb] = newNum[s->refB[b]];
+    want->count++;
+  }
+}
+
+int coordi(CTBlk *ct) { return coordiKeeping(ct, NULL); }
+
+int coordiKeeping(CTBlk *ct, const StereoInfo *s)
 {
   /* One fragment table serves all fragments in turn; the two orientation
      arrays are the working copies of the ring-system orientation table. */
   CTBlk *frag = InitCTBlk();
   int *hashtableValues = calloc(HASHTABLESIZE, sizeof(int));
   int *orthogonalValues = calloc(ORTHOGONALSIZE, sizeof(int));
-  if (frag == NULL || hashtableValues == NULL || orthogonalValues == NULL) {
+  Wanted *want = malloc(sizeof(Wanted));
+  if (frag == NULL || hashtableValues == NULL || orthogonalValues == NULL || want == NULL) {
     FreeCTBlk(frag);
     free(hashtableValues);
     free(orthogonalValues);
+    free(want);
     return COORDI_NO_MEMORY;
   }
 
@@ -540,7 +576,8 @@ int coordi(CTBlk *ct)
     ct->startAtom++;
     InitHashtable(hashtableValues);
     InitOrthogonal(orthogonalValues);
-    code = LayOutFragment(frag, hashtableValues, orthogonalValues);
+    FragmentConfigurations(ct, s, bondMap, newNum, frag->nbonds, want);
+    code = LayOutFragment(frag, hashtableValues, orthogonalValues, want);
     if (code != COORDI_OK) break;
     ct->fragStart[ct->startAtom] = oldNum[frag->startAtom];
 
@@ -566,5 +603,6 @@ int coordi(CTBlk *ct)
   FreeCTBlk(frag);
   free(hashtableValues);
   free(orthogonalValues);
+  free(want);
   return code;
 }

@@ -29,7 +29,14 @@ enum {
   COORDI_TOO_MANY_NEIGHBOURS = 13
 };
 
+struct StereoInfo;
+
 int coordi(CTBlk *ct);
+/* coordi drawing the configurations the input defines (perceived before the
+   layout, Stereo.h) where the layout decides them: the double bonds of
+   rings, which no later mirroring can turn. coordi is coordiKeeping
+   without any. */
+int coordiKeeping(CTBlk *ct, const struct StereoInfo *s);
 int drct(CTBlk *ct);
 void cnml(CTBlk *ct, int32_t *label);
 void rank(CTBlk *ct, int32_t *value);

@@ -4,14 +4,19 @@
    the larger where only that one lands on no atom of another fragment.
    Where the mirrored side lands on other atoms, branches are mirrored
    about single bonds, or turned a little about them, until the clashes
-   are gone, as long as every double bond keeps its configuration. A double
-   bond in a ring cannot be turned so, and is written as "either". A
+   are gone, as long as every double bond keeps its configuration. No
+   mirrored side may bring a bond across another or into a ring: where
+   branch moves cannot clear that, the drawing stays as the layout made it
+   and the bond is written as "either". A double bond in a ring cannot be
+   turned so (the layout draws it in its configuration where it can), and
+   is written as "either" where the layout could not. A
    double bond whose configuration the input leaves open is written as
    "either" too, so that no reader takes one from the drawing. */
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "RingRedraw.h"
 #include "Stereo.h"
 
 /* Atoms closer than this (in bond lengths) clash. */
@@ -155,50 +160,113 @@ static void RelieveClashes(CTBlk *ct, const StereoInfo *s, int32_t target, int32
   }
 }
 
+/* Bonds that cross and atoms or bonds inside rings, weighed far above
+   clashes, beyond those of the drawing before. */
+static int32_t NewFaults(const FaultCount *now, const FaultCount *before)
+{
+  int32_t n = 0;
+  if (now->crossings > before->crossings) n += now->crossings - before->crossings;
+  if (now->inside > before->inside) n += now->inside - before->inside;
+  return n;
+}
+
+/* Clears crossings and atoms inside rings that a turned double bond
+   brought, as far as single-bond moves that keep the configurations drawn
+   so far (bonds 1 to upTo) can: each time the move that leaves fewest
+   faults (then fewest clashes), until none is new. True when none is. */
+static bool RelieveFaults(CTBlk *ct, const StereoInfo *s, const FaultCheck *fc, const FaultCount *before,
+                          int32_t upTo)
+{
+  bool side[MAXATOMS + 1];
+  for (int pass = 0; pass < 8; pass++) {
+    FaultCount now = CountFaults(fc, ct->x, ct->y);
+    int32_t best = NewFaults(&now, before), bestClashes = AllClashes(ct);
+    if (best == 0) return true;
+    int32_t bestBond = 0, bestMove = 0;
+    for (int32_t b = 1; b <= ct->nbonds; b++) {
+      int32_t A = ct->bondA[b], B = ct->bondB[b];
+      if (ct->bondType[b] != 1 || s->ringSize[b] != 0 || ct->nbrCount[A] < 2 || ct->nbrCount[B] < 2) continue;
+      SmallerSide(ct, b, side);
+      int32_t pivot = side[A] ? B : A, far = side[A] ? A : B;
+      for (int move = 0; move < MOVES; move++) {
+        Move(ct, side, pivot, far, move, false);
+        FaultCount f = CountFaults(fc, ct->x, ct->y);
+        int32_t faults = NewFaults(&f, before), clashes = AllClashes(ct);
+        bool holds = ConfigurationsHold(ct, s, upTo);
+        Move(ct, side, pivot, far, move, true);
+        if (holds && (faults < best || (faults == best && bestBond != 0 && clashes < bestClashes)))
+          best = faults, bestClashes = clashes, bestBond = b, bestMove = move;
+      }
+    }
+    if (bestBond == 0) return false;
+    SmallerSide(ct, bestBond, side);
+    int32_t A = ct->bondA[bestBond], B = ct->bondB[bestBond];
+    Move(ct, side, side[A] ? B : A, side[A] ? A : B, bestMove, false);
+  }
+  FaultCount now = CountFaults(fc, ct->x, ct->y);
+  return NewFaults(&now, before) == 0;
+}
+
 /* Turns the layout's configuration of a chain double bond into the other
    one by mirroring one of its sides about it: the smaller, or the larger
    when only that one lands on no other atom (the two drawings are mirror
    images of each other, so they differ only towards other fragments). When
    both land on other atoms, branches are mirrored about single bonds to
-   clear them. False when the coordinates cannot be kept (no memory). */
-static bool TurnBond(CTBlk *ct, const StereoInfo *s, int32_t bond)
+   clear them. A mirrored side must bring no bond across another and no
+   atom or bond into a ring: where it does, branches are moved about single
+   bonds to clear that, and where they cannot, the other side is tried, and
+   where that fails too the drawing is left as it was (false). */
+static bool TurnBond(CTBlk *ct, const StereoInfo *s, const FaultCheck *fc, int32_t bond)
 {
   int32_t A = ct->bondA[bond], B = ct->bondB[bond];
   bool sideA[MAXATOMS + 1], sideB[MAXATOMS + 1];
   int32_t na = Side(ct, A, B, sideA), nb = Side(ct, B, A, sideB);
   const bool *order[2] = {na <= nb ? sideA : sideB, na <= nb ? sideB : sideA};
   size_t bytes = (size_t)(ct->natoms + 1) * sizeof(double);
-  double *x0 = malloc(bytes), *y0 = malloc(bytes);
-  if (x0 == NULL || y0 == NULL) {
-    free(x0);
-    free(y0);
-    return false;
-  }
+  double *x0 = malloc(bytes), *y0 = malloc(bytes), *bx = malloc(bytes), *by = malloc(bytes);
+  bool turned = false;
+  if (x0 == NULL || y0 == NULL || bx == NULL || by == NULL) goto done;
   memcpy(x0, ct->x, bytes);
   memcpy(y0, ct->y, bytes);
   int32_t target = AllClashes(ct);
-  /* New clashes of each choice: mirrored, less those the layout had. */
-  int32_t fresh[2] = {0, 0};
+  FaultCount before = CountFaults(fc, ct->x, ct->y);
+  /* Each side mirrored: new clashes cleared as far as moves can, then new
+     faults. The first without new clashes or faults is taken, else the one
+     without new faults that has fewest clashes. */
+  int32_t bestClashes = -1;
   for (int k = 0; k < 2; k++) {
-    int32_t before = Clashes(ct, order[k]);
-    Mirror(ct, order[k], A, B);
-    fresh[k] = Clashes(ct, order[k]) - before;
-    if (fresh[k] <= 0) break;
     memcpy(ct->x, x0, bytes);
     memcpy(ct->y, y0, bytes);
+    Mirror(ct, order[k], A, B);
+    if (AllClashes(ct) > target) RelieveClashes(ct, s, target, bond);
+    FaultCount after = CountFaults(fc, ct->x, ct->y);
+    if (NewFaults(&after, &before) > 0 && !RelieveFaults(ct, s, fc, &before, bond)) continue;
+    if (BondConfiguration(ct, bond, s->refA[bond], s->refB[bond], ct->x, ct->y, NULL) != s->bondConfig[bond])
+      continue;
+    int32_t clashes = AllClashes(ct) - target;
+    if (clashes < 0) clashes = 0;
+    if (bestClashes < 0 || clashes < bestClashes) {
+      bestClashes = clashes;
+      memcpy(bx, ct->x, bytes);
+      memcpy(by, ct->y, bytes);
+    }
+    if (clashes == 0) break;
   }
-  if (fresh[0] > 0 && fresh[1] > 0) {
-    Mirror(ct, order[fresh[1] < fresh[0] ? 1 : 0], A, B);
-    RelieveClashes(ct, s, target, bond);
-  }
+  turned = bestClashes >= 0;
+  memcpy(ct->x, turned ? bx : x0, bytes);
+  memcpy(ct->y, turned ? by : y0, bytes);
+done:
   free(x0);
   free(y0);
-  return true;
+  free(bx);
+  free(by);
+  return turned;
 }
 
 int32_t DrawDoubleBonds(CTBlk *ct, const StereoInfo *s)
 {
   int32_t undrawn = 0;
+  FaultCheck *fc = NULL;
   for (int32_t b = 1; b <= ct->nbonds; b++) {
     if (!s->stereoBond[b]) continue;
     if (s->bondConfig[b] == CONFIG_OPEN) {
@@ -207,13 +275,21 @@ int32_t DrawDoubleBonds(CTBlk *ct, const StereoInfo *s)
     }
     int8_t drawn = BondConfiguration(ct, b, s->refA[b], s->refB[b], ct->x, ct->y, NULL);
     if (drawn == s->bondConfig[b]) continue;
-    if (drawn == -s->bondConfig[b] && s->ringSize[b] == 0 && TurnBond(ct, s, b))
-      drawn = BondConfiguration(ct, b, s->refA[b], s->refB[b], ct->x, ct->y, NULL);
+    if (drawn == -s->bondConfig[b] && s->ringSize[b] == 0) {
+      if (fc == NULL) {
+        bool ringBond[MAXBONDS + 1];
+        for (int32_t k = 1; k <= ct->nbonds; k++) ringBond[k] = s->ringSize[k] > 0;
+        fc = BeginFaultCheck(ct, s->ringSystem, ringBond);
+        if (fc == NULL) return -1;
+      }
+      if (TurnBond(ct, s, fc, b)) drawn = BondConfiguration(ct, b, s->refA[b], s->refB[b], ct->x, ct->y, NULL);
+    }
     if (drawn != s->bondConfig[b]) {
       /* Never the other configuration: say "either" and count it. */
       ct->bondStereo[b] = STEREO_EITHER_DOUBLE;
       undrawn++;
     }
   }
+  EndFaultCheck(fc);
   return undrawn;
 }

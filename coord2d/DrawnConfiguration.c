@@ -21,11 +21,15 @@ static void DropConfiguration(CTBlk *ct, const StereoInfo *s)
   }
 }
 
-int32_t KeepConfiguration(CTBlk *ct, bool laidOut)
+StereoInfo *InputConfiguration(const CTBlk *ct)
 {
   StereoInfo *s = malloc(sizeof *s);
-  if (s == NULL) return -1;
-  PerceiveStereo(ct, s);
+  if (s != NULL) PerceiveStereo(ct, s);
+  return s;
+}
+
+int32_t KeepConfiguration(CTBlk *ct, const StereoInfo *s, bool laidOut)
+{
   int32_t undrawn = 0;
   if (laidOut) {
     int32_t bonds = DrawDoubleBonds(ct, s);
@@ -34,6 +38,5 @@ int32_t KeepConfiguration(CTBlk *ct, bool laidOut)
   } else {
     DropConfiguration(ct, s);
   }
-  free(s);
   return undrawn;
 }

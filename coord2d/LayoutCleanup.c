@@ -6,7 +6,8 @@
    moving the smaller side along it, and a branch on the path between two
    crossing bonds is mirrored across its bond or turned about either end.
    A move is kept only when the drawing gets worse in no respect (crossings,
-   atoms inside rings, clashes, stretched bonds) and better in one. */
+   atoms inside rings, clashes, stretched bonds, double bonds drawn in
+   another configuration than the input's) and better in one. */
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -18,17 +19,21 @@
 #define STRETCHED 0.01
 #define MAX_PASSES 20
 #define TURN_STEP (LAYOUT_PI / 6.0) /* turns of 30 to 150 degrees either way */
+#define MIN2(a, b) ((a) < (b) ? (a) : (b))
+#define MAX2(a, b) ((a) > (b) ? (a) : (b))
 
 typedef struct Quality {
-  int32_t crossings, inside;
+  int32_t crossings, inside, wrong;
   double clash, stretch;
 } Quality;
 
 typedef struct Cleanup {
   CTBlk *ct;
-  const Rings *r;
+  const int32_t *ringSys;  /* ring system per atom, 0 for none */
+  const Wanted *want;
   int32_t n;
-  SmallRings faces;                           /* the fragment's rings of up to SMALLRING atoms without a chord */
+  const SmallRings *faces;                    /* the fragment's rings of up to SMALLRING atoms without a chord */
+  SmallRings own;                             /* the same found here */
   double x[MAXATOMS + 1], y[MAXATOMS + 1];   /* the trial layout */
   int32_t side[MAXATOMS + 1];
   int32_t path[MAXATOMS + 1];
@@ -36,31 +41,36 @@ typedef struct Cleanup {
 
 static bool ChainBond(const CTBlk *ct, int32_t a, int32_t b) { return !bdonsmct(ct, a, b); }
 
-/* Sets up the work of one fragment: its small rings over the ring graph. */
-static void Begin(Cleanup *c, const CTBlk *ct, const Rings *r)
+/* Sets up the work of one fragment: its small rings over the ring graph,
+   as given or found here. */
+static void Begin(Cleanup *c, const CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want)
 {
-  Graph g;
-  c->ct = (CTBlk *)ct, c->r = r, c->n = ct->natoms;
-  for (int32_t a = 0; a <= ct->natoms; a++) {
-    g.count[a] = 0;
-    if (a == 0) continue;
-    for (int32_t k = 1; k <= ct->ringNbrCount[a]; k++)
-      if (ct->ringNbr[a][k] != 0 && g.count[a] < MAXNBRS) g.nbr[a][++g.count[a]] = ct->ringNbr[a][k];
-  }
-  FindSmallRings(&g, ct->natoms, &c->faces);
+  c->ct = (CTBlk *)ct, c->ringSys = r->ringSys, c->want = want, c->n = ct->natoms;
+  if (faces == NULL) FragmentFaces(ct, &c->own);
+  c->faces = faces != NULL ? faces : &c->own;
 }
 
 /* Counts of the layout x, y. */
 static Quality Assess(const Cleanup *c, const double *x, const double *y)
 {
   const CTBlk *ct = c->ct;
-  const Rings *r = c->r;
-  Quality q = {0, 0, 0.0, 0.0};
+  const int32_t *ringSys = c->ringSys;
+  Quality q = {0, 0, 0, 0.0, 0.0};
+  q.wrong = WrongConfigurations(ct, c->want, x, y, false);
+  /* Bonds whose boxes lie apart (by more than SegmentsCross lets touch)
+     are passed over first. */
+  double lox[MAXBONDS + 1], hix[MAXBONDS + 1], loy[MAXBONDS + 1], hiy[MAXBONDS + 1];
   for (int32_t i = 1; i <= ct->nbonds; i++) {
     int32_t a = ct->bondA[i], b = ct->bondB[i];
-    double len = hypot(x[a] - x[b], y[a] - y[b]);
+    lox[i] = MIN2(x[a], x[b]) - 1e-4, hix[i] = MAX2(x[a], x[b]);
+    loy[i] = MIN2(y[a], y[b]) - 1e-4, hiy[i] = MAX2(y[a], y[b]);
+  }
+  for (int32_t i = 1; i <= ct->nbonds; i++) {
+    int32_t a = ct->bondA[i], b = ct->bondB[i];
+    double dx = x[a] - x[b], dy = y[a] - y[b], len = sqrt(dx * dx + dy * dy);
     if (ChainBond(ct, a, b) && fabs(len - 1.0) > STRETCHED) q.stretch += fabs(len - 1.0);
     for (int32_t j = i + 1; j <= ct->nbonds; j++) {
+      if (hix[i] < lox[j] || hix[j] < lox[i] || hiy[i] < loy[j] || hiy[j] < loy[i]) continue;
       int32_t e = ct->bondA[j], f = ct->bondB[j];
       if (a == e || a == f || b == e || b == f) continue;
       q.crossings += SegmentsCross(x[a], y[a], x[b], y[b], x[e], y[e], x[f], y[f]);
@@ -73,23 +83,23 @@ static Quality Assess(const Cleanup *c, const double *x, const double *y)
     }
   /* Atoms, and middles of bonds, inside a small ring of another system (or
      of none). */
-  for (int32_t k = 0; k < c->faces.count; k++) {
-    const int32_t *ring = c->faces.atom[k];
-    int32_t len = c->faces.len[k], sys = r->ringSys[ring[0]];
+  for (int32_t k = 0; k < c->faces->count; k++) {
+    const int32_t *ring = c->faces->atom[k];
+    int32_t len = c->faces->len[k], sys = ringSys[ring[0]];
     double xlo = x[ring[0]], xhi = xlo, ylo = y[ring[0]], yhi = ylo;
     for (int32_t m = 1; m < len; m++) {
-      xlo = fmin(xlo, x[ring[m]]), xhi = fmax(xhi, x[ring[m]]);
-      ylo = fmin(ylo, y[ring[m]]), yhi = fmax(yhi, y[ring[m]]);
+      xlo = MIN2(xlo, x[ring[m]]), xhi = MAX2(xhi, x[ring[m]]);
+      ylo = MIN2(ylo, y[ring[m]]), yhi = MAX2(yhi, y[ring[m]]);
     }
     for (int32_t i = 1; i <= c->n; i++)
-      if (r->ringSys[i] != sys && x[i] > xlo && x[i] < xhi && y[i] > ylo && y[i] < yhi &&
+      if (ringSys[i] != sys && x[i] > xlo && x[i] < xhi && y[i] > ylo && y[i] < yhi &&
           InsidePolygon(x[i], y[i], x, y, ring, len))
         q.inside++;
     /* Bonds not of the ring's system, at nine points along them. */
     for (int32_t b = 1; b <= ct->nbonds; b++) {
       int32_t u = ct->bondA[b], v = ct->bondB[b];
-      if (r->ringSys[u] == sys && r->ringSys[v] == sys) continue;
-      if (fmax(x[u], x[v]) <= xlo || fmin(x[u], x[v]) >= xhi || fmax(y[u], y[v]) <= ylo || fmin(y[u], y[v]) >= yhi)
+      if (ringSys[u] == sys && ringSys[v] == sys) continue;
+      if (MAX2(x[u], x[v]) <= xlo || MIN2(x[u], x[v]) >= xhi || MAX2(y[u], y[v]) <= ylo || MIN2(y[u], y[v]) >= yhi)
         continue;
       for (int t = 1; t <= 9; t++)
         if (InsidePolygon(x[u] + 0.1 * t * (x[v] - x[u]), y[u] + 0.1 * t * (y[v] - y[u]), x, y, ring, len)) {
@@ -104,10 +114,10 @@ static Quality Assess(const Cleanup *c, const double *x, const double *y)
 /* True when b is no worse than a in any respect and better in one. */
 static bool Better(const Quality *b, const Quality *a)
 {
-  if (b->crossings > a->crossings || b->inside > a->inside || b->clash > a->clash + 1e-9 ||
+  if (b->crossings > a->crossings || b->inside > a->inside || b->wrong > a->wrong || b->clash > a->clash + 1e-9 ||
       b->stretch > a->stretch + 1e-9)
     return false;
-  return b->crossings < a->crossings || b->inside < a->inside || b->clash < a->clash - 1e-6 ||
+  return b->crossings < a->crossings || b->inside < a->inside || b->wrong < a->wrong || b->clash < a->clash - 1e-6 ||
          b->stretch < a->stretch - 1e-6;
 }
 
@@ -239,15 +249,16 @@ static bool Untangle(Cleanup *c, Quality *now)
   return false;
 }
 
-DrawingFaults MeasureDrawing(const CTBlk *ct, const Rings *r)
+DrawingFaults MeasureDrawing(const CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want)
 {
   Cleanup *c = malloc(sizeof(Cleanup));
-  DrawingFaults f = {0, 0, 0.0};
+  DrawingFaults f = {0, 0, 0, 0.0};
   if (c == NULL) return f;
-  Begin(c, ct, r);
+  Begin(c, ct, r, faces, NULL);
   Quality q = Assess(c, ct->x, ct->y);
   free(c);
   f.crossings = q.crossings, f.inside = q.inside;
+  f.wrong = WrongConfigurations(ct, want, ct->x, ct->y, true);
   double sum = 0.0, sum2 = 0.0;
   for (int32_t b = 1; b <= ct->nbonds; b++) {
     double len = hypot(ct->x[ct->bondA[b]] - ct->x[ct->bondB[b]], ct->y[ct->bondA[b]] - ct->y[ct->bondB[b]]);
@@ -260,15 +271,46 @@ DrawingFaults MeasureDrawing(const CTBlk *ct, const Rings *r)
   return f;
 }
 
-void CleanUpLayout(CTBlk *ct, const Rings *r)
+struct FaultCheck {
+  Cleanup c;
+};
+
+FaultCheck *BeginFaultCheck(const CTBlk *ct, const int32_t *ringSys, const bool *ringBond)
+{
+  FaultCheck *f = malloc(sizeof(FaultCheck));
+  if (f == NULL) return NULL;
+  Graph g;
+  for (int32_t a = 0; a <= ct->natoms; a++) g.count[a] = 0;
+  for (int32_t b = 1; b <= ct->nbonds; b++) {
+    int32_t u = ct->bondA[b], v = ct->bondB[b];
+    if (!ringBond[b] || g.count[u] >= MAXNBRS || g.count[v] >= MAXNBRS) continue;
+    g.nbr[u][++g.count[u]] = v;
+    g.nbr[v][++g.count[v]] = u;
+  }
+  f->c.ct = (CTBlk *)ct, f->c.ringSys = ringSys, f->c.want = NULL, f->c.n = ct->natoms;
+  FindSmallRings(&g, ct->natoms, &f->c.own);
+  f->c.faces = &f->c.own;
+  return f;
+}
+
+FaultCount CountFaults(const FaultCheck *f, const double *x, const double *y)
+{
+  Quality q = Assess(&f->c, x, y);
+  FaultCount n = {q.crossings, q.inside};
+  return n;
+}
+
+void EndFaultCheck(FaultCheck *f) { free(f); }
+
+void CleanUpLayout(CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want)
 {
   if (ct->natoms < 3) return;
   Cleanup *c = malloc(sizeof(Cleanup));
   if (c == NULL) return; /* the drawing stays as the repair left it */
-  Begin(c, ct, r);
+  Begin(c, ct, r, faces, want);
   Quality now = Assess(c, ct->x, ct->y);
   for (int pass = 0; pass < MAX_PASSES; pass++) {
-    if (now.crossings == 0 && now.inside == 0 && now.clash == 0.0 && now.stretch == 0.0) break;
+    if (now.crossings == 0 && now.inside == 0 && now.wrong == 0 && now.clash == 0.0 && now.stretch == 0.0) break;
     bool moved = Unstretch(c, &now);
     if (now.crossings > 0 || now.inside > 0) moved = Untangle(c, &now) || moved;
     if (!moved) break;

@@ -558,11 +558,13 @@ static int RunEntries(Run *r)
       written = WriteEntry(r, ct, "", r->mode);
       if (written) r->nWritten++;
     } else {
-      uint8_t lc = coordi(ct);
-      if (lc == 0) lc = CheckCoordi(ct);
       /* The new coordinates get the input's configuration; a failed
          layout's get none. */
-      int32_t undrawn = lc != COORDI_NO_MEMORY ? KeepConfiguration(ct, lc == 0) : 0;
+      StereoInfo *stereo = InputConfiguration(ct);
+      uint8_t lc = stereo != NULL ? (uint8_t)coordiKeeping(ct, stereo) : COORDI_NO_MEMORY;
+      if (lc == 0) lc = CheckCoordi(ct);
+      int32_t undrawn = lc != COORDI_NO_MEMORY ? KeepConfiguration(ct, stereo, lc == 0) : 0;
+      free(stereo);
       if (undrawn < 0) lc = COORDI_NO_MEMORY;
       if (lc == 0) {
         SpinCursorStop();

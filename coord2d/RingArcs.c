@@ -7,6 +7,9 @@
 #include "RingRedraw.h"
 
 #define TWO_PI (2.0 * LAYOUT_PI)
+/* Plain comparisons: the coordinates are finite, and these run often. */
+#define MIN2(a, b) ((a) < (b) ? (a) : (b))
+#define MAX2(a, b) ((a) > (b) ? (a) : (b))
 
 static double Cross(double ax, double ay, double bx, double by, double cx, double cy)
 {
@@ -26,8 +29,8 @@ static double PointToSegment2(double px, double py, double ax, double ay, double
 bool SegmentsCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
 {
   const double touch = 1e-4; /* ends this near the other segment meet it */
-  if (fmax(ax, bx) < fmin(cx, dx) - touch || fmax(cx, dx) < fmin(ax, bx) - touch ||
-      fmax(ay, by) < fmin(cy, dy) - touch || fmax(cy, dy) < fmin(ay, by) - touch)
+  if (MAX2(ax, bx) < MIN2(cx, dx) - touch || MAX2(cx, dx) < MIN2(ax, bx) - touch ||
+      MAX2(ay, by) < MIN2(cy, dy) - touch || MAX2(cy, dy) < MIN2(ay, by) - touch)
     return false;
   double d1 = Cross(cx, cy, dx, dy, ax, ay), d2 = Cross(cx, cy, dx, dy, bx, by);
   double d3 = Cross(ax, ay, bx, by, cx, cy), d4 = Cross(ax, ay, bx, by, dx, dy);
@@ -96,39 +99,62 @@ static void Group(const double *chord, int32_t m, Chords *g)
 
 /* The arc is parametrised by the half angle a (0 to pi/2) that the longest
    chord takes at the centre: radius longest / (2 sin a), and each chord c
-   takes the half angle asin(c sin a / longest). Total angle of the chords. */
-static double TotalAngle(const Chords *g, double a)
+   takes the half angle asin(c sin a / longest). Total angle of the chords,
+   and its derivative by a in *slope. */
+static double TotalAngle(const Chords *g, double a, double *slope)
 {
-  double t = 0.0, s = sin(a);
+  double t = 0.0, dt = 0.0, s = sin(a), c = cos(a);
   for (int32_t i = 0; i < g->n; i++) {
-    double h = g->len[i] == g->longest ? a : asin(g->len[i] * s / g->longest);
-    t += 2.0 * g->count[i] * h;
+    if (g->len[i] == g->longest) {
+      t += 2.0 * g->count[i] * a, dt += 2.0 * g->count[i];
+      continue;
+    }
+    double r = g->len[i] / g->longest, u = r * s;
+    t += 2.0 * g->count[i] * asin(u);
+    dt += 2.0 * g->count[i] * r * c / sqrt(1.0 - u * u);
   }
+  *slope = dt;
   return t;
 }
 
-/* Distance between the ends of the arc of half angle a. */
-static double Span(const Chords *g, double a)
+/* Distance between the ends of the arc of half angle a, and its
+   derivative by a in *slope. */
+static double Span(const Chords *g, double a, double *slope)
 {
-  return g->longest / sin(a) * sin(0.5 * TotalAngle(g, a));
+  double dt, t = TotalAngle(g, a, &dt), s = sin(a), c = cos(a), h = sin(0.5 * t);
+  *slope = g->longest * (cos(0.5 * t) * 0.5 * dt * s - h * c) / (s * s);
+  return g->longest / s * h;
 }
 
-#define BISECTION_STEPS 48 /* on an interval of pi/2: to 6e-15 */
+#define ROOT_STEPS 60 /* Newton steps, each kept inside the bracket by halving it */
+
+/* The half angle in (lo, hi) at which f (TotalAngle or Span) takes the
+   value goal, f falling (falling true) or rising over the bracket:
+   Newton's method, a step that leaves the bracket replaced by halving. */
+static double Root(const Chords *g, double (*f)(const Chords *, double, double *), double goal, bool falling,
+                   double lo, double hi)
+{
+  double a = 0.5 * (lo + hi);
+  for (int it = 0; it < ROOT_STEPS && hi - lo > 1e-15; it++) {
+    double slope, v = f(g, a, &slope) - goal;
+    if (v == 0.0) return a;
+    if ((v > 0.0) == falling)
+      lo = a;
+    else
+      hi = a;
+    double next = slope != 0.0 ? a - v / slope : lo - 1.0;
+    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    if (fabs(next - a) < 1e-15) return next;
+    a = next;
+  }
+  return a;
+}
+
+static double TotalOf(const Chords *g, double a, double *slope) { return TotalAngle(g, a, slope); }
 
 /* The half angle at which the chords go once round (the total angle grows
    with the half angle). */
-static double RoundAngle(const Chords *g)
-{
-  double lo = 0.0, hi = 0.5 * LAYOUT_PI;
-  for (int it = 0; it < BISECTION_STEPS; it++) {
-    double mid = 0.5 * (lo + hi);
-    if (TotalAngle(g, mid) < TWO_PI)
-      lo = mid;
-    else
-      hi = mid;
-  }
-  return 0.5 * (lo + hi);
-}
+static double RoundAngle(const Chords *g) { return Root(g, TotalOf, TWO_PI, false, 0.0, 0.5 * LAYOUT_PI); }
 
 bool SolveArc(const double *chord, int32_t m, double d, double *radius, double *angle)
 {
@@ -138,7 +164,8 @@ bool SolveArc(const double *chord, int32_t m, double d, double *radius, double *
   Chords g;
   Group(chord, m, &g);
   if (g.total <= d + 1e-9) return false;
-  bool round = TotalAngle(&g, 0.5 * LAYOUT_PI) >= TWO_PI;
+  double slope;
+  bool round = TotalAngle(&g, 0.5 * LAYOUT_PI, &slope) >= TWO_PI;
   double top = round ? RoundAngle(&g) : 0.5 * LAYOUT_PI;
   if (d < 1e-9) {
     /* A closed circle: the chords go once round. */
@@ -149,18 +176,10 @@ bool SolveArc(const double *chord, int32_t m, double d, double *radius, double *
   }
   /* The span falls from the total length of the chords (a near 0) to 0
      when they go once round. */
-  if (Span(&g, top) > d) return false;
-  double lo = 0.0, hi = top;
-  for (int it = 0; it < BISECTION_STEPS; it++) {
-    double mid = 0.5 * (lo + hi);
-    if (Span(&g, mid) > d)
-      lo = mid;
-    else
-      hi = mid;
-  }
-  double a = 0.5 * (lo + hi);
+  if (Span(&g, top, &slope) > d) return false;
+  double a = Root(&g, Span, d, true, 0.0, top);
   *radius = g.longest / (2.0 * sin(a));
-  *angle = TotalAngle(&g, a);
+  *angle = TotalAngle(&g, a, &slope);
   return true;
 }
 
@@ -190,12 +209,126 @@ void PlaceSolvedArc(double px, double py, double qx, double qy, const double *ch
   }
   /* Bulging left of P -> Q means turning clockwise round the centre. */
   double turnSense = d < 1e-9 ? (side > 0 ? -1.0 : 1.0) : -(double)side;
-  double a = atan2(py - *cy, px - *cx);
   X[0] = px, Y[0] = py;
+  /* Each vertex is the one before turned about the centre; chords of one
+     length turn it by one angle (computed once). */
+  double last = -1.0, c = 1.0, sn = 0.0;
   for (int32_t i = 0; i < m; i++) {
-    double s = chord[i] / (2.0 * R);
-    a += turnSense * 2.0 * asin(s < 1.0 ? s : 1.0);
-    X[i + 1] = *cx + R * cos(a), Y[i + 1] = *cy + R * sin(a);
+    if (chord[i] != last) {
+      double s = chord[i] / (2.0 * R), step = turnSense * 2.0 * asin(s < 1.0 ? s : 1.0);
+      c = cos(step), sn = sin(step), last = chord[i];
+    }
+    double ux = X[i] - *cx, uy = Y[i] - *cy;
+    X[i + 1] = *cx + c * ux - sn * uy, Y[i + 1] = *cy + sn * ux + c * uy;
   }
   if (d >= 1e-9) X[m] = qx, Y[m] = qy;
+}
+
+/* ------------------------------------------------------------ turned paths */
+
+#define PATH_ITERATIONS 60
+#define PATH_CLOSED 1e-9   /* how near the end must come to its goal */
+#define PATH_STEP 0.25     /* largest change of one turn in one iteration */
+#define PATH_TURN_LIMIT 1.92 /* about 110 degrees: no sharper turn is drawn */
+
+/* Vertices of the path from vertex 0, its first chord's direction and the
+   turns at vertices 1..m-1. */
+static void Trace(double x0, double y0, double dir, const double *chord, int32_t m, const double *turn, double *X,
+                  double *Y)
+{
+  double phi = dir;
+  X[0] = x0, Y[0] = y0;
+  for (int32_t k = 0; k < m; k++) {
+    if (k > 0) phi += turn[k];
+    X[k + 1] = X[k] + chord[k] * cos(phi), Y[k + 1] = Y[k] + chord[k] * sin(phi);
+  }
+}
+
+/* Solves the n x n system (n at most 3) in place; false when singular. */
+static bool Solve(double a[3][3], double *b, int n)
+{
+  for (int c = 0; c < n; c++) {
+    int piv = c;
+    for (int r = c + 1; r < n; r++)
+      if (fabs(a[r][c]) > fabs(a[piv][c])) piv = r;
+    if (fabs(a[piv][c]) < 1e-12) return false;
+    for (int k = 0; k < n; k++) {
+      double t = a[c][k];
+      a[c][k] = a[piv][k], a[piv][k] = t;
+    }
+    double t = b[c];
+    b[c] = b[piv], b[piv] = t;
+    for (int r = 0; r < n; r++) {
+      if (r == c) continue;
+      double f = a[r][c] / a[c][c];
+      for (int k = c; k < n; k++) a[r][k] -= f * a[c][k];
+      b[r] -= f * b[c];
+    }
+  }
+  for (int c = 0; c < n; c++) b[c] /= a[c][c];
+  return true;
+}
+
+/* The path is closed by the least change of its free turns (and, when open,
+   of its start direction) that brings its end to the goal: Gauss-Newton
+   steps of least norm, each turn changed by at most PATH_STEP at a time. */
+bool TurnedPath(double px, double py, double qx, double qy, const double *chord, int32_t m, bool closed, int sense,
+                double dir0, double *turn, const uint8_t *fixed, double *X, double *Y)
+{
+  if (m < 2) return false;
+  double dir = closed ? dir0 : atan2(Y[1] - Y[0], X[1] - X[0]);
+  if (closed) {
+    qx = px, qy = py;
+  } else {
+    /* Start in the direction that points the path's end at its goal. */
+    Trace(px, py, dir, chord, m, turn, X, Y);
+    if (hypot(X[m] - px, Y[m] - py) > 1e-9 && hypot(qx - px, qy - py) > 1e-9)
+      dir += atan2(qy - py, qx - px) - atan2(Y[m] - py, X[m] - px);
+  }
+  int32_t free = 0;
+  for (int32_t i = 1; i < m; i++) free += !fixed[i];
+  if (free + (closed ? 0 : 1) < (closed ? 3 : 2)) return false;
+  int nr = closed ? 3 : 2;
+  for (int it = 0; it <= PATH_ITERATIONS; it++) {
+    Trace(px, py, dir, chord, m, turn, X, Y);
+    double r[3] = {X[m] - qx, Y[m] - qy, 0.0};
+    if (closed) {
+      double total = 0.0;
+      for (int32_t i = 0; i < m; i++) total += turn[i];
+      r[2] = total - 2.0 * LAYOUT_PI * sense;
+    }
+    if (fabs(r[0]) + fabs(r[1]) + fabs(r[2]) < PATH_CLOSED) {
+      for (int32_t i = 1; i < m; i++)
+        if (!fixed[i] && fabs(turn[i]) > PATH_TURN_LIMIT) return false;
+      return true;
+    }
+    if (it == PATH_ITERATIONS) break;
+    /* Columns of the Jacobian: a turn at vertex i swings the rest of the
+       path about it; the start direction swings all of it about vertex 0. */
+    double jj[3][3] = {{0.0}}, lam[3] = {-r[0], -r[1], -r[2]};
+    for (int32_t i = closed ? 1 : 0; i < m; i++) {
+      if (i > 0 && fixed[i]) continue;
+      double col[3] = {-(Y[m] - Y[i]), X[m] - X[i], 1.0};
+      for (int a = 0; a < nr; a++)
+        for (int b = 0; b < nr; b++) jj[a][b] += col[a] * col[b];
+    }
+    if (!Solve(jj, lam, nr)) return false;
+    double step[MAXATOMS + 2], largest = 0.0;
+    for (int32_t i = closed ? 1 : 0; i < m; i++) {
+      step[i] = 0.0;
+      if (i > 0 && fixed[i]) continue;
+      double col[3] = {-(Y[m] - Y[i]), X[m] - X[i], 1.0};
+      for (int a = 0; a < nr; a++) step[i] += col[a] * lam[a];
+      if (fabs(step[i]) > largest) largest = fabs(step[i]);
+    }
+    double scale = largest > PATH_STEP ? PATH_STEP / largest : 1.0;
+    for (int32_t i = closed ? 1 : 0; i < m; i++) {
+      if (i > 0 && fixed[i]) continue;
+      if (i == 0)
+        dir += scale * step[0];
+      else
+        turn[i] += scale * step[i];
+    }
+  }
+  return false;
 }

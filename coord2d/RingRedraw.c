@@ -12,7 +12,14 @@
    - a system with large rings has its blocks of small rings drawn that way
      first, and each large ring is then closed round what is placed by a
      circular arc of unit bonds on which the blocks still to place ride as
-     rigid chords, turned so that they lie outside the arc. */
+     rigid chords, turned so that they lie outside the arc.
+
+   A large ring holding double bonds that are to be drawn in a configuration
+   (a trans one, above all) is not drawn on a plain arc, where every ring
+   double bond comes out cis: each turn of its outline at the atoms of such
+   a double bond takes the sense its configuration asks for (the same sense
+   at both atoms for cis, opposite senses for trans, conjugated double
+   bonds joined in a zigzag), and the other turns close the outline. */
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -23,23 +30,29 @@
 #define MAXSTARTS 10    /* start rings tried */
 #define VARIED_RUNS 3   /* runs of a growth whose placement is varied */
 #define SMALL_PART 20   /* parts this small get one run more varied */
-#define KEPT 16         /* growths relaxed and scored in full */
+#define KEPT 4          /* growths relaxed and scored in full */
+#ifndef POOL
+#define POOL 8          /* growths of one start ring relaxed a little, the best as grown */
+#endif
 #define KEPT_LARGE 4    /* the same for parts of more than SHORT_RELAX_ATOMS atoms */
 #define MAXSEEN 1024    /* growths told apart by their fingerprints */
 #define RELAX_SWEEPS 300
-#define SHORT_RELAX_SWEEPS 25
+#define SHORT_RELAX_SWEEPS 15
 #define SHORT_RELAX_ATOMS 40
 #define CLEAN_BONDS 0.05 /* summed squared deviations of a clean growth's bonds */
-#define RELAX_CONVERGED 1e-4 /* largest step of a sweep; coordinates are written to 4 decimals */
+#define RELAX_CONVERGED 1e-3 /* largest step of a sweep */
+#define OVER_RELAXATION 1.5
 #define CLOSE 0.75      /* atoms nearer than this are penalised */
 #define UNIT_TOLERANCE 0.01
 #define BOND_WEIGHT 2.0
 #define REPULSION_WEIGHT 1.0
+#define CONFIG_WEIGHT 0.5
 #define LARGE_ANGLE_SPAN 1.5 /* across an angle of large ring: at least about 97 degrees */
 
 /* Penalties of the score; a crossing or a substituent without room weighs
    more than any distortion. */
 #define CROSSING_PENALTY 1000.0
+#define CONFIG_PENALTY 500.0
 #define BLOCKED_PENALTY 3000.0
 #define CLOSE_PENALTY 2000.0
 #define BOND_PENALTY 200.0
@@ -59,6 +72,12 @@ typedef struct Part {
   int32_t nbr[MAXATOMS + 1][MAXNBRS];        /* ring neighbours within the part */
   int32_t subst[MAXATOMS + 1];                /* other neighbours: room is needed for them */
   SmallRings faces;                           /* its rings of up to SMALLRING atoms without a chord */
+  /* Its ring double bonds to be drawn in a configuration: the bond's atoms,
+     a ring neighbour of each, and whether those lie on one side of the
+     bond (+1) or on either side (-1). */
+  int32_t ncfg;
+  int32_t cfgA[MAXBONDS + 1], cfgB[MAXBONDS + 1], cfgNA[MAXBONDS + 1], cfgNB[MAXBONDS + 1];
+  int8_t cfgRel[MAXBONDS + 1];
 } Part;
 
 typedef struct Draft {
@@ -79,8 +98,48 @@ static bool HasRingNbr(const Part *p, int32_t a, int32_t b)
   return false;
 }
 
-/* Fills atoms, ring bonds and substituent counts from the cycles listed. */
-static void BuildPart(const CTBlk *ct, const int32_t *store, Part *p)
+/* The ring neighbour of atom a in the part, besides its partner b, that
+   shows a's side of the bond a=b: its reference neighbour ref when that is
+   one (*factor 1), else another (*factor -1: the reference lies opposite).
+   0 when a has none. */
+static int32_t ShowingNbr(const Part *p, int32_t a, int32_t b, int32_t ref, int *factor)
+{
+  int32_t other = 0;
+  for (int32_t k = 0; k < p->deg[a]; k++) {
+    int32_t n = p->nbr[a][k];
+    if (n == b) continue;
+    if (n == ref) {
+      *factor = 1;
+      return n;
+    }
+    if (other == 0) other = n;
+  }
+  *factor = -1;
+  return other;
+}
+
+/* The part's ring double bonds with a configuration to draw. */
+static void PartConfigurations(const CTBlk *ct, const Wanted *want, Part *p)
+{
+  p->ncfg = 0;
+  if (want == NULL || want->count == 0) return;
+  for (int32_t b = 1; b <= ct->nbonds; b++) {
+    if (want->config[b] == 0) continue;
+    int32_t A = ct->bondA[b], B = ct->bondB[b];
+    if (p->local[A] == 0 || p->local[B] == 0 || !HasRingNbr(p, A, B)) continue;
+    int fa, fb;
+    int32_t na = ShowingNbr(p, A, B, want->refA[b], &fa), nb = ShowingNbr(p, B, A, want->refB[b], &fb);
+    if (na == 0 || nb == 0) continue;
+    int32_t k = p->ncfg++;
+    p->cfgA[k] = A, p->cfgB[k] = B, p->cfgNA[k] = na, p->cfgNB[k] = nb;
+    p->cfgRel[k] = (int8_t)(want->config[b] * fa * fb);
+  }
+}
+
+/* Fills atoms, ring bonds and substituent counts from the cycles listed;
+   its small rings are those of the fragment's (faces) that run along its
+   ring bonds, or, without those, are found here. */
+static void BuildPart(const CTBlk *ct, const int32_t *store, const SmallRings *faces, const Wanted *want, Part *p)
 {
   p->n = p->nb = 0;
   memset(p->local, 0, sizeof p->local);
@@ -105,11 +164,26 @@ static void BuildPart(const CTBlk *ct, const int32_t *store, Part *p)
       p->nb++;
     }
   }
-  Graph g;
   for (int32_t i = 0; i < p->n; i++) {
     int32_t a = p->atom[i];
     p->subst[a] = ct->nbrCount[a] - p->deg[a];
   }
+  PartConfigurations(ct, want, p);
+  if (faces != NULL) {
+    p->faces.count = 0;
+    for (int32_t f = 0; f < faces->count; f++) {
+      int32_t len = faces->len[f];
+      bool along = true;
+      for (int32_t k = 0; k < len && along; k++) along = HasRingNbr(p, faces->atom[f][k], faces->atom[f][(k + 1) % len]);
+      if (!along) continue;
+      SmallRings *o = &p->faces;
+      o->len[o->count] = len;
+      for (int32_t k = 0; k < len; k++) o->atom[o->count][k] = faces->atom[f][k];
+      o->count++;
+    }
+    return;
+  }
+  Graph g;
   for (int32_t a = 0; a <= ct->natoms; a++) {
     g.count[a] = p->local[a] != 0 ? p->deg[a] : 0;
     for (int32_t k = 0; k < g.count[a]; k++) g.nbr[a][k + 1] = p->nbr[a][k];
@@ -119,13 +193,27 @@ static void BuildPart(const CTBlk *ct, const int32_t *store, Part *p)
 
 /* --------------------------------------------------------------- scoring */
 
+/* atan2 to within 2e-6 radians, for scores (a polynomial for the arctangent
+   on [0, 1], after Hastings), several times faster than the library's. */
+static double ScoreAtan2(double y, double x)
+{
+  double ax = fabs(x), ay = fabs(y);
+  if (ax == 0.0 && ay == 0.0) return 0.0;
+  double z = ax >= ay ? ay / ax : ax / ay, z2 = z * z;
+  double a = z * (0.99997726 + z2 * (-0.33262347 + z2 * (0.19354346 + z2 * (-0.11643287 + z2 * (0.05265332 +
+                                                                                                   z2 * -0.01172120)))));
+  if (ay > ax) a = 0.5 * LAYOUT_PI - a;
+  if (x < 0.0) a = LAYOUT_PI - a;
+  return y < 0.0 ? -a : a;
+}
+
 /* Interior angle of a cycle at its k-th atom, from the cycle's turning sense. */
 static double InteriorAngle(const Draft *d, const int32_t *store, int32_t s, int32_t k, double sense)
 {
   int32_t len = CycleLen(store, s);
   int32_t a = CycleAtom(store, s, (k + len - 1) % len), b = CycleAtom(store, s, k), c = CycleAtom(store, s, (k + 1) % len);
   double ux = d->x[b] - d->x[a], uy = d->y[b] - d->y[a], vx = d->x[c] - d->x[b], vy = d->y[c] - d->y[b];
-  double turnAngle = atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+  double turnAngle = ScoreAtan2(ux * vy - uy * vx, ux * vx + uy * vy);
   return LAYOUT_PI - sense * turnAngle;
 }
 
@@ -154,7 +242,8 @@ static bool FreeSpot(const Part *p, const Draft *d, int32_t a, double sx, double
 {
   for (int32_t i = 0; i < p->n; i++) {
     int32_t b = p->atom[i];
-    if (b != a && hypot(d->x[b] - sx, d->y[b] - sy) < 0.45) return false;
+    double dx = d->x[b] - sx, dy = d->y[b] - sy;
+    if (b != a && dx * dx + dy * dy < 0.45 * 0.45) return false;
   }
   for (int32_t f = 0; f < p->faces.count; f++)
     if (InsidePolygon(sx, sy, d->x, d->y, p->faces.atom[f], p->faces.len[f])) return false;
@@ -195,29 +284,115 @@ static bool SubstituentRoom(const Part *p, const Draft *d, int32_t a, double *di
   return best > 0.0;
 }
 
-static bool Blocked(const Part *p, const Draft *d, int32_t a)
+static int32_t PlacedNbrs(const Part *p, const Draft *d, int32_t a, int32_t *out);
+
+/* How near the placed atoms of the part come to the spot one bond out
+   from atom a in direction dir, where its first substituent goes: the sum
+   of the squared shortfalls below one bond length. */
+static double SpotCrowding(const Part *p, const Draft *d, int32_t a, double dir)
 {
-  double dir;
-  return !SubstituentRoom(p, d, a, &dir);
+  double sx = d->x[a] + cos(dir), sy = d->y[a] + sin(dir), c = 0.0;
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t b = p->atom[i];
+    if (b == a || !d->placed[b]) continue;
+    double dx = d->x[b] - sx, dy = d->y[b] - sy, d2 = dx * dx + dy * dy;
+    if (d2 >= 1.0) continue;
+    double short1 = 1.0 - sqrt(d2);
+    c += short1 * short1;
+  }
+  return c;
+}
+
+/* Crowding of the substituent spots of the placed atoms whose ring
+   neighbours are all placed, each spot in the middle of the atom's widest
+   free angle. */
+static double PlacedSpotCrowding(const Part *p, const Draft *d)
+{
+  double c = 0.0;
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atom[i], nb[MAXNBRS];
+    if (p->subst[a] == 0 || !d->placed[a]) continue;
+    int32_t k = PlacedNbrs(p, d, a, nb);
+    if (k < p->deg[a]) continue;
+    double gap, dir = GapDirection(d->x, d->y, a, nb, k, &gap);
+    c += SpotCrowding(p, d, a, dir);
+  }
+  return c;
 }
 
 typedef struct Measures {
-  int32_t crossings, blocked;
-  double close, bonds, angles;
+  int32_t crossings, blocked, wrong;
+  double close, spots, bonds, angles;
 } Measures;
 
-static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
+/* Whether cycle s holds a double bond of the part to be drawn in a
+   configuration: such a cycle is no regular polygon. */
+static bool CycleConfigured(const Part *p, const int32_t *store, int32_t s)
 {
-  Measures m = {0, 0, 0.0, 0.0, 0.0};
+  for (int32_t k = 0; k < p->ncfg; k++)
+    if (InCycle(store, s, p->cfgA[k]) && InCycle(store, s, p->cfgB[k])) return true;
+  return false;
+}
+
+/* Side of the line A -> B on which point s lies: +1 left, -1 right, 0 on it. */
+static int LineSide(const Draft *d, int32_t A, int32_t B, int32_t s)
+{
+  double ux = d->x[B] - d->x[A], uy = d->y[B] - d->y[A], len = sqrt(ux * ux + uy * uy);
+  if (len < 1e-9) return 0;
+  double across = (ux * (d->y[s] - d->y[A]) - uy * (d->x[s] - d->x[A])) / len;
+  return across > 0.05 ? 1 : across < -0.05 ? -1 : 0;
+}
+
+/* Whether the k-th configuration of the part is drawn (both atoms placed). */
+static bool ConfigurationDrawn(const Part *p, const Draft *d, int32_t k)
+{
+  int a = LineSide(d, p->cfgA[k], p->cfgB[k], p->cfgNA[k]), b = LineSide(d, p->cfgA[k], p->cfgB[k], p->cfgNB[k]);
+  return a != 0 && b != 0 && (a == b ? 1 : -1) == p->cfgRel[k];
+}
+
+/* Configurations of the part not drawn, among those whose atoms are placed. */
+static int32_t WrongPlaced(const Part *p, const Draft *d)
+{
+  int32_t wrong = 0;
+  for (int32_t k = 0; k < p->ncfg; k++)
+    if (d->placed[p->cfgA[k]] && d->placed[p->cfgB[k]] && d->placed[p->cfgNA[k]] && d->placed[p->cfgNB[k]])
+      wrong += !ConfigurationDrawn(p, d, k);
+  return wrong;
+}
+
+/* The measures of a drawing of the part; with room false, without the room
+   of its substituents (blocked and spots stay 0), which costs most. A
+   drawing whose crossings and configurations alone score at least 'bound'
+   is measured no further. */
+static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, bool room, double bound)
+{
+  Measures m = {0, 0, 0, 0.0, 0.0, 0.0, 0.0};
+  for (int32_t k = 0; k < p->ncfg; k++) m.wrong += !ConfigurationDrawn(p, d, k);
+  /* Bonds whose boxes lie apart (by more than SegmentsCross lets touch)
+     are passed over first. */
+  double lox[MAXBONDS + 1], hix[MAXBONDS + 1], loy[MAXBONDS + 1], hiy[MAXBONDS + 1];
+  for (int32_t i = 0; i < p->nb; i++) {
+    double ax = d->x[p->ba[i]], bx = d->x[p->bb[i]], ay = d->y[p->ba[i]], by = d->y[p->bb[i]];
+    lox[i] = (ax < bx ? ax : bx) - 1e-4, hix[i] = ax < bx ? bx : ax;
+    loy[i] = (ay < by ? ay : by) - 1e-4, hiy[i] = ay < by ? by : ay;
+  }
   for (int32_t i = 0; i < p->nb; i++)
     for (int32_t j = i + 1; j < p->nb; j++) {
+      if (hix[i] < lox[j] || hix[j] < lox[i] || hiy[i] < loy[j] || hiy[j] < loy[i]) continue;
       int32_t a = p->ba[i], b = p->bb[i], c = p->ba[j], e = p->bb[j];
       if (a == c || a == e || b == c || b == e) continue;
       if (SegmentsCross(d->x[a], d->y[a], d->x[b], d->y[b], d->x[c], d->y[c], d->x[e], d->y[e])) m.crossings++;
     }
+  if (CROSSING_PENALTY * m.crossings + CONFIG_PENALTY * m.wrong >= bound) return m;
   for (int32_t i = 0; i < p->n; i++) {
     int32_t a = p->atom[i];
-    if (p->subst[a] > 0 && Blocked(p, d, a)) m.blocked++;
+    double dir;
+    if (room && p->subst[a] > 0) {
+      if (SubstituentRoom(p, d, a, &dir))
+        m.spots += SpotCrowding(p, d, a, dir);
+      else
+        m.blocked++;
+    }
     for (int32_t j = i + 1; j < p->n; j++) {
       int32_t b = p->atom[j];
       if (HasRingNbr(p, a, b)) continue;
@@ -228,12 +403,12 @@ static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
     }
   }
   for (int32_t i = 0; i < p->nb; i++) {
-    double len = hypot(d->x[p->ba[i]] - d->x[p->bb[i]], d->y[p->ba[i]] - d->y[p->bb[i]]);
+    double dx = d->x[p->ba[i]] - d->x[p->bb[i]], dy = d->y[p->ba[i]] - d->y[p->bb[i]], len = sqrt(dx * dx + dy * dy);
     m.bonds += (len - 1.0) * (len - 1.0);
   }
   for (int32_t c = 0; c < p->ncyc; c++) {
     int32_t s = p->cyc[c], len = CycleLen(store, s);
-    if (len > SMALLRING) continue;
+    if (len > SMALLRING || CycleConfigured(p, store, s)) continue;
     double sense = SignedArea(d, store, s) >= 0.0 ? 1.0 : -1.0, ideal = LAYOUT_PI - 2.0 * LAYOUT_PI / len;
     for (int32_t k = 0; k < len; k++) {
       double dev = InteriorAngle(d, store, s, k, sense) - ideal;
@@ -243,17 +418,23 @@ static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
   return m;
 }
 
+static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
+{
+  return MeasureOf(p, store, d, true, HUGE_VAL);
+}
+
 static double Score(const Measures *m)
 {
-  return CROSSING_PENALTY * m->crossings + BLOCKED_PENALTY * m->blocked + CLOSE_PENALTY * m->close +
-         BOND_PENALTY * m->bonds + ANGLE_PENALTY * m->angles;
+  return CROSSING_PENALTY * m->crossings + BLOCKED_PENALTY * m->blocked + CONFIG_PENALTY * m->wrong +
+         CLOSE_PENALTY * (m->close + m->spots) + BOND_PENALTY * m->bonds + ANGLE_PENALTY * m->angles;
 }
 
 /* A drawing that needs no mending: unit ring bonds, nothing crossing,
-   nothing on top of anything, room for every substituent. */
+   nothing on top of anything, room for every substituent, every ring
+   double bond in its configuration. */
 static bool Sound(const Part *p, const Draft *d, const Measures *m)
 {
-  if (m->crossings > 0 || m->blocked > 0) return false;
+  if (m->crossings > 0 || m->blocked > 0 || m->wrong > 0) return false;
   for (int32_t i = 0; i < p->nb; i++) {
     double len = hypot(d->x[p->ba[i]] - d->x[p->bb[i]], d->y[p->ba[i]] - d->y[p->bb[i]]);
     if (fabs(len - 1.0) > UNIT_TOLERANCE) return false;
@@ -273,10 +454,48 @@ static bool Sound(const Part *p, const Draft *d, const Measures *m)
    of at least 1.0 between other atoms; each atom in turn moves to where the
    distances to its partners are best kept (majorisation). Large rings keep
    the distances across their angles as they are, but open angles narrower
-   than about 97 degrees. */
-static void Relax(const Part *p, const int32_t *store, Draft *d, double *target, double *weight, int sweeps)
+   than about 97 degrees; so do rings that hold a double bond to be drawn
+   in a configuration. A ring double bond drawn in its configuration
+   keeps the distance between the ring neighbours that show it, which
+   differs between cis and trans. */
+/* Working space of the relaxation: targets and weights between the part's
+   atoms (indexed in the part), the same as lists per atom, and the atoms'
+   positions. */
+typedef struct RelaxSpace {
+  double target[MAXATOMS * MAXATOMS], weight[MAXATOMS * MAXATOMS];
+  int32_t first[MAXATOMS + 1], partner[MAXATOMS * MAXATOMS];
+  double goal[MAXATOMS * MAXATOMS], pull[MAXATOMS * MAXATOMS];
+  int32_t nearFirst[MAXATOMS + 1], near[MAXATOMS * MAXATOMS]; /* other atoms within NEAR of each */
+  double x[MAXATOMS], y[MAXATOMS];
+} RelaxSpace;
+
+/* Atoms without a target push apart only nearer than 1.0. Those within
+   NEAR are listed, and the list is made again before any atom may have
+   moved by half of the margin since: no pair beyond the list comes nearer
+   than 1.0 before, so the list gives what a scan of all pairs would, in
+   the same order. */
+#define NEAR 2.0
+#define NEAR_MARGIN (0.5 * (NEAR - 1.0))
+
+static void ListNear(RelaxSpace *sp, int32_t n)
+{
+  int32_t k = 0;
+  for (int32_t i = 0; i < n; i++) {
+    sp->nearFirst[i] = k;
+    const double *row = sp->weight + (size_t)i * n;
+    for (int32_t j = 0; j < n; j++) {
+      if (j == i || row[j] != 0.0) continue;
+      double dx = sp->x[i] - sp->x[j], dy = sp->y[i] - sp->y[j];
+      if (dx * dx + dy * dy < NEAR * NEAR) sp->near[k++] = j;
+    }
+  }
+  sp->nearFirst[n] = k;
+}
+
+static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp, int sweeps)
 {
   int32_t n = p->n;
+  double *target = sp->target, *weight = sp->weight;
   for (int32_t i = 0; i < n * n; i++) target[i] = 0.0, weight[i] = 0.0;
 #define AT(i, j) ((i) * n + (j))
   for (int32_t b = 0; b < p->nb; b++) {
@@ -286,12 +505,13 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, double *target,
   }
   for (int32_t c = 0; c < p->ncyc; c++) {
     int32_t s = p->cyc[c], len = CycleLen(store, s);
+    bool regular = len <= SMALLRING && !CycleConfigured(p, store, s);
     for (int32_t k = 0; k < len; k++) {
       int32_t a = CycleAtom(store, s, k), e = CycleAtom(store, s, (k + 2) % len);
       int32_t i = p->local[a] - 1, j = p->local[e] - 1;
       if (i == j || weight[AT(i, j)] == BOND_WEIGHT) continue;
       double t, w;
-      if (len <= SMALLRING) {
+      if (regular) {
         t = 2.0 * sin(0.5 * (LAYOUT_PI - 2.0 * LAYOUT_PI / len)), w = 0.3;
         if (weight[AT(i, j)] == 0.3 && target[AT(i, j)] < t) continue; /* the smaller ring's angle */
       } else {
@@ -303,37 +523,59 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, double *target,
       weight[AT(i, j)] = weight[AT(j, i)] = w;
     }
   }
+  for (int32_t k = 0; k < p->ncfg; k++) {
+    int32_t a = p->cfgNA[k], e = p->cfgNB[k], i = p->local[a] - 1, j = p->local[e] - 1;
+    if (i == j || weight[AT(i, j)] >= BOND_WEIGHT || !ConfigurationDrawn(p, d, k)) continue;
+    target[AT(i, j)] = target[AT(j, i)] = hypot(d->x[a] - d->x[e], d->y[a] - d->y[e]);
+    weight[AT(i, j)] = weight[AT(j, i)] = CONFIG_WEIGHT;
+  }
+  /* Each atom's partners with a target, as lists; the others only push
+     away atoms nearer than 1.0. */
+  int32_t k = 0;
+  for (int32_t i = 0; i < n; i++) {
+    sp->first[i] = k;
+    for (int32_t j = 0; j < n; j++)
+      if (j != i && weight[AT(i, j)] > 0.0) sp->partner[k] = j, sp->goal[k] = target[AT(i, j)], sp->pull[k++] = weight[AT(i, j)];
+    sp->x[i] = d->x[p->atom[i]], sp->y[i] = d->y[p->atom[i]];
+  }
+  sp->first[n] = k;
+  double *X = sp->x, *Y = sp->y, travel = NEAR_MARGIN; /* the largest move of an atom since the list */
   for (int sweep = 0; sweep < sweeps; sweep++) {
-    double moved = 0.0;
+    double moved = 0.0, farthest = 0.0;
     for (int32_t i = 0; i < n; i++) {
-      int32_t a = p->atom[i];
-      double sx = 0.0, sy = 0.0, sw = 0.0;
-      for (int32_t j = 0; j < n; j++) {
-        if (j == i) continue;
-        int32_t b = p->atom[j];
-        double t = target[AT(i, j)], w = weight[AT(i, j)];
-        double dx = d->x[a] - d->x[b], dy = d->y[a] - d->y[b], d2 = dx * dx + dy * dy;
-        if (w == 0.0) {
-          if (d2 >= 1.0) continue;
-          t = 1.0, w = REPULSION_WEIGHT;
-        }
-        double dist = sqrt(d2);
+      if (travel + farthest >= NEAR_MARGIN) ListNear(sp, n), travel = farthest = 0.0;
+      double xi = X[i], yi = Y[i], sx = 0.0, sy = 0.0, sw = 0.0;
+      for (int32_t q = sp->first[i]; q < sp->first[i + 1]; q++) {
+        int32_t j = sp->partner[q];
+        double dx = xi - X[j], dy = yi - Y[j], dist = sqrt(dx * dx + dy * dy);
         if (dist < 1e-6) {
           /* On the same spot: part them along a fixed direction. */
           dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
         }
-        sx += w * (d->x[b] + t * dx / dist);
-        sy += w * (d->y[b] + t * dy / dist);
-        sw += w;
+        double f = sp->goal[q] / dist, w = sp->pull[q];
+        sx += w * (X[j] + f * dx), sy += w * (Y[j] + f * dy), sw += w;
+      }
+      for (int32_t q = sp->nearFirst[i]; q < sp->nearFirst[i + 1]; q++) {
+        int32_t j = sp->near[q];
+        double dx = xi - X[j], dy = yi - Y[j], d2 = dx * dx + dy * dy;
+        if (d2 >= 1.0) continue;
+        double dist = sqrt(d2);
+        if (dist < 1e-6) dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
+        sx += REPULSION_WEIGHT * (X[j] + dx / dist), sy += REPULSION_WEIGHT * (Y[j] + dy / dist);
+        sw += REPULSION_WEIGHT;
       }
       if (sw == 0.0) continue;
-      double nx = sx / sw, ny = sy / sw;
-      double step = fabs(nx - d->x[a]) + fabs(ny - d->y[a]);
+      double nx = sx / sw, ny = sy / sw, step = fabs(nx - xi) + fabs(ny - yi);
       if (step > moved) moved = step;
-      d->x[a] = nx, d->y[a] = ny;
+      if (OVER_RELAXATION * step > farthest) farthest = OVER_RELAXATION * step;
+      /* Over-relaxed: the step goes half as far again, which converges in
+         fewer sweeps. */
+      X[i] = xi + OVER_RELAXATION * (nx - xi), Y[i] = yi + OVER_RELAXATION * (ny - yi);
     }
+    travel += farthest;
     if (moved < RELAX_CONVERGED) break;
   }
+  for (int32_t i = 0; i < n; i++) d->x[p->atom[i]] = X[i], d->y[p->atom[i]] = Y[i];
 #undef AT
 }
 
@@ -378,6 +620,170 @@ static int32_t PlacedNbrs(const Part *p, const Draft *d, int32_t a, int32_t *out
   return k;
 }
 
+/* ------------------------------------------------ turns for configurations */
+
+/* The configuration asked of the double bond between path vertices i and
+   i+1, as the relation of the vertices before and after it (vert[i-1] and
+   vert[i+2]): +1 on one side of the bond, -1 on either side, 0 when no
+   configuration of the part lies there or those are not ring bonds. */
+static int PathRelation(const Part *p, int32_t u, int32_t a, int32_t b, int32_t v)
+{
+  if (u == b || v == a || u == v || !HasRingNbr(p, u, a) || !HasRingNbr(p, b, v)) return 0;
+  for (int32_t k = 0; k < p->ncfg; k++) {
+    int32_t sa, sb;
+    if (p->cfgA[k] == a && p->cfgB[k] == b)
+      sa = p->cfgNA[k], sb = p->cfgNB[k];
+    else if (p->cfgA[k] == b && p->cfgB[k] == a)
+      sa = p->cfgNB[k], sb = p->cfgNA[k];
+    else
+      continue;
+    /* Another ring neighbour than the one that shows the configuration lies
+       on the other side of the bond. */
+    return p->cfgRel[k] * (u == sa ? 1 : -1) * (v == sb ? 1 : -1);
+  }
+  return 0;
+}
+
+/* Turns at the vertices of a path of the part's atoms vert[0..nv-1] (open:
+   at its inner vertices 1..nv-2; closed: at all of them, going round) that
+   show the configurations of the double bonds between them. The vertex
+   before a double bond lies on the side of the turn at its first atom, the
+   vertex after it on the side of the turn at its second: a configuration
+   links the senses of those two turns (the same for one side, opposite for
+   either side), and the single bond between two such double bonds links
+   them as opposite (a conjugated chain is drawn as a zigzag). Each group of
+   linked turns takes the senses that agree with 'sense' at most of its
+   vertices (on a tie, pattern 0 gives its first vertex 'sense', pattern 1
+   the other); a group with both senses is fixed at turns of 60 degrees.
+   Returns the number of fixed vertices, or -1 when every turn of a closed
+   path is linked. */
+static int32_t PlanTurns(const Part *p, const int32_t *vert, int32_t nv, bool closed, int sense, int pattern,
+                         double *turn, uint8_t *fixed)
+{
+  int8_t link[MAXATOMS + 2] = {0}; /* link[i]: between vertices i and i+1 */
+  bool doubleBond[MAXATOMS + 2] = {false};
+  for (int32_t i = 0; i < nv; i++) fixed[i] = 0, turn[i] = 0.0;
+  if (p->ncfg == 0 || nv < 4) return 0;
+#define V(i) vert[((i) + nv) % nv]
+  int32_t first = closed ? 0 : 1, last = closed ? nv - 1 : nv - 3; /* edges whose ends both turn */
+  bool any = false;
+  for (int32_t i = first; i <= last; i++) {
+    link[i] = (int8_t)PathRelation(p, V(i - 1), V(i), V(i + 1), V(i + 2));
+    doubleBond[i] = link[i] != 0;
+    any = any || doubleBond[i];
+  }
+  if (!any) return 0;
+  for (int32_t i = first; i <= last; i++) {
+    int32_t before = closed ? (i + nv - 1) % nv : i - 1, after = closed ? (i + 1) % nv : i + 1;
+    if (link[i] == 0 && before >= first && after <= last && doubleBond[before] && doubleBond[after]) link[i] = -1;
+  }
+  /* Groups of linked vertices, walked from a vertex whose edge before it
+     holds no link. */
+  int32_t start = first;
+  if (closed) {
+    start = -1;
+    for (int32_t v = 0; v < nv && start < 0; v++)
+      if (link[(v + nv - 1) % nv] == 0) start = v;
+    if (start < 0) return -1;
+  }
+  int32_t count = closed ? nv : nv - 2, fixedCount = 0;
+  int8_t sign[MAXATOMS + 2];
+  for (int32_t t = 0; t < count;) {
+    /* One group: vertices start+t .. start+t+size-1. */
+    int32_t size = 1, agree;
+    int32_t v0 = (start + t) % (closed ? nv : nv + 1);
+    sign[v0] = 1;
+    while (t + size < count) {
+      int32_t prev = closed ? (start + t + size - 1) % nv : start + t + size - 1;
+      if (link[prev] == 0) break;
+      int32_t v = closed ? (prev + 1) % nv : prev + 1;
+      sign[v] = (int8_t)(sign[prev] * link[prev]);
+      size++;
+    }
+    agree = 0;
+    for (int32_t k = 0; k < size; k++) agree += sign[closed ? (v0 + k) % nv : v0 + k] == sense;
+    bool flip = 2 * agree < size || (2 * agree == size && (sign[v0] == sense) != (pattern == 0));
+    bool mixed = agree != 0 && agree != size;
+    for (int32_t k = 0; k < size; k++) {
+      int32_t v = closed ? (v0 + k) % nv : v0 + k;
+      if (flip) sign[v] = (int8_t)-sign[v];
+      if (!mixed) continue;
+      fixed[v] = 1, turn[v] = sign[v] * LAYOUT_PI / 3.0;
+      fixedCount++;
+    }
+    t += size;
+  }
+#undef V
+  return fixedCount;
+}
+
+/* Draws cycle s of the part as a closed outline whose turns show the
+   configurations of its double bonds (PlanTurns, the outline turning
+   left), in place of a regular polygon. False when it holds none or its
+   outline does not close. */
+static bool ConfiguredPolygon(const Part *p, const int32_t *store, int32_t s, int pattern, Draft *d)
+{
+  if (p->ncfg == 0) return false;
+  int32_t len = CycleLen(store, s), vert[MAXREDCYC + 1], rv[MAXREDCYC + 1];
+  double turn[MAXREDCYC + 1], rt[MAXREDCYC + 1], chord[MAXREDCYC + 1], X[MAXREDCYC + 2], Y[MAXREDCYC + 2];
+  uint8_t fixed[MAXREDCYC + 1], rf[MAXREDCYC + 1];
+  for (int32_t k = 0; k < len; k++) vert[k] = CycleAtom(store, s, k);
+  if (PlanTurns(p, vert, len, true, 1, pattern, turn, fixed) <= 0) return false;
+  /* The outline starts at a fixed vertex: its turn closes it. */
+  int32_t f0 = 0, nfree = 0;
+  while (!fixed[f0]) f0++;
+  double fixedSum = 0.0;
+  for (int32_t k = 0; k < len; k++) {
+    rv[k] = vert[(f0 + k) % len], rt[k] = turn[(f0 + k) % len], rf[k] = fixed[(f0 + k) % len];
+    chord[k] = 1.0;
+    if (rf[k])
+      fixedSum += rt[k];
+    else
+      nfree++;
+  }
+  if (nfree == 0) return false;
+  for (int32_t k = 0; k < len; k++)
+    if (!rf[k]) rt[k] = (2.0 * LAYOUT_PI - fixedSum) / nfree;
+  if (!TurnedPath(0.0, 0.0, 0.0, 0.0, chord, len, true, 1, 0.0, rt, rf, X, Y)) return false;
+  for (int32_t k = 0; k < len; k++) d->x[rv[k]] = X[k], d->y[rv[k]] = Y[k], d->placed[rv[k]] = 1;
+  return true;
+}
+
+/* Turns a run of path vertices vert[0..m] placed on an arc (X, Y) so that
+   its turns show the configurations of the double bonds among its inner
+   vertices; the other turns keep the arc's as nearly as the path allows.
+   False, with X and Y untouched, when it holds none or the turned path
+   does not reach the run's end. */
+static bool ConfiguredRun(const Part *p, const int32_t *vert, const double *chord, int32_t m, int pattern, double *X,
+                          double *Y)
+{
+  if (p->ncfg == 0 || m < 3) return false;
+  double turn[MAXATOMS + 2], arc[MAXATOMS + 2], total = 0.0, TX[MAXATOMS + 2], TY[MAXATOMS + 2];
+  uint8_t fixed[MAXATOMS + 2];
+  for (int32_t i = 1; i < m; i++) {
+    double ux = X[i] - X[i - 1], uy = Y[i] - Y[i - 1], vx = X[i + 1] - X[i], vy = Y[i + 1] - Y[i];
+    arc[i] = atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+    total += arc[i];
+  }
+  int sense = total >= 0.0 ? 1 : -1;
+  if (PlanTurns(p, vert, m + 1, false, sense, pattern, turn, fixed) <= 0) return false;
+  double moved = 0.0;
+  int32_t nfree = 0;
+  for (int32_t i = 1; i < m; i++) {
+    if (fixed[i])
+      moved += arc[i] - turn[i];
+    else
+      nfree++;
+  }
+  if (nfree == 0) return false;
+  for (int32_t i = 1; i < m; i++)
+    if (!fixed[i]) turn[i] = arc[i] + moved / nfree;
+  for (int32_t i = 0; i <= m; i++) TX[i] = X[i], TY[i] = Y[i];
+  if (!TurnedPath(X[0], Y[0], X[m], Y[m], chord, m, false, sense, 0.0, turn, fixed, TX, TY)) return false;
+  for (int32_t i = 0; i <= m; i++) X[i] = TX[i], Y[i] = TY[i];
+  return true;
+}
+
 /* Draws a cycle with a single placed atom as a regular polygon through it,
    its centre in the widest free direction of that atom. */
 static void PolygonAt(const Part *p, Draft *d, const int32_t *store, int32_t s, int32_t at)
@@ -405,21 +811,51 @@ static void StraightRun(double px, double py, double qx, double qy, int32_t m, d
   }
 }
 
+/* Arcs of unit bonds solved so far: the growths of a part share their
+   first runs, and so the arcs they are drawn on. */
+#define ARC_MEMO 64
+typedef struct ArcMemo {
+  int32_t count, next;
+  int32_t m[ARC_MEMO];
+  double span[ARC_MEMO], radius[ARC_MEMO], angle[ARC_MEMO];
+  bool ok[ARC_MEMO];
+} ArcMemo;
+
+/* SolveArc for m unit chords, remembered. */
+static bool UnitArc(ArcMemo *memo, const double *chord, int32_t m, double span, double *radius, double *angle)
+{
+  for (int32_t i = 0; i < memo->count; i++)
+    if (memo->m[i] == m && memo->span[i] == span) {
+      *radius = memo->radius[i], *angle = memo->angle[i];
+      return memo->ok[i];
+    }
+  bool ok = SolveArc(chord, m, span, radius, angle);
+  int32_t i = memo->next;
+  memo->next = (memo->next + 1) % ARC_MEMO;
+  if (memo->count < ARC_MEMO) memo->count++;
+  memo->m[i] = m, memo->span[i] = span, memo->radius[i] = *radius, memo->angle[i] = *angle, memo->ok[i] = ok;
+  return ok;
+}
+
 /* Grows a drawing of the part from one start cycle. Each run of a cycle
    that closes on placed atoms goes on an arc of unit bonds on the side its
    crowding prefers; digit i (base 3) of 'variant' puts the i-th run on the
-   other side (1) or straight across (2) instead. Returns the number of
-   runs placed. */
-static int32_t Grow(const Part *p, const int32_t *store, int32_t first, uint32_t variant, Draft *d)
+   other side (1) or straight across (2) instead. A cycle that holds double
+   bonds to be drawn in a configuration gets turns that show them (pattern
+   0 or 1, as PlanTurns). Returns the number of runs placed. */
+static int32_t Grow(const Part *p, const int32_t *store, int32_t first, uint32_t variant, int pattern, ArcMemo *memo,
+                    Draft *d)
 {
   bool drawn[MAXREDCYC + 1] = {false};
   memset(d->placed, 0, sizeof d->placed);
   int32_t s0 = p->cyc[first], n0 = CycleLen(store, s0);
   double X[MAXATOMS + 2], Y[MAXATOMS + 2], D[MAXATOMS + 2];
-  spiro(1.5708, 0.0, 0.0, 1.0, n0, X, Y, D);
-  for (int32_t k = 0; k < n0; k++) {
-    int32_t a = CycleAtom(store, s0, k);
-    d->x[a] = X[k + 1], d->y[a] = Y[k + 1], d->placed[a] = 1;
+  if (!ConfiguredPolygon(p, store, s0, pattern, d)) {
+    spiro(1.5708, 0.0, 0.0, 1.0, n0, X, Y, D);
+    for (int32_t k = 0; k < n0; k++) {
+      int32_t a = CycleAtom(store, s0, k);
+      d->x[a] = X[k + 1], d->y[a] = Y[k + 1], d->placed[a] = 1;
+    }
   }
   drawn[first] = true;
   int32_t choices = 0;
@@ -455,7 +891,7 @@ static int32_t Grow(const Part *p, const int32_t *store, int32_t first, uint32_t
       double chord[MAXATOMS + 1], AX[3][MAXATOMS + 2], AY[3][MAXATOMS + 2], cx, cy;
       for (int32_t i = 0; i <= run; i++) chord[i] = 1.0;
       double crowd[2], R, theta, span = hypot(d->x[after] - d->x[before], d->y[after] - d->y[before]);
-      bool arc = SolveArc(chord, run + 1, span, &R, &theta);
+      bool arc = UnitArc(memo, chord, run + 1, span, &R, &theta);
       for (int side = 0; side < 2; side++) {
         int sgn = side == 0 ? 1 : -1;
         if (arc)
@@ -472,6 +908,11 @@ static int32_t Grow(const Part *p, const int32_t *store, int32_t first, uint32_t
       if (digit == 1) take = 1 - take;
       if (digit == 2) take = 2;
       choices++;
+      if (take < 2 && p->ncfg > 0) {
+        int32_t vert[MAXATOMS + 2];
+        for (int32_t i = 0; i <= run + 1; i++) vert[i] = CycleAtom(store, s, (k + i) % len);
+        ConfiguredRun(p, vert, chord, run + 1, pattern, AX[take], AY[take]);
+      }
       for (int32_t i = 1; i <= run; i++) {
         int32_t a = CycleAtom(store, s, (k + i) % len);
         d->x[a] = AX[take][i], d->y[a] = AY[take][i], d->placed[a] = 1;
@@ -484,39 +925,43 @@ static int32_t Grow(const Part *p, const int32_t *store, int32_t first, uint32_t
 /* ------------------------------------------------------- drawing a part */
 
 typedef struct Work {
-  Draft trial, kept[KEPT];
-  double *target, *weight;
+  Draft trial, kept[KEPT], pool[POOL];
+  int32_t nkept;
+  ArcMemo arcs;
+  RelaxSpace *space;
 } Work;
 
 /* A fingerprint of a drawing of the part, to the third decimal, the same
-   for the same drawing turned or moved as a whole. */
+   for the same drawing turned, moved or mirrored as a whole (a ring system
+   is placed in the layout either way round). */
 static uint64_t Signature(const Part *p, const Draft *d)
 {
   int32_t a0 = p->atom[0], a1 = p->atom[1];
   double ux = d->x[a1] - d->x[a0], uy = d->y[a1] - d->y[a0], len = hypot(ux, uy);
   if (len < 1e-9) len = 1.0;
   ux /= len, uy /= len;
-  uint64_t sig = 0;
+  uint64_t sig = 0, mirrored = 0;
   for (int32_t i = 0; i < p->n; i++) {
     int32_t a = p->atom[i];
     double vx = d->x[a] - d->x[a0], vy = d->y[a] - d->y[a0];
-    uint64_t along = (uint64_t)llround(1000.0 * (vx * ux + vy * uy)), across = (uint64_t)llround(1000.0 * (vy * ux - vx * uy));
-    sig = sig * 1000003u + along * 7919u + across;
+    int64_t along = llround(1000.0 * (vx * ux + vy * uy)), across = llround(1000.0 * (vy * ux - vx * uy));
+    sig = sig * 1000003u + (uint64_t)along * 7919u + (uint64_t)across;
+    mirrored = mirrored * 1000003u + (uint64_t)along * 7919u + (uint64_t)-across;
   }
-  return sig;
+  return sig < mirrored ? sig : mirrored;
 }
 
-/* Keeps the drawing among the 'room' best so far. */
-static void Keep(Work *w, int32_t *nkept, int32_t room, const Draft *d)
+/* Keeps the drawing among the 'room' best so far in kept[]. */
+static void Keep(Draft *kept, int32_t *nkept, int32_t room, const Draft *d)
 {
   int32_t worst = 0;
   if (*nkept < room) {
-    w->kept[(*nkept)++] = *d;
+    kept[(*nkept)++] = *d;
     return;
   }
   for (int32_t i = 1; i < room; i++)
-    if (w->kept[i].score > w->kept[worst].score) worst = i;
-  if (d->score < w->kept[worst].score) w->kept[worst] = *d;
+    if (kept[i].score > kept[worst].score) worst = i;
+  if (d->score < kept[worst].score) kept[worst] = *d;
 }
 
 /* Takes a scored drawing into the best one, and into the best one that has
@@ -524,7 +969,8 @@ static void Keep(Work *w, int32_t *nkept, int32_t room, const Draft *d)
 static void Consider(const Draft *d, const Measures *m, Draft *best, Draft *safe, const Measures *limit)
 {
   if (d->score < best->score) *best = *d;
-  if (safe != NULL && m->crossings <= limit->crossings && m->blocked <= limit->blocked && d->score < safe->score)
+  if (safe != NULL && m->crossings <= limit->crossings && m->blocked <= limit->blocked && m->wrong <= limit->wrong &&
+      d->score < safe->score)
     *safe = *d;
 }
 
@@ -536,15 +982,16 @@ static void Consider(const Draft *d, const Measures *m, Draft *best, Draft *safe
 static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Work *w, Draft *best, Draft *safe)
 {
   int32_t nkept = 0;
-  Measures limit = {0, 0, 0.0, 0.0, 0.0};
+  Measures limit = {0, 0, 0, 0.0, 0.0, 0.0, 0.0};
   best->score = 1.0e300;
+  w->arcs.count = w->arcs.next = 0;
   if (given != NULL) {
     limit = Measure(p, store, given);
     *best = *given;
     best->score = Score(&limit);
     *safe = *best;
     w->trial = *given;
-    Relax(p, store, &w->trial, w->target, w->weight, RELAX_SWEEPS);
+    Relax(p, store, &w->trial, w->space, RELAX_SWEEPS);
     Measures m = Measure(p, store, &w->trial);
     w->trial.score = Score(&m);
     Consider(&w->trial, &m, best, safe, &limit);
@@ -562,13 +1009,16 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
   bool clean = false;
   uint64_t seen[MAXSEEN];
   int32_t nseen = 0;
-  for (int32_t st = 0; st < starts; st++) {
-    int32_t choices = Grow(p, store, order[st], 0u, &w->trial);
+  int patterns = p->ncfg > 0 ? 2 : 1;
+  bool large = p->n > SHORT_RELAX_ATOMS;
+  for (int32_t st = 0; st < starts * patterns; st++) {
+    int pattern = st % patterns;
+    int32_t choices = Grow(p, store, order[st / patterns], 0u, pattern, &w->arcs, &w->trial), npool = 0;
     uint32_t variants = 1u;
     int32_t varied = p->n <= SMALL_PART ? VARIED_RUNS + 1 : VARIED_RUNS;
     for (int32_t i = 0; i < choices && i < varied; i++) variants *= 3u;
     for (uint32_t variant = 0; variant < variants; variant++) {
-      if (variant > 0) Grow(p, store, order[st], variant, &w->trial);
+      if (variant > 0) Grow(p, store, order[st / patterns], variant, pattern, &w->arcs, &w->trial);
       /* Variants often grow the same drawing (a run whose other side is
          the same arc, a start ring like one tried): each is weighed once. */
       uint64_t sig = Signature(p, &w->trial);
@@ -576,20 +1026,37 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
       for (int32_t i = 0; i < nseen && !known; i++) known = seen[i] == sig;
       if (known) continue;
       if (nseen < MAXSEEN) seen[nseen++] = sig;
-      /* Small parts are ranked after a short relaxation (an arc that runs
-         into other atoms often only needs it), large ones as grown. */
-      if (p->n <= SHORT_RELAX_ATOMS) Relax(p, store, &w->trial, w->target, w->weight, SHORT_RELAX_SWEEPS);
-      Measures m = Measure(p, store, &w->trial);
+      /* Growths are pooled by their shape alone; room for substituents is
+         weighed for the pooled ones. */
+      /* A growth that cannot enter the pool is not measured in full. */
+      double worst = 0.0;
+      for (int32_t i = 0; i < npool; i++) worst = w->pool[i].score > worst ? w->pool[i].score : worst;
+      Measures m = MeasureOf(p, store, &w->trial, false, npool < POOL ? HUGE_VAL : worst);
       w->trial.score = Score(&m);
-      if (p->n > SHORT_RELAX_ATOMS) w->trial.score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
-      Keep(w, &nkept, p->n <= SHORT_RELAX_ATOMS ? KEPT : KEPT_LARGE, &w->trial);
-      clean = clean || (p->n <= SHORT_RELAX_ATOMS && m.crossings == 0 && m.blocked == 0 && m.close == 0.0 && m.bonds < CLEAN_BONDS);
+      if (large) w->trial.score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
+      Keep(w->pool, &npool, POOL, &w->trial);
+    }
+    /* The best growths of this start ring: those of small parts are ranked
+       after a short relaxation (an arc that runs into other atoms often
+       only needs it), those of large parts as grown. */
+    for (int32_t i = 0; i < npool; i++) {
+      if (!large) Relax(p, store, &w->pool[i], w->space, SHORT_RELAX_SWEEPS);
+      Measures m = Measure(p, store, &w->pool[i]);
+      w->pool[i].score = Score(&m);
+      if (large) {
+        w->pool[i].score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
+        Keep(w->kept, &nkept, KEPT_LARGE, &w->pool[i]);
+        continue;
+      }
+      Keep(w->kept, &nkept, KEPT, &w->pool[i]);
+      clean = clean || (m.crossings == 0 && m.blocked == 0 && m.wrong == 0 && m.close == 0.0 && m.bonds < CLEAN_BONDS);
     }
     /* A start ring that gave a clean drawing is enough. */
     if (clean) break;
   }
+  w->nkept = nkept;
   for (int32_t i = 0; i < nkept; i++) {
-    Relax(p, store, &w->kept[i], w->target, w->weight, RELAX_SWEEPS);
+    Relax(p, store, &w->kept[i], w->space, RELAX_SWEEPS);
     Measures m = Measure(p, store, &w->kept[i]);
     w->kept[i].score = Score(&m);
     Consider(&w->kept[i], &m, best, given != NULL ? safe : NULL, &limit);
@@ -735,10 +1202,14 @@ static bool CloseLargeCycle(const Part *p, const int32_t *store, int32_t s, Bloc
     double gap, centreDir = GapDirection(d->x, d->y, before, nbr, PlacedNbrs(p, d, before, nbr), &gap);
     double bestScore = 0.0;
     bool any = false;
-    for (int side = 1; side >= -1; side -= 2) {
+    for (int trialNo = 0; trialNo < 4; trialNo++) {
+      /* Either side, and for double bonds to be drawn in a configuration
+         both patterns of turns. */
+      int side = trialNo % 2 == 0 ? 1 : -1, pattern = trialNo / 2;
       double X[MAXATOMS + 2], Y[MAXATOMS + 2], cx, cy;
       if (!PlaceArc(d->x[before], d->y[before], d->x[after], d->y[after], chord, nv - 1, side, centreDir, X, Y, &cx, &cy))
         continue;
+      if (!ConfiguredRun(p, vert, chord, nv - 1, pattern, X, Y) && pattern > 0) continue;
       *trial = *d;
       uint8_t fresh[MAXATOMS + 1] = {0};
       double radius = hypot(X[0] - cx, Y[0] - cy);
@@ -754,7 +1225,8 @@ static bool CloseLargeCycle(const Part *p, const int32_t *store, int32_t s, Bloc
         double xx = single ? X[v] : X[v + 1], xy = single ? Y[v] : Y[v + 1];
         PlaceBlock(p, bl, blockAt[v], a, exit, X[v], Y[v], xx, xy, cx, cy, radius, trial, fresh);
       }
-      double score = CROSSING_PENALTY * PlacedCrossings(p, trial) + FreshCrowding(p, trial, fresh);
+      double score = CROSSING_PENALTY * PlacedCrossings(p, trial) + CONFIG_PENALTY * WrongPlaced(p, trial) +
+                     CLOSE_PENALTY * PlacedSpotCrowding(p, trial) + FreshCrowding(p, trial, fresh);
       if (!any || score < bestScore) {
         bestScore = score, any = true;
         trial[0].score = score;
@@ -772,7 +1244,8 @@ static bool CloseLargeCycle(const Part *p, const int32_t *store, int32_t s, Bloc
 /* Draws a system with large rings: blocks of small rings first, each in a
    frame of its own, then the large cycles closed round them one by one,
    the longest first, then those with the most atoms placed. */
-static bool DrawLarge(const CTBlk *ct, const Part *p, const int32_t *store, const Draft *given, Work *w, Part *sub,
+static bool DrawLarge(const CTBlk *ct, const Wanted *want, const Part *p, const int32_t *store, const Draft *given,
+                      Work *w, Part *sub,
                       Blocks *bl, Draft *d, Draft *scratch)
 {
   /* Blocks: small cycles that share atoms, joined. */
@@ -815,7 +1288,7 @@ static bool DrawLarge(const CTBlk *ct, const Part *p, const int32_t *store, cons
       while (parent[root] != root) root = parent[root];
       if (CycleLen(store, p->cyc[c]) <= SMALLRING && label[root] == blk) sub->cyc[sub->ncyc++] = p->cyc[c];
     }
-    BuildPart(ct, store, sub);
+    BuildPart(ct, store, NULL, want, sub);
     DrawPart(sub, store, given, w, scratch, &scratch[1]);
     for (int32_t i = 0; i < sub->n; i++) {
       int32_t a = sub->atom[i];
@@ -835,7 +1308,7 @@ static bool DrawLarge(const CTBlk *ct, const Part *p, const int32_t *store, cons
       d->x[a] = bl->frame.x[a], d->y[a] = bl->frame.y[a], d->placed[a] = 1;
     }
     bl->placed[first] = true;
-  } else {
+  } else if (!ConfiguredPolygon(p, store, s0, 0, d)) {
     double X[MAXATOMS + 2], Y[MAXATOMS + 2], D[MAXATOMS + 2];
     spiro(1.5708, 0.0, 0.0, 1.0, n0, X, Y, D);
     for (int32_t k = 0; k < n0; k++) {
@@ -883,24 +1356,27 @@ static void Hold(const Part *p, const Draft *d, Redrawn *out, int32_t alt)
   }
 }
 
-int RedrawRingSystems(const CTBlk *ct, const Rings *r, Redrawn *out)
+int RedrawRingSystems(const CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want, Redrawn *out)
 {
   Redraw *rd = NULL;
   const int32_t *store = r->store;
   memset(out->changed, 0, sizeof out->changed);
   out->count = 0;
-  bool any = false, differ = false;
+  bool any = false;
+  int32_t distinct = 0; /* alternatives that differ, beyond the first */
   for (int32_t sys = 1; sys <= ct->nringsys; sys++) {
     if (rd == NULL) {
-      rd = calloc(1, sizeof(Redraw));
+      /* Every field is written before it is read: no need to clear the lot. */
+      rd = malloc(sizeof(Redraw));
       if (rd == NULL) return COORDI_NO_MEMORY;
+      rd->work.space = NULL;
     }
     Part *p = &rd->part;
     p->ncyc = 0;
     for (int32_t c = 1; c <= ct->nredcyc; c++)
       if (r->cycSys[c] == sys) p->cyc[p->ncyc++] = r->redStart[c];
     if (p->ncyc == 0) continue;
-    BuildPart(ct, store, p);
+    BuildPart(ct, store, faces, want, p);
     Draft *given = &rd->given;
     memset(given->placed, 0, sizeof given->placed);
     for (int32_t i = 0; i < p->n; i++) {
@@ -911,39 +1387,65 @@ int RedrawRingSystems(const CTBlk *ct, const Rings *r, Redrawn *out)
     if (Sound(p, given, &limit)) continue;
     given->score = Score(&limit);
 
-    if (rd->work.target == NULL) {
-      rd->work.target = malloc(sizeof(double) * MAXATOMS * MAXATOMS);
-      rd->work.weight = malloc(sizeof(double) * MAXATOMS * MAXATOMS);
-      if (rd->work.target == NULL || rd->work.weight == NULL) {
-        free(rd->work.target);
-        free(rd->work.weight);
+    if (rd->work.space == NULL) {
+      rd->work.space = malloc(sizeof(RelaxSpace));
+      if (rd->work.space == NULL) {
         free(rd);
         return COORDI_NO_MEMORY;
       }
     }
-    DrawPart(p, store, given, &rd->work, &rd->best, &rd->safe);
+    /* Large rings round blocks of small ones first: the blocks are drawn
+       with the same working space as the whole part after them. */
     bool large = false, small = false;
     for (int32_t c = 0; c < p->ncyc; c++) {
       large = large || CycleLen(store, p->cyc[c]) > SMALLRING;
       small = small || CycleLen(store, p->cyc[c]) <= SMALLRING;
     }
-    if (large && small && DrawLarge(ct, p, store, given, &rd->work, &rd->sub, &rd->blocks, &rd->other, rd->scratch)) {
+    bool arcs = large && small && DrawLarge(ct, want, p, store, given, &rd->work, &rd->sub, &rd->blocks, &rd->other,
+                                             rd->scratch);
+    DrawPart(p, store, given, &rd->work, &rd->best, &rd->safe);
+    int32_t ncand = rd->work.nkept;
+    const Draft *cand[KEPT + 1];
+    for (int32_t i = 0; i < ncand; i++) cand[i] = &rd->work.kept[i];
+    if (arcs) {
       for (int round = 0; round < 2; round++) {
-        if (round == 1) Relax(p, store, &rd->other, rd->work.target, rd->work.weight, RELAX_SWEEPS);
+        if (round == 1) Relax(p, store, &rd->other, rd->work.space, RELAX_SWEEPS);
         Measures m = Measure(p, store, &rd->other);
         rd->other.score = Score(&m);
         Consider(&rd->other, &m, &rd->best, &rd->safe, &limit);
       }
+      cand[ncand++] = &rd->other;
     }
     bool bestTaken = rd->best.score < given->score, safeTaken = rd->safe.score < given->score;
-    if (bestTaken) Hold(p, &rd->best, out, 0), any = true;
-    if (safeTaken) Hold(p, &rd->safe, out, 1);
-    differ = differ || bestTaken != safeTaken || (safeTaken && rd->safe.score != rd->best.score);
+    uint64_t sig[REDRAWN_ALTERNATIVES];
+    if (bestTaken) Hold(p, &rd->best, out, 0), any = true, sig[0] = Signature(p, &rd->best);
+    if (safeTaken) Hold(p, &rd->safe, out, 1), sig[1] = Signature(p, &rd->safe);
+    if (bestTaken != safeTaken || (safeTaken && rd->safe.score != rd->best.score)) distinct = distinct > 2 ? distinct : 2;
+    if (!bestTaken) continue;
+    if (!safeTaken) sig[1] = sig[0];
+    /* The next best drawings, each unlike those held, best first. */
+    for (int32_t i = 1; i < ncand; i++)
+      for (int32_t j = i; j > 0 && cand[j - 1]->score > cand[j]->score; j--) {
+        const Draft *t = cand[j];
+        cand[j] = cand[j - 1];
+        cand[j - 1] = t;
+      }
+    int32_t alt = 2;
+    for (int32_t i = 0; i < ncand && alt < REDRAWN_ALTERNATIVES; i++) {
+      if (cand[i]->score >= given->score) break;
+      uint64_t s = Signature(p, cand[i]);
+      bool known = false;
+      for (int32_t k = 0; k < alt && !known; k++) known = sig[k] == s;
+      if (known) continue;
+      Hold(p, cand[i], out, alt);
+      sig[alt++] = s;
+      distinct = distinct > alt ? distinct : alt;
+    }
+    for (; alt < REDRAWN_ALTERNATIVES; alt++) Hold(p, &rd->best, out, alt);
   }
-  out->count = !any ? 0 : differ ? 2 : 1;
+  out->count = !any ? 0 : distinct > 1 ? distinct : 1;
   if (rd != NULL) {
-    free(rd->work.target);
-    free(rd->work.weight);
+    free(rd->work.space);
     free(rd);
   }
   return COORDI_OK;

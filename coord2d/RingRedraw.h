@@ -17,6 +17,28 @@ extern "C" {
 
 #define SMALLRING 8 /* cycles up to this size are drawn as polygons; longer ones as arcs */
 
+/* ------------------------------------------------------- configurations */
+
+/* The cis/trans configurations a fragment's layout is to draw: per bond,
+   +1 when its reference neighbours refA (at bondA) and refB (at bondB) lie
+   on one side of the bond (cis), -1 when on either side (trans), 0 when the
+   bond has none to draw. */
+typedef struct Wanted {
+  int32_t count; /* bonds with a configuration */
+  int8_t config[MAXBONDS + 1];
+  int32_t refA[MAXBONDS + 1], refB[MAXBONDS + 1];
+} Wanted;
+
+/* The configuration drawn of double bond A=B with the atoms sa at A and sb
+   at B: +1 on one side, -1 on either side, 0 when one lies on the bond
+   line (then the other substituent of its atom, if any, decides). */
+int8_t DrawnRelation(const CTBlk *ct, int32_t A, int32_t B, int32_t sa, int32_t sb, const double *x,
+                     const double *y);
+
+/* Bonds with a configuration that the drawing x, y does not show; ring
+   bonds only (with ringOnly) or every one. */
+int32_t WrongConfigurations(const CTBlk *ct, const Wanted *w, const double *x, const double *y, bool ringOnly);
+
 /* ------------------------------------------------------------- geometry */
 
 /* True when the segments AB and CD meet: they cross, or an end of one lies
@@ -45,6 +67,19 @@ bool PlaceArc(double px, double py, double qx, double qy, const double *chord, i
 void PlaceSolvedArc(double px, double py, double qx, double qy, const double *chord, int32_t m, int side,
                     double centreDir, double radius, double angle, double *X, double *Y, double *cx, double *cy);
 
+/* A path of m chords whose turns (radians, left positive) at the vertices
+   flagged fixed keep the values given in turn[], the others being changed
+   as little as they can be for the path to close. Open (closed false): the
+   path runs from vertex 0 at P to vertex m at Q, turn[1..m-1] are the turns
+   at its inner vertices, X, Y hold a first guess on entry (its first chord
+   gives the start direction) and the path on return. Closed: the chords go
+   round from vertex 0 back to it, turn[0..m-1] (turn[0] fixed) adding up
+   to the whole turn of sense 'sense' (+1 or -1), vertex 0 at P and the
+   first chord in direction dir0. False when the turns cannot close the
+   path, or only with a free turn sharper than about 110 degrees. */
+bool TurnedPath(double px, double py, double qx, double qy, const double *chord, int32_t m, bool closed, int sense,
+                double dir0, double *turn, const uint8_t *fixed, double *X, double *Y);
+
 /* ------------------------------------------------------------- small rings */
 
 /* Every ring of at most SMALLRING atoms that has no chord, over a ring
@@ -56,6 +91,8 @@ typedef struct SmallRings {
   int32_t atom[MAXSMALLRINGS][SMALLRING];
 } SmallRings;
 void FindSmallRings(const Graph *g, int32_t natoms, SmallRings *out);
+/* The same over a fragment's ring graph (ringNbr, empty columns skipped). */
+void FragmentFaces(const CTBlk *ct, SmallRings *out);
 
 /* ------------------------------------------------------------ ring systems */
 
@@ -63,10 +100,12 @@ void FindSmallRings(const Graph *g, int32_t natoms, SmallRings *out);
    alternative, the positions and substituent directions of the atoms of
    every system drawn again (changed flags them). Alternative 0 takes each
    system's best drawing; alternative 1 its best drawing with no more
-   crossings and substituents without room than drsm's. */
-#define REDRAWN_ALTERNATIVES 2
+   crossings, substituents without room and ring double bonds in another
+   configuration than drsm's (or drsm's own); further alternatives the next
+   best drawings (or the best one, for a system that has no more). */
+#define REDRAWN_ALTERNATIVES 4
 typedef struct Redrawn {
-  int32_t count; /* alternatives that differ from drsm's drawing and from each other: 0, 1 or 2 */
+  int32_t count; /* alternatives that differ from drsm's drawing and from each other, 0 to REDRAWN_ALTERNATIVES */
   uint8_t changed[REDRAWN_ALTERNATIVES][MAXATOMS + 1];
   double x[REDRAWN_ALTERNATIVES][MAXATOMS + 1], y[REDRAWN_ALTERNATIVES][MAXATOMS + 1];
   double dir[REDRAWN_ALTERNATIVES][MAXATOMS + 1];
@@ -74,28 +113,43 @@ typedef struct Redrawn {
 
 /* Checks every ring system of the fragment as drsm drew it (each in its own
    frame) and draws again those that are broken: bonds off length, crossing
-   bonds, atoms on top of each other, a substituent without room. Result 0
-   or COORDI_NO_MEMORY. */
-int RedrawRingSystems(const CTBlk *ct, const Rings *r, Redrawn *out);
+   bonds, atoms on top of each other, a substituent without room, a ring
+   double bond in another configuration than the one wanted. faces are the
+   fragment's small rings (FragmentFaces). Result 0 or COORDI_NO_MEMORY. */
+int RedrawRingSystems(const CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want, Redrawn *out);
 void ApplyRedrawn(CTBlk *ct, const Redrawn *rd, int32_t alternative);
 
 /* Faults of a finished drawing, for the choice between drawings: bonds
    that cross or touch, atoms and bond middles inside a small ring of
-   another ring system (or of none), and the spread of the bond lengths
+   another ring system (or of none), ring double bonds drawn in another
+   configuration than the one wanted, and the spread of the bond lengths
    (standard deviation over mean). */
 typedef struct DrawingFaults {
-  int32_t crossings, inside;
+  int32_t crossings, inside, wrong;
   double spread;
 } DrawingFaults;
-DrawingFaults MeasureDrawing(const CTBlk *ct, const Rings *r);
+DrawingFaults MeasureDrawing(const CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want);
+
+/* The same counts for a whole table of several fragments, whose ring
+   systems (per atom, 0 for none) and ring bonds are given: crossings and
+   atoms or bonds inside the small rings, of any drawing x, y of it.
+   BeginFaultCheck finds the small rings once (NULL when memory runs out). */
+typedef struct FaultCount {
+  int32_t crossings, inside;
+} FaultCount;
+typedef struct FaultCheck FaultCheck;
+FaultCheck *BeginFaultCheck(const CTBlk *ct, const int32_t *ringSys, const bool *ringBond);
+FaultCount CountFaults(const FaultCheck *f, const double *x, const double *y);
+void EndFaultCheck(FaultCheck *f);
 
 /* ---------------------------------------------------------------- clean-up */
 
 /* After the overlap repair: stretched chain bonds shortened and crossing
    bonds untangled by rigid moves of branches, each move kept only when the
    drawing gets worse in no respect (crossings, atoms inside small rings,
-   clashes, stretched bonds) and better in one. */
-void CleanUpLayout(CTBlk *ct, const Rings *r);
+   clashes, stretched bonds, configurations not drawn) and better in one.
+   faces: the fragment's small rings, or NULL to find them here. */
+void CleanUpLayout(CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want);
 
 #ifdef __cplusplus
 }

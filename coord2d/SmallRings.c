@@ -63,3 +63,15 @@ void FindSmallRings(const Graph *g, int32_t natoms, SmallRings *out)
     w.on[s] = false;
   }
 }
+
+void FragmentFaces(const CTBlk *ct, SmallRings *out)
+{
+  Graph g;
+  for (int32_t a = 0; a <= ct->natoms; a++) {
+    g.count[a] = 0;
+    if (a == 0) continue;
+    for (int32_t k = 1; k <= ct->ringNbrCount[a]; k++)
+      if (ct->ringNbr[a][k] != 0 && g.count[a] < MAXNBRS) g.nbr[a][++g.count[a]] = ct->ringNbr[a][k];
+  }
+  FindSmallRings(&g, ct->natoms, out);
+}

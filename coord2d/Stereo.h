@@ -79,11 +79,14 @@ int8_t BondConfiguration(const CTBlk *ct, int32_t bond, int32_t refA, int32_t re
 int32_t DrawDoubleBonds(CTBlk *ct, const StereoInfo *s);
 int32_t DrawWedges(CTBlk *ct, const StereoInfo *s);
 
-/* The whole step after the layout of mode 0 (DrawnConfiguration.c), for
-   a layout that succeeded (laidOut) or failed: the number of
+/* Mode 0 (DrawnConfiguration.c): the configuration of the input, perceived
+   once before the layout (which draws ring double bonds in it; NULL when
+   memory runs out; released with free), and the step after the layout,
+   for a layout that succeeded (laidOut) or failed: the number of
    configurations written as "either" because the new layout cannot show
    them, or -1 when memory runs out. */
-int32_t KeepConfiguration(CTBlk *ct, bool laidOut);
+StereoInfo *InputConfiguration(const CTBlk *ct);
+int32_t KeepConfiguration(CTBlk *ct, const StereoInfo *s, bool laidOut);
 
 #ifdef __cplusplus
 }

@@ -2,8 +2,10 @@
 // layout by measures computed here, independently of the layout code: the
 // spread of bond lengths, bonds that cross or touch, atoms and bonds drawn
 // inside a small ring they are no part of, and atoms on top of each other.
-// The macrocycles are held against RDKit's drawing of them (the fixture's
-// own coordinates).
+// Every fixture is laid out as mode 0 lays it out, through the run driver
+// (the layout, then the input's configurations drawn on it), and the
+// written records are judged. The macrocycles are held against RDKit's
+// drawing of them (the 2D fixture's own coordinates).
 #include "OrmundTestUtil.h"
 
 #include <algorithm>
@@ -204,31 +206,64 @@ double Closest(const Drawing &d)
   return best / MeanBond(d);
 }
 
-// Every entry of a fixture: the drawing as read and Ormund's layout of it
-// (empty when refused), with the layout code.
+// The records of an SD file as drawings: title (or the name item), the
+// comment line, coordinates and bonds.
+struct Record {
+  Drawing d;
+  std::string comment;
+};
+
+std::vector<Record> ReadDrawings(const std::string &path)
+{
+  std::vector<Record> out;
+  std::vector<std::string> lines = Lines(ReadFile(path));
+  for (size_t i = 0; i + 3 < lines.size();) {
+    Record r;
+    r.d.name = lines[i];
+    r.comment = lines[i + 2];
+    int na = std::stoi(lines[i + 3].substr(0, 3)), nb = std::stoi(lines[i + 3].substr(3, 3));
+    r.d.n = na;
+    r.d.x.assign(1, 0.0), r.d.y.assign(1, 0.0);
+    for (int k = 0; k < na; k++) {
+      const std::string &l = lines[i + 4 + k];
+      r.d.x.push_back(std::stod(l.substr(0, 10)));
+      r.d.y.push_back(std::stod(l.substr(10, 10)));
+    }
+    for (int k = 0; k < nb; k++) {
+      const std::string &l = lines[i + 4 + na + k];
+      r.d.bonds.push_back({std::stoi(l.substr(0, 3)), std::stoi(l.substr(3, 3))});
+    }
+    for (i += 4 + na + nb; i < lines.size() && lines[i] != "$$$$"; i++)
+      if (lines[i] == "> <name>" && i + 1 < lines.size()) r.d.name = lines[i + 1];
+    i++;
+    out.push_back(r);
+  }
+  return out;
+}
+
+// Every entry of a fixture: the drawing as given and Ormund's (empty when
+// the layout refused it, with the reason in 'reason').
 struct Laid {
   Drawing given, drawn;
-  int code;
+  std::string reason;
 };
 
 std::vector<Laid> LayOutFile(const std::string &file)
 {
-  std::vector<Laid> out;
-  FILE *fp = fopen(DataPath(file).c_str(), "r");
-  EXPECT_NE(fp, nullptr) << file;
-  if (fp == nullptr) return out;
-  for (;;) {
-    Table t;
-    if (ReadSDF(fp, t.ct, 1) != SDF_OK) break;
+  ScratchDir dir;
+  std::string out = dir.File("out.sdf");
+  RunMain({DataPath(file), out});
+  std::vector<Record> given = ReadDrawings(DataPath(file)), written = ReadDrawings(out);
+  EXPECT_EQ(given.size(), written.size()) << file;
+  std::vector<Laid> laid;
+  for (size_t k = 0; k < given.size() && k < written.size(); k++) {
     Laid l;
-    l.given = FromTable(t.ct);
-    l.code = coordi(t.ct);
-    if (l.code == 0) l.code = CheckCoordi(t.ct);
-    if (l.code == 0) l.drawn = FromTable(t.ct);
-    out.push_back(l);
+    l.given = given[k].d;
+    l.reason = written[k].comment;
+    if (l.reason.empty()) l.drawn = written[k].d;
+    laid.push_back(l);
   }
-  fclose(fp);
-  return out;
+  return laid;
 }
 
 double Percentile95(std::vector<double> v)
@@ -294,28 +329,85 @@ TEST(Depiction, ArcsOfGivenChordsJoinTheirEnds)
   EXPECT_FALSE(PlaceArc(0.0, 0.0, 3.0, 0.0, chord, 3, 1, 0.0, X, Y, &cx, &cy));
 }
 
-// The macrocycle panel: every drawing as tight as RDKit's or tighter, with
-// no more crossing bonds than RDKit's drawing of the same molecule, nothing
-// inside a small ring and no atoms on top of each other.
+// Paths whose turns at some vertices are fixed (a trans double bond's
+// zigzag): the other turns close them with the chords' lengths kept, and
+// the fixed turns stay as they were.
+TEST(Depiction, TurnedPathsCloseKeepingTheirFixedTurns)
+{
+  const double kPi = 3.14159265358979;
+  auto turnAt = [](const std::vector<double> &X, const std::vector<double> &Y, int i, int n) {
+    int a = (i + n - 1) % n, c = (i + 1) % n;
+    double ux = X[i] - X[a], uy = Y[i] - Y[a], vx = X[c] - X[i], vy = Y[c] - Y[i];
+    return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+  };
+  // Closed: rings of 8 to 14 atoms with one trans double bond at vertices 0 and 1.
+  for (int n = 8; n <= 14; n++) {
+    std::vector<double> chord(n, 1.0), turn(n), X(n + 1), Y(n + 1);
+    std::vector<uint8_t> fixed(n, 0);
+    turn[0] = kPi / 3, turn[1] = -kPi / 3, fixed[0] = fixed[1] = 1;
+    for (int k = 2; k < n; k++) turn[k] = 2 * kPi / (n - 2);
+    ASSERT_TRUE(TurnedPath(0, 0, 0, 0, chord.data(), n, true, 1, 0.0, turn.data(), fixed.data(), X.data(), Y.data()))
+        << n;
+    EXPECT_NEAR(X[n], X[0], 1e-6) << n;
+    EXPECT_NEAR(Y[n], Y[0], 1e-6) << n;
+    for (int k = 0; k < n; k++) {
+      EXPECT_NEAR(std::hypot(X[k + 1] - X[k], Y[k + 1] - Y[k]), 1.0, 1e-9) << n;
+      double t = turnAt(X, Y, k, n);
+      if (fixed[k]) {
+        EXPECT_NEAR(t, turn[k], 1e-6) << n << " vertex " << k;
+      }
+      EXPECT_LE(std::fabs(t), 1.92 + 1e-9) << n << " vertex " << k;
+    }
+    // Vertices 7 and 2, before and after the double bond 0=1, lie on either side of it.
+    double before = Y[n - 1] - Y[0], after = Y[2] - Y[1];
+    EXPECT_LT(before * after, 0.0) << n;
+  }
+  // Open: a run of 9 unit chords between two points 4 apart, a zigzag fixed at vertices 3 to 6.
+  std::vector<double> chord(9, 1.0), X(10), Y(10), turn(9, 0.2);
+  std::vector<uint8_t> fixed(9, 0);
+  for (int k = 3; k <= 6; k++) turn[k] = (k % 2 == 1 ? 1 : -1) * kPi / 3, fixed[k] = 1;
+  for (int k = 0; k <= 9; k++) X[k] = 0.4 * k, Y[k] = k == 0 || k == 9 ? 0.0 : 1.0;
+  ASSERT_TRUE(TurnedPath(0, 0, 4, 0, chord.data(), 9, false, 1, 0.0, turn.data(), fixed.data(), X.data(), Y.data()));
+  EXPECT_NEAR(X[9], 4.0, 1e-6);
+  EXPECT_NEAR(Y[9], 0.0, 1e-6);
+  for (int k = 0; k < 9; k++) EXPECT_NEAR(std::hypot(X[k + 1] - X[k], Y[k + 1] - Y[k]), 1.0, 1e-9);
+  // Chords that cannot reach: three unit chords between points 5 apart.
+  std::vector<double> c3(3, 1.0), X3(4, 0.0), Y3(4, 0.0), t3(3, 0.0);
+  std::vector<uint8_t> f3(3, 0);
+  X3[1] = 1, X3[2] = 2, X3[3] = 3;
+  EXPECT_FALSE(TurnedPath(0, 0, 5, 0, c3.data(), 3, false, 1, 0.0, t3.data(), f3.data(), X3.data(), Y3.data()));
+}
+
+// The macrocycle panel, drawn and at its MMFF94 geometry (whose ring
+// double bonds are drawn in their configuration): every drawing as tight as
+// RDKit's or tighter, with no more crossing bonds than RDKit's drawing of
+// the same molecule, nothing inside a small ring and no atoms on top of
+// each other.
 TEST(Depiction, MacrocyclesAgainstRdkit)
 {
-  std::vector<Laid> all = LayOutFile("../macrocycles/macrocycles_2d.sdf");
-  ASSERT_EQ(all.size(), 17u);
-  std::vector<double> spreads;
-  for (const auto &l : all) {
-    ASSERT_EQ(l.code, 0) << l.given.name;
-    const Drawing &d = l.drawn;
-    double spread = Spread(d);
-    int crossings = Crossings(d), theirs = Crossings(l.given), through = ThroughRings(d, FindRings(d));
-    printf("  %-22s spread %.3f (RDKit %.3f), crossings %d (RDKit %d), inside rings %d, closest %.2f\n",
-           d.name.c_str(), spread, Spread(l.given), crossings, theirs, through, Closest(d));
-    spreads.push_back(spread);
-    EXPECT_LE(spread, 0.05) << d.name;
-    EXPECT_LE(crossings, theirs) << d.name;
-    EXPECT_EQ(through, 0) << d.name;
-    EXPECT_GE(Closest(d), 0.5) << d.name;
+  std::vector<Laid> rdkit = LayOutFile("../macrocycles/macrocycles_2d.sdf");
+  ASSERT_EQ(rdkit.size(), 17u);
+  for (const char *file : {"../macrocycles/macrocycles_2d.sdf", "../macrocycles/macrocycles_mmff.sdf"}) {
+    SCOPED_TRACE(file);
+    std::vector<Laid> all = LayOutFile(file);
+    ASSERT_EQ(all.size(), 17u);
+    std::vector<double> spreads;
+    for (size_t k = 0; k < all.size(); k++) {
+      const Laid &l = all[k];
+      ASSERT_EQ(l.reason, "") << l.given.name;
+      const Drawing &d = l.drawn, &theirs = rdkit[k].given;
+      double spread = Spread(d);
+      int crossings = Crossings(d), rdkitCrossings = Crossings(theirs), through = ThroughRings(d, FindRings(d));
+      printf("  %-22s spread %.3f (RDKit %.3f), crossings %d (RDKit %d), inside rings %d, closest %.2f\n",
+             d.name.c_str(), spread, Spread(theirs), crossings, rdkitCrossings, through, Closest(d));
+      spreads.push_back(spread);
+      EXPECT_LE(spread, 0.05) << d.name;
+      EXPECT_LE(crossings, rdkitCrossings) << d.name;
+      EXPECT_EQ(through, 0) << d.name;
+      EXPECT_GE(Closest(d), 0.5) << d.name;
+    }
+    EXPECT_LE(Percentile95(spreads), 0.10);
   }
-  EXPECT_LE(Percentile95(spreads), 0.10);
 }
 
 // Cages and bridged systems drawn by a drawing program: laid out with bonds
@@ -329,10 +421,10 @@ TEST(Depiction, CagesAndBridgedSystems)
   ASSERT_EQ(all.size(), 22u);
   for (const auto &l : all) {
     if (l.given.name.rfind("cubane", 0) == 0) {
-      EXPECT_EQ(l.code, 2) << l.given.name;
+      EXPECT_EQ(l.reason, "Can't simplify complex ring system") << l.given.name;
       continue;
     }
-    ASSERT_EQ(l.code, 0) << l.given.name;
+    ASSERT_EQ(l.reason, "") << l.given.name;
     const Drawing &d = l.drawn;
     EXPECT_LE(Spread(d), 0.10) << d.name;
     EXPECT_LE(Crossings(d), 1) << d.name;
@@ -350,7 +442,7 @@ TEST(Depiction, RealMolecules)
   std::vector<double> spreads;
   int crossings = 0;
   for (const auto &l : all) {
-    if (l.code != 0) continue;
+    if (!l.reason.empty()) continue;
     const Drawing &d = l.drawn;
     if (d.bonds.empty()) continue;
     spreads.push_back(Spread(d));
@@ -377,7 +469,7 @@ TEST(Depiction, CleanUpShortensStretchedBondsAndPartsCrossings)
   for (int i = 1; i <= 4; i++) chain->x[i] = pos[i - 1][0], chain->y[i] = pos[i - 1][1];
   Rings none{};
   chain->nredcyc = 0;
-  CleanUpLayout(chain.ct, &none);
+  CleanUpLayout(chain.ct, &none, nullptr, nullptr);
   for (int b = 1; b <= 3; b++)
     EXPECT_NEAR(std::hypot(chain->x[chain->bondA[b]] - chain->x[chain->bondB[b]],
                            chain->y[chain->bondA[b]] - chain->y[chain->bondB[b]]),
@@ -393,7 +485,7 @@ TEST(Depiction, CleanUpShortensStretchedBondsAndPartsCrossings)
   folded->nredcyc = 0;
   Drawing before = FromTable(folded.ct);
   ASSERT_GT(Crossings(before), 0);
-  CleanUpLayout(folded.ct, &none);
+  CleanUpLayout(folded.ct, &none, nullptr, nullptr);
   Drawing after = FromTable(folded.ct);
   EXPECT_EQ(Crossings(after), 0);
   for (size_t b = 0; b < after.bonds.size(); b++)

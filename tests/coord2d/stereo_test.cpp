@@ -284,6 +284,9 @@ void CheckFile(const std::string &file, Tally &t)
 
 }  // namespace
 
+// Every centre and double bond of the panels (macrocycles among them, and
+// trans-cyclooctene drawn by hand) keeps its configuration, none written as
+// "either".
 TEST(Configuration, PanelsKeepEveryCentreAndDoubleBond)
 {
   for (const char *file : {"coord2d/stereo/stereo_2d.sdf", "coord2d/stereo/stereo_3d.sdf",
@@ -294,6 +297,8 @@ TEST(Configuration, PanelsKeepEveryCentreAndDoubleBond)
     CheckFile(file, t);
     printf("%s: centres kept %d of %d, double bonds kept %d of %d, written either %d\n", file, t.centresKept,
            t.centres, t.bondsKept, t.bonds, t.bondsEither);
+    // Every ring double bond of these panels can be drawn in its configuration.
+    EXPECT_EQ(t.bondsEither, 0) << file;
   }
 }
 
@@ -328,38 +333,60 @@ static std::string EntryNamed(const std::string &path, const std::string &name)
   return "";
 }
 
-TEST(Configuration, UndrawableRingDoubleBondIsEitherAndReported)
+// A hand drawing of (E,E)-cycloocta-1,3-diene (its bonds of uneven
+// length): no outline of eight unit bonds with angles of at least about 70
+// degrees shows both trans double bonds.
+static std::string CyclooctadieneEE()
 {
-  // Cyclooctene's ring is drawn as a regular octagon, where its double
-  // bond can only be cis: the trans isomer is written as "either", and
-  // the run says so.
+  std::vector<AtomSpec> atoms = Carbons(8);
+  const double at[8][2] = {{0, 0}, {1, 0}, {1.5, -0.866}, {2.5, -0.866}, {3, -1.732}, {1.5, -2.5}, {-0.5, -1.0},
+                           {-0.5, 0.866}};
+  for (int i = 0; i < 8; i++) atoms[i].x = at[i][0], atoms[i].y = at[i][1];
+  return MolText("EE-cycloocta-1,3-diene", atoms,
+                 {{1, 2, 2}, {2, 3, 1}, {3, 4, 2}, {4, 5, 1}, {5, 6, 1}, {6, 7, 1}, {7, 8, 1}, {8, 1, 1}});
+}
+
+TEST(Configuration, RingDoubleBondsOfEightAtomsOnAreDrawnOrEither)
+{
+  // Cyclooctene's ring is drawn as a regular octagon for the cis isomer and
+  // with the ring turned back at the double bond for the trans isomer (as
+  // it is drawn by hand); a ring too small for its trans double bonds is
+  // drawn as a regular polygon, its double bonds are written as "either",
+  // never as the other configuration, and the run says so.
   ScratchDir dir;
   std::string in = dir.File("in.sdf");
   struct Case {
-    std::string file, name;
+    std::string entry;
+    std::vector<std::pair<int, int>> bonds;
+    int want;         // the input's configuration of each bond
     bool drawable;
-  } cases[] = {{"stereo/stereo_2d.sdf", "Z-cyclooctene", true},
-               {"stereo/stereo_special.sdf", "E-cyclooctene_drawn", false}};
+  } cases[] = {{EntryNamed(DataPath("stereo/stereo_2d.sdf"), "Z-cyclooctene"), {{5, 6}}, 1, true},
+               {EntryNamed(DataPath("stereo/stereo_special.sdf"), "E-cyclooctene_drawn"), {{5, 6}}, -1, true},
+               {CyclooctadieneEE(), {{1, 2}, {3, 4}}, -1, false}};
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string entry = EntryNamed(DataPath(c.file), c.name);
-    ASSERT_FALSE(entry.empty());
-    WriteFile(in, entry);
+    ASSERT_FALSE(c.entry.empty());
+    SCOPED_TRACE(c.entry.substr(0, c.entry.find('\n')));
+    WriteFile(in, c.entry);
     LaidOut run = LayOut(in);
     ASSERT_EQ(run.in.size(), 1u);
     const Record &out = run.out.at(1);
-    const Bond *b = out.BondOf(5, 6);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(CisTrans(run.in[0], 5, 6), c.drawable ? 1 : -1);
-    if (c.drawable) {
-      EXPECT_EQ(run.status, RUN_DONE_TEXT);
-      EXPECT_EQ(b->stereo, 0);
-      EXPECT_EQ(CisTrans(out, 5, 6), 1);
-    } else {
-      EXPECT_EQ(run.status, "Error in Ormund: Can't draw configuration of entry no:      1\n"
-                            "1 stereo bond(s) written as either");
-      EXPECT_EQ(b->stereo, STEREO_EITHER_DOUBLE);
+    EXPECT_EQ(out.comment, "");
+    for (auto [p, q] : c.bonds) {
+      const Bond *b = out.BondOf(p, q);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(CisTrans(run.in[0], p, q), c.want);
+      if (c.drawable) {
+        EXPECT_EQ(b->stereo, 0);
+        EXPECT_EQ(CisTrans(out, p, q), c.want);
+      } else {
+        EXPECT_EQ(b->stereo, STEREO_EITHER_DOUBLE);
+      }
     }
+    if (c.drawable)
+      EXPECT_EQ(run.status, RUN_DONE_TEXT);
+    else
+      EXPECT_EQ(run.status, "Error in Ormund: Can't draw configuration of entry no:      1\n"
+                            "2 stereo bond(s) written as either");
   }
 }
 
@@ -439,6 +466,78 @@ TEST(Configuration, MirrorPrefersTheSideThatLandsOnNothing)
   EXPECT_GE(Closest(t.ct), 0.6);
 }
 
+// Pairs of bonds without a common atom that cross (their ends strictly on
+// either side of each other).
+static int CrossingBonds(const CTBlk *ct)
+{
+  auto side = [&](int p, int q, int r) {
+    double v = (ct->x[q] - ct->x[p]) * (ct->y[r] - ct->y[p]) - (ct->y[q] - ct->y[p]) * (ct->x[r] - ct->x[p]);
+    return v > 1e-9 ? 1 : v < -1e-9 ? -1 : 0;
+  };
+  int n = 0;
+  for (int i = 1; i <= ct->nbonds; i++)
+    for (int j = i + 1; j <= ct->nbonds; j++) {
+      int a = ct->bondA[i], b = ct->bondB[i], c = ct->bondA[j], d = ct->bondB[j];
+      if (a == c || a == d || b == c || b == d) continue;
+      n += side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
+    }
+  return n;
+}
+
+// A trans double bond laid out cis, between ethane molecules ("walls")
+// that the bond to a mirrored side would cross, though no atom comes near
+// another: the wall beside the smaller side of (E)-pent-2-ene makes the
+// larger side be mirrored; with a wall beside either side, the branch
+// C4-C5 is turned about C3 off the wall; (E)-but-2-ene has no branch to
+// turn, so its drawing stays as it was and the bond is written as
+// "either". No bond ever ends up across another.
+TEST(Configuration, MirroredSidesCrossNoBond)
+{
+  const std::array<double, 2> wall1[2] = {{-1.2, -0.3}, {0.15, -0.95}}, wall2[2] = {{2.2, -0.3}, {0.85, -0.95}};
+  struct Case {
+    const char *what;
+    int carbons;
+    int walls;
+    bool drawn;
+  } cases[] = {{"pentene, wall by C1", 5, 1, true}, {"pentene, both walls", 5, 2, true}, {"butene, both walls", 4, 2, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Table t;
+    std::vector<AtomSpec> atoms = Carbons(c.carbons + 2 * c.walls);
+    std::vector<BondSpec> bonds = ChainBonds(c.carbons);
+    bonds[1].type = 2;
+    std::vector<std::array<double, 2>> laid = {{-0.5, 0.866}, {0, 0}, {1, 0}, {1.5, 0.866}, {2.5, 0.866}};
+    laid.resize(c.carbons);
+    std::vector<std::array<double, 2>> input = laid;
+    input[0] = {-0.5, -0.866};
+    for (int w = 0; w < c.walls; w++) {
+      const auto *wall = w == 0 ? wall1 : wall2;
+      int first = (int)laid.size() + 1;
+      bonds.push_back({first, first + 1, 1});
+      laid.push_back(wall[0]), laid.push_back(wall[1]);
+      input.push_back({10.0 + 3 * w, 10.0}), input.push_back({11.0 + 3 * w, 10.0});
+    }
+    ASSERT_EQ(ReadText(MolText("alkene", atoms, bonds), t.ct, 0), 0);
+    Place(t.ct, laid, input);
+    StereoInfo s;
+    PerceiveStereo(t.ct, &s);
+    ASSERT_EQ(s.bondConfig[2], CONFIG_TRANS);
+    ASSERT_EQ(CrossingBonds(t.ct), 0);
+    EXPECT_EQ(DrawDoubleBonds(t.ct, &s), c.drawn ? 0 : 1);
+    EXPECT_EQ(CrossingBonds(t.ct), 0);
+    if (c.drawn) {
+      EXPECT_EQ(BondConfiguration(t.ct, 2, s.refA[2], s.refB[2], t->x, t->y, nullptr), CONFIG_TRANS);
+      EXPECT_DOUBLE_EQ(t->y[1], 0.866); // C1 stayed
+    } else {
+      EXPECT_EQ(t->bondStereo[2], STEREO_EITHER_DOUBLE);
+      for (size_t i = 0; i < laid.size(); i++) {
+        EXPECT_DOUBLE_EQ(t->x[i + 1], laid[i][0]);
+        EXPECT_DOUBLE_EQ(t->y[i + 1], laid[i][1]);
+      }
+    }
+  }
+}
+
 // Within one fragment both mirror images clash alike. An undecene chain
 // C1-C2=C3-C4...C11 curls round so that C11 lies where C1 goes when the
 // double bond is turned trans: a branch is moved about a single bond to
@@ -477,7 +576,10 @@ TEST(Configuration, FailedLayoutDrawsNone)
   size_t at = all.find("E-hex-4-en-3-ol_R\n");
   ASSERT_NE(at, std::string::npos);
   ASSERT_EQ(ReadText(all.substr(at), t.ct, 0), 0);
-  EXPECT_EQ(KeepConfiguration(t.ct, false), 0);
+  StereoInfo *s = InputConfiguration(t.ct);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(KeepConfiguration(t.ct, s, false), 0);
+  free(s);
   for (int b = 1; b <= t->nbonds; b++) {
     EXPECT_TRUE(t->bondStereo[b] != 1 && t->bondStereo[b] != 6);
     if (t->bondType[b] != 2) continue;
