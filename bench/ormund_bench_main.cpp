@@ -8,7 +8,8 @@
 // stereo panel of the tests, the macrocycle and ring panels, the drug-like
 // molecules of the 3D bench drawn by RDKit, the real molecules with every
 // centre and double bond given a configuration at random, and the real
-// molecules with zero coordinates (which define no configuration).
+// molecules with zero coordinates (which define no configuration), and the
+// outside set ClinTox (bench/data/outside).
 // Last, the macrocycle panel and the cages of the tests: the time of each
 // entry as mode 0 handles it (the input's configuration perceived, the
 // layout, the configuration drawn) and, with RDKit, Ormund's drawing beside
@@ -192,7 +193,9 @@ void StereoRead()
               {"drug-like molecules drawn by RDKit", dir + "/drug_2d.sdf"},
               {"drug-like molecules, one ETKDG conformation", dir + "/drug_3d.sdf"},
               {"real molecules, configurations chosen at random, drawn by RDKit", dir + "/real_assigned.sdf"},
-              {"real molecules, zero coordinates", ORMUND_BENCH_DATA "/real_molecules.sdf"}};
+              {"real molecules, zero coordinates", ORMUND_BENCH_DATA "/real_molecules.sdf"},
+              {"outside set (ClinTox, bench/data/outside), drawn by RDKit",
+               ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf"}};
   std::printf("  configurations RDKit reads of the input and again of Ormund's output:\n");
   for (const auto &set : sets) {
     std::string out = dir + "/ormund_out.sdf";
