@@ -17,22 +17,11 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "rings"))
 
-from rdkit import Chem  # noqa: E402
-from make_rings import drawing, reference  # noqa: E402
+from make_rings import write_panel  # noqa: E402
 
 
 def main():
-    drawn, ref = [], []
-    for line in open(os.path.join(HERE, "groups.txt")):
-        if not line.strip() or line.startswith("#"):
-            continue
-        name, smiles = line.split()
-        mol = Chem.MolFromSmiles(smiles)
-        drawn.append(drawing(name, Chem.Mol(mol)) + "$$$$\n")
-        ref.append(reference(name, Chem.Mol(mol)) + "$$$$\n")
-    open(os.path.join(HERE, "groups_2d.sdf"), "w").write("".join(drawn))
-    open(os.path.join(HERE, "groups_mmff.sdf"), "w").write("".join(ref))
-    print(f"{len(drawn)} structures written")
+    write_panel(HERE, "groups")
 
 
 if __name__ == "__main__":

@@ -19,8 +19,8 @@ from rdkit.Chem import AllChem, rdDepictor
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def structures():
-    for line in open(os.path.join(HERE, "rings.txt")):
+def structures(listing):
+    for line in open(listing):
         if line.strip() and not line.startswith("#"):
             name, smiles = line.split()
             yield name, Chem.MolFromSmiles(smiles)
@@ -45,14 +45,21 @@ def reference(name, mol):
     return Chem.MolToMolBlock(heavy, confId=best, kekulize=True)
 
 
-def main():
+def write_panel(folder, stem):
+    """Reads folder/stem.txt (a name and a SMILES per line, # comments) and
+    writes folder/stem_2d.sdf (the drawings) and folder/stem_mmff.sdf (the
+    MMFF94 references)."""
     drawn, ref = [], []
-    for name, mol in structures():
+    for name, mol in structures(os.path.join(folder, stem + ".txt")):
         drawn.append(drawing(name, Chem.Mol(mol)) + "$$$$\n")
         ref.append(reference(name, Chem.Mol(mol)) + "$$$$\n")
-    open(os.path.join(HERE, "rings_2d.sdf"), "w").write("".join(drawn))
-    open(os.path.join(HERE, "rings_mmff.sdf"), "w").write("".join(ref))
+    open(os.path.join(folder, stem + "_2d.sdf"), "w").write("".join(drawn))
+    open(os.path.join(folder, stem + "_mmff.sdf"), "w").write("".join(ref))
     print(f"{len(drawn)} structures written")
+
+
+def main():
+    write_panel(HERE, "rings")
 
 
 if __name__ == "__main__":
