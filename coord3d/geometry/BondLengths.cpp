@@ -6,6 +6,8 @@
 #include "BondLengths.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Angles.h"
 #include "Elements.h"
@@ -457,6 +459,7 @@ StepResult anglen(FRAG &frag, RINGS &rings, PEX &pex)
       if (h->halfEdge > h->partner->halfEdge) continue;
       int32_t length = GroupBondLength(h, EndRadius(h->partner, pex) + EndRadius(h, pex));
       h->length = h->partner->length = static_cast<uint16_t>(length);
+      if (getenv("DBGL")) fprintf(stderr, "bond %d-%d order %d pex %d arom %d length %d\n", h->from->outNumber, h->to->outNumber, h->order, pex.order[h->bondNumber], pex.aromaticity[h->bondNumber], length);
     }
   }
   // The rings of eight to thirty atoms that stand alone (the bonds they
@@ -472,8 +475,12 @@ StepResult anglen(FRAG &frag, RINGS &rings, PEX &pex)
   for (int i = 0; i < frag.atomCount; i++) {
     ATOM *a = frag.atoms[i];
     if (SetIdealDirections(a, pex) != STEP_DONE) return STEP_REPORTED;
-    if ((a->polyhedron == POLY_FLATTENED || a->polyhedron == POLY_PLANAR) && IsStrainedFusion(a, rings))
-      DirectionsAtPlaces(a);
+    if (a->polyhedron == POLY_FLATTENED || a->polyhedron == POLY_PLANAR) {
+      if (IsStrainedFusion(a, rings))
+        ShapeStrainedFusion(a, rings);
+      else if (IsThreeRingNitrogen(a, rings))
+        DirectionsAtPlaces(a);
+    }
     ShapeGroupAngles(a);
     BendRingAngles(a, rings, kMaxBendSteps, opened);
   }

@@ -3,7 +3,8 @@
 // geometry of each): every entry is built at the default settings and each
 // group's angles and lengths are measured on the written molecule against
 // the force field's - sulfonyl, sulfoxide and divalent sulfur angles,
-// carbonyl and N-O lengths, the nitrogen of a penam - and the drawn
+// carbonyl and N-O lengths, the nitrogen of a fused beta-lactam and of an
+// aziridine, and every bond angle of the crowded molecules - and the drawn
 // configuration of every centre, chiral sulfoxide sulfurs among them, is
 // kept.
 #include <cmath>
@@ -131,12 +132,31 @@ TEST_F(GroupGeometryTest, GroupsTakeTheirOwnAnglesAndLengths)
       if (g.Is(c, "O") && n.size() == 2)
         for (int x : n)
           if (g.Is(x, "N") && g.Order(c, x) == 1) length("N-O", c, x, 0.05);
-      // The nitrogen of a penam: fused four- and five-membered rings.
+      // The nitrogen of a fused beta-lactam: a four-membered ring fused
+      // with one of five (penam, penem, carbapenem) or six atoms (cephem,
+      // oxacephem). A pyramid, as the force field's, not a plane (whose
+      // third angle opens to 145 to 167 degrees).
       if (g.Is(c, "N") && n.size() == 3 && g.InRingUpTo(c, n[0], 4) + g.InRingUpTo(c, n[1], 4) +
                                                    g.InRingUpTo(c, n[2], 4) >= 2 &&
-          g.InRingUpTo(c, n[0], 5) && g.InRingUpTo(c, n[1], 5) && g.InRingUpTo(c, n[2], 5)) {
-        for (size_t x = 0; x < 3; x++) angle("at a penam nitrogen", n[x], c, n[(x + 1) % 3], 10.0);
+          g.InRingUpTo(c, n[0], 6) && g.InRingUpTo(c, n[1], 6) && g.InRingUpTo(c, n[2], 6)) {
+        bool five = g.InRingUpTo(c, n[0], 5) && g.InRingUpTo(c, n[1], 5) && g.InRingUpTo(c, n[2], 5);
+        double sum = 0.0;
+        for (size_t x = 0; x < 3; x++) {
+          angle(five ? "at a penam or carbapenem nitrogen" : "at a cephem nitrogen", n[x], c, n[(x + 1) % 3],
+                five ? 8.0 : 16.0);
+          sum += AngleDegrees(at(built, n[x]), at(built, c), at(built, n[(x + 1) % 3]));
+        }
+        EXPECT_LT(sum, five ? 335.0 : 356.0) << "angle sum at beta-lactam nitrogen " << c + 1;
       }
+      // An aziridine nitrogen with a conjugating third neighbour stays a
+      // pyramid.
+      if (g.Is(c, "N") && n.size() == 3 && g.InRingUpTo(c, n[0], 3) + g.InRingUpTo(c, n[1], 3) +
+                                                   g.InRingUpTo(c, n[2], 3) == 2)
+        for (size_t x = 0; x < 3; x++) angle("at an aziridine nitrogen", n[x], c, n[(x + 1) % 3], 10.0);
+      // No bond angle far from the force field's: the overlap relaxation
+      // bends an atom little before it bends it far.
+      for (size_t x = 0; x < n.size(); x++)
+        for (size_t y = x + 1; y < n.size(); y++) angle("every bond angle", n[x], c, n[y], 21.0);
     }
     for (const WrittenMolecule::Bond &b : drawn.bonds)
       if (b.stereo == 1 || b.stereo == 6) sulfoxideCentres += g.Is(b.a, "S") && g.Around(b.a).size() == 3;
@@ -149,7 +169,9 @@ TEST_F(GroupGeometryTest, GroupsTakeTheirOwnAnglesAndLengths)
   EXPECT_GE(tally["C-S-C open chain"].count, 6);
   EXPECT_GE(tally["C=O"].count, 40);
   EXPECT_GE(tally["N-O"].count, 5);
-  EXPECT_GE(tally["at a penam nitrogen"].count, 6);
+  EXPECT_GE(tally["at a penam or carbapenem nitrogen"].count, 12);
+  EXPECT_GE(tally["at a cephem nitrogen"].count, 6);
+  EXPECT_GE(tally["at an aziridine nitrogen"].count, 9);
   EXPECT_GE(sulfoxideCentres, 3);
   EXPECT_GE(stereo.centres, 15);
 }
