@@ -457,9 +457,8 @@ StepResult anglen(FRAG &frag, RINGS &rings, PEX &pex)
   for (int i = 0; i < frag.atomCount; i++) {
     for (BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next) {
       if (h->halfEdge > h->partner->halfEdge) continue;
-      int32_t length = GroupBondLength(h, EndRadius(h->partner, pex) + EndRadius(h, pex));
+      int32_t length = GroupBondLength(h, EndRadius(h->partner, pex) + EndRadius(h, pex), pex);
       h->length = h->partner->length = static_cast<uint16_t>(length);
-      if (getenv("DBGL")) fprintf(stderr, "bond %d-%d order %d pex %d arom %d length %d\n", h->from->outNumber, h->to->outNumber, h->order, pex.order[h->bondNumber], pex.aromaticity[h->bondNumber], length);
     }
   }
   // The rings of eight to thirty atoms that stand alone (the bonds they

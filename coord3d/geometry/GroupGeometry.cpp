@@ -32,6 +32,12 @@
 // - N-O single bond to a two-coordinate oxygen (isoxazoles, furazans,
 //   furoxans, oximes): 1.40 Angstrom (panel 1.383 to 1.433; oximes 1.41,
 //   Allen et al. 1987); the end radii, made for carbon, give 1.27 to 1.30;
+// - an amidine or guanidine carbon outside aromatic rings (amidines,
+//   guanidines, 2-iminoimidazolidines, the C=N of dibenzodiazepines and
+//   -thiazepines, imidazoquinazolines): C=N 1.29 and C-N 1.36 Angstrom
+//   (ClinTox's 114 such carbons in MMFF94: medians 1.283 and 1.356; the
+//   end radii with the pi orders, which spread the double bond over all
+//   three C-N bonds, built 1.327 and 1.414, up to 1.48 in fused rings);
 // - a three-coordinate atom at the fusion of a ring of three or four atoms
 //   with one of five or six (the nitrogen of a penam, penem, carbapenem,
 //   clavam, cephem, oxacephem): planar, its third angle would open to 145
@@ -306,9 +312,35 @@ void ShapeGroupAngles(ATOM *a)
   }
 }
 
-int32_t GroupBondLength(const BOND *h, int32_t length)
+bool IsAmidineCarbon(const ATOM *c, const PEX &pex)
+{
+  if (c->element != kCarbon || RealNeighbours(c) != 3) return false;
+  int doubleToNitrogen = 0, singleToNitrogen = 0;
+  for (const BOND *h = c->firstBond; h != nullptr; h = h->next) {
+    if (h->to->element == kPseudoAtom) continue;
+    // A bond of an aromatic ring takes its length from the ring's pi orders.
+    if (pex.aromaticity[h->bondNumber] > kAromaticBond) return false;
+    if (h->order == 2) {
+      if (h->to->element != kNitrogen) return false;
+      doubleToNitrogen++;
+    } else if (h->order == 1 && h->to->element == kNitrogen) {
+      singleToNitrogen++;
+    }
+  }
+  return doubleToNitrogen == 1 && singleToNitrogen >= 1;
+}
+
+int32_t GroupBondLength(const BOND *h, int32_t length, const PEX &pex)
 {
   const ATOM *a = h->from, *b = h->to;
+  // An amidine or guanidine carbon: the pi orders spread its double bond
+  // over all its C-N bonds, the group keeps it where it is drawn.
+  for (const ATOM *c : {a, b}) {
+    const ATOM *n = c == a ? b : a;
+    if (n->element != kNitrogen || !IsAmidineCarbon(c, pex)) continue;
+    if (h->order == 2) return kAmidineDoubleBond;
+    if (h->order == 1) return kAmidineSingleBond;
+  }
   if (a->element > b->element) std::swap(a, b);
   if (h->order == 2 && a->element == kOxygen && b->element == kSulfur && IsPyramidalSulfur(b)) return kSulfoxideBond;
   if (h->order == 2 && a->element == kCarbon && b->element == kOxygen && RealNeighbours(b) == 1)

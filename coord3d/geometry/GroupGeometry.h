@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "MoleculeRecord.h"
+#include "PiModule.h"
 #include "RingSearch.h"
 
 namespace tavrel {
@@ -24,6 +25,9 @@ constexpr int32_t kSulfoxideBond = 15000;    // S=O of a pyramidal sulfur
 constexpr int32_t kCarbonylLongest = 12400;  // C=O longer than this ...
 constexpr int32_t kCarbonylBond = 12300;     // ... is built at this
 constexpr int32_t kOxygenNitrogenBond = 14000;  // N-O single bond to a two-coordinate O
+constexpr int32_t kAmidineDoubleBond = 12900;   // C=N of an amidine or guanidine
+constexpr int32_t kAmidineSingleBond = 13600;   // C-N of an amidine or guanidine
+constexpr int16_t kAromaticBond = 3000;         // aromaticity index above which a bond is aromatic
 
 // A sulfur with four real neighbours, two of them doubly bonded.
 bool IsSulfonyl(const ATOM *a);
@@ -54,8 +58,12 @@ void ShapeStrainedFusion(ATOM *a, const RINGS &rings);
 // from its polyhedron) to the group's angles, keeping their handedness.
 void ShapeGroupAngles(ATOM *a);
 
+// A carbon outside aromatic rings with a double bond to a nitrogen and a
+// single bond to another (an amidine or guanidine carbon).
+bool IsAmidineCarbon(const ATOM *c, const PEX &pex);
+
 // The bond length (0.0001 Angstrom) of the half-edge's bond, refined for
 // the groups above; `length` is the sum of the end radii.
-int32_t GroupBondLength(const BOND *h, int32_t length);
+int32_t GroupBondLength(const BOND *h, int32_t length, const PEX &pex);
 
 }  // namespace tavrel

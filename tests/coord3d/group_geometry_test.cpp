@@ -3,10 +3,10 @@
 // geometry of each): every entry is built at the default settings and each
 // group's angles and lengths are measured on the written molecule against
 // the force field's - sulfonyl, sulfoxide and divalent sulfur angles,
-// carbonyl and N-O lengths, the nitrogen of a fused beta-lactam and of an
-// aziridine, and every bond angle of the crowded molecules - and the drawn
-// configuration of every centre, chiral sulfoxide sulfurs among them, is
-// kept.
+// carbonyl, N-O and amidine lengths, the nitrogen of a fused beta-lactam
+// and of an aziridine, and every bond angle of the crowded molecules - and
+// the drawn configuration of every centre, chiral sulfoxide sulfurs among
+// them, is kept.
 #include <cmath>
 #include <map>
 #include <string>
@@ -129,6 +129,19 @@ TEST_F(GroupGeometryTest, GroupsTakeTheirOwnAnglesAndLengths)
         angle("C-S-C open chain", n[0], c, n[1], 4.0);
       if (g.Is(c, "O") && n.size() == 1 && g.Is(n[0], "C") && g.Order(c, n[0]) == 2)
         length("C=O", c, n[0], 0.03);
+      // An amidine or guanidine carbon whose C=N lies in no ring of up to
+      // six atoms (those may be aromatic): the double bond stays where it
+      // is drawn.
+      if (g.Is(c, "C") && n.size() == 3 && g.Doubles(c) == 1) {
+        int imine = -1, amines = 0;
+        for (int x : n) {
+          if (g.Order(c, x) == 2 && g.Is(x, "N")) imine = x;
+          if (g.Order(c, x) == 1 && g.Is(x, "N")) amines++;
+        }
+        if (imine >= 0 && amines > 0 && !g.InRingUpTo(c, imine, 6))
+          for (int x : n)
+            if (g.Is(x, "N")) length(x == imine ? "C=N of an amidine" : "C-N of an amidine", c, x, 0.05);
+      }
       if (g.Is(c, "O") && n.size() == 2)
         for (int x : n)
           if (g.Is(x, "N") && g.Order(c, x) == 1) length("N-O", c, x, 0.05);
@@ -172,6 +185,8 @@ TEST_F(GroupGeometryTest, GroupsTakeTheirOwnAnglesAndLengths)
   EXPECT_GE(tally["at a penam or carbapenem nitrogen"].count, 12);
   EXPECT_GE(tally["at a cephem nitrogen"].count, 6);
   EXPECT_GE(tally["at an aziridine nitrogen"].count, 9);
+  EXPECT_GE(tally["C=N of an amidine"].count, 2);
+  EXPECT_GE(tally["C-N of an amidine"].count, 3);
   EXPECT_GE(sulfoxideCentres, 3);
   EXPECT_GE(stereo.centres, 15);
 }
