@@ -6,7 +6,8 @@
 // (tests/data/coord3d/groups), the drug-like molecules of the benchmark,
 // the outside set ClinTox (bench/data/outside), and the builder and
 // perception fixtures of the tests. On the panel and the outside set every
-// angle more than 20 degrees off the minimum is listed. Each molecule is
+// angle of Tavrel's more than 20 degrees off the minimum is listed (of
+// ETKDG's, their number). Each molecule is
 // built once at the default settings with hydrogens through the library's
 // whole job in server mode; the records go to one SD file per set, which
 // tavrel_groups.py measures with Debian's python3-rdkit. On the group

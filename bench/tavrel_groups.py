@@ -10,9 +10,9 @@ Usage: tavrel_groups.py DRAWINGS BUILT [BUILT ...] [outliers=DEGREES]
             built (with hydrogens, the drawn atoms first in their order),
             matched to the drawings by name. "etkdg" in place of a file
             embeds the drawings with RDKit's ETKDG instead (the peer).
-  outliers=DEGREES  also lists, per source, every heavy-atom angle more
-            than DEGREES off the minimum, with its molecule and atoms
-            (element and number in the drawing).
+  outliers=DEGREES  also counts, per source, the heavy-atom angles more
+            than DEGREES off the minimum and lists Tavrel's, each with its
+            molecule and atoms (element and number in the drawing).
 
 For every group (a SMARTS pattern and what is measured on each match: an
 angle, a bond length, or the sum of the three angles at a pyramidal atom)
@@ -246,9 +246,10 @@ def main():
         if not limit:
             continue
         molecules = len({entry[0] for entry in found[source]})
+        listed = found[source] if source != "etkdg" else []
         print(f"  {name}: {len(found[source])} heavy-atom angles more than {limit[0]:g} degrees off the minimum, "
-              f"in {molecules} molecules" + (":" if found[source] else ""))
-        for molecule, atoms, start_value, end_value in found[source]:
+              f"in {molecules} molecules" + (":" if listed else ""))
+        for molecule, atoms, start_value, end_value in listed:
             print(f"    {molecule} {atoms}: {start_value:.1f}, minimum {end_value:.1f} ({start_value - end_value:+.1f})")
 
 
