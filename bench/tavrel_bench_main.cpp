@@ -1,8 +1,9 @@
 // 3D coordinates of drug-like molecules drawn in 2D with wedges, one
 // conformation each, through the library's whole job in server mode, for
-// two sets: the drug-like set with stereocentres and its epimers
-// (bench/data/coord3d), and the drug-like panel of 356 well-known drugs
-// (tests/data/coord3d/drugs). Per set: molecules written, failures by
+// three sets: the drug-like set with stereocentres and its epimers
+// (bench/data/coord3d), the drug-like panel of 356 well-known drugs
+// (tests/data/coord3d/drugs) and the outside set, 1,386 molecules of
+// ClinTox (bench/data/outside). Per set: molecules written, failures by
 // message, median and 95th percentile time per molecule, peak memory, and
 // the quality of the written geometry (drawn centres and double bonds kept,
 // closest contact between atoms more than three bonds apart). When Debian's
@@ -151,6 +152,9 @@ int main()
 {
   if (RunDrawnPanel(TAVREL_BENCH_DATA "/molecules_2d.sdf", "drug-like molecules (rings, stereocentres)") != 0) return 1;
   if (RunDrawnPanel(TAVREL_DRUG_PANEL "/drugs_2d.sdf", "drugs of the drug-like panel (tests/data/coord3d/drugs)") != 0)
+    return 1;
+  if (RunDrawnPanel(TAVREL_OUTSIDE_DATA "/clintox_2d.sdf", "molecules of the outside set ClinTox (bench/data/outside)") !=
+      0)
     return 1;
   if (RunRingPanel() != 0) return 1;
   if (RunMacrocyclePanel() != 0) return 1;

@@ -2,9 +2,12 @@
 // common groups (sulfonyl, sulfoxide and divalent sulfur, carbonyl, N-O,
 // N-tert-butyl and N-isopropyl, lactam and beta-lactam nitrogens) in the
 // molecules Tavrel builds, against the MMFF94 minimum that the force field
-// reaches from Tavrel's own coordinates. Four sets: the group panel
+// reaches from Tavrel's own coordinates. Five sets: the group panel
 // (tests/data/coord3d/groups), the drug-like molecules of the benchmark,
-// and the builder and perception fixtures of the tests. Each molecule is
+// the outside set ClinTox (bench/data/outside), and the builder and
+// perception fixtures of the tests. On the panel and the outside set every
+// angle of Tavrel's more than 20 degrees off the minimum is listed (of
+// ETKDG's, their number). Each molecule is
 // built once at the default settings with hydrogens through the library's
 // whole job in server mode; the records go to one SD file per set, which
 // tavrel_groups.py measures with Debian's python3-rdkit. On the group
@@ -30,7 +33,8 @@ using namespace tavrel_test;
 struct GroupSet {
   const char *title;
   std::string drawings;
-  bool peer;  // measure ETKDG too
+  bool peer;      // measure ETKDG too
+  bool outliers;  // list the angles more than 20 degrees off
 };
 
 std::string WholeFile(const std::string &path)
@@ -50,11 +54,12 @@ int RunGroupBenchmark()
     return 0;
   }
   const GroupSet sets[] = {
-      {"group panel (tests/data/coord3d/groups)", TAVREL_TEST_DATA "/groups/groups_2d.sdf", true},
-      {"drug-like molecules (bench/data/coord3d)", TAVREL_BENCH_DATA "/molecules_2d.sdf", true},
-      {"builder fixture (tests/data/coord3d/builder)", TAVREL_TEST_DATA "/builder/molecules_2d.sdf", false},
+      {"group panel (tests/data/coord3d/groups)", TAVREL_TEST_DATA "/groups/groups_2d.sdf", true, true},
+      {"drug-like molecules (bench/data/coord3d)", TAVREL_BENCH_DATA "/molecules_2d.sdf", true, false},
+      {"outside set ClinTox (bench/data/outside)", TAVREL_OUTSIDE_DATA "/clintox_2d.sdf", true, true},
+      {"builder fixture (tests/data/coord3d/builder)", TAVREL_TEST_DATA "/builder/molecules_2d.sdf", false, false},
       {"perception fixture (tests/data/coord3d/perception)", TAVREL_TEST_DATA "/perception/real_molecules_2d.sdf",
-       false},
+       false, false},
   };
   char dir[] = "/tmp/tavrel_groups_XXXXXX";
   if (mkdtemp(dir) == nullptr) return 1;
@@ -82,7 +87,7 @@ int RunGroupBenchmark()
     std::printf("\n  %s: %zu molecules, %d built\n", set.title, entries.size(), written);
     std::fflush(stdout);
     std::string command = "/usr/bin/python3 " TAVREL_BENCH_SCRIPTS "/tavrel_groups.py " + set.drawings + " " + built +
-                          (set.peer ? " etkdg" : "");
+                          (set.peer ? " etkdg" : "") + (set.outliers ? " outliers=20" : "");
     if (std::system(command.c_str()) != 0) std::printf("  (the measurement failed)\n");
     std::fflush(stdout);
   }

@@ -4,12 +4,15 @@ and lengths of a 3D builder's molecules lie from the MMFF94 minimum that
 the force field reaches from those very coordinates (RDKit's MMFF94, Debian
 package python3-rdkit).
 
-Usage: tavrel_groups.py DRAWINGS BUILT [BUILT ...]
+Usage: tavrel_groups.py DRAWINGS BUILT [BUILT ...] [outliers=DEGREES]
   DRAWINGS  SD file of the drawn molecules (heavy atoms);
   BUILT     SD files of Tavrel's molecules, one record per drawing that was
             built (with hydrogens, the drawn atoms first in their order),
             matched to the drawings by name. "etkdg" in place of a file
             embeds the drawings with RDKit's ETKDG instead (the peer).
+  outliers=DEGREES  also counts, per source, the heavy-atom angles more
+            than DEGREES off the minimum and lists Tavrel's, each with its
+            molecule and atoms (element and number in the drawing).
 
 For every group (a SMARTS pattern and what is measured on each match: an
 angle, a bond length, or the sum of the three angles at a pyramidal atom)
@@ -163,9 +166,15 @@ def sulfoxide_kept(drawn, start):
     return out
 
 
-def measure(drawings, source):
+def label(mol, atoms):
+    return "-".join(f"{mol.GetAtomWithIdx(i).GetSymbol()}{i + 1}" for i in atoms)
+
+
+def measure(drawings, source, outliers=None):
     """Deviations per group for one source: {group: [(dev, molecule)]},
-    molecules measured, sulfoxides kept / drawn."""
+    molecules measured, sulfoxides kept / drawn; with `outliers` (degrees)
+    the heavy-atom angles off by more, as (molecule, atoms, start, minimum)
+    appended to the list `found`."""
     by_name = {}
     if source != "etkdg":
         for block in blocks(source):
@@ -202,14 +211,21 @@ def measure(drawings, source):
                 if key in seen:
                     continue
                 seen.add(key)
-                devs[gname].append((value(c0, what, match) - value(c1, what, match), name))
+                start_value, end_value = value(c0, what, match), value(c1, what, match)
+                devs[gname].append((start_value - end_value, name))
+                if outliers is not None and gname == "every heavy-atom angle" and \
+                        abs(start_value - end_value) > outliers[0]:
+                    outliers[1].append((name, label(drawn, match[:3]), start_value, end_value))
     return devs, count, kept, sulfoxides
 
 
 def main():
     drawings = blocks(sys.argv[1])
-    results = [measure(drawings, source) for source in sys.argv[2:]]
-    labels = ["ETKDG" if s == "etkdg" else "Tavrel" for s in sys.argv[2:]]
+    sources = [a for a in sys.argv[2:] if not a.startswith("outliers=")]
+    limit = [float(a.split("=", 1)[1]) for a in sys.argv[2:] if a.startswith("outliers=")]
+    found = {source: [] for source in sources}
+    results = [measure(drawings, source, (limit[0], found[source]) if limit else None) for source in sources]
+    labels = ["ETKDG" if s == "etkdg" else "Tavrel" for s in sources]
     head = "".join(f"  {label + ': n':>9} {'median':>7} {'worst':>8} {'in':<22}" for label in labels)
     print(f"  {'group':<26}{head}")
     for gname, _, what in GROUPS:
@@ -224,8 +240,17 @@ def main():
             worst, where = max(d, key=lambda t: abs(t[0]))
             line += f"  {len(d):>9} {(unit % med).strip():>7} {(unit % worst).strip():>8} {where[:22]:<22}"
         print(line)
-    for label, (_, count, kept, sulfoxides) in zip(labels, results):
-        print(f"  {label}: {count} molecules measured; drawn sulfoxide configurations kept {kept} of {sulfoxides}")
+    for name, (_, count, kept, sulfoxides) in zip(labels, results):
+        print(f"  {name}: {count} molecules measured; drawn sulfoxide configurations kept {kept} of {sulfoxides}")
+    for name, source in zip(labels, sources):
+        if not limit:
+            continue
+        molecules = len({entry[0] for entry in found[source]})
+        listed = found[source] if source != "etkdg" else []
+        print(f"  {name}: {len(found[source])} heavy-atom angles more than {limit[0]:g} degrees off the minimum, "
+              f"in {molecules} molecules" + (":" if listed else ""))
+        for molecule, atoms, start_value, end_value in listed:
+            print(f"    {molecule} {atoms}: {start_value:.1f}, minimum {end_value:.1f} ({start_value - end_value:+.1f})")
 
 
 if __name__ == "__main__":

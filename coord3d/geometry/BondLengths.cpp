@@ -6,6 +6,8 @@
 #include "BondLengths.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Angles.h"
 #include "Elements.h"
@@ -455,7 +457,7 @@ StepResult anglen(FRAG &frag, RINGS &rings, PEX &pex)
   for (int i = 0; i < frag.atomCount; i++) {
     for (BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next) {
       if (h->halfEdge > h->partner->halfEdge) continue;
-      int32_t length = GroupBondLength(h, EndRadius(h->partner, pex) + EndRadius(h, pex));
+      int32_t length = GroupBondLength(h, EndRadius(h->partner, pex) + EndRadius(h, pex), pex);
       h->length = h->partner->length = static_cast<uint16_t>(length);
     }
   }
@@ -472,8 +474,12 @@ StepResult anglen(FRAG &frag, RINGS &rings, PEX &pex)
   for (int i = 0; i < frag.atomCount; i++) {
     ATOM *a = frag.atoms[i];
     if (SetIdealDirections(a, pex) != STEP_DONE) return STEP_REPORTED;
-    if ((a->polyhedron == POLY_FLATTENED || a->polyhedron == POLY_PLANAR) && IsStrainedFusion(a, rings))
-      DirectionsAtPlaces(a);
+    if (a->polyhedron == POLY_FLATTENED || a->polyhedron == POLY_PLANAR) {
+      if (IsStrainedFusion(a, rings))
+        ShapeStrainedFusion(a, rings);
+      else if (IsThreeRingNitrogen(a, rings))
+        DirectionsAtPlaces(a);
+    }
     ShapeGroupAngles(a);
     BendRingAngles(a, rings, kMaxBendSteps, opened);
   }

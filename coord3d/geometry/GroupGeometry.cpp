@@ -32,20 +32,39 @@
 // - N-O single bond to a two-coordinate oxygen (isoxazoles, furazans,
 //   furoxans, oximes): 1.40 Angstrom (panel 1.383 to 1.433; oximes 1.41,
 //   Allen et al. 1987); the end radii, made for carbon, give 1.27 to 1.30;
+// - an amidine or guanidine carbon outside aromatic rings (amidines,
+//   guanidines, 2-iminoimidazolidines, the C=N of dibenzodiazepines and
+//   -thiazepines, imidazoquinazolines): C=N 1.29 and C-N 1.36 Angstrom
+//   (ClinTox's 114 such carbons in MMFF94: medians 1.283 and 1.356; the
+//   end radii with the pi orders, which spread the double bond over all
+//   three C-N bonds, built 1.327 and 1.414, up to 1.48 in fused rings);
 // - a three-coordinate atom at the fusion of a ring of three or four atoms
-//   with one of at most five, neither with a ring double bond (the
-//   nitrogen of a penam; a carbapenem's ring double bond keeps the ring
-//   flat and its torsions take no pyramid there): planar, its third
-//   angle would open to 160 degrees or more; it keeps its tetrahedral
-//   places (panel: angle sum 331 at the nitrogen of penicillin G and
-//   amoxicillin, whose third angle is 121). A cephem's nitrogen, fused
-//   with a six-membered ring, stays nearly planar (panel: 354).
+//   with one of five or six (the nitrogen of a penam, penem, carbapenem,
+//   clavam, cephem, oxacephem): planar, its third angle would open to 145
+//   to 167 degrees. It is a pyramid with the handedness that closes both
+//   rings with its fusion partner's places, as high as the beta-lactams of
+//   the crystal structures: Woodward's h, the nitrogen's height over the
+//   plane of its three neighbours, is 0.40 to 0.50 Angstrom in penams,
+//   0.50 to 0.60 in carbapenems and clavams and 0.20 to 0.25 in cephems
+//   (as collected in the encyclopedia article on beta-lactams). Its places
+//   are the tetrahedral ones taken 8 per cent (fused with a five-membered
+//   ring) or 24 per cent (six) of the way toward a plane, which builds
+//   h 0.49 to 0.53 and 0.20 to 0.26 (group panel and ClinTox: MMFF94's
+//   minima 0.42 to 0.52 and 0.02 to 0.37; its angles there 117 to 121,
+//   93 to 95 and 108 to 122 at a five-ring fusion, 119 to 126, 96 to 98
+//   and 124 to 138 at a six-ring fusion);
+// - the nitrogen of an aziridine with a conjugating third neighbour (an
+//   N-acyl or N-phosphoryl aziridine, thiotepa) keeps its tetrahedral
+//   places: the ring keeps the nitrogen pyramidal (N-formylaziridine,
+//   MP2: Alkorta, Elguero et al., New J. Chem. 29 (2005) 1450; ClinTox's
+//   thiotepa in MMFF94: angle sum 305 degrees, C-N-P 119 to 124).
 #include "GroupGeometry.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "Angles.h"
+#include "BondLengths.h"
 #include "Elements.h"
 #include "RingChain.h"
 #include "Standardise.h"
@@ -141,22 +160,131 @@ bool IsSulfonyl(const ATOM *a)
   return doubles == 2;
 }
 
-bool IsStrainedFusion(const ATOM *a, const RINGS &rings)
+namespace {
+
+// The atom's three ring bonds of a strained fusion: `shared` lies in both
+// rings, `small` only in the ring of three or four atoms, `other` only in
+// the second ring; the sizes of the two rings. False when the atom is not
+// at such a fusion.
+struct FusionBonds {
+  BOND *shared = nullptr, *small = nullptr, *other = nullptr;
+  int smallSize = 0, otherSize = 0;
+};
+
+int SmallRings(const BOND *h, const RINGS &rings)
 {
-  int bonds = 0, smallest = 257, largest = 0;
-  for (const BOND *h = a->firstBond; h != nullptr; h = h->next) {
+  int n = 0;
+  ForEachRing(h, rings, [&](int16_t r, int16_t) {
+    n += r < rings.sssrCount;
+    return true;
+  });
+  return n;
+}
+
+bool FindFusionBonds(ATOM *a, const RINGS &rings, FusionBonds &f)
+{
+  int bonds = 0;
+  for (BOND *h = a->firstBond; h != nullptr; h = h->next) {
     if (h->to->element == kPseudoAtom) continue;
     int16_t r = SmallestRingOf(h, rings);
     if (r < 0) return false;
     bonds++;
-    smallest = std::min<int>(smallest, rings.size[r]);
-    largest = std::max<int>(largest, rings.size[r]);
-    // A ring double bond (a penem, a carbapenem) keeps the ring flat; its
-    // ring torsions leave the nitrogen no room for a pyramid.
-    for (int k = 0; k < rings.size[r]; k++)
-      if (rings.bonds[r][k]->order == 2) return false;
+    int size = rings.size[r];
+    if (SmallRings(h, rings) >= 2) {
+      if (f.shared != nullptr) return false;
+      f.shared = h;
+    } else if (size <= 4 && f.small == nullptr) {
+      f.small = h, f.smallSize = size;
+    } else {
+      if (f.other != nullptr) return false;
+      f.other = h, f.otherSize = size;
+    }
   }
-  return bonds == 3 && smallest <= 4 && largest <= 5;
+  return bonds == 3 && f.shared != nullptr && f.small != nullptr && f.other != nullptr &&
+         f.otherSize <= kLargestStrainedRing;
+}
+
+// Signed angle from the projection of u to that of v about the unit axis,
+// radians.
+double TurnAbout(const double axis[3], const double u[3], const double v[3])
+{
+  double pu[3], pv[3], cross[3];
+  double au = Dot(u, axis), av = Dot(v, axis);
+  for (int k = 0; k < 3; k++) pu[k] = u[k] - au * axis[k], pv[k] = v[k] - av * axis[k];
+  cross[0] = pu[1] * pv[2] - pu[2] * pv[1];
+  cross[1] = pu[2] * pv[0] - pu[0] * pv[2];
+  cross[2] = pu[0] * pv[1] - pu[1] * pv[0];
+  return std::atan2(Dot(cross, axis), Dot(pu, pv));
+}
+
+// The table direction of a tetrahedral position code, or null.
+const double *PlaceDirection(const BOND *h)
+{
+  int index = h->upDown - 601;
+  return index >= 0 && index < 4 ? kIdealDirections[index] : nullptr;
+}
+
+// The bond of `partner` (other than `back`) that lies in ring `ring`.
+const BOND *RingBondAt(const ATOM *partner, const BOND *back, int16_t ring, const RINGS &rings)
+{
+  for (const BOND *h = partner->firstBond; h != nullptr; h = h->next) {
+    if (h == back) continue;
+    bool inRing = false;
+    ForEachRing(h, rings, [&](int16_t r, int16_t) {
+      inRing = r == ring;
+      return !inRing;
+    });
+    if (inRing) return h;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool IsStrainedFusion(const ATOM *a, const RINGS &rings)
+{
+  FusionBonds f;
+  return FindFusionBonds(const_cast<ATOM *>(a), rings, f);
+}
+
+bool IsThreeRingNitrogen(const ATOM *a, const RINGS &rings)
+{
+  if (a->element != kNitrogen || RealNeighbours(a) != 3) return false;
+  int inThreeRing = 0;
+  for (const BOND *h = a->firstBond; h != nullptr; h = h->next) {
+    if (h->order == 2) return false;
+    int16_t r = SmallestRingOf(h, rings);
+    inThreeRing += r >= 0 && rings.size[r] == 3;
+  }
+  return inThreeRing == 2;
+}
+
+void ShapeStrainedFusion(ATOM *a, const RINGS &rings)
+{
+  FusionBonds f;
+  if (!FindFusionBonds(a, rings, f)) return;
+  if (PlaceDirection(f.shared) == nullptr || PlaceDirection(f.small) == nullptr || PlaceDirection(f.other) == nullptr)
+    return;
+  // The fusion partner across the shared bond, with its own places: the
+  // two rings close only when, seen along the shared bond, the atom's two
+  // other ring bonds turn the opposite way to the partner's (a cis
+  // fusion). Places that make the fusion trans are exchanged.
+  const BOND *back = f.shared->partner;
+  int16_t smallRing = SmallestRingOf(f.small, rings), otherRing = SmallestRingOf(f.other, rings);
+  const BOND *ps = RingBondAt(back->from, back, smallRing, rings), *po = RingBondAt(back->from, back, otherRing, rings);
+  if (ps != nullptr && po != nullptr && PlaceDirection(back) != nullptr && PlaceDirection(ps) != nullptr &&
+      PlaceDirection(po) != nullptr) {
+    double turn = TurnAbout(PlaceDirection(f.shared), PlaceDirection(f.small), PlaceDirection(f.other)) +
+                  TurnAbout(PlaceDirection(back), PlaceDirection(ps), PlaceDirection(po));
+    if (std::fabs(std::remainder(turn, 2.0 * kPi)) > kPi / 2.0) std::swap(f.small->upDown, f.other->upDown);
+  }
+  double sum[3] = {0.0, 0.0, 0.0};
+  for (BOND *h : {f.shared, f.small, f.other})
+    for (int k = 0; k < 3; k++) h->direction[k] = PlaceDirection(h)[k], sum[k] += PlaceDirection(h)[k];
+  double flattening = f.otherSize == 6 ? kSixRingFusionFlattening : f.otherSize == 5 ? kFiveRingFusionFlattening : 0.0;
+  for (BOND *h : {f.shared, f.small, f.other})
+    for (int k = 0; k < 3; k++) h->direction[k] -= flattening * sum[k];
+  for (BOND *h : {f.shared, f.small, f.other}) Unit(h->direction, h->direction);
 }
 
 void ShapeGroupAngles(ATOM *a)
@@ -184,9 +312,35 @@ void ShapeGroupAngles(ATOM *a)
   }
 }
 
-int32_t GroupBondLength(const BOND *h, int32_t length)
+bool IsAmidineCarbon(const ATOM *c, const PEX &pex)
+{
+  if (c->element != kCarbon || RealNeighbours(c) != 3) return false;
+  int doubleToNitrogen = 0, singleToNitrogen = 0;
+  for (const BOND *h = c->firstBond; h != nullptr; h = h->next) {
+    if (h->to->element == kPseudoAtom) continue;
+    // A bond of an aromatic ring takes its length from the ring's pi orders.
+    if (pex.aromaticity[h->bondNumber] > kAromaticBond) return false;
+    if (h->order == 2) {
+      if (h->to->element != kNitrogen) return false;
+      doubleToNitrogen++;
+    } else if (h->order == 1 && h->to->element == kNitrogen) {
+      singleToNitrogen++;
+    }
+  }
+  return doubleToNitrogen == 1 && singleToNitrogen >= 1;
+}
+
+int32_t GroupBondLength(const BOND *h, int32_t length, const PEX &pex)
 {
   const ATOM *a = h->from, *b = h->to;
+  // An amidine or guanidine carbon: the pi orders spread its double bond
+  // over all its C-N bonds, the group keeps it where it is drawn.
+  for (const ATOM *c : {a, b}) {
+    const ATOM *n = c == a ? b : a;
+    if (n->element != kNitrogen || !IsAmidineCarbon(c, pex)) continue;
+    if (h->order == 2) return kAmidineDoubleBond;
+    if (h->order == 1) return kAmidineSingleBond;
+  }
   if (a->element > b->element) std::swap(a, b);
   if (h->order == 2 && a->element == kOxygen && b->element == kSulfur && IsPyramidalSulfur(b)) return kSulfoxideBond;
   if (h->order == 2 && a->element == kCarbon && b->element == kOxygen && RealNeighbours(b) == 1)

@@ -1,12 +1,14 @@
 // Geometry of common groups: where one polyhedron per element and bond
 // lengths from end radii miss a group's known shape (sulfonyl, sulfoxide
 // and divalent sulfur angles, carbonyl and N-O lengths, a ring-fusion
-// nitrogen of a four-membered ring), the group's own values refine them.
+// nitrogen of a four-membered ring, an aziridine nitrogen), the group's
+// own values refine them.
 #pragma once
 
 #include <cstdint>
 
 #include "MoleculeRecord.h"
+#include "PiModule.h"
 #include "RingSearch.h"
 
 namespace tavrel {
@@ -23,22 +25,45 @@ constexpr int32_t kSulfoxideBond = 15000;    // S=O of a pyramidal sulfur
 constexpr int32_t kCarbonylLongest = 12400;  // C=O longer than this ...
 constexpr int32_t kCarbonylBond = 12300;     // ... is built at this
 constexpr int32_t kOxygenNitrogenBond = 14000;  // N-O single bond to a two-coordinate O
+constexpr int32_t kAmidineDoubleBond = 12900;   // C=N of an amidine or guanidine
+constexpr int32_t kAmidineSingleBond = 13600;   // C-N of an amidine or guanidine
+constexpr int16_t kAromaticBond = 3000;         // aromaticity index above which a bond is aromatic
 
 // A sulfur with four real neighbours, two of them doubly bonded.
 bool IsSulfonyl(const ATOM *a);
 
+// The largest second ring of a strained fusion, and how far its atom is
+// flattened toward a plane when that ring has six or five atoms (the
+// fraction of the sum of its three places taken off each, 0 tetrahedral,
+// 1/3 planar).
+constexpr int kLargestStrainedRing = 6;
+constexpr double kSixRingFusionFlattening = 0.24;
+constexpr double kFiveRingFusionFlattening = 0.08;
+
 // A three-coordinate atom at the fusion of a ring of three or four atoms
-// with another of at most five, neither with a ring double bond (the
-// nitrogen of a penam): it cannot be
-// planar with its ring angles, so it keeps its tetrahedral places.
+// with another of at most six (the nitrogen of a penam, penem, carbapenem,
+// cephem): it cannot be planar with its ring angles.
 bool IsStrainedFusion(const ATOM *a, const RINGS &rings);
+
+// A nitrogen of an aziridine with a third neighbour that conjugates with
+// it (an N-acyl or N-phosphoryl aziridine): it stays a pyramid.
+bool IsThreeRingNitrogen(const ATOM *a, const RINGS &rings);
+
+// Gives a strained fusion atom the directions of its tetrahedral places,
+// taken toward a plane by the flattening of its second ring's size, with
+// the handedness that closes both rings with the fusion partner's places.
+void ShapeStrainedFusion(ATOM *a, const RINGS &rings);
 
 // Turns the ideal directions of a refined group's centre (already set
 // from its polyhedron) to the group's angles, keeping their handedness.
 void ShapeGroupAngles(ATOM *a);
 
+// A carbon outside aromatic rings with a double bond to a nitrogen and a
+// single bond to another (an amidine or guanidine carbon).
+bool IsAmidineCarbon(const ATOM *c, const PEX &pex);
+
 // The bond length (0.0001 Angstrom) of the half-edge's bond, refined for
 // the groups above; `length` is the sum of the end radii.
-int32_t GroupBondLength(const BOND *h, int32_t length);
+int32_t GroupBondLength(const BOND *h, int32_t length, const PEX &pex);
 
 }  // namespace tavrel

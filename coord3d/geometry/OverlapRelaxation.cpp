@@ -302,7 +302,17 @@ void TorsionMove(const FRAG &frag, OverlapPath &path, double &d2, double contact
   }
 }
 
-void BendMove(const FRAG &frag, OverlapPath &path, double &d2, double contact, AxisChoice choice)
+// How far (radians) the bends and flaps of all close pairs and passes of
+// one relaxation may turn the bonds at one atom together, and per atom how
+// far they have.
+struct BendBudget {
+  double limit;
+  std::vector<double> bent;
+};
+
+BendBudget Unlimited(const FRAG &frag) { return BendBudget{kUnlimitedBend, std::vector<double>(static_cast<size_t>(frag.atomCount), 0.0)}; }
+
+void BendMove(const FRAG &frag, OverlapPath &path, double &d2, double contact, AxisChoice choice, BendBudget &budget)
 {
   bool free = path.freeAxes > 0;
   auto usable = [&](const Axis &a) {
@@ -331,6 +341,18 @@ void BendMove(const FRAG &frag, OverlapPath &path, double &d2, double contact, A
     double s = Dot(Cross(u, w), vector) < -1e-10 ? -step : step;
     s = Limited(axis, s, 0.15);
     if (std::fabs(s) < 1e-10) continue;
+    double &first = budget.bent[static_cast<size_t>(axis.first->number)];
+    double &second = budget.bent[static_cast<size_t>(axis.second->number)];
+    double left = budget.limit - std::fmax(first, second);
+    if (left <= 0.0) continue;
+    double length = std::sqrt(Norm2(vector));
+    double turn = std::asin(std::fmin(std::fabs(s) * length, 1.0));
+    if (turn > left) {
+      s = std::copysign(std::sin(left) / length, s);
+      turn = left;
+    }
+    first += turn;
+    if (&second != &first) second += turn;
     Turn(frag, axis, m, vector * s);
     d2 = Distance2(path.atoms.front(), path.atoms.back());
   }
@@ -343,7 +365,7 @@ enum Relaxation : int16_t {
 };
 
 Relaxation RelaxContacts(FRAG &frag, RINGS &rings, TORS *tor, const ClosePair *pairs, int16_t count, double contact,
-                         AxisChoice choice)
+                         AxisChoice choice, BendBudget &budget)
 {
   OverlapPath path;
   for (int16_t k = 0; k < count; k++) {
@@ -356,7 +378,7 @@ Relaxation RelaxContacts(FRAG &frag, RINGS &rings, TORS *tor, const ClosePair *p
     for (; moves < kMovePairs && d2 <= contact; moves++) {
       TorsionMove(frag, path, d2, contact, choice);
       if (d2 > contact) break;
-      BendMove(frag, path, d2, contact, choice);
+      BendMove(frag, path, d2, contact, choice, budget);
     }
     if (moves == kMovePairs && d2 <= contact) return STILL_CLOSE;
   }
@@ -416,7 +438,7 @@ enum PassesResult : int16_t {
 };
 
 PassesResult RelaxPasses(FRAG &frag, RINGS &rings, TORS *tor, double contact, AxisChoice choice, ClosePair *pairs,
-                         ClosePair *crowded)
+                         ClosePair *crowded, BendBudget &budget)
 {
   int16_t count = 0;
   for (int passes = kRelaxPasses;;) {
@@ -430,7 +452,7 @@ PassesResult RelaxPasses(FRAG &frag, RINGS &rings, TORS *tor, double contact, Ax
       return PASSES_BROKEN;
     }
     if (--passes <= 0) return PASSES_CLOSE;
-    Relaxation relaxed = RelaxContacts(frag, rings, tor, pairs, count, contact, choice);
+    Relaxation relaxed = RelaxContacts(frag, rings, tor, pairs, count, contact, choice, budget);
     if (relaxed == RELAX_REPORTED) return PASSES_REPORTED;
     if (relaxed == STILL_CLOSE) passes = 1;  // one more search decides
   }
@@ -453,7 +475,36 @@ bool RelaxStiffAxes(FRAG &frag, RINGS &rings, TORS *tor, double contact)
   PassesResult result;
   {
     ErrorHold hold;
-    result = RelaxPasses(frag, rings, tor, contact, AXES_STIFF, pairs, nullptr);
+    BendBudget unlimited = Unlimited(frag);
+    result = RelaxPasses(frag, rings, tor, contact, AXES_STIFF, pairs, nullptr, unlimited);
+  }
+  if (result == PASSES_CLEAR) return true;
+  for (int i = 0; i < frag.atomCount; i++) {
+    const Vec &p = before[static_cast<size_t>(i)];
+    frag.atoms[i]->x = p[0], frag.atoms[i]->y = p[1], frag.atoms[i]->z = p[2];
+  }
+  return false;
+}
+
+// Bending at an atom opens or closes its bond angles, and the passes bend
+// the same atom for one close pair after another: left to themselves they
+// can open a chain angle to 160 degrees or swing an aryl chlorine by 30.
+// So the relaxation first bends each atom by at most kBendBudget in all,
+// with the free axes and then, where pairs are left, the stiff ones; true
+// when that clears every pair. Otherwise the coordinates are put back and
+// nothing of this attempt is reported: the relaxation then runs as it did
+// before, with bendings unlimited.
+bool RelaxWithLittleBending(FRAG &frag, RINGS &rings, TORS *tor, double contact)
+{
+  std::vector<Vec> before(static_cast<size_t>(frag.atomCount));
+  for (int i = 0; i < frag.atomCount; i++) before[static_cast<size_t>(i)] = Vec::At(frag.atoms[i]);
+  ClosePair pairs[kMaxClosePairs];
+  PassesResult result;
+  {
+    ErrorHold hold;
+    BendBudget budget{kBendBudget, std::vector<double>(static_cast<size_t>(frag.atomCount), 0.0)};
+    result = RelaxPasses(frag, rings, tor, contact, AXES_PREFERRED, pairs, nullptr, budget);
+    if (result == PASSES_CLOSE) result = RelaxPasses(frag, rings, tor, contact, AXES_STIFF, pairs, nullptr, budget);
   }
   if (result == PASSES_CLEAR) return true;
   for (int i = 0; i < frag.atomCount; i++) {
@@ -467,8 +518,10 @@ bool RelaxStiffAxes(FRAG &frag, RINGS &rings, TORS *tor, double contact)
 
 StepResult uelapp(FRAG &frag, RINGS &rings, TORS *tor, double contact, ClosePair *crowded)
 {
+  if (RelaxWithLittleBending(frag, rings, tor, contact)) return STEP_DONE;
   ClosePair pairs[kMaxClosePairs];
-  switch (RelaxPasses(frag, rings, tor, contact, AXES_PREFERRED, pairs, crowded)) {
+  BendBudget unlimited = Unlimited(frag);
+  switch (RelaxPasses(frag, rings, tor, contact, AXES_PREFERRED, pairs, crowded, unlimited)) {
     case PASSES_CLEAR:
       return STEP_DONE;
     case PASSES_BROKEN:

@@ -24,6 +24,8 @@ constexpr int kMaxPathHalfEdges = 255;
 constexpr int kMaxMoveAxes = 200;
 constexpr int kRelaxPasses = 10;
 constexpr int kMovePairs = 10;
+constexpr double kBendBudget = 0.2;      // radians the first attempt may bend the bonds of one atom
+constexpr double kUnlimitedBend = 1e30;  // the bendings as they were
 
 struct ClosePair {
   int16_t first, second;  // fragment indices

@@ -3,9 +3,10 @@
 // geometry of each): every entry is built at the default settings and each
 // group's angles and lengths are measured on the written molecule against
 // the force field's - sulfonyl, sulfoxide and divalent sulfur angles,
-// carbonyl and N-O lengths, the nitrogen of a penam - and the drawn
-// configuration of every centre, chiral sulfoxide sulfurs among them, is
-// kept.
+// carbonyl, N-O and amidine lengths, the nitrogen of a fused beta-lactam
+// and of an aziridine, and every bond angle of the crowded molecules - and
+// the drawn configuration of every centre, chiral sulfoxide sulfurs among
+// them, is kept.
 #include <cmath>
 #include <map>
 #include <string>
@@ -128,15 +129,47 @@ TEST_F(GroupGeometryTest, GroupsTakeTheirOwnAnglesAndLengths)
         angle("C-S-C open chain", n[0], c, n[1], 4.0);
       if (g.Is(c, "O") && n.size() == 1 && g.Is(n[0], "C") && g.Order(c, n[0]) == 2)
         length("C=O", c, n[0], 0.03);
+      // An amidine or guanidine carbon whose C=N lies in no ring of up to
+      // six atoms (those may be aromatic): the double bond stays where it
+      // is drawn.
+      if (g.Is(c, "C") && n.size() == 3 && g.Doubles(c) == 1) {
+        int imine = -1, amines = 0;
+        for (int x : n) {
+          if (g.Order(c, x) == 2 && g.Is(x, "N")) imine = x;
+          if (g.Order(c, x) == 1 && g.Is(x, "N")) amines++;
+        }
+        if (imine >= 0 && amines > 0 && !g.InRingUpTo(c, imine, 6))
+          for (int x : n)
+            if (g.Is(x, "N")) length(x == imine ? "C=N of an amidine" : "C-N of an amidine", c, x, 0.05);
+      }
       if (g.Is(c, "O") && n.size() == 2)
         for (int x : n)
           if (g.Is(x, "N") && g.Order(c, x) == 1) length("N-O", c, x, 0.05);
-      // The nitrogen of a penam: fused four- and five-membered rings.
+      // The nitrogen of a fused beta-lactam: a four-membered ring fused
+      // with one of five (penam, penem, carbapenem) or six atoms (cephem,
+      // oxacephem). A pyramid, as the force field's, not a plane (whose
+      // third angle opens to 145 to 167 degrees).
       if (g.Is(c, "N") && n.size() == 3 && g.InRingUpTo(c, n[0], 4) + g.InRingUpTo(c, n[1], 4) +
                                                    g.InRingUpTo(c, n[2], 4) >= 2 &&
-          g.InRingUpTo(c, n[0], 5) && g.InRingUpTo(c, n[1], 5) && g.InRingUpTo(c, n[2], 5)) {
-        for (size_t x = 0; x < 3; x++) angle("at a penam nitrogen", n[x], c, n[(x + 1) % 3], 10.0);
+          g.InRingUpTo(c, n[0], 6) && g.InRingUpTo(c, n[1], 6) && g.InRingUpTo(c, n[2], 6)) {
+        bool five = g.InRingUpTo(c, n[0], 5) && g.InRingUpTo(c, n[1], 5) && g.InRingUpTo(c, n[2], 5);
+        double sum = 0.0;
+        for (size_t x = 0; x < 3; x++) {
+          angle(five ? "at a penam or carbapenem nitrogen" : "at a cephem nitrogen", n[x], c, n[(x + 1) % 3],
+                five ? 8.0 : 16.0);
+          sum += AngleDegrees(at(built, n[x]), at(built, c), at(built, n[(x + 1) % 3]));
+        }
+        EXPECT_LT(sum, five ? 335.0 : 356.0) << "angle sum at beta-lactam nitrogen " << c + 1;
       }
+      // An aziridine nitrogen with a conjugating third neighbour stays a
+      // pyramid.
+      if (g.Is(c, "N") && n.size() == 3 && g.InRingUpTo(c, n[0], 3) + g.InRingUpTo(c, n[1], 3) +
+                                                   g.InRingUpTo(c, n[2], 3) == 2)
+        for (size_t x = 0; x < 3; x++) angle("at an aziridine nitrogen", n[x], c, n[(x + 1) % 3], 10.0);
+      // No bond angle far from the force field's: the overlap relaxation
+      // bends an atom little before it bends it far.
+      for (size_t x = 0; x < n.size(); x++)
+        for (size_t y = x + 1; y < n.size(); y++) angle("every bond angle", n[x], c, n[y], 21.0);
     }
     for (const WrittenMolecule::Bond &b : drawn.bonds)
       if (b.stereo == 1 || b.stereo == 6) sulfoxideCentres += g.Is(b.a, "S") && g.Around(b.a).size() == 3;
@@ -149,7 +182,11 @@ TEST_F(GroupGeometryTest, GroupsTakeTheirOwnAnglesAndLengths)
   EXPECT_GE(tally["C-S-C open chain"].count, 6);
   EXPECT_GE(tally["C=O"].count, 40);
   EXPECT_GE(tally["N-O"].count, 5);
-  EXPECT_GE(tally["at a penam nitrogen"].count, 6);
+  EXPECT_GE(tally["at a penam or carbapenem nitrogen"].count, 12);
+  EXPECT_GE(tally["at a cephem nitrogen"].count, 6);
+  EXPECT_GE(tally["at an aziridine nitrogen"].count, 9);
+  EXPECT_GE(tally["C=N of an amidine"].count, 2);
+  EXPECT_GE(tally["C-N of an amidine"].count, 3);
   EXPECT_GE(sulfoxideCentres, 3);
   EXPECT_GE(stereo.centres, 15);
 }

@@ -16,7 +16,8 @@ Each row of the table is read by RDKit and then, in this order:
    proton back or lose it); charges a neutral form cannot remove stay
    (nitro groups, N-oxides, quaternary ammonium, pyridinium, zwitterions
    with a quaternary nitrogen);
-5. isotope labels (131I, 123I, 32P, ...) are removed;
+5. isotope labels (131I, 123I, 32P, ...) are removed, and so are the
+   hydrogens written to hold a double bond's configuration;
 6. what is left must hold at least two carbon atoms (nitrate, sulfate,
    iodine, nitric oxide, urea-like single carbons are not drug-like
    structures for a 3D builder);
@@ -80,7 +81,11 @@ def standardise(smiles):
     mol = rdMolStandardize.Uncharger(canonicalOrder=True).uncharge(mol)
     for atom in mol.GetAtoms():
         atom.SetIsotope(0)
-    mol = Chem.RemoveHs(mol)
+    # Heavy atoms only: a hydrogen written to hold a double bond's
+    # configuration ([H]/N=C) goes too, the bond keeps its configuration.
+    params = Chem.RemoveHsParameters()
+    params.removeDefiningBondStereo = True
+    mol = Chem.RemoveHs(mol, params)
     Chem.SanitizeMol(mol)
     Chem.AssignStereochemistry(mol, cleanIt=True, force=True)
     if sum(atom.GetAtomicNum() == 6 for atom in mol.GetAtoms()) < 2:
