@@ -6,7 +6,8 @@
 // ClinTox (bench/data/outside). Per set: molecules written, failures by
 // message, median and 95th percentile time per molecule, peak memory, and
 // the quality of the written geometry (drawn centres and double bonds kept,
-// closest contact between atoms more than three bonds apart). When Debian's
+// closest contact between atoms, and between heavy atoms, more than three
+// bonds apart). When Debian's
 // python3-rdkit is installed, RDKit's ETKDG embedding runs on the same
 // molecules and the ratio of the medians is printed. Then the ring panel (rings of 8 to 18
 // atoms against their MMFF94 geometry, tavrel_rings.cpp), the macrocycle
@@ -82,7 +83,8 @@ int RunDrawnPanel(const std::string &data, const char *title)
   std::vector<double> times;
   std::map<std::string, int> failures;
   StereoTally stereo;
-  double closest = 1e9;  // closest atoms more than three bonds apart
+  double closest = 1e9;       // closest atoms more than three bonds apart
+  double closestHeavy = 1e9;  // closest heavy atoms more than three bonds apart
   int written = 0;
   tavrel::TavrelJob job;  // one job at a time, as the host's library runs them
   for (const std::string &entry : entries) {
@@ -103,6 +105,7 @@ int RunDrawnPanel(const std::string &data, const char *title)
       if (!built.empty()) {
         CompareStereo(ReadRecords(entry)[0], built[0], stereo);
         closest = std::min(closest, ClosestDistantPair(built[0]));
+        closestHeavy = std::min(closestHeavy, ClosestDistantHeavyPair(built[0]));
       }
     } else {
       failures[Headline(job.reporter.status)]++;
@@ -123,8 +126,8 @@ int RunDrawnPanel(const std::string &data, const char *title)
               median * 1e3, p95 * 1e3);
   std::printf("  peak memory %ld kB\n", usage.ru_maxrss);
   std::printf("  geometry: drawn centres kept %d of %d, drawn double bonds kept %d of %d, "
-              "closest atoms more than three bonds apart %.2f A\n",
-              stereo.centresKept, stereo.centres, stereo.doublesKept, stereo.doubles, closest);
+              "closest atoms more than three bonds apart %.2f A, heavy atoms %.2f A\n",
+              stereo.centresKept, stereo.centres, stereo.doublesKept, stereo.doubles, closest, closestHeavy);
 
   // The peer, when Debian's RDKit is installed: the same molecules through
   // ETKDG (reading, hydrogens, embedding), its median time per molecule.

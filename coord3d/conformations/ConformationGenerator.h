@@ -32,8 +32,11 @@ StepResult nxtcon(FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo, int32_t lim
                   const KnownFailure &knownFailure = {}, int32_t *spent = nullptr);
 
 // Drops from every node's store the entries not yet handed on that repeat a
-// combination known to fail (just learnt: they were formed before). The
-// torsion values and inversion flags are left as the last entry tried them.
+// combination known to fail (just learnt: they were formed before), and
+// marks those handed on with kDeadEntry as their partner mark, so that the
+// parent pairs them no more. The torsion values and inversion flags are
+// left as the last entry tried them.
+constexpr int16_t kDeadEntry = -2;
 void DropKnownFailures(FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo, const KnownFailure &knownFailure);
 
 // The effort a conformation may take (pairs formed, as nxtcon counts them)

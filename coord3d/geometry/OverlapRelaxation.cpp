@@ -9,9 +9,11 @@
 #include <cmath>
 #include <vector>
 
+#include "Angles.h"
 #include "Elements.h"
 #include "Reporter.h"
 #include "StepResult.h"
+#include "TorsionFlips.h"
 #include "TorsionWeights.h"
 #include "Vec3.h"
 #include "VectorHelpers.h"
@@ -64,6 +66,36 @@ struct OverlapPath {
 };
 
 double Distance2(const ATOM *a, const ATOM *b) { return Norm2(Vec::At(a) - Vec::At(b)); }
+
+bool Heavy(const ATOM *a) { return a->element > kHydrogen; }
+
+// The angle at b between a and c, in degrees, from the positions given.
+double AngleAt(const Vec &a, const Vec &b, const Vec &c)
+{
+  Vec u = a - b, w = c - b;
+  double n = std::sqrt(Norm2(u) * Norm2(w));
+  if (n < 1e-20) return 0.0;
+  return std::acos(std::max(-1.0, std::min(1.0, Dot(u, w) / n))) * 180.0 / kPi;
+}
+
+// How far the angles at atom s between its real neighbours have moved from
+// the same angles of the positions the relaxation started from, in
+// degrees (the largest).
+double AngleDrift(const ATOM *s, const std::vector<Vec> &built)
+{
+  double worst = 0.0;
+  Vec now = Vec::At(s), then = built[static_cast<size_t>(s->number)];
+  for (const BOND *f = s->firstBond; f != nullptr; f = f->next) {
+    if (f->to->element == kPseudoAtom) continue;
+    for (const BOND *g = f->next; g != nullptr; g = g->next) {
+      if (g->to->element == kPseudoAtom) continue;
+      double a = AngleAt(Vec::At(f->to), now, Vec::At(g->to));
+      double b = AngleAt(built[static_cast<size_t>(f->to->number)], then, built[static_cast<size_t>(g->to->number)]);
+      worst = std::max(worst, std::fabs(a - b));
+    }
+  }
+  return worst;
+}
 
 bool Restricted(const TORS *tor, const BOND *h)
 {
@@ -263,6 +295,11 @@ enum AxisChoice : int16_t {
 
 void TorsionMove(const FRAG &frag, OverlapPath &path, double &d2, double contact, AxisChoice choice)
 {
+  // Each axis turns the way that moves the pair apart on the stiff axes,
+  // and for two heavy atoms on any: the axes lie anywhere along the path,
+  // so the sign of the first says nothing about the others, and turned
+  // the wrong way they leave the parting of heavy atoms to the bends.
+  bool eachAxis = choice == AXES_STIFF || (Heavy(path.atoms.front()) && Heavy(path.atoms.back()));
   int16_t kind = path.freeAxes > 0 ? AXIS_ROTATION : AXIS_STIFF_ROTATION;
   auto usable = [&](const Axis &a) {
     return choice == AXES_STIFF ? a.kind == AXIS_STIFF_ROTATION : a.kind == kind;
@@ -287,10 +324,7 @@ void TorsionMove(const FRAG &frag, OverlapPath &path, double &d2, double contact
     if (!usable(axis)) continue;
     Vec vector = AxisVector(path, axis);
     double signedStep = step;
-    if (choice == AXES_STIFF) {
-      // Each stiff axis turns the way that moves the pair apart (they lie
-      // anywhere along the path, so the sign of the first axis says nothing
-      // about the others).
+    if (eachAxis) {
       Vec lever = StartLever(path, Vec::At(axis.first));
       Vec reach = Vec::At(path.atoms.back()) - Vec::At(axis.second);
       signedStep = Dot(Cross(lever, reach), vector) < 0.0 ? -std::fabs(step) : std::fabs(step);
@@ -312,7 +346,8 @@ struct BendBudget {
 
 BendBudget Unlimited(const FRAG &frag) { return BendBudget{kUnlimitedBend, std::vector<double>(static_cast<size_t>(frag.atomCount), 0.0)}; }
 
-void BendMove(const FRAG &frag, OverlapPath &path, double &d2, double contact, AxisChoice choice, BendBudget &budget)
+void BendMove(const FRAG &frag, OverlapPath &path, double &d2, double contact, AxisChoice choice, BendBudget &budget,
+              const std::vector<Vec> &built)
 {
   bool free = path.freeAxes > 0;
   auto usable = [&](const Axis &a) {
@@ -354,6 +389,15 @@ void BendMove(const FRAG &frag, OverlapPath &path, double &d2, double contact, A
     first += turn;
     if (&second != &first) second += turn;
     Turn(frag, axis, m, vector * s);
+    // A bend that takes an angle at the axis's atoms further than
+    // kBendLimit from the angle built is taken back: the pair is left to
+    // the other axes, or the conformation to the next ensemble.
+    if (AngleDrift(axis.first, built) > kBendLimit ||
+        (axis.second != axis.first && AngleDrift(axis.second, built) > kBendLimit)) {
+      Turn(frag, axis, m, vector * -s);
+      axis.accumulated -= s;
+      continue;
+    }
     d2 = Distance2(path.atoms.front(), path.atoms.back());
   }
 }
@@ -364,8 +408,8 @@ enum Relaxation : int16_t {
   STILL_CLOSE = 2,     // a pair is still close after all move pairs
 };
 
-Relaxation RelaxContacts(FRAG &frag, RINGS &rings, TORS *tor, const ClosePair *pairs, int16_t count, double contact,
-                         AxisChoice choice, BendBudget &budget)
+Relaxation RelaxContacts(FRAG &frag, RINGS &rings, TORS *tor, const ClosePair *pairs, int16_t count, double base,
+                         AxisChoice choice, BendBudget &budget, const std::vector<Vec> &built)
 {
   OverlapPath path;
   for (int16_t k = 0; k < count; k++) {
@@ -373,12 +417,12 @@ Relaxation RelaxContacts(FRAG &frag, RINGS &rings, TORS *tor, const ClosePair *p
     if (FindOverlapPath(frag, first, second, path) != STEP_DONE) return RELAX_REPORTED;
     if (CheckOverlapPath(path, pairs, count, k) != 0) continue;
     if (BuildMoveAxes(frag, rings, tor, path) != STEP_DONE) return RELAX_REPORTED;
-    double d2 = Distance2(first, second);
+    double d2 = Distance2(first, second), contact = PairContact(first, second, base);
     int moves = 0;
     for (; moves < kMovePairs && d2 <= contact; moves++) {
       TorsionMove(frag, path, d2, contact, choice);
       if (d2 > contact) break;
-      BendMove(frag, path, d2, contact, choice, budget);
+      BendMove(frag, path, d2, contact, choice, budget, built);
     }
     if (moves == kMovePairs && d2 <= contact) return STILL_CLOSE;
   }
@@ -386,6 +430,11 @@ Relaxation RelaxContacts(FRAG &frag, RINGS &rings, TORS *tor, const ClosePair *p
 }
 
 }  // namespace
+
+double PairContact(const ATOM *a, const ATOM *b, double contact)
+{
+  return Heavy(a) && Heavy(b) ? contact * kHeavyContactScale : contact;
+}
 
 ContactSearch FindCloseContacts(FRAG &frag, ClosePair *pairs, int16_t &count, double contact, ClosePair *broken)
 {
@@ -412,7 +461,7 @@ ContactSearch FindCloseContacts(FRAG &frag, ClosePair *pairs, int16_t &count, do
           lower = contact, upper = 56.25;
           break;
         default:
-          if (d2 < contact && count < kMaxClosePairs) pairs[count++] = ClosePair{static_cast<int16_t>(i), static_cast<int16_t>(j)};
+          if (d2 < PairContact(a, b, contact) && count < kMaxClosePairs) pairs[count++] = ClosePair{static_cast<int16_t>(i), static_cast<int16_t>(j)};
           continue;
       }
       if (d2 >= lower && d2 <= upper) continue;
@@ -437,8 +486,10 @@ enum PassesResult : int16_t {
   PASSES_CLOSE = 3,     // close pairs are left, the first in pairs[0]
 };
 
-PassesResult RelaxPasses(FRAG &frag, RINGS &rings, TORS *tor, double contact, AxisChoice choice, ClosePair *pairs,
-                         ClosePair *crowded, BendBudget &budget)
+// With `flips`, each relaxation begins with the torsion flips of the
+// close heavy pairs.
+PassesResult RelaxPasses(FRAG &frag, RINGS &rings, TORS *tor, double contact, AxisChoice choice, bool flips,
+                         ClosePair *pairs, ClosePair *crowded, BendBudget &budget, const std::vector<Vec> &built)
 {
   int16_t count = 0;
   for (int passes = kRelaxPasses;;) {
@@ -452,7 +503,8 @@ PassesResult RelaxPasses(FRAG &frag, RINGS &rings, TORS *tor, double contact, Ax
       return PASSES_BROKEN;
     }
     if (--passes <= 0) return PASSES_CLOSE;
-    Relaxation relaxed = RelaxContacts(frag, rings, tor, pairs, count, contact, choice, budget);
+    if (flips) FlipCrowdedTorsions(frag, tor, pairs, count, contact);
+    Relaxation relaxed = RelaxContacts(frag, rings, tor, pairs, count, contact, choice, budget, built);
     if (relaxed == RELAX_REPORTED) return PASSES_REPORTED;
     if (relaxed == STILL_CLOSE) passes = 1;  // one more search decides
   }
@@ -467,7 +519,7 @@ PassesResult RelaxPasses(FRAG &frag, RINGS &rings, TORS *tor, double contact, Ax
 // the stiff axes only. True when they clear every pair; otherwise the
 // coordinates are put back and nothing of this attempt is reported, so
 // that a conformation that cannot be built fails as it did before it.
-bool RelaxStiffAxes(FRAG &frag, RINGS &rings, TORS *tor, double contact)
+bool RelaxStiffAxes(FRAG &frag, RINGS &rings, TORS *tor, double contact, const std::vector<Vec> &built)
 {
   std::vector<Vec> before(static_cast<size_t>(frag.atomCount));
   for (int i = 0; i < frag.atomCount; i++) before[static_cast<size_t>(i)] = Vec::At(frag.atoms[i]);
@@ -476,7 +528,7 @@ bool RelaxStiffAxes(FRAG &frag, RINGS &rings, TORS *tor, double contact)
   {
     ErrorHold hold;
     BendBudget unlimited = Unlimited(frag);
-    result = RelaxPasses(frag, rings, tor, contact, AXES_STIFF, pairs, nullptr, unlimited);
+    result = RelaxPasses(frag, rings, tor, contact, AXES_STIFF, false, pairs, nullptr, unlimited, built);
   }
   if (result == PASSES_CLEAR) return true;
   for (int i = 0; i < frag.atomCount; i++) {
@@ -492,9 +544,9 @@ bool RelaxStiffAxes(FRAG &frag, RINGS &rings, TORS *tor, double contact)
 // So the relaxation first bends each atom by at most kBendBudget in all,
 // with the free axes and then, where pairs are left, the stiff ones; true
 // when that clears every pair. Otherwise the coordinates are put back and
-// nothing of this attempt is reported: the relaxation then runs as it did
-// before, with bendings unlimited.
-bool RelaxWithLittleBending(FRAG &frag, RINGS &rings, TORS *tor, double contact)
+// nothing of this attempt is reported: the relaxation then runs with no
+// budget per atom, each bend held only to kBendLimit from the angle built.
+bool RelaxWithLittleBending(FRAG &frag, RINGS &rings, TORS *tor, double contact, const std::vector<Vec> &built)
 {
   std::vector<Vec> before(static_cast<size_t>(frag.atomCount));
   for (int i = 0; i < frag.atomCount; i++) before[static_cast<size_t>(i)] = Vec::At(frag.atoms[i]);
@@ -503,8 +555,9 @@ bool RelaxWithLittleBending(FRAG &frag, RINGS &rings, TORS *tor, double contact)
   {
     ErrorHold hold;
     BendBudget budget{kBendBudget, std::vector<double>(static_cast<size_t>(frag.atomCount), 0.0)};
-    result = RelaxPasses(frag, rings, tor, contact, AXES_PREFERRED, pairs, nullptr, budget);
-    if (result == PASSES_CLOSE) result = RelaxPasses(frag, rings, tor, contact, AXES_STIFF, pairs, nullptr, budget);
+    result = RelaxPasses(frag, rings, tor, contact, AXES_PREFERRED, false, pairs, nullptr, budget, built);
+    if (result == PASSES_CLOSE)
+      result = RelaxPasses(frag, rings, tor, contact, AXES_STIFF, false, pairs, nullptr, budget, built);
   }
   if (result == PASSES_CLEAR) return true;
   for (int i = 0; i < frag.atomCount; i++) {
@@ -514,24 +567,47 @@ bool RelaxWithLittleBending(FRAG &frag, RINGS &rings, TORS *tor, double contact)
   return false;
 }
 
+bool AnyHeavyPair(const FRAG &frag, const ClosePair *pairs, int16_t count)
+{
+  for (int16_t k = 0; k < count; k++)
+    if (Heavy(frag.atoms[pairs[k].first]) && Heavy(frag.atoms[pairs[k].second])) return true;
+  return false;
+}
+
 }  // namespace
 
 StepResult uelapp(FRAG &frag, RINGS &rings, TORS *tor, double contact, ClosePair *crowded)
 {
-  if (RelaxWithLittleBending(frag, rings, tor, contact)) return STEP_DONE;
+  // The positions as built: no bend takes an angle far from them.
+  std::vector<Vec> built(static_cast<size_t>(frag.atomCount));
+  for (int i = 0; i < frag.atomCount; i++) built[static_cast<size_t>(i)] = Vec::At(frag.atoms[i]);
+  if (RelaxWithLittleBending(frag, rings, tor, contact, built)) return STEP_DONE;
   ClosePair pairs[kMaxClosePairs];
-  BendBudget unlimited = Unlimited(frag);
-  switch (RelaxPasses(frag, rings, tor, contact, AXES_PREFERRED, pairs, crowded, unlimited)) {
-    case PASSES_CLEAR:
-      return STEP_DONE;
-    case PASSES_BROKEN:
-      return STEP_DISTANCE_ERROR;
-    case PASSES_REPORTED:
-      return STEP_REPORTED;
-    case PASSES_CLOSE:
-      break;
+  // Heavy atoms that the small moves leave close (a side chain through
+  // its neighbour's, a sugar on the ring it hangs from) are parted from
+  // the positions as built again, with the torsion flips first; a
+  // conformation the small moves clear keeps its rotamers.
+  for (bool flips : {false, true}) {
+    if (flips) {
+      int16_t left = 0;
+      {
+        ErrorHold hold;
+        FindCloseContacts(frag, pairs, left, contact);
+      }
+      if (!AnyHeavyPair(frag, pairs, left)) break;
+      for (int i = 0; i < frag.atomCount; i++) {
+        const Vec &p = built[static_cast<size_t>(i)];
+        frag.atoms[i]->x = p[0], frag.atoms[i]->y = p[1], frag.atoms[i]->z = p[2];
+      }
+    }
+    BendBudget unlimited = Unlimited(frag);
+    PassesResult result =
+        RelaxPasses(frag, rings, tor, contact, AXES_PREFERRED, flips, pairs, crowded, unlimited, built);
+    if (result == PASSES_CLEAR) return STEP_DONE;
+    if (result == PASSES_BROKEN) return STEP_DISTANCE_ERROR;
+    if (result == PASSES_REPORTED) return STEP_REPORTED;
   }
-  if (RelaxStiffAxes(frag, rings, tor, contact)) return STEP_DONE;
+  if (RelaxStiffAxes(frag, rings, tor, contact, built)) return STEP_DONE;
   if (crowded != nullptr) *crowded = pairs[0];
   ReportOverlapError(OVERLAP_DISTANCE);
   return STEP_DISTANCE_ERROR;

@@ -27,6 +27,18 @@ constexpr int kMovePairs = 10;
 constexpr double kBendBudget = 0.2;      // radians the first attempt may bend the bonds of one atom
 constexpr double kUnlimitedBend = 1e30;  // the bendings as they were
 
+// Heavy atoms (neither hydrogens nor pseudo-atoms) more than three bonds
+// apart keep a wider distance than the contact distance: 2.3 Angstrom at
+// the default of 1.5, in proportion to it otherwise (the squares scaled).
+// The MMFF94 minima of the ring and macrocycle panels bring no such pair
+// closer than 2.48 Angstrom (an O-H...O contact in rifampicin); 1,3-diaxial
+// substituents of a chair and peri substituents of naphthalene, built
+// ideally, stand about 2.5 apart.
+constexpr double kHeavyContactScale = 2.3 * 2.3 / 2.25;
+// No bend of the relaxation moves an angle further than this from its
+// value as built (degrees).
+constexpr double kBendLimit = 15.0;
+
 struct ClosePair {
   int16_t first, second;  // fragment indices
 };
@@ -35,6 +47,10 @@ struct ClosePair {
 // error was reported; then `crowded`, when given, holds the pair that broke
 // a limit or the first pair still close.
 StepResult uelapp(FRAG &frag, RINGS &rings, TORS *tor, double contact, ClosePair *crowded = nullptr);
+
+// The squared distance below which atoms a and b, more than three bonds
+// apart, are a close pair.
+double PairContact(const ATOM *a, const ATOM *b, double contact);
 
 // What the search for close contacts finds. Open to the tests.
 enum ContactSearch : int16_t {

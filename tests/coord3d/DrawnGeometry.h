@@ -130,6 +130,19 @@ inline double ClosestDistantPair(const WrittenMolecule &m)
   return best;
 }
 
+// The closest pair of heavy atoms more than three bonds apart.
+inline double ClosestDistantHeavyPair(const WrittenMolecule &m)
+{
+  double best = 1e9;
+  for (size_t i = 0; i < m.atoms.size(); i++) {
+    if (m.symbols[i] == "H") continue;
+    std::vector<int> depth = BondDistancesFrom(m, static_cast<int>(i));
+    for (size_t j = i + 1; j < m.atoms.size(); j++)
+      if (m.symbols[j] != "H" && depth[j] > 3) best = std::min(best, Distance(m.atoms[i], m.atoms[j]));
+  }
+  return best;
+}
+
 // The closest pair of heavy atoms at least three bonds apart (1,4 or
 // further).
 inline double ClosestHeavyPair(const WrittenMolecule &m)

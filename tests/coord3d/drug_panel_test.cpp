@@ -4,8 +4,9 @@
 // several tert-butyl groups. Every one is written at the default settings,
 // and every written molecule is checked directly: bond lengths as the end
 // radii give them (the rings closed), no atoms more than three bonds apart
-// closer than the contact distance, and the configuration of every drawn
-// centre and double bond kept, but for the known faults listed at the end.
+// closer than the contact distance and no heavy atoms closer than 2.3
+// Angstrom, and the configuration of every drawn centre and double bond
+// kept, but for the known faults listed at the end.
 #include <algorithm>
 #include <cmath>
 
@@ -45,6 +46,7 @@ TEST_F(DrugPanelTest, EveryDrugIsBuiltAsDrawn)
         openRings.push_back(drawn.name + ": bond " + std::to_string(b.a + 1) + "-" + std::to_string(b.b + 1));
     }
     EXPECT_GE(ClosestDistantPair(built), 1.5);
+    EXPECT_GE(ClosestDistantHeavyPair(built), 2.3 - 1e-3);
     CompareStereo(drawn, built, stereo);
     delabo(mol);
   }

@@ -164,6 +164,61 @@ TEST_F(GeneratorTest, EnsemblesAreThoseOfABruteForceEnumerationBestFirst)
   }
 }
 
+// Once a combination of two torsions is known to fail, the entries that
+// repeat it are dropped from the stores and those already handed on to a
+// parent are marked, so that it pairs them no more: the ensembles still to
+// come are those of the brute-force enumeration that were not handed out
+// and do not repeat it, best first.
+TEST_F(GeneratorTest, CombinationsKnownToFailAreNeitherStoredNorPaired)
+{
+  for (const char *text : {"CCCCCCC", "CC(C)CC1CCCCC1", "CC(C)C(N)C(=O)OCC"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(Build(text)) << reporter.status;
+    std::vector<Ensemble> expected = BruteForce();
+    // The two torsion units under the first node that joins two of them.
+    int16_t a = -1, b = -1;
+    for (int n = 0; n < confo.nodeCount && a < 0; n++) {
+      const HORN &node = confo.horn[n];
+      if (node.kind1 == CHILD_TCONF && node.kind2 == CHILD_TCONF)
+        a = confo.tconf[node.link1].torsion, b = confo.tconf[node.link2].torsion;
+    }
+    ASSERT_GE(a, 0);
+    ASSERT_EQ(nxtcon(frag, rings, tor, confo, 1000000), 0) << reporter.status;
+    Ensemble first = Current();
+    int16_t va = tor[a].value, vb = tor[b].value;
+    KnownFailure failure = [&](const TORS *t) {
+      return t[a].mul > 0 && t[b].mul > 0 && t[a].value == va && t[b].value == vb;
+    };
+    DropKnownFailures(frag, rings, tor, confo, failure);
+    int marked = 0;
+    for (int n = 0; n + 1 < confo.nodeCount; n++)
+      for (int k = 0; k < confo.horn[n].released; k++) marked += confo.horn[n].sypse[k].partner == kDeadEntry;
+    EXPECT_GT(marked, 0);
+    std::vector<Ensemble> rest;
+    const HORN &root = confo.horn[confo.nodeCount - 1];
+    for (;;) {
+      int16_t status = nxtcon(frag, rings, tor, confo, 1000000, failure);
+      ASSERT_NE(status, 1) << reporter.status;
+      if (status != 0) break;
+      const SYPSE &entry = root.sypse[root.released - 1];
+      Ensemble e = Current();
+      e.score = entry.score;
+      e.energy = entry.energy + entry.penalty;
+      rest.push_back(e);
+    }
+    for (size_t k = 1; k < rest.size(); k++)
+      EXPECT_FALSE(std::tie(rest[k].score, rest[k].energy) < std::tie(rest[k - 1].score, rest[k - 1].energy)) << k;
+    std::vector<Ensemble> left;
+    for (const Ensemble &e : expected)
+      if (e.values != first.values && !(e.values[static_cast<size_t>(a)] == va && e.values[static_cast<size_t>(b)] == vb))
+        left.push_back(e);
+    std::sort(rest.begin(), rest.end());
+    EXPECT_EQ(rest.size(), left.size());
+    EXPECT_TRUE(rest == left);
+    delabo(mol);
+  }
+}
+
 // LIMIT counts the pairs formed in one call: with none allowed the call
 // fails with the effort message; through the driver the conformations
 // written before the limit is met stay written.

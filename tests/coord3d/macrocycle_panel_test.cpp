@@ -6,7 +6,8 @@
 // directly: bond lengths as the end radii give them (the rings closed), the
 // configuration of every drawn centre and double bond, the angles between
 // heavy atoms against the force field's, contacts; with CONFORM=10, that
-// the conformations are distinct after superposition. A whole batch of the
+// the conformations are distinct after superposition and keep their heavy
+// atoms apart. A whole batch of the
 // panel loses no molecule it can build and names the one it cannot.
 #include <algorithm>
 #include <array>
@@ -110,7 +111,7 @@ TEST_F(MacrocyclePanelTest, MacrocyclesAreBuiltAsDrawn)
 {
   StereoTally stereo;
   int written = 0;
-  std::vector<std::string> coarse, crowded;  // molecules short of the goals below
+  std::vector<std::string> coarse;  // molecules short of the goal below
   for (size_t e = 0; e < entries_.size(); e++) {
     WrittenMolecule drawn = ReadRecords(entries_[e])[0];
     const WrittenMolecule &mmff = reference_[e];
@@ -135,7 +136,7 @@ TEST_F(MacrocyclePanelTest, MacrocyclesAreBuiltAsDrawn)
       EXPECT_NEAR(d, h->length * 0.0001, h->ring >= 0 ? 0.05 : 0.001) << b.a + 1 << "-" << b.b + 1;
     }
     // Angles between heavy atoms against the force field's: half within
-    // 3.5 degrees, 85 in a hundred within 10, none beyond 35.
+    // 3.5 degrees, 85 in a hundred within 10, none beyond 25.
     std::vector<double> off;
     for (size_t c = 0; c < mmff.atoms.size(); c++) {
       const std::vector<int> &n = mmff.neighbours[c];
@@ -149,20 +150,21 @@ TEST_F(MacrocyclePanelTest, MacrocyclesAreBuiltAsDrawn)
     std::sort(off.begin(), off.end());
     if (off[off.size() / 2] > 3.5) coarse.push_back(drawn.name);
     EXPECT_LE(off[off.size() * 17 / 20], 10.0);
-    EXPECT_LE(off.back(), 35.0);
+    EXPECT_LE(off.back(), 25.0);
     // No atoms more than three bonds apart closer than the contact distance,
-    // no heavy atoms three or more bonds apart closer than 1.7 Angstrom.
+    // no heavy atoms closer than 2.3 Angstrom, nor three bonds apart closer
+    // than 2.0.
     EXPECT_GE(ClosestDistantPair(built), 1.5 - 1e-3);
-    if (ClosestHeavyPair(built) < 1.7) crowded.push_back(drawn.name);
+    EXPECT_GE(ClosestDistantHeavyPair(built), 2.3 - 1e-3);
+    EXPECT_GE(ClosestHeavyPair(built), 2.0);
     CompareStereo(drawn, built, stereo);
     delabo(mol);
   }
   for (const std::string &miss : stereo.missed) ADD_FAILURE() << miss;
-  // Known shortfalls, listed so that any other fails the test and so does
-  // the mending of these (then the lists are to shrink): vancomycin and its
-  // aglycone bring two heavy atoms 1.50 and 1.57 Angstrom close, and half of
-  // epothilone B's angles lie within 3.52 degrees of MMFF94.
-  EXPECT_EQ(crowded, (std::vector<std::string>{"vancomycin", "vancomycin_aglycone"}));
+  // A known shortfall, listed so that any other fails the test and so does
+  // its mending (then the list is to shrink): half of epothilone B's angles
+  // lie within 3.57 degrees of MMFF94 (its thiazole and the ring angles of
+  // its sp2 carbons).
   EXPECT_EQ(coarse, (std::vector<std::string>{"epothilone_B"}));
   EXPECT_GE(written, 17);
   EXPECT_GE(stereo.centres, 180);
@@ -171,7 +173,8 @@ TEST_F(MacrocyclePanelTest, MacrocyclesAreBuiltAsDrawn)
 
 // Ten conformations of each, distinct: no two closer than 0.1 Angstrom
 // heavy-atom RMSD after superposition (without the molecule's symmetry,
-// which can only bring them closer).
+// which can only bring them closer); in none two heavy atoms more than
+// three bonds apart closer than 2.3 Angstrom.
 TEST_F(MacrocyclePanelTest, TenConformationsAreDistinct)
 {
   int full = 0, written = 0;
@@ -182,15 +185,16 @@ TEST_F(MacrocyclePanelTest, TenConformationsAreDistinct)
     delabo(mol);
     if (out.empty()) continue;
     written++;
-    EXPECT_GE(out.size(), 8u);
+    EXPECT_EQ(out.size(), 10u);
     full += out.size() == 10;
     size_t heavy = drawn.atoms.size();
+    for (const WrittenMolecule &m : out) EXPECT_GE(ClosestDistantHeavyPair(m), 2.3 - 1e-3);
     for (size_t i = 0; i < out.size(); i++)
       for (size_t j = 0; j < i; j++)
         EXPECT_GE(SuperposedDistance(Heavy(out[i], heavy), Heavy(out[j], heavy)), 0.1) << j + 1 << " and " << i + 1;
   }
-  EXPECT_GE(written, 16);
-  EXPECT_GE(full, 15);
+  EXPECT_EQ(written, 17);
+  EXPECT_EQ(full, 17);
 }
 
 // The whole panel as one batch through the console program: every molecule
@@ -219,7 +223,7 @@ TEST_F(MacrocyclePanelTest, ABatchWritesEveryMoleculeItCanBuild)
     }
   }
   EXPECT_EQ(next, out.size());
-  EXPECT_GE(out.size(), 16u);
+  EXPECT_EQ(out.size(), 17u);
   // An entry left out makes the exit code 1 (an error was reported).
   EXPECT_NE(status, -1);
 }

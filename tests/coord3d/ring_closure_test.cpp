@@ -7,6 +7,7 @@
 #include "BuilderTestUtil.h"
 #include "OverlapRelaxation.h"
 #include "RingOptimisation.h"
+#include "TorsionFlips.h"
 
 using namespace tavrel;
 using namespace tavrel_test;
@@ -186,8 +187,21 @@ TEST_F(OverlapTest, DistanceLimits)
   }
 }
 
+// The angle at every atom between every two of its neighbours, in order.
+std::vector<double> AllAngles(const FRAG &frag)
+{
+  std::vector<double> out;
+  for (int i = 0; i < frag.atomCount; i++)
+    for (const BOND *f = frag.atoms[i]->firstBond; f != nullptr; f = f->next)
+      for (const BOND *g = f->next; g != nullptr; g = g->next)
+        out.push_back(AngleDegrees(At(f->to), At(frag.atoms[i]), At(g->to)));
+  return out;
+}
+
 // A carbon skeleton whose ends (five bonds apart) meet: moved apart by
-// rotations about the inner bonds and bendings at the inner atoms.
+// rotations about the inner bonds and bendings at the inner atoms, to the
+// wider distance of heavy atoms, and no bend takes an angle further than
+// kBendLimit from its value as placed.
 TEST_F(OverlapTest, CloseEndsOfAChainAreMovedApart)
 {
   std::vector<std::pair<int, int>> chain = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}};
@@ -209,14 +223,132 @@ TEST_F(OverlapTest, CloseEndsOfAChainAreMovedApart)
         found = ends > 1.0 && ends < 1.3 && FindCloseContacts(frag, pairs, count, 2.25) == 2;
       }
   ASSERT_TRUE(found);
+  std::vector<double> placed = AllAngles(frag);
   reporter.status[0] = '\0';
   EXPECT_EQ(uelapp(frag, rings, tor, 2.25), 0) << reporter.status;
-  EXPECT_GT(Closest(), 1.5);
-  EXPECT_GT(Distance(At(Numbered(1)), At(Numbered(6))), 1.5);
-  // Bonds keep their lengths.
+  EXPECT_GT(Closest(), 2.3);
+  EXPECT_GT(Distance(At(Numbered(1)), At(Numbered(6))), 2.3);
+  // Bonds keep their lengths, angles stay near theirs.
   for (int i = 0; i < frag.atomCount; i++)
     for (const BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next)
       EXPECT_NEAR(Distance(At(h->from), At(h->to)), h->length * 0.0001, 1e-9);
+  std::vector<double> relaxed = AllAngles(frag);
+  for (size_t k = 0; k < placed.size(); k++) EXPECT_NEAR(relaxed[k], placed[k], kBendLimit + 1e-6) << k;
+}
+
+// Heavy atoms more than three bonds apart are a close pair below 2.3
+// Angstrom at the default contact distance, a hydrogen and a heavy atom
+// only below the contact distance itself; CONTACT scales both.
+TEST_F(OverlapTest, HeavyAtomsKeepAWiderDistance)
+{
+  std::vector<std::pair<int, int>> chain = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}};
+  PreparedSkeleton(6, chain);
+  std::vector<double> local = LocalDirections();
+  bool found = false;
+  for (int16_t a = -1800; a < 1800 && !found; a += 100)
+    for (int16_t b = -1800; b < 1800 && !found; b += 100)
+      for (int16_t c = -1800; c < 1800 && !found; c += 100) {
+        tor[0].value = a, tor[1].value = b, tor[2].value = c;
+        for (int t = 0; t < frag.torsionCount; t++) tor[t].mul = 1;
+        RestoreDirections(local);
+        ASSERT_EQ(PlaceAtoms(frag, tor), 0);
+        double ends = Distance(At(Numbered(1)), At(Numbered(6)));
+        // The ends the only pair closer than 2.3 (1-5 pairs are the others
+        // more than three bonds apart).
+        found = ends > 1.9 && ends < 2.2 && Distance(At(Numbered(1)), At(Numbered(5))) > 2.4 &&
+                Distance(At(Numbered(2)), At(Numbered(6))) > 2.4;
+      }
+  ASSERT_TRUE(found);
+  struct Case {
+    uint8_t end;      // element of the last atom
+    double contact;   // CONTACT, square Angstrom
+    int16_t listed;   // the ends a close pair
+  };
+  for (Case c : {Case{6, 2.25, 1}, Case{1, 2.25, 0}, Case{6, 1.44, 0}, Case{6, 0.0, 0}}) {
+    SCOPED_TRACE(testing::Message() << int(c.end) << " " << c.contact);
+    Numbered(6)->element = c.end;
+    ClosePair pairs[kMaxClosePairs];
+    int16_t count = -1;
+    EXPECT_EQ(FindCloseContacts(frag, pairs, count, c.contact), c.listed ? CONTACTS_LISTED : CONTACTS_NONE);
+    EXPECT_EQ(count, c.listed);
+  }
+  Numbered(6)->element = 6;
+}
+
+// Two carbons of heptane brought together by its torsions are parted by
+// turning one bond between them to another minimum of its profile: bond
+// lengths and angles stay, every torsion stays or sits at a minimum of its
+// profile after it, and the summed squares by which pairs of atoms more
+// than three bonds apart fall short of their contact distances shrink.
+TEST_F(OverlapTest, CrowdedHeavyAtomsAreFlippedApart)
+{
+  ASSERT_TRUE(Build("CCCCCCC"));
+  std::vector<double> local = LocalDirections();
+  // Bond distances by breadth-first search.
+  auto far = [&](int i, int j) {
+    std::vector<int> depth(static_cast<size_t>(frag.atomCount), -1);
+    std::vector<const ATOM *> queue{frag.atoms[i]};
+    depth[static_cast<size_t>(i)] = 0;
+    for (size_t k = 0; k < queue.size(); k++)
+      for (const BOND *h = queue[k]->firstBond; h != nullptr; h = h->next)
+        if (depth[static_cast<size_t>(h->to->number)] < 0) {
+          depth[static_cast<size_t>(h->to->number)] = depth[static_cast<size_t>(queue[k]->number)] + 1;
+          queue.push_back(h->to);
+        }
+    return depth[static_cast<size_t>(j)] > 3;
+  };
+  auto crowding = [&]() {
+    double sum = 0.0;
+    for (int i = 0; i < frag.atomCount; i++)
+      for (int j = i + 1; j < frag.atomCount; j++) {
+        if (!far(i, j)) continue;
+        bool heavy = frag.atoms[i]->element > 1 && frag.atoms[j]->element > 1;
+        double gap = (heavy ? 2.3 : 1.5) - Distance(At(frag.atoms[i]), At(frag.atoms[j]));
+        if (gap > 0) sum += gap * gap;
+      }
+    return sum;
+  };
+  auto dihedral = [&](const TORS &t) {
+    const BOND *b = t.bond;
+    return DihedralDegrees(At(b->reference->to), At(b->from), At(b->to), At(b->partner->reference->to));
+  };
+  std::mt19937 random(11);
+  int flipped = 0;
+  for (int attempt = 0; attempt < 2000 && flipped == 0; attempt++) {
+    RandomEnsemble(random, [](const ATOM *) { return false; });
+    RestoreDirections(local);
+    ASSERT_EQ(PlaceAtoms(frag, tor), 0);
+    ClosePair pairs[kMaxClosePairs];
+    int16_t count;
+    if (FindCloseContacts(frag, pairs, count, 2.25) != CONTACTS_LISTED) continue;
+    bool heavyPair = false;
+    for (int k = 0; k < count; k++)
+      heavyPair |= frag.atoms[pairs[k].first]->element > 1 && frag.atoms[pairs[k].second]->element > 1;
+    if (!heavyPair) continue;
+    std::vector<double> angles = AllAngles(frag), before(static_cast<size_t>(frag.torsionCount));
+    for (int t = 0; t < frag.torsionCount; t++) before[static_cast<size_t>(t)] = dihedral(tor[t]);
+    double crowded = crowding();
+    flipped = FlipCrowdedTorsions(frag, tor, pairs, count, 2.25);
+    if (flipped == 0) continue;
+    EXPECT_LT(crowding(), crowded);
+    std::vector<double> after = AllAngles(frag);
+    for (size_t k = 0; k < angles.size(); k++) EXPECT_NEAR(after[k], angles[k], 1e-6);
+    for (int i = 0; i < frag.atomCount; i++)
+      for (const BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next)
+        EXPECT_NEAR(Distance(At(h->from), At(h->to)), h->length * 0.0001, 1e-9);
+    int turned = 0;
+    for (int t = 0; t < frag.torsionCount; t++) {
+      double now = dihedral(tor[t]), then = before[static_cast<size_t>(t)];
+      if (std::fabs(std::remainder(now - then, 360.0)) < 1e-6) continue;
+      turned++;
+      double nearest = 360.0;
+      for (int j = 0; j < tor[t].profileCount / 2; j += 2)
+        nearest = std::min(nearest, std::fabs(std::remainder(now - tor[t].weights[0].profile[2 * j] / 10.0, 360.0)));
+      EXPECT_LT(nearest, 1e-6) << "torsion " << t << " at " << now;
+    }
+    EXPECT_EQ(turned, flipped);
+  }
+  EXPECT_GT(flipped, 0);
 }
 
 // A tetrasubstituted urea: its methyl groups and the ring next to them

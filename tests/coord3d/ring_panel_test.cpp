@@ -5,7 +5,7 @@
 // settings, and every written molecule is checked directly: bond lengths
 // as the end radii give them (the rings closed), every angle between heavy
 // atoms within 10 degrees of the force field's, no heavy atoms three or
-// more bonds apart closer than 2.0 Angstrom and no atoms more than three
+// more bonds apart closer than 2.3 Angstrom and no atoms more than three
 // bonds apart closer than the contact distance, and the configuration of
 // every drawn centre and double bond kept.
 #include <algorithm>
@@ -64,7 +64,7 @@ TEST_F(RingPanelTest, MediumAndLargeRingsAreBuiltAsDrawn)
           EXPECT_LE(std::fabs(angle - forceField), 10.0)
               << "angle " << i + 1 << "-" << c + 1 << "-" << j + 1 << ": " << angle << ", force field " << forceField;
         }
-    EXPECT_GE(ClosestHeavyPair(built), 2.0);
+    EXPECT_GE(ClosestHeavyPair(built), 2.3);
     EXPECT_GT(ClosestDistantPair(built), 1.5);
     CompareStereo(drawn, built, stereo);
     delabo(mol);
