@@ -24,7 +24,7 @@ constexpr int kMaxPathHalfEdges = 255;
 constexpr int kMaxMoveAxes = 200;
 constexpr int kRelaxPasses = 10;
 constexpr int kMovePairs = 10;
-constexpr double kBendBudget = 0.2;      // radians the first attempt may bend the bonds of one atom
+constexpr double kBendBudget = 0.17;      // radians the first attempt may bend the bonds of one atom
 constexpr double kUnlimitedBend = 1e30;  // the bendings as they were
 
 // Heavy atoms (neither hydrogens nor pseudo-atoms) more than three bonds
