@@ -33,6 +33,7 @@ import shutil
 import subprocess
 import sys
 
+from sd_items import items
 from rdkit import Chem, RDLogger
 
 RDLogger.DisableLog("rdApp.*")
@@ -72,38 +73,20 @@ def compare_rdkit(src, out):
     for block in records(src):
         mol = Chem.MolFromMolBlock(block)
         if mol is not None:
-            given[mol.GetProp("_Name")] = (rdkit_key(mol), _items(block))
-    read = same = items = 0
+            given[mol.GetProp("_Name")] = (rdkit_key(mol), items(block))
+    read = same = kept = 0
     blocks = records(out)
     for block in blocks:
         mol = Chem.MolFromMolBlock(block)
         if mol is None:
             continue
         read += 1
-        got = _items(block)
+        got = items(block)
         key, wanted = given.get(got.get("name"), (None, {}))
         same += key == rdkit_key(mol)
-        items += all(got.get(label) == value for label, value in wanted.items())
+        kept += all(got.get(label) == value for label, value in wanted.items())
     print(f"rdkit: reads {read} of {len(blocks)} Ormund records; same structure {same}, "
-          f"every input item kept {items} (of {len(given)} input records RDKit reads)")
-
-
-def _items(block):
-    """Data items of one record: label -> value lines."""
-    lines = block.split("\n")
-    out, k = {}, 0
-    while k < len(lines):
-        line = lines[k]
-        k += 1
-        if not line.startswith(">") or "<" not in line:
-            continue
-        label = line[line.index("<") + 1:].split(">")[0]
-        value = []
-        while k < len(lines) and lines[k].strip() and lines[k] != "$$$$":
-            value.append(lines[k])
-            k += 1
-        out[label] = "\n".join(value)
-    return out
+          f"every input item kept {kept} (of {len(given)} input records RDKit reads)")
 
 
 def obabel_smiles(path, ormund):

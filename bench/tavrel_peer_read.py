@@ -27,6 +27,7 @@ import subprocess
 import sys
 import tempfile
 
+from sd_items import items
 from rdkit import Chem, RDLogger
 
 RDLogger.DisableLog("rdApp.*")
@@ -42,24 +43,6 @@ def records(text):
             block = []
     if any(line.strip() for line in block):
         out.append("\n".join(block).rstrip("\n") + "\n$$$$\n")
-    return out
-
-
-def items(block):
-    """Data items of a record: label -> value lines joined by newlines."""
-    lines = block.split("\n")
-    out, k = {}, 0
-    while k < len(lines):
-        line = lines[k]
-        k += 1
-        if not line.startswith(">") or "<" not in line:
-            continue
-        label = line[line.index("<") + 1:].split(">")[0]
-        value = []
-        while k < len(lines) and lines[k].strip() and lines[k].rstrip() != "$$$$":
-            value.append(lines[k].rstrip())
-            k += 1
-        out[label] = "\n".join(value)
     return out
 
 

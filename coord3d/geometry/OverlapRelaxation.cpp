@@ -336,6 +336,22 @@ void TorsionMove(const FRAG &frag, OverlapPath &path, double &d2, double contact
   }
 }
 
+// The positions of a fragment's atoms, to put back when an attempt fails.
+std::vector<Vec> Positions(const FRAG &frag)
+{
+  std::vector<Vec> positions(static_cast<size_t>(frag.atomCount));
+  for (int i = 0; i < frag.atomCount; i++) positions[static_cast<size_t>(i)] = Vec::At(frag.atoms[i]);
+  return positions;
+}
+
+void PutBack(FRAG &frag, const std::vector<Vec> &positions)
+{
+  for (int i = 0; i < frag.atomCount; i++) {
+    const Vec &p = positions[static_cast<size_t>(i)];
+    frag.atoms[i]->x = p[0], frag.atoms[i]->y = p[1], frag.atoms[i]->z = p[2];
+  }
+}
+
 // How far (radians) the bends and flaps of all close pairs and passes of
 // one relaxation may turn the bonds at one atom together, and per atom how
 // far they have.
@@ -521,8 +537,7 @@ PassesResult RelaxPasses(FRAG &frag, RINGS &rings, TORS *tor, double contact, Ax
 // that a conformation that cannot be built fails as it did before it.
 bool RelaxStiffAxes(FRAG &frag, RINGS &rings, TORS *tor, double contact, const std::vector<Vec> &built)
 {
-  std::vector<Vec> before(static_cast<size_t>(frag.atomCount));
-  for (int i = 0; i < frag.atomCount; i++) before[static_cast<size_t>(i)] = Vec::At(frag.atoms[i]);
+  std::vector<Vec> before = Positions(frag);
   ClosePair pairs[kMaxClosePairs];
   PassesResult result;
   {
@@ -531,10 +546,7 @@ bool RelaxStiffAxes(FRAG &frag, RINGS &rings, TORS *tor, double contact, const s
     result = RelaxPasses(frag, rings, tor, contact, AXES_STIFF, false, pairs, nullptr, unlimited, built);
   }
   if (result == PASSES_CLEAR) return true;
-  for (int i = 0; i < frag.atomCount; i++) {
-    const Vec &p = before[static_cast<size_t>(i)];
-    frag.atoms[i]->x = p[0], frag.atoms[i]->y = p[1], frag.atoms[i]->z = p[2];
-  }
+  PutBack(frag, before);
   return false;
 }
 
@@ -548,8 +560,7 @@ bool RelaxStiffAxes(FRAG &frag, RINGS &rings, TORS *tor, double contact, const s
 // budget per atom, each bend held only to kBendLimit from the angle built.
 bool RelaxWithLittleBending(FRAG &frag, RINGS &rings, TORS *tor, double contact, const std::vector<Vec> &built)
 {
-  std::vector<Vec> before(static_cast<size_t>(frag.atomCount));
-  for (int i = 0; i < frag.atomCount; i++) before[static_cast<size_t>(i)] = Vec::At(frag.atoms[i]);
+  std::vector<Vec> before = Positions(frag);
   ClosePair pairs[kMaxClosePairs];
   PassesResult result;
   {
@@ -560,10 +571,7 @@ bool RelaxWithLittleBending(FRAG &frag, RINGS &rings, TORS *tor, double contact,
       result = RelaxPasses(frag, rings, tor, contact, AXES_STIFF, false, pairs, nullptr, budget, built);
   }
   if (result == PASSES_CLEAR) return true;
-  for (int i = 0; i < frag.atomCount; i++) {
-    const Vec &p = before[static_cast<size_t>(i)];
-    frag.atoms[i]->x = p[0], frag.atoms[i]->y = p[1], frag.atoms[i]->z = p[2];
-  }
+  PutBack(frag, before);
   return false;
 }
 
@@ -579,8 +587,7 @@ bool AnyHeavyPair(const FRAG &frag, const ClosePair *pairs, int16_t count)
 StepResult uelapp(FRAG &frag, RINGS &rings, TORS *tor, double contact, ClosePair *crowded)
 {
   // The positions as built: no bend takes an angle far from them.
-  std::vector<Vec> built(static_cast<size_t>(frag.atomCount));
-  for (int i = 0; i < frag.atomCount; i++) built[static_cast<size_t>(i)] = Vec::At(frag.atoms[i]);
+  std::vector<Vec> built = Positions(frag);
   if (RelaxWithLittleBending(frag, rings, tor, contact, built)) return STEP_DONE;
   ClosePair pairs[kMaxClosePairs];
   // Heavy atoms that the small moves leave close (a side chain through
@@ -595,10 +602,7 @@ StepResult uelapp(FRAG &frag, RINGS &rings, TORS *tor, double contact, ClosePair
         FindCloseContacts(frag, pairs, left, contact);
       }
       if (!AnyHeavyPair(frag, pairs, left)) break;
-      for (int i = 0; i < frag.atomCount; i++) {
-        const Vec &p = built[static_cast<size_t>(i)];
-        frag.atoms[i]->x = p[0], frag.atoms[i]->y = p[1], frag.atoms[i]->z = p[2];
-      }
+      PutBack(frag, built);
     }
     BendBudget unlimited = Unlimited(frag);
     PassesResult result =

@@ -23,6 +23,16 @@ namespace tavrel_test {
 
 inline Point At(const tavrel::ATOM *a) { return {a->x, a->y, a->z}; }
 
+// The atoms a record is written with, in its order: every atom but the
+// pseudo-atoms of free electron pairs.
+inline std::vector<const tavrel::ATOM *> WrittenAtoms(const tavrel::MOLECULE &mol)
+{
+  std::vector<const tavrel::ATOM *> written;
+  for (const tavrel::ATOM *a = mol.firstAtom; a != nullptr; a = a->next)
+    if (a->element != 0) written.push_back(a);
+  return written;
+}
+
 // The fixture: a molecule in line notation made into the current fragment
 // and prepared step by step like the central control does.
 class BuilderTest : public PerceptionTest {

@@ -39,9 +39,7 @@ TEST_F(FixtureGeometryTest, RealMoleculesAreBuiltAsDrawn)
     // bond angles within 25 degrees of those between the atom's local
     // directions.
     double ringTolerance = rings.count > rings.sssrCount ? 0.08 : 0.05;
-    std::vector<const ATOM *> written;
-    for (const ATOM *a = mol.firstAtom; a != nullptr; a = a->next)
-      if (a->element != 0) written.push_back(a);
+    std::vector<const ATOM *> written = WrittenAtoms(mol);
     ASSERT_EQ(written.size(), built.atoms.size());
     for (const WrittenMolecule::Bond &b : built.bonds) {
       const BOND *h = fibond(written[static_cast<size_t>(b.a)], written[static_cast<size_t>(b.b)]);

@@ -30,9 +30,7 @@ TEST_F(DrugPanelTest, EveryDrugIsBuiltAsDrawn)
     SCOPED_TRACE(drawn.name);
     WrittenMolecule built;
     ASSERT_NO_FATAL_FAILURE(BuildOne(entry, built));
-    std::vector<const ATOM *> written;
-    for (const ATOM *a = mol.firstAtom; a != nullptr; a = a->next)
-      if (a->element != 0) written.push_back(a);
+    std::vector<const ATOM *> written = WrittenAtoms(mol);
     ASSERT_EQ(written.size(), built.atoms.size());
     // Ring bonds within 0.08 Angstrom: the ring optimisation closes
     // bridged and fused systems in a fixed number of iterations.

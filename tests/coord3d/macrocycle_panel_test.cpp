@@ -124,9 +124,7 @@ TEST_F(MacrocyclePanelTest, MacrocyclesAreBuiltAsDrawn)
     }
     written++;
     const WrittenMolecule &built = out[0];
-    std::vector<const ATOM *> atoms;
-    for (const ATOM *a = mol.firstAtom; a != nullptr; a = a->next)
-      if (a->element != 0) atoms.push_back(a);
+    std::vector<const ATOM *> atoms = WrittenAtoms(mol);
     ASSERT_EQ(atoms.size(), built.atoms.size());
     // Every bond of the length its ends give it: every ring closed.
     for (const WrittenMolecule::Bond &b : built.bonds) {

@@ -38,9 +38,7 @@ TEST_F(RingPanelTest, MediumAndLargeRingsAreBuiltAsDrawn)
     for (int16_t r = 0; r < rings.sssrCount; r++)
       if (rings.size[r] >= 8) ringAtoms += rings.size[r];
 
-    std::vector<const ATOM *> written;
-    for (const ATOM *a = mol.firstAtom; a != nullptr; a = a->next)
-      if (a->element != 0) written.push_back(a);
+    std::vector<const ATOM *> written = WrittenAtoms(mol);
     ASSERT_EQ(written.size(), built.atoms.size());
     auto index = [&](const ATOM *a) {
       return static_cast<size_t>(std::find(written.begin(), written.end(), a) - written.begin());
