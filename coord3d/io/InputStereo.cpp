@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "Elements.h"
@@ -256,6 +257,118 @@ bool Qualifies(const ATOM *x, bool anyDescriptor)
   return count > 2;
 }
 
+// Marks of x still to judge (wedges and hashes seen from either end).
+int MarkCount(const ATOM *x)
+{
+  int marks = 0;
+  for (const BOND *h = x->firstBond; h != nullptr; h = h->next)
+    if (h->upDown != 0 && std::abs(h->upDown) <= 2) marks++;
+  return marks;
+}
+
+// x is drawn as a centre: no parity, more than two neighbours, every one of
+// them placed but for at most one hydrogen added by standardisation at an
+// atom of four neighbours (which CompleteAddedHydrogen places).
+bool DrawnCentre(const ATOM *x)
+{
+  if (HasParity(x)) return false;
+  int all = 0, added = 0;
+  for (const BOND *h = x->firstBond; h != nullptr; h = h->next) {
+    all++;
+    if (IsAddedHydrogen(h->to))
+      added++;
+    else if (!IsPlaced(h->to))
+      return false;
+  }
+  return all > 2 && (added == 0 || (added == 1 && CountBonds(x).n == 4));
+}
+
+// x reads its configuration from its marks: a drawn centre whose added
+// hydrogen, if it has one, its one mark will place.
+bool ReadsItsMarks(const ATOM *x)
+{
+  if (!DrawnCentre(x)) return false;
+  for (const BOND *h = x->firstBond; h != nullptr; h = h->next)
+    if (IsAddedHydrogen(h->to)) return MarkCount(x) == 1;
+  return true;
+}
+
+// Classes of the atoms by their surroundings: element, charge and number of
+// bonded neighbours, refined by the classes of the neighbours until the
+// number of classes stops growing (Morgan's extended connectivity).
+std::map<const ATOM *, int> SurroundingClasses(const MOLECULE &mol)
+{
+  std::map<const ATOM *, std::vector<int>> signature;
+  for (const ATOM *a = mol.firstAtom; a != nullptr; a = a->next)
+    signature[a] = {a->element, a->charge, CountBonds(a).n};
+  std::map<const ATOM *, int> classes;
+  size_t count = 0;
+  for (;;) {
+    std::map<std::vector<int>, int> ranks;
+    for (const auto &[a, s] : signature) ranks[s] = 0;
+    int rank = 0;
+    for (auto &[s, r] : ranks) r = rank++;
+    if (ranks.size() == count) return classes;
+    count = ranks.size();
+    for (const auto &[a, s] : signature) classes[a] = ranks[s];
+    for (auto &[a, s] : signature) {
+      std::vector<int> around;
+      for (const BOND *h = a->firstBond; h != nullptr; h = h->next)
+        if (h->order != 0) around.push_back(classes[h->to]);
+      std::sort(around.begin(), around.end());
+      s = {classes[a]};
+      s.insert(s.end(), around.begin(), around.end());
+    }
+  }
+}
+
+// Four bonded neighbours of which no two are alike: x may be a stereocentre.
+bool PossibleCentre(const ATOM *x, const std::map<const ATOM *, int> &classes)
+{
+  std::vector<int> around;
+  for (const BOND *h = x->firstBond; h != nullptr; h = h->next)
+    if (h->order != 0) around.push_back(classes.at(h->to));
+  std::sort(around.begin(), around.end());
+  return around.size() == 4 && std::adjacent_find(around.begin(), around.end()) == around.end();
+}
+
+// A molfile's wedge or hash gives the configuration of its narrow end; its
+// wide end says nothing of the atom there. Drawings of fused rings put the
+// wide end of one centre's wedge at the next centre, which has a wedge of
+// its own: wherever the narrow end reads its marks, the mark is taken from
+// the wide end, so that every centre is read from its own marks (before, a
+// centre with its own mark and such a wide end, whose implicit hydrogen
+// could then not be placed, was refused with "Incomplete information of
+// up/down bonds." when its own mark came first in its list). A mark whose
+// narrow end cannot read it (a wedge drawn from a substituent to its
+// centre) stays for the wide end. A possible stereocentre left without
+// marks is open: it is warned of, and formal stereochemistry gives it a
+// configuration.
+void ClearWideEnds(MOLECULE &mol)
+{
+  std::vector<const ATOM *> cleared;
+  // Taking a wide end away can leave a centre with the one mark that
+  // places its hydrogen: repeat until nothing changes.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (ATOM *a = mol.firstAtom; a != nullptr; a = a->next)
+      for (BOND *h = a->firstBond; h != nullptr; h = h->next) {
+        if (!h->narrowEnd || h->partner->upDown == 0 || !ReadsItsMarks(a)) continue;
+        h->partner->upDown = 0;
+        cleared.push_back(h->to);
+        changed = true;
+      }
+  }
+  std::map<const ATOM *, int> classes;
+  for (const ATOM *x = mol.firstAtom; x != nullptr; x = x->next) {
+    if (std::find(cleared.begin(), cleared.end(), x) == cleared.end()) continue;
+    if (MarkCount(x) != 0 || CountBonds(x).n != 4 || !DrawnCentre(x)) continue;
+    if (classes.empty()) classes = SurroundingClasses(mol);
+    if (PossibleCentre(x, classes))
+      ShowWarning(Format("Warning: undefinded stereo center at atom %hd", x->outNumber).c_str());
+  }
+}
+
 // What CheckUpDown makes of one mark.
 enum MarkCheck : int16_t {
   MARK_DROPPED = 0,
@@ -460,6 +573,7 @@ bool IsPyramidalSulfur(const ATOM *a)
 StepResult NormosStereo(MOLECULE &mol, const Standardiser &s)
 {
   bool drawn = IsDrawn(mol);
+  ClearWideEnds(mol);
   for (ATOM *a = mol.firstAtom; a != nullptr; a = a->next) {
     if (a->stereo == 3) {
       a->stereo = 0;

@@ -63,6 +63,7 @@ struct BOND {
   BOND *reference;        // half-edge of the from-atom that fixes the torsion zero
   double direction[3];    // unit vector in the from-atom's local frame
   uint16_t length;        // bond length in 0.0001 Angstrom
+  bool narrowEnd;         // the from-atom is the narrow end of the input's wedge or hash (molfile)
 };
 
 // The current input entry. Atoms and half-edges belong to it and are freed

@@ -349,6 +349,7 @@ StepResult ReadBonds(IoJob &job, bool fromFile, const std::vector<ATOM *> &atoms
     int16_t mark = stereo == 1 ? 2 : stereo == 6 ? -2 : 0;
     h->upDown = mark;
     h->partner->upDown = static_cast<int16_t>(-mark);
+    h->narrowEnd = mark != 0;  // the first atom is the narrow end
   }
   return STEP_DONE;
 }

@@ -448,11 +448,11 @@ TEST_F(FormalStereoTest, FusionAtomNoTripleFitsDoesNotLoop)
   tavrel_test::ExpectCompleteCodes(frag);
 }
 
-// A bridgehead nitrogen whose neighbour's wedge ends on it: the input
-// implies a pyramid at the nitrogen, and half of the drawings imply the one
-// its cage cannot take. Its configuration is the cage's (opposite
-// handedness to the other bridgehead), whatever the drawing implies, and
-// the molecule is built with both drawn centres kept. 2-Methylquinuclidine,
+// A bridgehead nitrogen at the wide end of its neighbour's wedge: read
+// from that end, half of the drawings would imply the pyramid its cage
+// cannot take. A wedge says nothing of its wide end: the nitrogen's
+// configuration is the cage's (opposite handedness to the other
+// bridgehead), and the molecule is built with both drawn centres kept. 2-Methylquinuclidine,
 // the methyl-bearing carbon and the other bridgehead wedged or hashed.
 class BridgedNitrogenTest : public tavrel_test::BuilderTest {};
 
@@ -473,8 +473,8 @@ TEST_F(BridgedNitrogenTest, BridgeheadNitrogenTakesTheConfigurationOfItsCage)
       for (int i = 0; nitrogen == nullptr && i < frag.atomCount; i++)
         if (frag.atoms[i]->element == 7) nitrogen = frag.atoms[i];
       ASSERT_NE(nitrogen, nullptr);
-      // The wedge's wide end gave the nitrogen places of its own.
-      for (const BOND *h = nitrogen->firstBond; h != nullptr; h = h->next) EXPECT_GT(h->upDown, 600);
+      // The wedge's wide end says nothing of the nitrogen: it keeps no mark.
+      for (const BOND *h = nitrogen->firstBond; h != nullptr; h = h->next) EXPECT_EQ(std::abs(h->upDown), 0);
       ASSERT_EQ(Prepare(), 0) << Message();
       auto pairs = FusionPairs(rings);
       ASSERT_FALSE(pairs.empty());
@@ -488,6 +488,38 @@ TEST_F(BridgedNitrogenTest, BridgeheadNitrogenTakesTheConfigurationOfItsCage)
     }
   for (const std::string &miss : stereo.missed) ADD_FAILURE() << miss;
   EXPECT_EQ(stereo.centres, 8);
+}
+
+// Drawings of fused rings put the wide end of one centre's wedge at the
+// next centre, which has a wedge of its own (steroids as RDKit draws them).
+// A wedge gives the configuration of its narrow end only: both centres of
+// 2-methylcyclohexanol are built as drawn, for wedges and hashes, with the
+// wide end's bond before or after the centre's own in the bond block.
+TEST_F(BridgedNitrogenTest, WideEndAtTheNextCentreIsNotReadThere)
+{
+  const std::vector<AtomLine> atoms = {{0.0, 1.0, "C"},     {0.866, 0.5, "C"},  {0.866, -0.5, "C"}, {0.0, -1.0, "C"},
+                                       {-0.866, -0.5, "C"}, {-0.866, 0.5, "C"}, {0.0, 2.0, "O"},    {1.732, 1.0, "C"}};
+  tavrel_test::StereoTally stereo;
+  for (int atMethyl : {1, 6})
+    for (int atHydroxyl : {1, 6})
+      for (bool wideEndFirst : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "marks " << atMethyl << " " << atHydroxyl << (wideEndFirst ? " wide end first" : ""));
+        std::vector<BondLine> bonds = {{2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}, {6, 1, 1}, {2, 8, 1}};
+        BondLine wideEnd{2, 1, 1, atMethyl}, own{1, 7, 1, atHydroxyl};
+        bonds.insert(bonds.begin(), wideEndFirst ? own : wideEnd);
+        bonds.insert(bonds.begin(), wideEndFirst ? wideEnd : own);
+        std::string text = Molfile("methylcyclohexanol", atoms, bonds);
+        ASSERT_TRUE(LoadMolfile(text)) << Message();
+        ASSERT_EQ(Prepare(), 0) << Message();
+        int16_t status;
+        std::vector<tavrel_test::WrittenMolecule> out = Conformations(1, status);
+        ASSERT_EQ(status, 0) << Message();
+        ASSERT_EQ(out.size(), 1u);
+        tavrel_test::CompareStereo(tavrel_test::ReadRecords(text)[0], out[0], stereo);
+        delabo(mol);
+      }
+  for (const std::string &miss : stereo.missed) ADD_FAILURE() << miss;
+  EXPECT_EQ(stereo.centres, 16);
 }
 
 }  // namespace

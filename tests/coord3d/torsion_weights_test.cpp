@@ -246,10 +246,10 @@ TEST_F(TorsionWeightTest, ClosedCumuleneWalkIsRefused)
   EXPECT_STREQ(reporter.status, "Error in module of torsion weights: Inconsistent double bond chain.");
 }
 
-// A wedge from a stereocentre to a carbon of a double bond marks the centre;
-// at the alkene carbon it becomes the out-of-plane code 303 or 304, which
-// says nothing of cis and trans. The drawn configuration decides: an E and
-// a Z alkene next to the same wedged centre.
+// A wedge from a stereocentre to a carbon of a double bond marks the centre
+// only; the alkene carbon at its wide end takes no mark from it. The drawn
+// configuration decides cis and trans: an E and a Z alkene next to the same
+// wedged centre.
 TEST_F(TorsionWeightTest, DrawnConfigurationWinsOverAWedgeAtTheDoubleBond)
 {
   for (bool trans : {true, false}) {
@@ -263,7 +263,6 @@ TEST_F(TorsionWeightTest, DrawnConfigurationWinsOverAWedgeAtTheDoubleBond)
     ASSERT_TRUE(LoadMolfile(Molfile("pentenol", atoms, bonds)));
     ASSERT_EQ(Prepare(), 0) << reporter.status;
     ASSERT_EQ(Between(3, 4)->reference, Between(3, 2));
-    ASSERT_EQ(Between(3, 2)->upDown, 303);
     int16_t status;
     std::vector<WrittenMolecule> out = Conformations(1, status);
     ASSERT_EQ(status, 0) << reporter.status;
