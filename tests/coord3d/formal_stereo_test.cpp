@@ -454,9 +454,21 @@ TEST_F(FormalStereoTest, FusionAtomNoTripleFitsDoesNotLoop)
 // configuration is the cage's (opposite handedness to the other
 // bridgehead), and the molecule is built with both drawn centres kept. 2-Methylquinuclidine,
 // the methyl-bearing carbon and the other bridgehead wedged or hashed.
-class BridgedNitrogenTest : public tavrel_test::BuilderTest {};
+class DrawnCentreTest : public tavrel_test::BuilderTest {
+ protected:
+  // One conformation of the prepared molecule; the drawn centres of `text`
+  // it keeps are tallied.
+  void BuildAndTally(const std::string &text, tavrel_test::StereoTally &stereo)
+  {
+    int16_t status;
+    std::vector<tavrel_test::WrittenMolecule> out = Conformations(1, status);
+    ASSERT_EQ(status, 0) << Message();
+    ASSERT_EQ(out.size(), 1u);
+    tavrel_test::CompareStereo(tavrel_test::ReadRecords(text)[0], out[0], stereo);
+  }
+};
 
-TEST_F(BridgedNitrogenTest, BridgeheadNitrogenTakesTheConfigurationOfItsCage)
+TEST_F(DrawnCentreTest, BridgeheadNitrogenTakesTheConfigurationOfItsCage)
 {
   const std::vector<AtomLine> atoms = {{-0.48, -1.28, "N"}, {1.02, -1.36, "C"}, {1.84, -0.11, "C"},
                                        {1.16, 1.23, "C"},   {-0.34, 1.31, "C"}, {-1.16, 0.06, "C"},
@@ -479,11 +491,7 @@ TEST_F(BridgedNitrogenTest, BridgeheadNitrogenTakesTheConfigurationOfItsCage)
       auto pairs = FusionPairs(rings);
       ASSERT_FALSE(pairs.empty());
       for (const auto &[a, b] : pairs) EXPECT_EQ(FusionHandedness(a), -FusionHandedness(b));
-      int16_t status;
-      std::vector<tavrel_test::WrittenMolecule> out = Conformations(1, status);
-      ASSERT_EQ(status, 0) << Message();
-      ASSERT_EQ(out.size(), 1u);
-      tavrel_test::CompareStereo(tavrel_test::ReadRecords(text)[0], out[0], stereo);
+      BuildAndTally(text, stereo);
       delabo(mol);
     }
   for (const std::string &miss : stereo.missed) ADD_FAILURE() << miss;
@@ -495,7 +503,7 @@ TEST_F(BridgedNitrogenTest, BridgeheadNitrogenTakesTheConfigurationOfItsCage)
 // A wedge gives the configuration of its narrow end only: both centres of
 // 2-methylcyclohexanol are built as drawn, for wedges and hashes, with the
 // wide end's bond before or after the centre's own in the bond block.
-TEST_F(BridgedNitrogenTest, WideEndAtTheNextCentreIsNotReadThere)
+TEST_F(DrawnCentreTest, WideEndAtTheNextCentreIsNotReadThere)
 {
   const std::vector<AtomLine> atoms = {{0.0, 1.0, "C"},     {0.866, 0.5, "C"},  {0.866, -0.5, "C"}, {0.0, -1.0, "C"},
                                        {-0.866, -0.5, "C"}, {-0.866, 0.5, "C"}, {0.0, 2.0, "O"},    {1.732, 1.0, "C"}};
@@ -511,11 +519,7 @@ TEST_F(BridgedNitrogenTest, WideEndAtTheNextCentreIsNotReadThere)
         std::string text = Molfile("methylcyclohexanol", atoms, bonds);
         ASSERT_TRUE(LoadMolfile(text)) << Message();
         ASSERT_EQ(Prepare(), 0) << Message();
-        int16_t status;
-        std::vector<tavrel_test::WrittenMolecule> out = Conformations(1, status);
-        ASSERT_EQ(status, 0) << Message();
-        ASSERT_EQ(out.size(), 1u);
-        tavrel_test::CompareStereo(tavrel_test::ReadRecords(text)[0], out[0], stereo);
+        BuildAndTally(text, stereo);
         delabo(mol);
       }
   for (const std::string &miss : stereo.missed) ADD_FAILURE() << miss;

@@ -2,6 +2,7 @@
 // and bending corrections, close contacts pushed apart, and the final
 // distance control.
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "BuilderTestUtil.h"
@@ -138,6 +139,24 @@ class OverlapTest : public BuilderTest {
     b->y = a->y + (b->y - a->y) * distance / d;
     b->z = a->z + (b->z - a->z) * distance / d;
   }
+  // The hexane skeleton placed with the first values of its three inner
+  // torsions (in steps of 10 degrees) whose placement `wanted` accepts
+  // (each placement from the local directions, as the driver keeps them).
+  bool PlacedHexane(const std::function<bool()> &wanted)
+  {
+    PreparedSkeleton(6, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}});
+    std::vector<double> local = LocalDirections();
+    for (int16_t a = -1800; a < 1800; a += 100)
+      for (int16_t b = -1800; b < 1800; b += 100)
+        for (int16_t c = -1800; c < 1800; c += 100) {
+          tor[0].value = a, tor[1].value = b, tor[2].value = c;
+          for (int t = 0; t < frag.torsionCount; t++) tor[t].mul = 1;
+          RestoreDirections(local);
+          if (PlaceAtoms(frag, tor) != 0) return false;
+          if (wanted()) return true;
+        }
+    return false;
+  }
 };
 
 TEST_F(OverlapTest, WellSpacedConformationPassesAtOnce)
@@ -204,25 +223,13 @@ std::vector<double> AllAngles(const FRAG &frag)
 // kBendLimit from its value as placed.
 TEST_F(OverlapTest, CloseEndsOfAChainAreMovedApart)
 {
-  std::vector<std::pair<int, int>> chain = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}};
-  PreparedSkeleton(6, chain);
-  // Torsion values that bring the ends within 1.2 Angstrom (each placement
-  // from the local directions, as the driver keeps them).
-  std::vector<double> local = LocalDirections();
-  bool found = false;
-  for (int16_t a = -1800; a < 1800 && !found; a += 100)
-    for (int16_t b = -1800; b < 1800 && !found; b += 100)
-      for (int16_t c = -1800; c < 1800 && !found; c += 100) {
-        tor[0].value = a, tor[1].value = b, tor[2].value = c;
-        for (int t = 0; t < frag.torsionCount; t++) tor[t].mul = 1;
-        RestoreDirections(local);
-        ASSERT_EQ(PlaceAtoms(frag, tor), 0);
-        double ends = Distance(At(Numbered(1)), At(Numbered(6)));
-        ClosePair pairs[kMaxClosePairs];
-        int16_t count;
-        found = ends > 1.0 && ends < 1.3 && FindCloseContacts(frag, pairs, count, 2.25) == 2;
-      }
-  ASSERT_TRUE(found);
+  // Torsion values that bring the ends within 1.2 Angstrom.
+  ASSERT_TRUE(PlacedHexane([this] {
+    double ends = Distance(At(Numbered(1)), At(Numbered(6)));
+    ClosePair pairs[kMaxClosePairs];
+    int16_t count;
+    return ends > 1.0 && ends < 1.3 && FindCloseContacts(frag, pairs, count, 2.25) == 2;
+  }));
   std::vector<double> placed = AllAngles(frag);
   reporter.status[0] = '\0';
   EXPECT_EQ(uelapp(frag, rings, tor, 2.25), 0) << reporter.status;
@@ -241,24 +248,13 @@ TEST_F(OverlapTest, CloseEndsOfAChainAreMovedApart)
 // only below the contact distance itself; CONTACT scales both.
 TEST_F(OverlapTest, HeavyAtomsKeepAWiderDistance)
 {
-  std::vector<std::pair<int, int>> chain = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}};
-  PreparedSkeleton(6, chain);
-  std::vector<double> local = LocalDirections();
-  bool found = false;
-  for (int16_t a = -1800; a < 1800 && !found; a += 100)
-    for (int16_t b = -1800; b < 1800 && !found; b += 100)
-      for (int16_t c = -1800; c < 1800 && !found; c += 100) {
-        tor[0].value = a, tor[1].value = b, tor[2].value = c;
-        for (int t = 0; t < frag.torsionCount; t++) tor[t].mul = 1;
-        RestoreDirections(local);
-        ASSERT_EQ(PlaceAtoms(frag, tor), 0);
-        double ends = Distance(At(Numbered(1)), At(Numbered(6)));
-        // The ends the only pair closer than 2.3 (1-5 pairs are the others
-        // more than three bonds apart).
-        found = ends > 1.9 && ends < 2.2 && Distance(At(Numbered(1)), At(Numbered(5))) > 2.4 &&
-                Distance(At(Numbered(2)), At(Numbered(6))) > 2.4;
-      }
-  ASSERT_TRUE(found);
+  // The ends the only pair closer than 2.3 (1-5 pairs are the others more
+  // than three bonds apart).
+  ASSERT_TRUE(PlacedHexane([this] {
+    double ends = Distance(At(Numbered(1)), At(Numbered(6)));
+    return ends > 1.9 && ends < 2.2 && Distance(At(Numbered(1)), At(Numbered(5))) > 2.4 &&
+           Distance(At(Numbered(2)), At(Numbered(6))) > 2.4;
+  }));
   struct Case {
     uint8_t end;      // element of the last atom
     double contact;   // CONTACT, square Angstrom
