@@ -172,8 +172,10 @@ StepResult BuildConformation(FRAG &frag, RINGS &rings, TORS *tor, double contact
 namespace {
 
 // Failed builds tolerated beyond the conformations wanted: the next
-// ensembles often differ where the failed one crowded atoms together.
-constexpr int kExtraFailedBuilds = 10;
+// ensembles often differ where the failed one crowded atoms together. The
+// taxanes' first 20 to 30 builds keep two heavy atoms of their cage and
+// ester groups closer than the final control allows.
+constexpr int kExtraFailedBuilds = 30;
 
 // Builds the coordinates of the current ensemble; the local directions are
 // kept for the next one (an inverted atom's polyhedron is mirrored through

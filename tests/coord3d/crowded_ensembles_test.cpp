@@ -3,7 +3,8 @@
 // path runs through); ensembles that repeat them are passed over, others
 // are not. Drug-like molecules whose best ensembles crowd the same atoms
 // together (drawings of the 3D benchmark set, bench/data/coord3d) are
-// written at the default settings.
+// written at the default settings: paclitaxel only after more than 20
+// failed builds.
 #include <algorithm>
 
 #include "BuilderTestUtil.h"
@@ -107,13 +108,14 @@ TEST_F(CrowdedEnsemblesTest, RingsOnThePathCountWhole)
 TEST_F(CrowdedEnsemblesTest, DrugsWhoseBestEnsemblesCrowdAreWritten)
 {
   std::vector<std::string> entries = SplitEntries(ReadFile(DataPath("builder/crowded_2d.sdf")));
-  ASSERT_EQ(entries.size(), 3u);
+  ASSERT_EQ(entries.size(), 4u);
   for (const std::string &entry : entries) {
     WrittenMolecule drawn = ReadRecords(entry)[0];
     SCOPED_TRACE(drawn.name);
     WrittenMolecule one;
     ASSERT_NO_FATAL_FAILURE(BuildOne(entry, one));
     EXPECT_GT(ClosestDistantPair(one), 1.5);
+    EXPECT_GE(ClosestDistantHeavyPair(one), 2.3 - 1e-3);
     StereoTally stereo;
     CompareStereo(drawn, one, stereo);
     EXPECT_EQ(stereo.centresKept, stereo.centres);
