@@ -23,13 +23,9 @@
 //   conjugation with an aryl or carbonyl neighbour, which at sulfur widens
 //   the angle by a few degrees at most; rings of 3 to 5 atoms bend it on;
 // - Si-O-Si of a siloxane outside rings (disiloxanes, trimethylsilyl
-//   ethers of silanols): 144 degrees (disiloxane H3Si-O-SiH3 in the
-//   crystal at 108 K 142, Barrow, Ebsworth and Harding, Acta Cryst. B35
-//   (1979) 2093, in the gas phase 144.1 by electron diffraction,
-//   Almenningen, Bastiansen, Ewing, Hedberg and Traetteberg, Acta Chem.
-//   Scand. 17 (1963) 2455; hexamethyldisiloxane 148 +- 3 by electron
-//   diffraction, Csakvari, Wagner, Gomory, Mijlhoff, Rozsondai and
-//   Hargittai, J. Organomet. Chem. 107 (1976) 287; MMFF94 gives the methyl
+//   ethers of silanols): 142 degrees (disiloxane H3Si-O-SiH3 in the
+//   crystal at 108 K, Barrow, Ebsworth and Harding, Acta Cryst. B35
+//   (1979) 2093; siloxanes typically 142.5; MMFF94 gives the methyl
 //   disiloxanes of the group panel and ClinTox 140.6 to 141.9). The bend
 //   is soft, but the pi orders that the silicons' empty forms give the
 //   oxygen build 120, which the force field moves by 20;

@@ -20,7 +20,7 @@ constexpr int16_t kSulfonylOthers = 1035;    // C-S-N, C-S-C, N-S-O of a sulfony
 constexpr int16_t kSulfoxideSingles = 975;   // C-S-C of a sulfoxide
 constexpr int16_t kSulfoxideDouble = 1066;   // O=S-C of a sulfoxide
 constexpr int16_t kDivalentSulfur = 1000;    // C-S-C of a thioether, thioester
-constexpr int16_t kSiloxaneAngle = 1440;     // Si-O-Si of an open-chain siloxane
+constexpr int16_t kSiloxaneAngle = 1420;     // Si-O-Si of an open-chain siloxane
 
 // Lengths of the refined bonds, 0.0001 Angstrom.
 constexpr int32_t kSulfoxideBond = 15000;    // S=O of a pyramidal sulfur
