@@ -447,6 +447,7 @@ void BendRingAngles(ATOM *a, const RINGS &rings, int maxSteps, const bool *opene
 
 StepResult anglen(FRAG &frag, RINGS &rings, PEX &pex)
 {
+  RefineLactamOrders(frag, rings, pex);
   if (AssignPolyhedronTypes(frag, pex) != STEP_DONE) return STEP_REPORTED;
   for (int i = 0; i < frag.atomCount; i++) {
     ATOM *a = frag.atoms[i];
@@ -475,8 +476,8 @@ StepResult anglen(FRAG &frag, RINGS &rings, PEX &pex)
     ATOM *a = frag.atoms[i];
     if (SetIdealDirections(a, pex) != STEP_DONE) return STEP_REPORTED;
     if (a->polyhedron == POLY_FLATTENED || a->polyhedron == POLY_PLANAR) {
-      if (IsStrainedFusion(a, rings))
-        ShapeStrainedFusion(a, rings);
+      if (IsStrainedFusion(a, rings, pex))
+        ShapeStrainedFusion(a, rings, pex);
       else if (IsThreeRingNitrogen(a, rings))
         DirectionsAtPlaces(a);
     }

@@ -22,6 +22,13 @@
 //   99.5 to 100.1 for S-aryl thioesters and thiocarbonates), whatever the
 //   conjugation with an aryl or carbonyl neighbour, which at sulfur widens
 //   the angle by a few degrees at most; rings of 3 to 5 atoms bend it on;
+// - Si-O-Si of a siloxane outside rings (disiloxanes, trimethylsilyl
+//   ethers of silanols): 142 degrees (disiloxane H3Si-O-SiH3 in the
+//   crystal at 108 K, Barrow, Ebsworth and Harding, Acta Cryst. B35
+//   (1979) 2093; siloxanes typically 142.5; MMFF94 gives the methyl
+//   disiloxanes of the group panel and ClinTox 140.6 to 141.9). The bend
+//   is soft, but the pi orders that the silicons' empty forms give the
+//   oxygen build 120, which the force field moves by 20;
 // - C=O of a carbonyl that the end radii make longer than 1.24 Angstrom
 //   is built at 1.23: the resonance of amides, lactams, 2-pyridones and
 //   4-quinolones lowers the pi order of the bond to 1.25 to 1.37 Angstrom,
@@ -38,6 +45,15 @@
 //   (ClinTox's 114 such carbons in MMFF94: medians 1.283 and 1.356; the
 //   end radii with the pi orders, which spread the double bond over all
 //   three C-N bonds, built 1.327 and 1.414, up to 1.48 in fused rings);
+// - the C-N bond of a lactam in a ring of six or seven atoms has at least
+//   the pi order 1.2 of a plain amide (acetanilide's and diazepam's
+//   1.23 and 1.22 from the pi module), so that its nitrogen is planar and
+//   the bond keeps the amide's torsions: in a seven-membered lactam fused
+//   to two aromatic rings (nevirapine, pirenzepine) the pi module's ring
+//   weights leave it at 1.01 to 1.02, a pyramidal nitrogen whose ring
+//   angle the builder closed to 110 degrees against MMFF94's 129 to 131
+//   (the amide nitrogen of the Cambridge Structural Database is planar,
+//   its C-N 1.35 Angstrom, Allen et al. 1987);
 // - a three-coordinate atom at the fusion of a ring of three or four atoms
 //   with one of five or six (the nitrogen of a penam, penem, carbapenem,
 //   clavam, cephem, oxacephem): planar, its third angle would open to 145
@@ -53,6 +69,15 @@
 //   minima 0.42 to 0.52 and 0.02 to 0.37; its angles there 117 to 121,
 //   93 to 95 and 108 to 122 at a five-ring fusion, 119 to 126, 96 to 98
 //   and 124 to 138 at a six-ring fusion);
+// - a neutral nitrogen with three single bonds, none aromatic, at the
+//   fusion of two five-membered rings (mitomycin's aziridine-fused
+//   pyrrolizidine, levamisole, mazindol): planar, as the pi orders of its
+//   vinylogous amide or amidine make it, its third angle opens to 147
+//   degrees. It is a pyramid of the same handedness rule, its places taken
+//   15 per cent of the way toward a plane, which builds mitomycin's
+//   angles 108, 110 and 116 (MMFF94's minimum 109, 111 and 122, the sum
+//   342.5 degrees; a larger share lets the five-membered rings' bending
+//   open the third angle to 132 to 145 again);
 // - the nitrogen of an aziridine with a conjugating third neighbour (an
 //   N-acyl or N-phosphoryl aziridine, thiotepa) keeps its tetrahedral
 //   places: the ring keeps the nitrogen pyramidal (N-formylaziridine,
@@ -181,7 +206,17 @@ int SmallRings(const BOND *h, const RINGS &rings)
   return n;
 }
 
-bool FindFusionBonds(ATOM *a, const RINGS &rings, FusionBonds &f)
+// A neutral nitrogen outside aromatic rings: at the fusion of two
+// five-membered rings it is a pyramid too.
+bool FiveFusedNitrogen(const ATOM *a, const PEX *pex)
+{
+  if (pex == nullptr || a->element != kNitrogen || a->charge != 0) return false;
+  for (const BOND *h = a->firstBond; h != nullptr; h = h->next)
+    if (h->order != 1 || pex->aromaticity[h->bondNumber] > kAromaticBond) return false;
+  return true;
+}
+
+bool FindFusionBonds(ATOM *a, const RINGS &rings, FusionBonds &f, const PEX *pex)
 {
   int bonds = 0;
   for (BOND *h = a->firstBond; h != nullptr; h = h->next) {
@@ -194,6 +229,8 @@ bool FindFusionBonds(ATOM *a, const RINGS &rings, FusionBonds &f)
       if (f.shared != nullptr) return false;
       f.shared = h;
     } else if (size <= 4 && f.small == nullptr) {
+      f.small = h, f.smallSize = size;
+    } else if (size == 5 && f.other != nullptr && f.otherSize == 5 && f.small == nullptr && FiveFusedNitrogen(a, pex)) {
       f.small = h, f.smallSize = size;
     } else {
       if (f.other != nullptr) return false;
@@ -241,10 +278,10 @@ const BOND *RingBondAt(const ATOM *partner, const BOND *back, int16_t ring, cons
 
 }  // namespace
 
-bool IsStrainedFusion(const ATOM *a, const RINGS &rings)
+bool IsStrainedFusion(const ATOM *a, const RINGS &rings, const PEX &pex)
 {
   FusionBonds f;
-  return FindFusionBonds(const_cast<ATOM *>(a), rings, f);
+  return FindFusionBonds(const_cast<ATOM *>(a), rings, f, &pex);
 }
 
 bool IsThreeRingNitrogen(const ATOM *a, const RINGS &rings)
@@ -259,10 +296,10 @@ bool IsThreeRingNitrogen(const ATOM *a, const RINGS &rings)
   return inThreeRing == 2;
 }
 
-void ShapeStrainedFusion(ATOM *a, const RINGS &rings)
+void ShapeStrainedFusion(ATOM *a, const RINGS &rings, const PEX &pex)
 {
   FusionBonds f;
-  if (!FindFusionBonds(a, rings, f)) return;
+  if (!FindFusionBonds(a, rings, f, &pex)) return;
   if (PlaceDirection(f.shared) == nullptr || PlaceDirection(f.small) == nullptr || PlaceDirection(f.other) == nullptr)
     return;
   // The fusion partner across the shared bond, with its own places: the
@@ -281,7 +318,10 @@ void ShapeStrainedFusion(ATOM *a, const RINGS &rings)
   double sum[3] = {0.0, 0.0, 0.0};
   for (BOND *h : {f.shared, f.small, f.other})
     for (int k = 0; k < 3; k++) h->direction[k] = PlaceDirection(h)[k], sum[k] += PlaceDirection(h)[k];
-  double flattening = f.otherSize == 6 ? kSixRingFusionFlattening : f.otherSize == 5 ? kFiveRingFusionFlattening : 0.0;
+  double flattening = f.smallSize == 5  ? kFiveFiveFusionFlattening
+                      : f.otherSize == 6 ? kSixRingFusionFlattening
+                      : f.otherSize == 5 ? kFiveRingFusionFlattening
+                                         : 0.0;
   for (BOND *h : {f.shared, f.small, f.other})
     for (int k = 0; k < 3; k++) h->direction[k] -= flattening * sum[k];
   for (BOND *h : {f.shared, f.small, f.other}) Unit(h->direction, h->direction);
@@ -299,6 +339,16 @@ void ShapeGroupAngles(ATOM *a)
       singles[ns++] = h;
     else
       return;
+  }
+  // A siloxane oxygen outside rings: its two silicons open the angle far
+  // beyond the pi orders' 120 degrees (ring siloxanes take their ring's).
+  if (a->element == kOxygen && nd == 0 && ns == 2 && a->charge == 0) {
+    bool siloxane = true;
+    for (const BOND *h : singles) siloxane = siloxane && h->order == 1 && h->to->element == kSilicon && h->ring < 0;
+    double u[3], w[3];
+    if (siloxane && PairFrame(singles[0]->direction, singles[1]->direction, u, w))
+      SetPair(singles[0]->direction, singles[1]->direction, u, w, kSiloxaneAngle);
+    return;
   }
   if (a->element != kSulfur) return;
   if (IsSulfonyl(a) && nd == 2 && ns == 2) {
@@ -328,6 +378,41 @@ bool IsAmidineCarbon(const ATOM *c, const PEX &pex)
     }
   }
   return doubleToNitrogen == 1 && singleToNitrogen >= 1;
+}
+
+namespace {
+
+// A carbon with a double bond to a terminal oxygen.
+bool IsCarbonylCarbon(const ATOM *c)
+{
+  if (c->element != kCarbon) return false;
+  for (const BOND *h = c->firstBond; h != nullptr; h = h->next)
+    if (h->order == 2 && h->to->element == kOxygen && RealNeighbours(h->to) == 1) return true;
+  return false;
+}
+
+bool IsAmideNitrogen(const ATOM *n)
+{
+  if (n->element != kNitrogen || n->charge != 0 || RealNeighbours(n) != 3) return false;
+  for (const BOND *h = n->firstBond; h != nullptr; h = h->next)
+    if (h->order != 1 && h->to->element != kPseudoAtom) return false;
+  return true;
+}
+
+}  // namespace
+
+void RefineLactamOrders(FRAG &frag, const RINGS &rings, PEX &pex)
+{
+  for (int i = 0; i < frag.atomCount; i++) {
+    ATOM *n = frag.atoms[i];
+    if (!IsAmideNitrogen(n) || IsStrainedFusion(n, rings, pex)) continue;
+    for (const BOND *h = n->firstBond; h != nullptr; h = h->next) {
+      if (!IsCarbonylCarbon(h->to) || pex.aromaticity[h->bondNumber] > kAromaticBond) continue;
+      int16_t r = SmallestRingOf(h, rings);
+      if (r < 0 || rings.size[r] < 6 || rings.size[r] > 7) continue;
+      if (pex.order[h->bondNumber] < kLactamAmideOrder) pex.order[h->bondNumber] = kLactamAmideOrder;
+    }
+  }
 }
 
 int32_t GroupBondLength(const BOND *h, int32_t length, const PEX &pex)

@@ -13,6 +13,7 @@ constexpr uint8_t kNitrogen = 7;
 constexpr uint8_t kOxygen = 8;
 constexpr uint8_t kFluorine = 9;
 constexpr uint8_t kNeon = 10;        // the last of the first row
+constexpr uint8_t kSilicon = 14;
 constexpr uint8_t kPhosphorus = 15;
 constexpr uint8_t kSulfur = 16;
 constexpr uint8_t kArgon = 18;       // the last of the third period

@@ -3,8 +3,10 @@
 // geometry of each): every entry is built at the default settings and each
 // group's angles and lengths are measured on the written molecule against
 // the force field's - sulfonyl, sulfoxide and divalent sulfur angles,
-// carbonyl, N-O and amidine lengths, the nitrogen of a fused beta-lactam
-// and of an aziridine, and every bond angle of the crowded molecules - and
+// the Si-O-Si angle of siloxanes, carbonyl, N-O and amidine lengths, the
+// nitrogen of a fused beta-lactam, of an aziridine, of a lactam of six or
+// seven atoms and at the fusion of two five-membered rings, and every
+// bond angle of the crowded molecules - and
 // the drawn configuration of every centre, chiral sulfoxide sulfurs among
 // them, is kept.
 #include <cmath>
@@ -166,6 +168,36 @@ TEST_F(GroupGeometryTest, GroupsTakeTheirOwnAnglesAndLengths)
       if (g.Is(c, "N") && n.size() == 3 && g.InRingUpTo(c, n[0], 3) + g.InRingUpTo(c, n[1], 3) +
                                                    g.InRingUpTo(c, n[2], 3) == 2)
         for (size_t x = 0; x < 3; x++) angle("at an aziridine nitrogen", n[x], c, n[(x + 1) % 3], 10.0);
+      // A siloxane oxygen outside rings opens its Si-O-Si angle.
+      if (g.Is(c, "O") && n.size() == 2 && g.Is(n[0], "Si") && g.Is(n[1], "Si") && !g.InRingUpTo(c, n[0], 12))
+        angle("Si-O-Si", n[0], c, n[1], 6.0);
+      // The nitrogen of a lactam of six or seven atoms is planar, its ring
+      // angle as wide as the force field's (a seven-membered lactam fused
+      // to two aromatic rings among them).
+      if (g.Is(c, "N") && n.size() >= 2 && g.Doubles(c) == 0) {
+        int carbonyl = -1;
+        for (int x : n)
+          if (g.Is(x, "C") && g.InRingUpTo(c, x, 7) && !g.InRingUpTo(c, x, 5))
+            for (int o : g.Around(x))
+              if (g.Is(o, "O") && g.Order(x, o) == 2 && g.Around(o).size() == 1) carbonyl = x;
+        for (int x : n)
+          if (carbonyl >= 0 && x != carbonyl && g.InRingUpTo(c, x, 7) && g.InRingUpTo(x, c, 7) &&
+              !g.InRingUpTo(c, x, 5))
+            angle("ring angle at a lactam nitrogen", carbonyl, c, x, 9.0);
+      }
+      // A neutral nitrogen at the fusion of two five-membered rings, none
+      // aromatic (mitomycin's): a pyramid, not a plane whose third angle
+      // opens to 147 degrees.
+      if (g.Is(c, "N") && n.size() == 3 && g.InRingUpTo(c, n[0], 5) && g.InRingUpTo(c, n[1], 5) &&
+          g.InRingUpTo(c, n[2], 5) && !g.InRingUpTo(c, n[0], 4) && !g.InRingUpTo(c, n[1], 4) &&
+          !g.InRingUpTo(c, n[2], 4)) {
+        double sum = 0.0;
+        for (size_t x = 0; x < 3; x++) {
+          angle("at a nitrogen fusing two five-membered rings", n[x], c, n[(x + 1) % 3], 8.0);
+          sum += AngleDegrees(at(built, n[x]), at(built, c), at(built, n[(x + 1) % 3]));
+        }
+        EXPECT_LT(sum, 350.0) << "angle sum at the fusion nitrogen " << c + 1;
+      }
       // No bond angle far from the force field's: the overlap relaxation
       // bends an atom little before it bends it far.
       for (size_t x = 0; x < n.size(); x++)
@@ -187,6 +219,9 @@ TEST_F(GroupGeometryTest, GroupsTakeTheirOwnAnglesAndLengths)
   EXPECT_GE(tally["at an aziridine nitrogen"].count, 9);
   EXPECT_GE(tally["C=N of an amidine"].count, 2);
   EXPECT_GE(tally["C-N of an amidine"].count, 3);
+  EXPECT_GE(tally["Si-O-Si"].count, 2);
+  EXPECT_GE(tally["ring angle at a lactam nitrogen"].count, 15);
+  EXPECT_EQ(tally["at a nitrogen fusing two five-membered rings"].count, 3);
   EXPECT_GE(sulfoxideCentres, 3);
   EXPECT_GE(stereo.centres, 15);
 }
