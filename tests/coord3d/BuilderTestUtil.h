@@ -33,6 +33,30 @@ inline std::vector<const tavrel::ATOM *> WrittenAtoms(const tavrel::MOLECULE &mo
   return written;
 }
 
+// Each bond of a built record against the length its end radii give it
+// (`written`: the record's atoms, as WrittenAtoms lists them): a bond
+// outside rings within 0.001 Angstrom, a ring bond within `ringTolerance`
+// (the ring optimisation closes rings in a fixed number of iterations).
+// Ring bonds beyond it are listed in `ringBondsOff` ("a-b", record
+// numbers) when it is given, and fail the test otherwise.
+inline void ExpectBondLengths(const WrittenMolecule &built, const std::vector<const tavrel::ATOM *> &written,
+                              double ringTolerance, std::vector<std::string> *ringBondsOff = nullptr)
+{
+  ASSERT_EQ(written.size(), built.atoms.size());
+  for (const WrittenMolecule::Bond &b : built.bonds) {
+    const tavrel::BOND *h = tavrel::fibond(written[static_cast<size_t>(b.a)], written[static_cast<size_t>(b.b)]);
+    ASSERT_NE(h, nullptr);
+    double d = Distance(built.atoms[static_cast<size_t>(b.a)], built.atoms[static_cast<size_t>(b.b)]);
+    std::string where = std::to_string(b.a + 1) + "-" + std::to_string(b.b + 1);
+    if (h->ring < 0)
+      EXPECT_NEAR(d, h->length * 0.0001, 0.001) << where;
+    else if (ringBondsOff == nullptr)
+      EXPECT_NEAR(d, h->length * 0.0001, ringTolerance) << where;
+    else if (std::fabs(d - h->length * 0.0001) > ringTolerance)
+      ringBondsOff->push_back(where);
+  }
+}
+
 // The fixture: a molecule in line notation made into the current fragment
 // and prepared step by step like the central control does.
 class BuilderTest : public PerceptionTest {

@@ -40,13 +40,7 @@ TEST_F(FixtureGeometryTest, RealMoleculesAreBuiltAsDrawn)
     // directions.
     double ringTolerance = rings.count > rings.sssrCount ? 0.08 : 0.05;
     std::vector<const ATOM *> written = WrittenAtoms(mol);
-    ASSERT_EQ(written.size(), built.atoms.size());
-    for (const WrittenMolecule::Bond &b : built.bonds) {
-      const BOND *h = fibond(written[static_cast<size_t>(b.a)], written[static_cast<size_t>(b.b)]);
-      ASSERT_NE(h, nullptr);
-      double d = Distance(built.atoms[static_cast<size_t>(b.a)], built.atoms[static_cast<size_t>(b.b)]);
-      EXPECT_NEAR(d, h->length * 0.0001, h->ring >= 0 ? ringTolerance : 0.001) << b.a + 1 << "-" << b.b + 1;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectBondLengths(built, written, ringTolerance));
     for (size_t c = 0; c < written.size(); c++)
       for (const BOND *h = written[c]->firstBond; h != nullptr; h = h->next)
         for (const BOND *g = h->next; g != nullptr; g = g->next) {

@@ -30,19 +30,11 @@ TEST_F(DrugPanelTest, EveryDrugIsBuiltAsDrawn)
     SCOPED_TRACE(drawn.name);
     WrittenMolecule built;
     ASSERT_NO_FATAL_FAILURE(BuildOne(entry, built));
-    std::vector<const ATOM *> written = WrittenAtoms(mol);
-    ASSERT_EQ(written.size(), built.atoms.size());
     // Ring bonds within 0.08 Angstrom: the ring optimisation closes
     // bridged and fused systems in a fixed number of iterations.
-    for (const WrittenMolecule::Bond &b : built.bonds) {
-      const BOND *h = fibond(written[static_cast<size_t>(b.a)], written[static_cast<size_t>(b.b)]);
-      ASSERT_NE(h, nullptr);
-      double d = Distance(built.atoms[static_cast<size_t>(b.a)], built.atoms[static_cast<size_t>(b.b)]);
-      if (h->ring < 0)
-        EXPECT_NEAR(d, h->length * 0.0001, 0.001) << b.a + 1 << "-" << b.b + 1;
-      else if (std::fabs(d - h->length * 0.0001) > 0.08)
-        openRings.push_back(drawn.name + ": bond " + std::to_string(b.a + 1) + "-" + std::to_string(b.b + 1));
-    }
+    std::vector<std::string> off;
+    ASSERT_NO_FATAL_FAILURE(ExpectBondLengths(built, WrittenAtoms(mol), 0.08, &off));
+    for (const std::string &bond : off) openRings.push_back(drawn.name + ": bond " + bond);
     EXPECT_GE(ClosestDistantPair(built), 1.5);
     EXPECT_GE(ClosestDistantHeavyPair(built), 2.3 - 1e-3);
     CompareStereo(drawn, built, stereo);

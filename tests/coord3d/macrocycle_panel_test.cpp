@@ -124,15 +124,8 @@ TEST_F(MacrocyclePanelTest, MacrocyclesAreBuiltAsDrawn)
     }
     written++;
     const WrittenMolecule &built = out[0];
-    std::vector<const ATOM *> atoms = WrittenAtoms(mol);
-    ASSERT_EQ(atoms.size(), built.atoms.size());
     // Every bond of the length its ends give it: every ring closed.
-    for (const WrittenMolecule::Bond &b : built.bonds) {
-      const BOND *h = fibond(atoms[static_cast<size_t>(b.a)], atoms[static_cast<size_t>(b.b)]);
-      ASSERT_NE(h, nullptr);
-      double d = Distance(built.atoms[static_cast<size_t>(b.a)], built.atoms[static_cast<size_t>(b.b)]);
-      EXPECT_NEAR(d, h->length * 0.0001, h->ring >= 0 ? 0.05 : 0.001) << b.a + 1 << "-" << b.b + 1;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectBondLengths(built, WrittenAtoms(mol), 0.05));
     // Angles between heavy atoms against the force field's: half within
     // 3.5 degrees, 85 in a hundred within 10, none beyond 25.
     std::vector<double> off;

@@ -63,12 +63,7 @@ TEST_F(PorphyrinTest, ConjugatedMacrocyclesAreBuiltAsDrawn)
     // Angstrom: the fixed iterations of the ring optimisation close these
     // fused systems (the inner ring, its pyrroles and the rings beyond the
     // smallest set) to within 0.085.
-    for (const WrittenMolecule::Bond &b : built.bonds) {
-      const BOND *h = fibond(written[static_cast<size_t>(b.a)], written[static_cast<size_t>(b.b)]);
-      ASSERT_NE(h, nullptr);
-      double d = Distance(built.atoms[static_cast<size_t>(b.a)], built.atoms[static_cast<size_t>(b.b)]);
-      EXPECT_NEAR(d, h->length * 0.0001, h->ring >= 0 ? 0.1 : 0.001) << b.a + 1 << "-" << b.b + 1;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectBondLengths(built, written, 0.1));
     EXPECT_GE(ClosestDistantHeavyPair(built), 2.3 - 1e-3);
     EXPECT_GT(ClosestDistantPair(built), 1.5 - 1e-3);
     CompareStereo(drawn, built, stereo);

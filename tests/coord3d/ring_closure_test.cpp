@@ -109,21 +109,27 @@ class OverlapTest : public BuilderTest {
   }
 
   // The closest pair of atoms more than three bonds apart.
+  // Bond distances from atom i by breadth-first search, independent of
+  // nachat.
+  std::vector<int> BondDepths(int i) const
+  {
+    std::vector<int> depth(static_cast<size_t>(frag.atomCount), -1);
+    std::vector<const ATOM *> queue{frag.atoms[i]};
+    depth[static_cast<size_t>(i)] = 0;
+    for (size_t k = 0; k < queue.size(); k++)
+      for (const BOND *h = queue[k]->firstBond; h != nullptr; h = h->next)
+        if (depth[static_cast<size_t>(h->to->number)] < 0) {
+          depth[static_cast<size_t>(h->to->number)] = depth[static_cast<size_t>(queue[k]->number)] + 1;
+          queue.push_back(h->to);
+        }
+    return depth;
+  }
+
   double Closest()
   {
     double best = 1e9;
-    std::vector<uint8_t> level(static_cast<size_t>(frag.atomCount));
     for (int i = 0; i < frag.atomCount; i++) {
-      // Bond distances by breadth-first search, independent of nachat.
-      std::vector<int> depth(static_cast<size_t>(frag.atomCount), -1);
-      std::vector<const ATOM *> queue{frag.atoms[i]};
-      depth[static_cast<size_t>(i)] = 0;
-      for (size_t k = 0; k < queue.size(); k++)
-        for (const BOND *h = queue[k]->firstBond; h != nullptr; h = h->next)
-          if (depth[static_cast<size_t>(h->to->number)] < 0) {
-            depth[static_cast<size_t>(h->to->number)] = depth[static_cast<size_t>(queue[k]->number)] + 1;
-            queue.push_back(h->to);
-          }
+      std::vector<int> depth = BondDepths(i);
       for (int j = 0; j < frag.atomCount; j++)
         if (depth[static_cast<size_t>(j)] > 3 && frag.atoms[i]->element != 0 && frag.atoms[j]->element != 0)
           best = std::min(best, Distance(At(frag.atoms[i]), At(frag.atoms[j])));
@@ -280,19 +286,7 @@ TEST_F(OverlapTest, CrowdedHeavyAtomsAreFlippedApart)
 {
   ASSERT_TRUE(Build("CCCCCCC"));
   std::vector<double> local = LocalDirections();
-  // Bond distances by breadth-first search.
-  auto far = [&](int i, int j) {
-    std::vector<int> depth(static_cast<size_t>(frag.atomCount), -1);
-    std::vector<const ATOM *> queue{frag.atoms[i]};
-    depth[static_cast<size_t>(i)] = 0;
-    for (size_t k = 0; k < queue.size(); k++)
-      for (const BOND *h = queue[k]->firstBond; h != nullptr; h = h->next)
-        if (depth[static_cast<size_t>(h->to->number)] < 0) {
-          depth[static_cast<size_t>(h->to->number)] = depth[static_cast<size_t>(queue[k]->number)] + 1;
-          queue.push_back(h->to);
-        }
-    return depth[static_cast<size_t>(j)] > 3;
-  };
+  auto far = [&](int i, int j) { return BondDepths(i)[static_cast<size_t>(j)] > 3; };
   auto crowding = [&]() {
     double sum = 0.0;
     for (int i = 0; i < frag.atomCount; i++)

@@ -43,12 +43,7 @@ TEST_F(RingPanelTest, MediumAndLargeRingsAreBuiltAsDrawn)
     auto index = [&](const ATOM *a) {
       return static_cast<size_t>(std::find(written.begin(), written.end(), a) - written.begin());
     };
-    for (const WrittenMolecule::Bond &b : built.bonds) {
-      const BOND *h = fibond(written[static_cast<size_t>(b.a)], written[static_cast<size_t>(b.b)]);
-      ASSERT_NE(h, nullptr);
-      double d = Distance(built.atoms[static_cast<size_t>(b.a)], built.atoms[static_cast<size_t>(b.b)]);
-      EXPECT_NEAR(d, h->length * 0.0001, h->ring >= 0 ? 0.05 : 0.001) << b.a + 1 << "-" << b.b + 1;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectBondLengths(built, written, 0.05));
     // Angles between heavy atoms (the drawn ones, in the order of the
     // drawing and of the reference).
     size_t heavy = drawn.atoms.size();
