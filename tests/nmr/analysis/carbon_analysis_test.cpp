@@ -183,8 +183,9 @@ TEST(CarbonAnalysisTest, WindowEdgeGivesNoCarbon)
     ExpectRows(Rows(s, 4, 1), {{171.1, 1, 100}, {60.5, 1, 100}, {21.0, 1, 100}, {14.2, 1, 100}});
 }
 
-// A clean spectrum (noise of a stored unit or less) whose baseline is bowed
-// by 3 % of the tallest line, up or down, in the middle or at the edges:
+// A clean spectrum (noise from half a stored unit to 10, the tallest line
+// about 500) whose baseline is bowed by 3 % of the tallest line, up or
+// down, in the middle or at the edges:
 // the rounded ordinates stray a unit or two from their running median, and
 // such stretches are no carbons. The table is that of the flat spectrum.
 TEST(CarbonAnalysisTest, BowedBaselineOfACleanSpectrumKeepsTheTable)
@@ -196,7 +197,7 @@ TEST(CarbonAnalysisTest, BowedBaselineOfACleanSpectrumKeepsTheTable)
         {"middle down", [](double ppm) { double t = (ppm - 105.0) / 115.0; return -15.0 * (1.0 - t * t); }},
     };
     for (int method : {1, 2}) {
-        for (double noise : {0.5, 1.0}) {
+        for (double noise : {0.5, 1.0, 10.0}) {
             for (unsigned seed : {1u, 2u, 3u}) {
                 for (const auto& [name, bow] : bows) {
                     SCOPED_TRACE(std::string(name) + ", method " + std::to_string(method) + ", noise " +
