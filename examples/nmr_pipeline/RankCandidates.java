@@ -45,18 +45,46 @@ public class RankCandidates {
     static final Comparator<Candidate> BEST_FIRST = Comparator.comparingInt(Candidate::category)
         .thenComparingDouble(Candidate::deviation).thenComparingInt(Candidate::number);
 
+    /** Stops the run with a message in the library's manner. */
+    static void fail(String message) {
+        System.out.println("Error: " + message);
+        System.exit(1);
+    }
+
+    /**
+     * The measured signals: shift, nuclei and pattern per line. A file that
+     * cannot be read, the failure line an analysis writes in place of its
+     * table, or a line that is no signal stops the run with a message.
+     */
+    static List<float[]> readSignals(String path) {
+        List<String> lines = List.of();
+        try {
+            lines = Files.readAllLines(Paths.get(path), StandardCharsets.UTF_8);
+        } catch (IOException | java.io.UncheckedIOException e) {
+            fail("Not possible to open " + path + "!");
+        }
+        List<float[]> signals = new ArrayList<>();
+        for (int number = 1; number <= lines.size(); number++) {
+            String line = lines.get(number - 1).replaceAll("#.*", "").trim();
+            if (line.isEmpty() || line.startsWith("Shift")) continue;
+            if (line.startsWith("Error")) fail(path + " holds no signals: " + line);
+            String[] f = line.split("\\s+");
+            try {
+                if (f.length < 3) throw new NumberFormatException();
+                signals.add(new float[] {Float.parseFloat(f[0]), Float.parseFloat(f[1]), Float.parseFloat(f[2])});
+            } catch (NumberFormatException e) {
+                fail("Line " + number + " of " + path + " is no signal (shift nuclei pattern): " + line);
+            }
+        }
+        return signals;
+    }
+
     public static void main(String[] args) throws IOException {
         if (args.length != 5) {
             System.err.println("usage: RankCandidates sd-file measured-file method result-file count");
             System.exit(2);
         }
-        List<float[]> signals = new ArrayList<>();
-        for (String text : Files.readAllLines(Paths.get(args[1]), StandardCharsets.UTF_8)) {
-            String line = text.replaceAll("#.*", "").trim();
-            if (line.isEmpty() || line.startsWith("Shift")) continue;
-            String[] f = line.split("\\s+");
-            signals.add(new float[] {Float.parseFloat(f[0]), Float.parseFloat(f[1]), Float.parseFloat(f[2])});
-        }
+        List<float[]> signals = readSignals(args[1]);
         float[] shifts = new float[signals.size()];
         short[] nuclei = new short[signals.size()];
         short[] pattern = new short[signals.size()];
@@ -65,8 +93,13 @@ public class RankCandidates {
             nuclei[i] = (short) signals.get(i)[1];
             pattern[i] = (short) signals.get(i)[2];
         }
-        int method = Integer.parseInt(args[2]);
-        int count = Integer.parseInt(args[4]);
+        int method = 0, count = 0;
+        try {
+            method = Integer.parseInt(args[2]);
+            count = Integer.parseInt(args[4]);
+        } catch (NumberFormatException e) {
+            fail("method and count must be whole numbers!");
+        }
 
         System.loadLibrary("Lothmarine");
         RankingThread host = new RankingThread();

@@ -23,5 +23,24 @@ printf '%s\n' "$out" | grep -q '^6 candidates ranked' || fail "not every entry w
 printf '%s\n' "$out" | grep -qE '^ +1 +1 .* CH3-C\(=O\)-O-CH2-CH3$' || fail "ethyl acetate is not first"
 printf '%s\n' "$out" | grep -qE '^ +2 +5 .* CH3-CH2-C\(=O\)-O-CH3$' || fail "methyl propanoate is not second"
 [ "$(printf '%s\n' "$out" | grep -c '(damaged entry)')" -eq 4 ] || fail "the damaged entries are not listed"
+# Measured signals it cannot use stop it with a message, not a stack trace:
+# a missing file, the failure line an analysis writes in place of its
+# table, a line that is no signal, a count that is no number.
+rank() { java -Djava.library.path="$build/nmr/ranking" -cp classes RankCandidates "$@" 2>&1; }
+printf 'Error: Not possible to analyze spectrum\n' > failed.txt
+printf '171.1 1 100\n60.5 one 100\n' > bad.txt
+for case in "nosuch.txt 1:Error: Not possible to open nosuch.txt!" \
+            "failed.txt 1:Error: failed.txt holds no signals: Error: Not possible to analyze spectrum" \
+            "bad.txt 1:Error: Line 2 of bad.txt is no signal (shift nuclei pattern): 60.5 one 100" \
+            "measured.txt x:Error: method and count must be whole numbers!"; do
+  args=${case%%:*}
+  expected=${case#*:}
+  set +e
+  got=$(rank mixed_candidates.sd ${args% *} ${args#* } res.txt 10)
+  code=$?
+  set -e
+  [ "$code" -eq 1 ] || fail "exit $code for $args"
+  [ "$got" = "$expected" ] || fail "for $args: $got"
+done
 cd "$build"
 rm -rf "$work"
