@@ -20,8 +20,15 @@ public class AnalyseNmr {
             System.err.println("usage: AnalyseNmr molfile spectrum-file method table-file");
             System.exit(2);
         }
+        int method = 0;
+        try {
+            method = Integer.parseInt(args[2]);
+        } catch (NumberFormatException e) {
+            System.out.println("Error: method must be a whole number!");
+            System.exit(1);
+        }
         System.loadLibrary("Pindaroske");
-        String answer = new RankingInput().JNIPindaroske(args[0], args[1], args[3], Integer.parseInt(args[2]));
+        String answer = new RankingInput().JNIPindaroske(args[0], args[1], args[3], method);
         System.out.println(answer.trim());
         if (answer.startsWith("Error")) System.exit(1);
         System.out.print(new String(Files.readAllBytes(Paths.get(args[3])), StandardCharsets.US_ASCII));
