@@ -127,11 +127,31 @@ const int16_t kRing7[] = {
     0, 600, -400, 0, -100, 750, -700,
     -100, 450, -550, -100, -300, 550, -900,
     100, 750, -300, 100, 200, 900, -600,
-    1,  // offset 220
+    // A seven-membered ring fused to an aromatic system across three
+    // bonds, flat along them (staurosporine's ring, which bridges the two
+    // indole nitrogens of its indolocarbazole with two tetrahedral carbons
+    // and an oxygen), with its mirror image at offset 242. The ideal
+    // torsions are those of staurosporine's MMFF94 minimum (RDKit ETKDG,
+    // lowest of 20 embeddings minimised with MMFF94: 0.2, -5.1, -23.8,
+    // 81.7, -87.6, 32.8, 0.5), made symmetric and rounded to 5 degrees;
+    // the bounds hold its twist-boat sugar minimum too (4.2, 4.1, -43.9,
+    // 94.6, -77.6, 18.8, 4.3), and the crystal ligand of PDB 1XJD (-0.6,
+    // 11.7, 13.1, -73.8, 86.4, -31.5, -1.7) but for 1.7 degrees at one
+    // nitrogen. Before these, only the planar model held three consecutive
+    // planar torsions.
+    7,  // offset 220
+    0, 0, -300, 850, -850, 300, 0,
+    -100, -100, -550, 700, -1000, 50, -100,
+    100, 100, -50, 1000, -700, 550, 100,
+    7,  // offset 242
+    0, 0, 300, -850, 850, -300, 0,
+    -100, -100, 50, -1000, 700, -550, -100,
+    100, 100, 550, -700, 1000, -50, 100,
+    1,  // offset 264
     0, 0, 0, 0, 0, 0, 0,
     -100, -100, -100, -100, -100, -100, -100,
     100, 100, 100, 100, 100, 100, 100,
-    0,  // end of the list, offset 242
+    0,  // end of the list, offset 286
 };
 const int16_t kRing8[] = {
     8,  // offset 0

@@ -76,6 +76,20 @@ const CURV *FindAlternative(const TORS &t, bool start, bool end)
 // never inverted).
 bool Bit(uint16_t mask, int k) { return k < 16 && ((mask >> k) & 1); }
 
+// True when the model holds the ring flat along at least three
+// consecutive bonds (ideal torsion 0): the planar model, and the
+// seven-ring models made for a ring fused to an aromatic system across
+// three bonds.
+bool FlatRun(int n, int16_t offset)
+{
+  int run = 0, longest = 0;
+  for (int k = 0; k < 2 * n && longest < n; k++) {
+    run = RingModelValue(n, offset, 0, k % n, 0) == 0 ? run + 1 : 0;
+    longest = std::max(longest, std::min(run, n));
+  }
+  return longest >= 3;
+}
+
 }  // namespace
 
 StepResult ReportRingModelError(RingModelMessage code)
@@ -185,7 +199,6 @@ StepResult EvaluateRingPattern(FRAG &frag, RINGS &rings, TORS *tor, int16_t ring
 {
   int n = rings.size[ring];
   int32_t penalty = 0, energy = 0;
-  bool planar = true;
   for (int k = 0; k < n; k++) {
     const BOND *h = rings.bonds[ring][k];
     TORS &t = tor[h->torsion];
@@ -195,7 +208,6 @@ StepResult EvaluateRingPattern(FRAG &frag, RINGS &rings, TORS *tor, int16_t ring
     if (a == nullptr) return ReportRingModelError(RMODEL_FLAGS);
     int32_t c = RingPhaseCorrection(rings, ring, static_cast<int16_t>(k), fromBit, toBit);
     int32_t ideal = RingModelValue(n, p.offset, p.rotation, k, 0);
-    if (ideal != 0) planar = false;
     ideal += c;
     int32_t lower = RingModelValue(n, p.offset, p.rotation, k, 1) + c;
     int32_t upper = RingModelValue(n, p.offset, p.rotation, k, 2) + c;
@@ -223,7 +235,11 @@ StepResult EvaluateRingPattern(FRAG &frag, RINGS &rings, TORS *tor, int16_t ring
       }
     }
   }
-  if (planar && (n == 6 || n == 7)) {
+  // A flat model, or one flat along three bonds, costs 5 on a ring with an
+  // atom that is not trigonal, so every puckered placement comes first: a
+  // flat run suits only a ring that aromatic or partial double bonds hold
+  // flat.
+  if ((n == 6 || n == 7) && FlatRun(n, p.offset)) {
     for (int k = 0; k < n; k++) {
       uint8_t type = rings.bonds[ring][k]->from->polyhedron;
       if (type == POLY_TETRA_TWO || type == POLY_PYRAMIDAL || type == POLY_FLATTENED || type > POLY_TRIGONAL ||

@@ -92,8 +92,8 @@ std::vector<Model> Models(int n)
 
 TEST(BuilderTables, RingModelListsEndWhereStated)
 {
-  const int ends[6] = {10, 26, 48, 190, 242, 425};
-  const int counts[6] = {1, 2, 3, 10, 11, 17};
+  const int ends[6] = {10, 26, 48, 190, 286, 425};
+  const int counts[6] = {1, 2, 3, 10, 13, 17};
   int total = 0;
   for (int n = 3; n <= 8; n++) {
     std::vector<Model> models = Models(n);
@@ -114,7 +114,7 @@ TEST(BuilderTables, RingModelListsEndWhereStated)
         EXPECT_LE(m.ideal[k], m.upper[k]);
       }
   }
-  EXPECT_EQ(total, 44);
+  EXPECT_EQ(total, 46);
 }
 
 TEST(BuilderTables, SixRingModels)

@@ -1,0 +1,26 @@
+#!/usr/bin/python3
+"""Writes indolocarbazoles_2d.sdf from indolocarbazoles.txt (a name and a
+SMILES per line, # comments): every structure drawn in 2D by RDKit's
+depiction as the ring panel is drawn (tests/data/coord3d/rings/make_rings.py):
+V2000, heavy atoms only, tetrahedral centres wedged.
+
+Needs Debian's python3-rdkit. Usage, from anywhere:
+  tests/data/coord3d/indolocarbazoles/make_indolocarbazoles.py
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "rings"))
+
+from make_rings import drawing, structures  # noqa: E402
+
+
+def main():
+    drawn = [drawing(name, mol) + "$$$$\n" for name, mol in structures(os.path.join(HERE, "indolocarbazoles.txt"))]
+    open(os.path.join(HERE, "indolocarbazoles_2d.sdf"), "w").write("".join(drawn))
+    print(f"{len(drawn)} structures written")
+
+
+if __name__ == "__main__":
+    main()
