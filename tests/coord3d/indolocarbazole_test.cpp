@@ -41,12 +41,7 @@ TEST_F(IndolocarbazoleTest, BridgedIndolocarbazolesAreBuiltAsDrawn)
     // Angstrom: the fixed iterations of the ring optimisation leave this
     // strained fused system open by up to 0.14 (a bond of the
     // seven-membered ring or of the sugar next to it).
-    for (const WrittenMolecule::Bond &b : built.bonds) {
-      const BOND *h = fibond(written[static_cast<size_t>(b.a)], written[static_cast<size_t>(b.b)]);
-      ASSERT_NE(h, nullptr);
-      double d = Distance(built.atoms[static_cast<size_t>(b.a)], built.atoms[static_cast<size_t>(b.b)]);
-      EXPECT_NEAR(d, h->length * 0.0001, h->ring >= 0 ? 0.15 : 0.001) << b.a + 1 << "-" << b.b + 1;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectBondLengths(built, written, 0.15));
     EXPECT_GE(ClosestDistantHeavyPair(built), 2.3 - 1e-3);
     EXPECT_GT(ClosestDistantPair(built), 1.5 - 1e-3);
     CompareStereo(drawn, built, stereo);

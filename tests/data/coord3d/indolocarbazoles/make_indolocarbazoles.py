@@ -13,13 +13,11 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "rings"))
 
-from make_rings import drawing, structures  # noqa: E402
+from make_rings import write_panel  # noqa: E402
 
 
 def main():
-    drawn = [drawing(name, mol) + "$$$$\n" for name, mol in structures(os.path.join(HERE, "indolocarbazoles.txt"))]
-    open(os.path.join(HERE, "indolocarbazoles_2d.sdf"), "w").write("".join(drawn))
-    print(f"{len(drawn)} structures written")
+    write_panel(HERE, "indolocarbazoles", mmff=False)
 
 
 if __name__ == "__main__":

@@ -45,16 +45,18 @@ def reference(name, mol):
     return Chem.MolToMolBlock(heavy, confId=best, kekulize=True)
 
 
-def write_panel(folder, stem):
+def write_panel(folder, stem, mmff=True):
     """Reads folder/stem.txt (a name and a SMILES per line, # comments) and
-    writes folder/stem_2d.sdf (the drawings) and folder/stem_mmff.sdf (the
-    MMFF94 references)."""
+    writes folder/stem_2d.sdf (the drawings) and, with mmff, folder/stem_mmff.sdf
+    (the MMFF94 references)."""
     drawn, ref = [], []
     for name, mol in structures(os.path.join(folder, stem + ".txt")):
         drawn.append(drawing(name, Chem.Mol(mol)) + "$$$$\n")
-        ref.append(reference(name, Chem.Mol(mol)) + "$$$$\n")
+        if mmff:
+            ref.append(reference(name, Chem.Mol(mol)) + "$$$$\n")
     open(os.path.join(folder, stem + "_2d.sdf"), "w").write("".join(drawn))
-    open(os.path.join(folder, stem + "_mmff.sdf"), "w").write("".join(ref))
+    if mmff:
+        open(os.path.join(folder, stem + "_mmff.sdf"), "w").write("".join(ref))
     print(f"{len(drawn)} structures written")
 
 
