@@ -153,27 +153,6 @@ StepResult PlaceAtoms(FRAG &frag, TORS *tor)
   return STEP_DONE;
 }
 
-namespace {
-
-// A ring bond the ring optimisation left this much longer or shorter than
-// its own length (Angstrom) is no bond: the conformation fails the final
-// control. Molecules built sound keep their ring bonds within 0.25.
-constexpr double kOpenRingBond = 0.3;
-
-bool RingBondsClosed(const FRAG &frag)
-{
-  for (int i = 0; i < frag.atomCount; i++)
-    for (const BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next) {
-      const ATOM *a = h->from, *b = h->to;
-      double d[3] = {a->x - b->x, a->y - b->y, a->z - b->z};
-      double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-      if (std::fabs(length - h->length * 0.0001) > kOpenRingBond) return false;
-    }
-  return true;
-}
-
-}  // namespace
-
 StepResult BuildConformation(FRAG &frag, RINGS &rings, TORS *tor, double contact, ClosePair *crowded,
                              const std::vector<int16_t> *kept)
 {
@@ -187,12 +166,7 @@ StepResult BuildConformation(FRAG &frag, RINGS &rings, TORS *tor, double contact
   StepResult status = ringop(frag, rings, tor);
   if (status != STEP_DONE) return status;
   if (PlaceAtoms(frag, tor) != STEP_DONE) return STEP_REPORTED;
-  status = uelapp(frag, rings, tor, contact, crowded);
-  if (status == STEP_DONE && !RingBondsClosed(frag)) {
-    ReportDriverError(DRIVER_DISTANCES);
-    return STEP_DISTANCE_ERROR;
-  }
-  return status;
+  return uelapp(frag, rings, tor, contact, crowded);
 }
 
 namespace {

@@ -3,9 +3,9 @@
 // real_molecules_2d.sdf, with their analogues). Their fused and bridged
 // rings start far from closed, and the ring optimisation does not always
 // close them. A conformation whose bonds stay more than 0.3 Angstrom off the
-// lengths the end radii give them is not written: either a conformation is
-// written with its bonds within that and every drawn centre kept, or the
-// fragment is refused with the final control's error.
+// lengths the end radii give them fails the final distance control: either
+// a conformation is written with its bonds within that and every drawn
+// centre kept, or the fragment is refused with the final control's error.
 #include <algorithm>
 #include <cmath>
 
@@ -38,7 +38,7 @@ TEST_F(CageTest, NoCageIsWrittenOpen)
     std::vector<WrittenMolecule> out = Conformations(1, status);
     if (out.empty()) {
       EXPECT_EQ(status, STEP_DISTANCE_ERROR);
-      EXPECT_NE(std::string(reporter.status).find("Distances error in final control."), std::string::npos)
+      EXPECT_NE(std::string(reporter.status).find("Distance error during final control."), std::string::npos)
           << reporter.status;
     } else {
       ASSERT_EQ(status, 0) << reporter.status;
