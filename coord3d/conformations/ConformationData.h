@@ -91,18 +91,18 @@ StepResult contur(FRAG &frag, RINGS &rings, TORS *tor, int16_t hbond, CONFO &con
 
 // A ring whose every bond joins two atoms of the pi system (torsion classes
 // 2 to 6: a bond with a pi part, double, aromatic or antiaromatic): its
-// atoms are trigonal or linear. A large one gets no closure conditions of
-// the large ring module, whose template bends every ring atom but a linear
-// one tetrahedrally and so cannot close it (a porphyrin's flat 16-membered
-// ring misses closing there by several bond lengths in every combination);
-// the ring optimisation closes it.
+// atoms are trigonal or linear. The large ring module checks a large one
+// with its real geometry, not with its template, which bends every ring
+// atom but a linear one tetrahedrally and so cannot close it (a porphyrin's
+// flat 16-membered ring misses closing there by several bond lengths in
+// every combination).
 bool ConjugatedRing(const RINGS &rings, const TORS *tor, int16_t ring);
 
 // The steps of contur, open to the tests.
 StepResult ReportConfoError(ConfoMessage code);
 StepResult BuildConfoTables(FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo);
 StepResult BuildNebenEntries(FRAG &frag, int16_t hbond, CONFO &confo);
-StepResult AssignNebenToRings(FRAG &frag, RINGS &rings, const TORS *tor, CONFO &confo);
+StepResult AssignNebenToRings(FRAG &frag, RINGS &rings, CONFO &confo);
 StepResult AssignNebenToNodes(FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo);
 StepResult GrowNeben(CONFO &confo);
 // Pair masks over a chain of 2, 3 or 4 half-edges: bit 4j + i for substituent

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "Angles.h"
+#include "ConformationData.h"
 #include "MoleculeRecord.h"
 #include "Reporter.h"
 #include "RingModels.h"
@@ -31,6 +32,8 @@ const char *const kLargeRingMessages[] = {
 constexpr double kCosTetrahedral = 0.8164965;  // sine of half the tetrahedral angle
 constexpr double kLinear = -0.9;                // scalar product of two bonds at a linear atom
 const double kStart[3] = {-1.0, 0.0, 0.0};      // A(start) in the ring template
+constexpr double kSinHalfTrigonal = 0.8660254;   // sine of half of 120 degrees
+constexpr double kConjugatedMiss = 0.15;          // Angstrom per ring bond
 
 StepResult ReportLargeRingError(LargeRingMessage code)
 {
@@ -229,6 +232,59 @@ StepResult PathDistanceTest(const NEBEN &entry, const PathStretch &s, const FRAG
   return d - reach <= path.max * 0.01 && d + reach >= path.min * 0.01 ? STEP_DONE : STEP_REJECTED;
 }
 
+namespace {
+
+// A ring whose atoms all belong to the pi system is flat, its atoms trigonal:
+// the tetrahedral template cannot close it. Its stretch is built with the
+// real bond lengths and directions and the current torsions (an inverted
+// atom's polyhedron mirrored through its centre, as the coordinates will
+// be built), A(start) at the origin, up to A(end + 2), the last atom its
+// fixed torsions place; the candidate is rejected when the open bonds left
+// cannot bridge back to A(start). A bond between two trigonal atoms turned
+// to its other open-chain minimum leaves a porphyrin's inner ring several
+// Angstrom open.
+StepResult ConjugatedClosureTest(const RingStretch &s, const RINGS &rings, const TORS *tor)
+{
+  int n = s.size;
+  BOND *const *ring = rings.bonds[s.ring];
+  int built = s.length + 1 < n ? s.length + 1 : n;  // bonds placed
+  auto invert = [&]() {
+    for (int step = 0; step < built; step++) {
+      ATOM *a = ring[(s.start + step) % n]->from;
+      if (!Inverted(a)) continue;
+      for (BOND *h = a->firstBond; h != nullptr; h = h->next)
+        for (double &c : h->direction) c = -c;
+    }
+  };
+  invert();
+  double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, position[3] = {0, 0, 0};
+  StepResult status = STEP_DONE;
+  for (int step = 0; step < built; step++) {
+    const BOND *h = ring[(s.start + step) % n];
+    double v[3], m[9], rotation[9];
+    mvec33(frame, h->direction, v);
+    for (int i = 0; i < 3; i++) position[i] += v[i] * (h->length * 0.0001);
+    if (step == built - 1) break;
+    if (plazir(h, tor, m) != 0) {
+      status = ReportLargeRingError(LRING_PLAZIR);
+      break;
+    }
+    mmat33(frame, m, rotation);
+    for (int i = 0; i < 9; i++) frame[i] = rotation[i];
+  }
+  invert();
+  if (status != STEP_DONE) return status;
+  // The open bonds reach at most their length times the sine of half the
+  // trigonal angle; the ring may miss by kConjugatedMiss per bond, what the
+  // ring optimisation closes (a porphine drawn by RDKit misses by 1.6
+  // Angstrom with the right torsions, by 3.8 or more with a wrong one).
+  double reach = 0.0;
+  for (int step = built; step < n; step++) reach += ring[(s.start + step) % n]->length * 0.0001 * kSinHalfTrigonal;
+  return std::sqrt(Dot(position, position)) > reach + n * kConjugatedMiss ? STEP_REJECTED : STEP_DONE;
+}
+
+}  // namespace
+
 StepResult knuepf(const NEBEN &entry, FRAG &frag, const RINGS &rings, const TORS *tor, int32_t &penalty)
 {
   (void)penalty;  // the large ring conditions accept or reject, never add a penalty
@@ -239,6 +295,7 @@ StepResult knuepf(const NEBEN &entry, FRAG &frag, const RINGS &rings, const TORS
     s.start = entry.start;
     s.end = entry.end;
     s.length = static_cast<int16_t>((s.end - s.start + s.size) % s.size + 1);
+    if (ConjugatedRing(rings, tor, s.ring)) return ConjugatedClosureTest(s, rings, tor);
     if (sablon(rings, tor, s) != STEP_DONE) return STEP_REPORTED;
     return RingClosureTest(s, rings);
   }

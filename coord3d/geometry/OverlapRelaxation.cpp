@@ -584,7 +584,33 @@ bool AnyHeavyPair(const FRAG &frag, const ClosePair *pairs, int16_t count)
 
 }  // namespace
 
-StepResult uelapp(FRAG &frag, RINGS &rings, TORS *tor, double contact, ClosePair *crowded)
+namespace {
+
+// A bond this much longer or shorter than its own length (Angstrom) breaks
+// the final control. The limits of a bonded pair (1.118 to 2.5 Angstrom)
+// let through a ring the ring optimisation left open by more than half a
+// bond length (brucine's cage, one bond 2.16 Angstrom long); the bonds of
+// the molecules built sound stay within 0.25 of their lengths.
+constexpr double kBondSlack = 0.3;
+
+// False after the broken bond was reported.
+bool BondsAtTheirLengths(const FRAG &frag)
+{
+  for (int i = 0; i < frag.atomCount; i++)
+    for (const BOND *h = frag.atoms[i]->firstBond; h != nullptr; h = h->next) {
+      const ATOM *a = h->from, *b = h->to;
+      if (a->element == kPseudoAtom || b->element == kPseudoAtom || b->number < a->number) continue;
+      double off = std::sqrt(Distance2(a, b)) - h->length * 0.0001;
+      if (std::fabs(off) <= kBondSlack) continue;
+      SetDetail(off < 0 ? "\nAtoms %hd and %hd too close" : "\nAtoms %hd and %hd too distant", a->outNumber,
+                b->outNumber);
+      ReportOverlapError(OVERLAP_DISTANCE);
+      return false;
+    }
+  return true;
+}
+
+StepResult RelaxOverlaps(FRAG &frag, RINGS &rings, TORS *tor, double contact, ClosePair *crowded)
 {
   // The positions as built: no bend takes an angle far from them.
   std::vector<Vec> built = Positions(frag);
@@ -615,6 +641,15 @@ StepResult uelapp(FRAG &frag, RINGS &rings, TORS *tor, double contact, ClosePair
   if (crowded != nullptr) *crowded = pairs[0];
   ReportOverlapError(OVERLAP_DISTANCE);
   return STEP_DISTANCE_ERROR;
+}
+
+}  // namespace
+
+StepResult uelapp(FRAG &frag, RINGS &rings, TORS *tor, double contact, ClosePair *crowded)
+{
+  StepResult status = RelaxOverlaps(frag, rings, tor, contact, crowded);
+  if (status == STEP_DONE && !BondsAtTheirLengths(frag)) return STEP_DISTANCE_ERROR;
+  return status;
 }
 
 }  // namespace tavrel

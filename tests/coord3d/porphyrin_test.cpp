@@ -85,4 +85,38 @@ TEST_F(PorphyrinTest, ConjugatedMacrocyclesAreBuiltAsDrawn)
   EXPECT_EQ(stereo.centres, 4);
 }
 
+// Porphine and an amino analogue drawn by the 2D layout
+// (perception/real_molecules_2d.sdf, MOLFILE dialect): its atom order and
+// drawing lead the generator to turn single bonds of the inner ring to
+// their other open-chain minimum unless the ring's closure is checked with
+// its real trigonal geometry. Built with the rings closed and flat, like
+// the same molecules drawn by RDKit.
+TEST_F(PorphyrinTest, PorphyrinsDrawnByTheLayoutAreFlat)
+{
+  const std::vector<std::string> names = {"porphine", "porphine analogue"};
+  int checked = 0;
+  for (const std::string &entry : SplitEntries(ReadFile(DataPath("perception/real_molecules_2d.sdf")))) {
+    WrittenMolecule drawn = ReadRecords(entry)[0];
+    if (std::find(names.begin(), names.end(), drawn.name) == names.end()) continue;
+    SCOPED_TRACE(drawn.name);
+    WrittenMolecule built;
+    ASSERT_NO_FATAL_FAILURE(BuildOne(entry, built));
+    std::vector<const ATOM *> written = WrittenAtoms(mol);
+    ASSERT_NO_FATAL_FAILURE(ExpectBondLengths(built, written, 0.1));
+    EXPECT_GE(ClosestDistantHeavyPair(built), 2.3 - 1e-3);
+    for (int16_t r = 0; r < rings.sssrCount; r++) {
+      if (rings.size[r] != 16) continue;
+      std::vector<Point> ring;
+      for (int k = 0; k < rings.size[r]; k++) {
+        size_t i = static_cast<size_t>(std::find(written.begin(), written.end(), rings.bonds[r][k]->from) - written.begin());
+        ring.push_back(built.atoms[i]);
+      }
+      EXPECT_LT(Puckering(ring), 0.25);
+      checked++;
+    }
+    delabo(mol);
+  }
+  EXPECT_EQ(checked, 2);
+}
+
 }  // namespace
