@@ -165,6 +165,22 @@ class BuilderTest : public PerceptionTest {
     built = out[0];
   }
 
+  // One record built at the default settings and checked on its
+  // coordinates: bond lengths against the builder's own (ring bonds within
+  // ringTolerance), heavy atoms more than three bonds apart at least 2.3
+  // Angstrom apart and other atoms 1.5, the drawn configurations tallied.
+  // `written` gets the atoms the record was written with.
+  void BuildAndCheck(const std::string &entry, double ringTolerance, WrittenMolecule &built,
+                     std::vector<const tavrel::ATOM *> &written, StereoTally &stereo)
+  {
+    ASSERT_NO_FATAL_FAILURE(BuildOne(entry, built));
+    written = WrittenAtoms(mol);
+    ASSERT_NO_FATAL_FAILURE(ExpectBondLengths(built, written, ringTolerance));
+    EXPECT_GE(ClosestDistantHeavyPair(built), 2.3 - 1e-3);
+    EXPECT_GT(ClosestDistantPair(built), 1.5 - 1e-3);
+    CompareStereo(ReadRecords(entry)[0], built, stereo);
+  }
+
   // For skeletons built by hand: the input bond orders as the pi module's
   // orders (no aromaticity), and position codes in list order.
   void InputOrdersAsPi()

@@ -31,20 +31,15 @@ TEST_F(IndolocarbazoleTest, BridgedIndolocarbazolesAreBuiltAsDrawn)
     WrittenMolecule drawn = ReadRecords(entry)[0];
     SCOPED_TRACE(drawn.name);
     WrittenMolecule built;
-    ASSERT_NO_FATAL_FAILURE(BuildOne(entry, built));
-    std::vector<const ATOM *> written = WrittenAtoms(mol);
-    ASSERT_EQ(written.size(), built.atoms.size());
-    auto index = [&](const ATOM *a) {
-      return static_cast<size_t>(std::find(written.begin(), written.end(), a) - written.begin());
-    };
+    std::vector<const ATOM *> written;
     // Bond lengths as the end radii give them; a ring bond within 0.15
     // Angstrom: the fixed iterations of the ring optimisation leave this
     // strained fused system open by up to 0.14 (a bond of the
     // seven-membered ring or of the sugar next to it).
-    ASSERT_NO_FATAL_FAILURE(ExpectBondLengths(built, written, 0.15));
-    EXPECT_GE(ClosestDistantHeavyPair(built), 2.3 - 1e-3);
-    EXPECT_GT(ClosestDistantPair(built), 1.5 - 1e-3);
-    CompareStereo(drawn, built, stereo);
+    ASSERT_NO_FATAL_FAILURE(BuildAndCheck(entry, 0.15, built, written, stereo));
+    auto index = [&](const ATOM *a) {
+      return static_cast<size_t>(std::find(written.begin(), written.end(), a) - written.begin());
+    };
     for (int16_t r = 0; r < rings.sssrCount; r++) {
       int n = rings.size[r];
       if (n != 7) continue;

@@ -53,20 +53,15 @@ TEST_F(PorphyrinTest, ConjugatedMacrocyclesAreBuiltAsDrawn)
     WrittenMolecule drawn = ReadRecords(entry)[0];
     SCOPED_TRACE(drawn.name);
     WrittenMolecule built;
-    ASSERT_NO_FATAL_FAILURE(BuildOne(entry, built));
-    std::vector<const ATOM *> written = WrittenAtoms(mol);
-    ASSERT_EQ(written.size(), built.atoms.size());
-    auto index = [&](const ATOM *a) {
-      return static_cast<size_t>(std::find(written.begin(), written.end(), a) - written.begin());
-    };
+    std::vector<const ATOM *> written;
     // Bond lengths as the end radii give them; a ring bond within 0.1
     // Angstrom: the fixed iterations of the ring optimisation close these
     // fused systems (the inner ring, its pyrroles and the rings beyond the
     // smallest set) to within 0.085.
-    ASSERT_NO_FATAL_FAILURE(ExpectBondLengths(built, written, 0.1));
-    EXPECT_GE(ClosestDistantHeavyPair(built), 2.3 - 1e-3);
-    EXPECT_GT(ClosestDistantPair(built), 1.5 - 1e-3);
-    CompareStereo(drawn, built, stereo);
+    ASSERT_NO_FATAL_FAILURE(BuildAndCheck(entry, 0.1, built, written, stereo));
+    auto index = [&](const ATOM *a) {
+      return static_cast<size_t>(std::find(written.begin(), written.end(), a) - written.begin());
+    };
     bool checkFlat = std::find(flat.begin(), flat.end(), drawn.name) != flat.end();
     for (int16_t r = 0; r < rings.sssrCount; r++) {
       if (rings.size[r] != 16) continue;
