@@ -185,7 +185,7 @@ void StereoRead()
   } sets[] = {{"stereo panel, drawn", tests + "/coord2d/stereo/stereo_2d.sdf"},
               {"stereo panel, 3D without wedges", tests + "/coord2d/stereo/stereo_3d.sdf"},
               {"stereo panel, zero coordinates", tests + "/coord2d/stereo/stereo_zero.sdf"},
-              {"stereo panel, either and odd drawings", tests + "/coord2d/stereo/stereo_special.sdf"},
+              {"stereo panel, either and odd drawings", tests + "/coord2d/stereo/stereo_odd.sdf"},
               {"macrocycles, drawn", tests + "/macrocycles/macrocycles_2d.sdf"},
               {"macrocycles, 3D", tests + "/macrocycles/macrocycles_mmff.sdf"},
               {"rings of 8 to 18 atoms, drawn", tests + "/coord3d/rings/rings_2d.sdf"},

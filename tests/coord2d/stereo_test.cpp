@@ -259,7 +259,9 @@ void CheckFile(const std::string &file, Tally &t)
     // Wedges only where a configuration is drawn, each from its centre.
     std::set<int> centres(e.centres.begin(), e.centres.end());
     for (const auto &b : out.bonds) {
-      if (b.stereo == 1 || b.stereo == 6) EXPECT_TRUE(centres.count(b.a)) << "wedge at atom " << b.a;
+      if (b.stereo == 1 || b.stereo == 6) {
+        EXPECT_TRUE(centres.count(b.a)) << "wedge at atom " << b.a;
+      }
     }
     for (auto [p, q] : e.defined) {
       SCOPED_TRACE("double bond " + std::to_string(p) + "-" + std::to_string(q));
@@ -290,7 +292,7 @@ void CheckFile(const std::string &file, Tally &t)
 TEST(Configuration, PanelsKeepEveryCentreAndDoubleBond)
 {
   for (const char *file : {"coord2d/stereo/stereo_2d.sdf", "coord2d/stereo/stereo_3d.sdf",
-                           "coord2d/stereo/stereo_special.sdf", "macrocycles/macrocycles_2d.sdf",
+                           "coord2d/stereo/stereo_odd.sdf", "macrocycles/macrocycles_2d.sdf",
                            "macrocycles/macrocycles_mmff.sdf", "coord3d/rings/rings_2d.sdf",
                            "coord3d/rings/rings_mmff.sdf"}) {
     Tally t;
@@ -361,7 +363,7 @@ TEST(Configuration, RingDoubleBondsOfEightAtomsOnAreDrawnOrEither)
     int want;         // the input's configuration of each bond
     bool drawable;
   } cases[] = {{EntryNamed(DataPath("stereo/stereo_2d.sdf"), "Z-cyclooctene"), {{5, 6}}, 1, true},
-               {EntryNamed(DataPath("stereo/stereo_special.sdf"), "E-cyclooctene_drawn"), {{5, 6}}, -1, true},
+               {EntryNamed(DataPath("stereo/stereo_odd.sdf"), "E-cyclooctene_drawn"), {{5, 6}}, -1, true},
                {CyclooctadieneEE(), {{1, 2}, {3, 4}}, -1, false}};
   for (const auto &c : cases) {
     ASSERT_FALSE(c.entry.empty());
@@ -392,7 +394,7 @@ TEST(Configuration, RingDoubleBondsOfEightAtomsOnAreDrawnOrEither)
 
 TEST(Configuration, EitherDrawingsStayEither)
 {
-  LaidOut run = LayOut(DataPath("stereo/stereo_special.sdf"));
+  LaidOut run = LayOut(DataPath("stereo/stereo_odd.sdf"));
   auto entry = [&](const std::string &name) -> const Record & {
     for (size_t k = 0; k < run.in.size(); k++)
       if (run.in[k].title == name) return run.out.at((int)k + 1);

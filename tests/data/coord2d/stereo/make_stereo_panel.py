@@ -10,7 +10,7 @@
   wedge: the configuration is in the coordinates only;
 - stereo_zero.sdf: the same structures as the structure generator writes
   them: zero coordinates, no stereo fields, so no configuration at all;
-- stereo_special.sdf: drawings that say "either" or say less than they
+- stereo_odd.sdf: drawings that say "either" or say less than they
   seem to: a crossed double bond (stereo field 3), a double bond drawn
   straight, wavy bonds at a centre and at a double bond, a wedge on an atom
   that is no centre, a centre with a wedge and a hash, a wedge whose narrow
@@ -119,7 +119,7 @@ def atom_xy(block, atom):
     return float(lines[3 + atom][0:10]), float(lines[3 + atom][10:20])
 
 
-def special_records():
+def odd_records():
     out = []
 
     def drawn(name, smiles):
@@ -201,9 +201,9 @@ def main():
         drawn.append(drawing(name, Chem.Mol(mol)) + "$$$$\n")
         shaped.append(geometry(name, Chem.Mol(mol)) + "$$$$\n")
         zero.append(zero_coordinates(name, mol) + "$$$$\n")
-    special = [b + "$$$$\n" for b in special_records()]
+    odd = [b + "$$$$\n" for b in odd_records()]
     files = {"stereo_2d.sdf": drawn, "stereo_3d.sdf": shaped, "stereo_zero.sdf": zero,
-             "stereo_special.sdf": special}
+             "stereo_odd.sdf": odd}
     for file, blocks in files.items():
         open(os.path.join(HERE, file), "w").write("".join(blocks))
     lines = []
@@ -218,7 +218,7 @@ def main():
               "# configuration, e: stereogenic double bonds left open. Written by\n"
               "# make_stereo_panel.py.\n")
     open(os.path.join(HERE, "stereo_reference.txt"), "w").write(header + "\n".join(lines) + "\n")
-    print(f"{len(drawn)} structures, {len(special)} special records, {len(lines)} reference lines")
+    print(f"{len(drawn)} structures, {len(odd)} odd records, {len(lines)} reference lines")
 
 
 if __name__ == "__main__":
