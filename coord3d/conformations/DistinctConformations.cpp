@@ -19,32 +19,6 @@ namespace {
 
 constexpr long kSearchSteps = 200000;  // bound of the automorphism search
 
-// Classes of equivalent vertices: labels refined by the classes and bond
-// orders of the neighbours until no class splits any more.
-std::vector<int> RefinedClasses(const LabelledGraph &g)
-{
-  size_t n = g.label.size();
-  std::vector<int> cls = g.label;
-  size_t count = 0;
-  for (;;) {
-    std::map<std::vector<int>, int> ranks;
-    std::vector<std::vector<int>> signature(n);
-    for (size_t v = 0; v < n; v++) {
-      std::vector<int> around;
-      for (auto [w, order] : g.neighbours[v]) around.push_back(cls[static_cast<size_t>(w)] * 8 + order);
-      std::sort(around.begin(), around.end());
-      signature[v].push_back(cls[v]);
-      signature[v].insert(signature[v].end(), around.begin(), around.end());
-      ranks.emplace(signature[v], 0);
-    }
-    int next = 0;
-    for (auto &[key, rank] : ranks) rank = next++;
-    for (size_t v = 0; v < n; v++) cls[v] = ranks[signature[v]];
-    if (ranks.size() == count) return cls;
-    count = ranks.size();
-  }
-}
-
 // The largest eigenvalue of a symmetric 4 x 4 matrix (cyclic Jacobi).
 double LargestEigenvalue(double a[4][4])
 {

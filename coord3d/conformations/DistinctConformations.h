@@ -10,17 +10,12 @@
 #include <vector>
 
 #include "FragmentManagement.h"
+#include "GraphClasses.h"
 
 namespace tavrel {
 
 constexpr double kDistinctRmsd = 0.1;       // Angstrom: closer conformations are the same
 constexpr size_t kMaxAutomorphisms = 1000;  // symmetry mappings tried at most
-
-// An undirected graph with a label per vertex and an order per edge.
-struct LabelledGraph {
-  std::vector<int> label;
-  std::vector<std::vector<std::pair<int, int>>> neighbours;  // (vertex, bond order)
-};
 
 // The automorphisms of the graph (vertex i goes to map[i]) that keep labels
 // and bond orders, the identity first; at most `cap` of them.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Elements.h"
+#include "GraphClasses.h"
 #include "Reporter.h"
 #include "Standardise.h"
 #include "StepResult.h"
@@ -294,32 +295,29 @@ bool ReadsItsMarks(const ATOM *x)
 }
 
 // Classes of the atoms by their surroundings: element, charge and number of
-// bonded neighbours, refined by the classes of the neighbours until the
-// number of classes stops growing (Morgan's extended connectivity).
+// bonded neighbours, refined by the classes of the neighbours.
 std::map<const ATOM *, int> SurroundingClasses(const MOLECULE &mol)
 {
-  std::map<const ATOM *, std::vector<int>> signature;
-  for (const ATOM *a = mol.firstAtom; a != nullptr; a = a->next)
-    signature[a] = {a->element, a->charge, CountBonds(a).n};
-  std::map<const ATOM *, int> classes;
-  size_t count = 0;
-  for (;;) {
-    std::map<std::vector<int>, int> ranks;
-    for (const auto &[a, s] : signature) ranks[s] = 0;
-    int rank = 0;
-    for (auto &[s, r] : ranks) r = rank++;
-    if (ranks.size() == count) return classes;
-    count = ranks.size();
-    for (const auto &[a, s] : signature) classes[a] = ranks[s];
-    for (auto &[a, s] : signature) {
-      std::vector<int> around;
-      for (const BOND *h = a->firstBond; h != nullptr; h = h->next)
-        if (h->order != 0) around.push_back(classes[h->to]);
-      std::sort(around.begin(), around.end());
-      s = {classes[a]};
-      s.insert(s.end(), around.begin(), around.end());
-    }
+  std::vector<const ATOM *> atoms;
+  std::map<const ATOM *, int> index;
+  for (const ATOM *a = mol.firstAtom; a != nullptr; a = a->next) {
+    index.emplace(a, static_cast<int>(atoms.size()));
+    atoms.push_back(a);
   }
+  LabelledGraph graph;
+  graph.neighbours.resize(atoms.size());
+  std::map<std::vector<int>, int> labels;
+  for (size_t v = 0; v < atoms.size(); v++) {
+    const ATOM *a = atoms[v];
+    std::vector<int> start{a->element, a->charge, CountBonds(a).n};
+    graph.label.push_back(labels.emplace(start, static_cast<int>(labels.size())).first->second);
+    for (const BOND *h = a->firstBond; h != nullptr; h = h->next)
+      if (h->order != 0) graph.neighbours[v].push_back({index.at(h->to), 0});
+  }
+  std::vector<int> cls = RefinedClasses(graph);
+  std::map<const ATOM *, int> classes;
+  for (size_t v = 0; v < atoms.size(); v++) classes[atoms[v]] = cls[v];
+  return classes;
 }
 
 // Four bonded neighbours of which no two are alike: x may be a stereocentre.
