@@ -64,7 +64,7 @@ TEST(ProgramEntryTest, HelpPrintsUsageAndTouchesNoFile) {
         RunResult r = RunProgram(dir, args);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.output.rfind("Usage: quorvane4 [data-file] [output.sd]\n", 0), 0u) << r.output;
-        EXPECT_NE(r.output.find("README.md, section \"The generator\""), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("The data file and its data types: generator/README.md."), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("cannot be opened"), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("Enter data file name"), std::string::npos) << r.output;
     }
