@@ -15,8 +15,8 @@
 #include <time.h>
 
 #include "Coordinates.h"
+#include "DrawnConfiguration.h"
 #include "IndexFile.h"
-#include "Stereo.h"
 #include "TextFile.h"
 
 /* ------------------------------------------------------------- messages */
