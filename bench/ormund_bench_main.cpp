@@ -27,8 +27,8 @@
 
 extern "C" {
 #include "Coordinates.h"
+#include "DrawnConfiguration.h"
 #include "Ormund.h"
-#include "Stereo.h"
 #include "TextFile.h"
 int OrmundMain(int argc, char *argv[]);
 }

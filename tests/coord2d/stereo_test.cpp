@@ -13,7 +13,7 @@
 #include <map>
 #include <set>
 
-#include "Stereo.h"
+#include "DrawnConfiguration.h"
 
 using namespace ormund_test;
 

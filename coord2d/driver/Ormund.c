@@ -17,8 +17,8 @@
 #include <unistd.h>
 
 #include "Coordinates.h"
+#include "DrawnConfiguration.h"
 #include "IndexFile.h"
-#include "Stereo.h"
 #include "TextFile.h"
 
 /* ------------------------------------------------------------- messages */
