@@ -5,7 +5,6 @@
 #include <math.h>
 #include <string.h>
 
-#include "Coordinates.h"
 #include "RingLayout.h"
 
 #define CLASH_DIST2 0.36
