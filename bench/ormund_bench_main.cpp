@@ -8,8 +8,9 @@
 // stereo panel of the tests, the macrocycle and ring panels, the drug-like
 // molecules of the 3D bench drawn by RDKit, the real molecules with every
 // centre and double bond given a configuration at random, and the real
-// molecules with zero coordinates (which define no configuration), and the
-// outside set ClinTox (bench/data/outside).
+// molecules with zero coordinates (which define no configuration), the
+// outside set ClinTox (bench/data/outside), and its rows that hold a
+// protonated amine, with their charges as published (drawn and in 3D).
 // Last, the macrocycle panel and the cages of the tests: the time of each
 // entry as mode 0 handles it (the input's configuration perceived, the
 // layout, the configuration drawn) and, with RDKit, Ormund's drawing beside
@@ -182,6 +183,9 @@ void StereoRead()
                "/drug_3d.sdf")
                   .c_str());
   std::system((script + "assign " ORMUND_BENCH_DATA "/real_molecules.sdf " + dir + "/real_assigned.sdf").c_str());
+  std::system((script + "protonated " ORMUND_BENCH_SCRIPTS "/data/outside/clintox.csv " + dir + "/protonated_2d.sdf " +
+               dir + "/protonated_3d.sdf")
+                  .c_str());
   struct Set {
     const char *what;
     std::string in;
@@ -198,7 +202,10 @@ void StereoRead()
               {"real molecules, configurations chosen at random, drawn by RDKit", dir + "/real_assigned.sdf"},
               {"real molecules, zero coordinates", ORMUND_BENCH_DATA "/real_molecules.sdf"},
               {"outside set (ClinTox, bench/data/outside), drawn by RDKit",
-               ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf"}};
+               ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf"},
+              {"outside set, rows with a protonated amine as published, drawn by RDKit", dir + "/protonated_2d.sdf"},
+              {"outside set, rows with a protonated amine as published, one ETKDG conformation",
+               dir + "/protonated_3d.sdf"}};
   std::printf("  configurations RDKit reads of the input and again of Ormund's output:\n");
   for (const auto &set : sets) {
     std::string out = dir + "/ormund_out.sdf";
