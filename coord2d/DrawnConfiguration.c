@@ -9,6 +9,7 @@
    stereogenic double bonds are written as "either". */
 #include <stdlib.h>
 
+#include "Hydrogens.h"
 #include "Stereo.h"
 
 /* Takes off every wedge and hash, and marks every stereogenic double bond
@@ -33,6 +34,7 @@ int32_t KeepConfiguration(CTBlk *ct, const StereoInfo *s, bool laidOut)
   int32_t undrawn = 0;
   if (laidOut) {
     int32_t bonds = DrawDoubleBonds(ct, s);
+    TidyHydrogens(ct);
     int32_t centres = DrawWedges(ct, s);
     undrawn = bonds < 0 || centres < 0 ? -1 : bonds + centres;
   } else {
