@@ -9,8 +9,8 @@
    stereogenic double bonds are written as "either". */
 #include <stdlib.h>
 
+#include "DrawnConfiguration.h"
 #include "Hydrogens.h"
-#include "Stereo.h"
 
 /* Takes off every wedge and hash, and marks every stereogenic double bond
    "either". */
