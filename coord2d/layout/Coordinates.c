@@ -454,72 +454,6 @@ int drct(CTBlk *ct)
 
 /* ---------------------------------------------------------------- coordi */
 
-/* Copies fragment f of the whole table, without its terminal hydrogens,
-   into the fragment table; bondMap receives, for each bond of the whole
-   table, its number in the fragment (0 when it lies in another fragment or
-   binds a terminal hydrogen). */
-static void BuildFragment(const CTBlk *ct, const int32_t *label, const bool *terminal, int32_t f, CTBlk *frag,
-                          int32_t *newNum, int32_t *oldNum, int32_t *bondMap)
-{
-  int32_t na = 0;
-  for (int32_t i = 1; i <= ct->natoms; i++) {
-    newNum[i] = 0;
-    if (label[i] == f && !terminal[i]) {
-      newNum[i] = ++na;
-      oldNum[na] = i;
-    }
-  }
-  frag->natoms = na;
-  for (int32_t k = 1; k <= na; k++) {
-    int32_t i = oldNum[k], n = 0;
-    for (int32_t c = 1; c <= ct->nbrCount[i]; c++) {
-      if (terminal[ct->nbr[i][c]]) continue;
-      n++;
-      frag->nbr[k][n] = newNum[ct->nbr[i][c]];
-      frag->nbrType[k][n] = ct->nbrType[i][c];
-    }
-    frag->nbrCount[k] = n;
-    frag->element[k] = ct->element[i];
-    /* Nothing of the previous fragment may reach this one's layout. */
-    frag->x[k] = frag->y[k] = frag->z[k] = frag->dir[k] = 0.0;
-    frag->ringNbrCount[k] = 0;
-    for (int32_t c = 1; c <= MAXNBRS; c++) frag->ringNbr[k][c] = 0;
-  }
-  int32_t nb = 0;
-  for (int32_t b = 1; b <= ct->nbonds; b++) {
-    bondMap[b] = 0;
-    if (label[ct->bondA[b]] != f || terminal[ct->bondA[b]] || terminal[ct->bondB[b]]) continue;
-    nb++;
-    frag->bondA[nb] = (int16_t)newNum[ct->bondA[b]];
-    frag->bondB[nb] = (int16_t)newNum[ct->bondB[b]];
-    frag->bondType[nb] = ct->bondType[b];
-    frag->bondStereo[nb] = ct->bondStereo[b];
-    frag->bondSide[nb] = 0;
-    bondMap[b] = nb;
-  }
-  frag->nbonds = nb;
-  frag->startAtom = 0;
-  frag->nringsys = frag->nredcyc = 0;
-}
-
-/* The reference neighbour of a double bond's end in the fragment table:
-   the input's own, or, when that is a terminal hydrogen, the end's other
-   neighbour, on the other side of the bond (*config is turned over); 0
-   when the end has no other (the configuration is then drawn after the
-   hydrogens are placed). */
-static int32_t SkeletonReference(const CTBlk *ct, const bool *terminal, int32_t end, int32_t partner, int32_t ref,
-                                 int8_t *config)
-{
-  if (!terminal[ref]) return ref;
-  for (int32_t c = 1; c <= ct->nbrCount[end]; c++) {
-    int32_t v = ct->nbr[end][c];
-    if (v == partner || v == ref || terminal[v]) continue;
-    *config = (int8_t)-*config;
-    return v;
-  }
-  return 0;
-}
-
 /* The configurations of the input that the layout of fragment f draws:
    its stereogenic double bonds that the input gives one, in the
    fragment's numbering. */
@@ -573,7 +507,7 @@ int coordiKeeping(CTBlk *ct, const StereoInfo *s)
     /* The fragment's skeleton is laid out as if it had no terminal
        hydrogens: one atom at the origin, two along the x axis, more by
        drct. */
-    BuildFragment(ct, label, terminal, f, frag, newNum, oldNum, bondMap);
+    BuildSkeleton(ct, label, terminal, f, frag, newNum, oldNum, bondMap);
     int32_t na = frag->natoms;
     if (na == 2) frag->x[2] = 1.0;
     if (na >= 3) {

@@ -33,8 +33,7 @@ int32_t KeepConfiguration(CTBlk *ct, const StereoInfo *s, bool laidOut)
 {
   int32_t undrawn = 0;
   if (laidOut) {
-    int32_t bonds = DrawDoubleBonds(ct, s);
-    TidyHydrogens(ct);
+    int32_t bonds = DrawDoubleBondsOfSkeleton(ct, s);
     int32_t centres = DrawWedges(ct, s);
     undrawn = bonds < 0 || centres < 0 ? -1 : bonds + centres;
   } else {

@@ -7,7 +7,10 @@
 #include "Hydrogens.h"
 
 #include <math.h>
+#include <stdlib.h>
+#include <string.h>
 
+#include "DrawnConfiguration.h"
 #include "RingLayout.h"
 #include "RingRedraw.h"
 
@@ -15,10 +18,13 @@
 #define ELEMENT_D 127
 #define ELEMENT_T 128
 #define H_CLOSE 0.5          /* a hydrogen nearer than this to another atom looks for room */
+#define ON_ATOM 0.4          /* a hydrogen nearer than this to another atom lies on it */
 #define ON_BOND 0.25         /* an atom nearer than this to a hydrogen's bond lies on it */
 #define CROSSING_COST 1000.0 /* a crossing or an atom on the bond outweighs any crowding */
-#define SCAN_STEPS 180       /* directions tried for a hydrogen without room, 2 degrees apart */
+#define SCAN_STEP (6.0 * LAYOUT_PI / 180.0) /* directions tried for a hydrogen without room, */
+#define SCAN_STEPS_FINE 6                    /* then each degree round the best */
 #define PASSES 3
+#define NEAR 4.0             /* atoms farther from a hydrogen's atom crowd it alike all round */
 #define SET_TURNS 3          /* turns of a set of hydrogens on one bond, each way */
 #define OWN_WEIGHT 10.0     /* crowding by the atom's own neighbours against that by other atoms */
 #define MIN_BOND_ANGLE (25.0 * LAYOUT_PI / 180.0)
@@ -33,23 +39,89 @@ bool TerminalHydrogen(const CTBlk *ct, int32_t a)
   return IsHydrogen(ct->element[a]) && ct->nbrCount[a] == 1 && !IsHydrogen(ct->element[ct->nbr[a][1]]);
 }
 
+/* Copies fragment f of the whole table, without its terminal hydrogens,
+   into the fragment table; bondMap receives, for each bond of the whole
+   table, its number in the fragment (0 when it lies in another fragment or
+   binds a terminal hydrogen). */
+void BuildSkeleton(const CTBlk *ct, const int32_t *label, const bool *terminal, int32_t f, CTBlk *frag,
+                          int32_t *newNum, int32_t *oldNum, int32_t *bondMap)
+{
+  int32_t na = 0;
+  for (int32_t i = 1; i <= ct->natoms; i++) {
+    newNum[i] = 0;
+    if (label[i] == f && !terminal[i]) {
+      newNum[i] = ++na;
+      oldNum[na] = i;
+    }
+  }
+  frag->natoms = na;
+  for (int32_t k = 1; k <= na; k++) {
+    int32_t i = oldNum[k], n = 0;
+    for (int32_t c = 1; c <= ct->nbrCount[i]; c++) {
+      if (terminal[ct->nbr[i][c]]) continue;
+      n++;
+      frag->nbr[k][n] = newNum[ct->nbr[i][c]];
+      frag->nbrType[k][n] = ct->nbrType[i][c];
+    }
+    frag->nbrCount[k] = n;
+    frag->element[k] = ct->element[i];
+    /* Nothing of the previous fragment may reach this one's layout. */
+    frag->x[k] = frag->y[k] = frag->z[k] = frag->dir[k] = 0.0;
+    frag->ringNbrCount[k] = 0;
+    for (int32_t c = 1; c <= MAXNBRS; c++) frag->ringNbr[k][c] = 0;
+  }
+  int32_t nb = 0;
+  for (int32_t b = 1; b <= ct->nbonds; b++) {
+    bondMap[b] = 0;
+    if (label[ct->bondA[b]] != f || terminal[ct->bondA[b]] || terminal[ct->bondB[b]]) continue;
+    nb++;
+    frag->bondA[nb] = (int16_t)newNum[ct->bondA[b]];
+    frag->bondB[nb] = (int16_t)newNum[ct->bondB[b]];
+    frag->bondType[nb] = ct->bondType[b];
+    frag->bondStereo[nb] = ct->bondStereo[b];
+    frag->bondSide[nb] = 0;
+    bondMap[b] = nb;
+  }
+  frag->nbonds = nb;
+  frag->startAtom = 0;
+  frag->nringsys = frag->nredcyc = 0;
+}
+
+/* The reference neighbour of a double bond's end in the fragment table:
+   the input's own, or, when that is a terminal hydrogen, the end's other
+   neighbour, on the other side of the bond (*config is turned over); 0
+   when the end has no other (the configuration is then drawn after the
+   hydrogens are placed). */
+int32_t SkeletonReference(const CTBlk *ct, const bool *terminal, int32_t end, int32_t partner, int32_t ref,
+                                 int8_t *config)
+{
+  if (!terminal[ref]) return ref;
+  for (int32_t c = 1; c <= ct->nbrCount[end]; c++) {
+    int32_t v = ct->nbr[end][c];
+    if (v == partner || v == ref || terminal[v]) continue;
+    *config = (int8_t)-*config;
+    return v;
+  }
+  return 0;
+}
+
 typedef struct Placing {
   CTBlk *ct;
   int32_t atoms[MAXATOMS], n; /* the fragment's atoms */
   bool placed[MAXATOMS + 1];  /* the skeleton and the hydrogens placed so far */
-  enum {
-    SIDES_ANY,    /* a hydrogen may go anywhere round its atom */
-    SIDES_ACROSS, /* at a double bond only across it from the atom's other substituents */
-    SIDES_KEPT    /* at a double bond only on the side of it where the hydrogen is */
-  } sides;
+  int32_t near[MAXATOMS], nnear; /* those near the atom whose hydrogens are placed, and its neighbours */
+  double weight[MAXATOMS];       /* their weights in the crowding: OWN_WEIGHT for the neighbours */
+  bool across; /* hydrogens of an atom with a double bond only across it from the atom's other substituents */
 } Placing;
 
-static double DistanceToSegment(double px, double py, double ax, double ay, double bx, double by)
+/* Squared distance of (px, py) from the segment of length 1.0 from
+   (ax, ay) in direction (ux, uy). */
+static double SquaredToUnitSegment(double px, double py, double ax, double ay, double ux, double uy)
 {
-  double ux = bx - ax, uy = by - ay, len2 = ux * ux + uy * uy;
-  double t = len2 > 0.0 ? ((px - ax) * ux + (py - ay) * uy) / len2 : 0.0;
+  double vx = px - ax, vy = py - ay, t = vx * ux + vy * uy;
   t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
-  return hypot(px - ax - t * ux, py - ay - t * uy);
+  vx -= t * ux, vy -= t * uy;
+  return vx * vx + vy * vy;
 }
 
 static bool Bonded(const CTBlk *ct, int32_t a, int32_t j)
@@ -57,6 +129,23 @@ static bool Bonded(const CTBlk *ct, int32_t a, int32_t j)
   for (int32_t c = 1; c <= ct->nbrCount[a]; c++)
     if (ct->nbr[a][c] == j) return true;
   return false;
+}
+
+/* The atoms whose hydrogens may come near a hydrogen of atom a, or whose
+   bonds may cross its bond: those within NEAR of a, and a's neighbours.
+   Farther ones crowd every direction round a alike. */
+static void Gather(Placing *p, int32_t a)
+{
+  const CTBlk *ct = p->ct;
+  p->nnear = 0;
+  for (int32_t k = 0; k < p->n; k++) {
+    int32_t j = p->atoms[k];
+    double dx = ct->x[j] - ct->x[a], dy = ct->y[j] - ct->y[a];
+    bool bonded = Bonded(ct, a, j);
+    if (j == a || (dx * dx + dy * dy >= NEAR * NEAR && !bonded)) continue;
+    p->weight[p->nnear] = bonded ? OWN_WEIGHT : 1.0;
+    p->near[p->nnear++] = j;
+  }
 }
 
 /* Cost of a hydrogen of atom a at (hx, hy): its crowding by the placed
@@ -67,26 +156,33 @@ static bool Bonded(const CTBlk *ct, int32_t a, int32_t j)
 static double Cost(const Placing *p, int32_t a, double hx, double hy, bool *bad)
 {
   const CTBlk *ct = p->ct;
-  double ax = ct->x[a], ay = ct->y[a], cost = 0.0;
-  for (int32_t k = 0; k < p->n; k++) {
-    int32_t j = p->atoms[k];
-    if (j == a || !p->placed[j]) continue;
-    double dx = ct->x[j] - hx, dy = ct->y[j] - hy, d2 = dx * dx + dy * dy;
-    cost += (Bonded(ct, a, j) ? OWN_WEIGHT : 1.0) / (d2 > 1e-4 ? d2 : 1e-4);
+  double ax = ct->x[a], ay = ct->y[a], ux = hx - ax, uy = hy - ay, cost = 0.0;
+  /* Box of the hydrogen's bond: bonds and atoms outside it (by ON_BOND)
+     neither cross it nor lie on it. */
+  double lox = (ax < hx ? ax : hx) - ON_BOND, hix = (ax < hx ? hx : ax) + ON_BOND;
+  double loy = (ay < hy ? ay : hy) - ON_BOND, hiy = (ay < hy ? hy : ay) + ON_BOND;
+  for (int32_t k = 0; k < p->nnear; k++) {
+    int32_t j = p->near[k];
+    if (!p->placed[j]) continue;
+    double jx = ct->x[j], jy = ct->y[j], dx = jx - hx, dy = jy - hy, d2 = dx * dx + dy * dy;
+    cost += p->weight[k] / (d2 > 1e-4 ? d2 : 1e-4);
     if (d2 < H_CLOSE * H_CLOSE) {
-      /* Nearly on the atom: as bad as a crossing. */
-      double near = 1.0 - sqrt(d2) / H_CLOSE;
-      cost += CROSSING_COST * near * near;
+      /* Near the atom: nearer than ON_ATOM worse than a crossing. */
+      cost += CROSSING_COST * (H_CLOSE - sqrt(d2)) / (H_CLOSE - ON_ATOM);
       *bad = true;
     }
-    if (DistanceToSegment(ct->x[j], ct->y[j], ax, ay, hx, hy) < ON_BOND) {
+    bool inBox = jx >= lox && jx <= hix && jy >= loy && jy <= hiy;
+    if (inBox && SquaredToUnitSegment(jx, jy, ax, ay, ux, uy) < ON_BOND * ON_BOND) {
       cost += CROSSING_COST;
       *bad = true;
     }
     for (int32_t c = 1; c <= ct->nbrCount[j]; c++) {
       int32_t e = ct->nbr[j][c];
       if (e < j || e == a || !p->placed[e]) continue;
-      if (SegmentsCross(ax, ay, hx, hy, ct->x[j], ct->y[j], ct->x[e], ct->y[e])) {
+      double ex = ct->x[e], ey = ct->y[e];
+      if ((jx < lox && ex < lox) || (jx > hix && ex > hix) || (jy < loy && ey < loy) || (jy > hiy && ey > hiy))
+        continue;
+      if (SegmentsCross(ax, ay, hx, hy, jx, jy, ex, ey)) {
         cost += CROSSING_COST;
         *bad = true;
       }
@@ -117,23 +213,19 @@ typedef struct Best {
   double angle[MAXNBRS];
 } Best;
 
-/* Whether a hydrogen of atom a may go in direction angle (it was in
-   direction was) by the rule p->sides. The side a double bond's
-   substituents take shows its configuration: a double bond whose
-   substituents lie on one side says none. */
-static bool SidesKept(const Placing *p, int32_t a, double angle, double was)
+/* Whether a hydrogen of atom a may go in direction angle: with
+   p->across, across each double bond of a from a's other substituents.
+   The sides a double bond's substituents take show its configuration: a
+   double bond whose substituents lie on one side says none. */
+static bool SidesKept(const Placing *p, int32_t a, double angle)
 {
   const CTBlk *ct = p->ct;
-  if (p->sides == SIDES_ANY) return true;
+  if (!p->across) return true;
   for (int32_t c = 1; c <= ct->nbrCount[a]; c++) {
     int32_t b = ct->nbr[a][c];
     if (ct->nbrType[a][c] != 2 || !p->placed[b]) continue;
     double ux = ct->x[b] - ct->x[a], uy = ct->y[b] - ct->y[a];
     double side = ux * sin(angle) - uy * cos(angle);
-    if (p->sides == SIDES_KEPT) {
-      if (side * (ux * sin(was) - uy * cos(was)) <= 0.0) return false;
-      continue;
-    }
     for (int32_t d = 1; d <= ct->nbrCount[a]; d++) {
       int32_t o = ct->nbr[a][d];
       if (o == b || !p->placed[o] || IsHydrogen(ct->element[o])) continue;
@@ -146,7 +238,7 @@ static bool SidesKept(const Placing *p, int32_t a, double angle, double was)
 static void Consider(Placing *p, int32_t a, const int32_t *h, int32_t k, const double *angle, Best *best)
 {
   for (int32_t i = 0; i < k; i++)
-    if (!SidesKept(p, a, angle[i], angle[i])) return;
+    if (!SidesKept(p, a, angle[i])) return;
   double cost = SetCost(p, a, h, k, angle);
   if (cost >= best->cost) return;
   best->cost = cost;
@@ -205,7 +297,8 @@ static int32_t BondDirections(const Placing *p, int32_t a, double *dir)
 
 /* A hydrogen that crosses a bond or lies on or near an atom where it is:
    the direction around its atom where it costs least, away from the
-   atom's other bonds and on the sides p->sides allows. */
+   atom's other bonds (and with p->across, across its double bonds from
+   its other substituents). */
 static void FindRoom(Placing *p, int32_t a, int32_t h)
 {
   CTBlk *ct = p->ct;
@@ -213,17 +306,22 @@ static void FindRoom(Placing *p, int32_t a, int32_t h)
   double best = Cost(p, a, ct->x[h], ct->y[h], &bad);
   if (!bad) return;
   double dir[MAXNBRS + 1], bx = ct->x[h], by = ct->y[h];
-  double was = atan2(by - ct->y[a], bx - ct->x[a]);
+  double found = atan2(by - ct->y[a], bx - ct->x[a]);
   int32_t m = BondDirections(p, a, dir);
-  for (int32_t s = 0; s < SCAN_STEPS; s++) {
-    double angle = 2.0 * LAYOUT_PI * s / SCAN_STEPS;
-    bool near = false;
-    for (int32_t i = 0; i < m && !near; i++) near = fabs(remainder(angle - dir[i], 2.0 * LAYOUT_PI)) < MIN_BOND_ANGLE;
-    if (near || !SidesKept(p, a, angle, was)) continue;
-    double hx = ct->x[a] + cos(angle), hy = ct->y[a] + sin(angle);
-    double cost = Cost(p, a, hx, hy, &bad);
-    if (cost >= best) continue;
-    best = cost, bx = hx, by = hy;
+  /* Every SCAN_STEP round the atom, then each degree round the best. */
+  for (int round = 0; round < 2; round++) {
+    double from = round == 0 ? 0.0 : found - SCAN_STEP, step = round == 0 ? SCAN_STEP : SCAN_STEP / SCAN_STEPS_FINE;
+    int32_t steps = round == 0 ? (int32_t)lround(2.0 * LAYOUT_PI / SCAN_STEP) : 2 * SCAN_STEPS_FINE;
+    for (int32_t s = 0; s <= steps; s++) {
+      double angle = from + step * s;
+      bool near = false;
+      for (int32_t i = 0; i < m && !near; i++) near = fabs(remainder(angle - dir[i], 2.0 * LAYOUT_PI)) < MIN_BOND_ANGLE;
+      if (near || !SidesKept(p, a, angle)) continue;
+      double hx = ct->x[a] + cos(angle), hy = ct->y[a] + sin(angle);
+      double cost = Cost(p, a, hx, hy, &bad);
+      if (cost >= best) continue;
+      best = cost, bx = hx, by = hy, found = angle;
+    }
   }
   ct->x[h] = bx, ct->y[h] = by;
 }
@@ -263,15 +361,16 @@ static void TrySets(Placing *p, int32_t a, const int32_t *h, int32_t k, const do
 /* Places the k hydrogens h of atom a. */
 static void PlaceAround(Placing *p, int32_t a, const int32_t *h, int32_t k)
 {
+  Gather(p, a);
   double dir[MAXNBRS + 1];
   int32_t m = BondDirections(p, a, dir);
   Best best = {HUGE_VAL, {0.0}};
-  p->sides = SIDES_ACROSS;
+  p->across = true;
   TrySets(p, a, h, k, dir, m, &best);
   if (best.cost == HUGE_VAL) {
     /* No set keeps the sides (the skeleton drew a double bond's
        substituents on one side): the best of any. */
-    p->sides = SIDES_ANY;
+    p->across = false;
     TrySets(p, a, h, k, dir, m, &best);
   }
   CTBlk *ct = p->ct;
@@ -297,26 +396,119 @@ void PlaceHydrogens(CTBlk *ct, const bool *terminal, const int32_t *label, int32
   /* The first pass places each atom's hydrogens among those placed before;
      the next ones place them again among all the others, so that the
      atoms placed first do not take the room of those after them. */
-  for (int32_t pass = 0; pass < PASSES; pass++)
+  bool moved = true;
+  for (int32_t pass = 0; pass < PASSES && moved; pass++) {
+    moved = false;
     for (int32_t i = 0; i < p.n; i++) {
       int32_t a = p.atoms[i], h[MAXNBRS], k = 0;
       if (terminal[a]) continue;
+      double was[MAXNBRS][2];
       for (int32_t c = 1; c <= ct->nbrCount[a]; c++)
         if (terminal[ct->nbr[a][c]]) h[k++] = ct->nbr[a][c];
-      for (int32_t j = 0; j < k; j++) p.placed[h[j]] = false;
-      if (k > 0) PlaceAround(&p, a, h, k);
+      if (k == 0) continue;
+      for (int32_t j = 0; j < k; j++) p.placed[h[j]] = false, was[j][0] = ct->x[h[j]], was[j][1] = ct->y[h[j]];
+      PlaceAround(&p, a, h, k);
+      for (int32_t j = 0; j < k; j++) moved = moved || ct->x[h[j]] != was[j][0] || ct->y[h[j]] != was[j][1];
     }
+  }
 }
 
-void TidyHydrogens(CTBlk *ct)
+/* A stereogenic double bond whose configuration the skeleton shows: both
+   ends keep a reference neighbour in it. */
+static bool ShownBySkeleton(const CTBlk *ct, const StereoInfo *s, const bool *terminal, int32_t b)
 {
-  Placing p;
-  p.ct = ct, p.n = ct->natoms, p.sides = SIDES_KEPT;
-  for (int32_t i = 1; i <= ct->natoms; i++) p.atoms[i - 1] = i, p.placed[i] = true;
-  for (int32_t h = 1; h <= ct->natoms; h++) {
-    if (!TerminalHydrogen(ct, h)) continue;
-    p.placed[h] = false;
-    FindRoom(&p, ct->nbr[h][1], h);
-    p.placed[h] = true;
+  int8_t config = 1;
+  return SkeletonReference(ct, terminal, ct->bondA[b], ct->bondB[b], s->refA[b], &config) != 0 &&
+         SkeletonReference(ct, terminal, ct->bondB[b], ct->bondA[b], s->refB[b], &config) != 0;
+}
+
+/* The configurations of the double bonds of the skeleton, in its numbering. */
+static void SkeletonConfigurations(const CTBlk *ct, const StereoInfo *s, const bool *terminal,
+                                   const int32_t *newNum, const int32_t *oldNum, const int32_t *bondMap,
+                                   const CTBlk *sk, StereoInfo *ss)
+{
+  memset(ss, 0, sizeof *ss);
+  ss->dimension = s->dimension;
+  for (int32_t k = 1; k <= sk->natoms; k++) ss->ringSystem[k] = s->ringSystem[oldNum[k]];
+  for (int32_t b = 1; b <= ct->nbonds; b++) {
+    int32_t k = bondMap[b];
+    if (k == 0) continue;
+    ss->ringSize[k] = s->ringSize[b];
+    if (!s->stereoBond[b]) continue;
+    if (s->bondConfig[b] == CONFIG_OPEN) {
+      ss->stereoBond[k] = true;
+      continue;
+    }
+    int8_t config = s->bondConfig[b];
+    int32_t refA = SkeletonReference(ct, terminal, ct->bondA[b], ct->bondB[b], s->refA[b], &config);
+    int32_t refB = SkeletonReference(ct, terminal, ct->bondB[b], ct->bondA[b], s->refB[b], &config);
+    if (refA == 0 || refB == 0) continue;
+    ss->stereoBond[k] = true;
+    ss->bondConfig[k] = config;
+    ss->refA[k] = newNum[refA], ss->refB[k] = newNum[refB];
   }
+}
+
+/* Reflects the terminal hydrogens of atom end about the line of its bond
+   to partner. */
+static void MirrorHydrogens(CTBlk *ct, const bool *terminal, int32_t end, int32_t partner)
+{
+  double ux = ct->x[partner] - ct->x[end], uy = ct->y[partner] - ct->y[end], len2 = ux * ux + uy * uy;
+  if (len2 <= 0.0) return;
+  for (int32_t c = 1; c <= ct->nbrCount[end]; c++) {
+    int32_t h = ct->nbr[end][c];
+    if (!terminal[h]) continue;
+    double vx = ct->x[h] - ct->x[end], vy = ct->y[h] - ct->y[end], along = (vx * ux + vy * uy) / len2;
+    ct->x[h] = ct->x[end] + 2.0 * along * ux - vx;
+    ct->y[h] = ct->y[end] + 2.0 * along * uy - vy;
+  }
+}
+
+int32_t DrawDoubleBondsOfSkeleton(CTBlk *ct, const StereoInfo *s)
+{
+  bool terminal[MAXATOMS + 1], any = false;
+  for (int32_t i = 1; i <= ct->natoms; i++) any = (terminal[i] = TerminalHydrogen(ct, i)) || any;
+  if (!any) return DrawDoubleBonds(ct, s);
+
+  CTBlk *sk = InitCTBlk();
+  StereoInfo *ss = malloc(sizeof *ss);
+  if (sk == NULL || ss == NULL) {
+    FreeCTBlk(sk);
+    free(ss);
+    return -1;
+  }
+  int32_t label[MAXATOMS + 1], newNum[MAXATOMS + 1], oldNum[MAXATOMS + 1], bondMap[MAXBONDS + 1];
+  for (int32_t i = 1; i <= ct->natoms; i++) label[i] = 1;
+  BuildSkeleton(ct, label, terminal, 1, sk, newNum, oldNum, bondMap);
+  for (int32_t k = 1; k <= sk->natoms; k++) sk->x[k] = ct->x[oldNum[k]], sk->y[k] = ct->y[oldNum[k]];
+  SkeletonConfigurations(ct, s, terminal, newNum, oldNum, bondMap, sk, ss);
+  int32_t undrawn = DrawDoubleBonds(sk, ss);
+
+  /* The skeleton as drawn, and its hydrogens placed anew where it moved. */
+  bool moved = false;
+  for (int32_t k = 1; k <= sk->natoms; k++) {
+    int32_t i = oldNum[k];
+    moved = moved || ct->x[i] != sk->x[k] || ct->y[i] != sk->y[k];
+    ct->x[i] = sk->x[k], ct->y[i] = sk->y[k];
+  }
+  for (int32_t b = 1; b <= ct->nbonds; b++)
+    if (bondMap[b] != 0) ct->bondStereo[b] = sk->bondStereo[bondMap[b]];
+  if (moved) PlaceHydrogens(ct, terminal, label, 1);
+  FreeCTBlk(sk);
+  free(ss);
+  if (undrawn < 0) return -1;
+
+  /* Double bonds whose configuration only hydrogens show (one end bears
+     nothing else): the hydrogens of that end mirrored about the bond. */
+  for (int32_t b = 1; b <= ct->nbonds; b++) {
+    if (!s->stereoBond[b] || s->bondConfig[b] == CONFIG_OPEN || ShownBySkeleton(ct, s, terminal, b)) continue;
+    int32_t A = ct->bondA[b], B = ct->bondB[b];
+    if (BondConfiguration(ct, b, s->refA[b], s->refB[b], ct->x, ct->y, NULL) == -s->bondConfig[b])
+      MirrorHydrogens(ct, terminal, terminal[s->refA[b]] ? A : B, terminal[s->refA[b]] ? B : A);
+    if (BondConfiguration(ct, b, s->refA[b], s->refB[b], ct->x, ct->y, NULL) != s->bondConfig[b]) {
+      ct->bondStereo[b] = STEREO_EITHER_DOUBLE;
+      undrawn++;
+    }
+  }
+  return undrawn;
 }
