@@ -172,8 +172,11 @@ static void BuildPart(const CTBlk *ct, const int32_t *store, const SmallRings *f
     p->faces.count = 0;
     for (int32_t f = 0; f < faces->count; f++) {
       int32_t len = faces->len[f];
+      /* Only the part's own atoms have neighbour lists here: a face of
+         another ring system is passed over at its first atom. */
       bool along = true;
-      for (int32_t k = 0; k < len && along; k++) along = HasRingNbr(p, faces->atom[f][k], faces->atom[f][(k + 1) % len]);
+      for (int32_t k = 0; k < len && along; k++)
+        along = p->local[faces->atom[f][k]] != 0 && HasRingNbr(p, faces->atom[f][k], faces->atom[f][(k + 1) % len]);
       if (!along) continue;
       SmallRings *o = &p->faces;
       o->len[o->count] = len;
