@@ -218,8 +218,28 @@ def stereo(src, out):
            if charged_n["defined"] else ""))
 
 
+def _one_conformation(mol):
+    """The heavy atoms of one ETKDG conformation of mol (seeded), or None."""
+    from rdkit.Chem import AllChem
+    withH = Chem.AddHs(mol)
+    params = AllChem.ETKDGv3()
+    params.randomSeed = 5
+    if AllChem.EmbedMolecule(withH, params) != 0:
+        return None
+    return Chem.RemoveHs(withH)
+
+
+def _without_wedges(mol):
+    """mol's record without any wedge: the configuration is in the coordinates only."""
+    lines = Chem.MolToMolBlock(mol, kekulize=True).split("\n")
+    na, nb = int(lines[3][0:3]), int(lines[3][3:6])
+    for k in range(4 + na, 4 + na + nb):
+        lines[k] = lines[k][:9] + "  0" + lines[k][12:]
+    return "\n".join(lines) + "$$$$\n"
+
+
 def draw(src, out2d, out3d):
-    from rdkit.Chem import AllChem, rdDepictor
+    from rdkit.Chem import rdDepictor
     rdDepictor.SetPreferCoordGen(True)
     drawn, shaped = [], []
     for line in open(src):
@@ -233,25 +253,18 @@ def draw(src, out2d, out3d):
         flat = Chem.Mol(mol)
         rdDepictor.Compute2DCoords(flat)
         drawn.append(Chem.MolToMolBlock(flat, kekulize=True) + "$$$$\n")
-        withH = Chem.AddHs(mol)
-        params = AllChem.ETKDGv3()
-        params.randomSeed = 5
-        if AllChem.EmbedMolecule(withH, params) != 0:
+        heavy = _one_conformation(mol)
+        if heavy is None:
             continue
-        heavy = Chem.RemoveHs(withH)
         heavy.SetProp("_Name", name)
-        lines = Chem.MolToMolBlock(heavy, kekulize=True).split("\n")
-        na, nb = int(lines[3][0:3]), int(lines[3][3:6])
-        for k in range(4 + na, 4 + na + nb):  # the configuration is in the coordinates only
-            lines[k] = lines[k][:9] + "  0" + lines[k][12:]
-        shaped.append("\n".join(lines) + "$$$$\n")
+        shaped.append(_without_wedges(heavy))
     open(out2d, "w").write("".join(drawn))
     open(out3d, "w").write("".join(shaped))
 
 
 def protonated(table, out2d, out3d):
     import csv
-    from rdkit.Chem import AllChem, rdDepictor
+    from rdkit.Chem import rdDepictor
     rdDepictor.SetPreferCoordGen(True)
     drawn, shaped = [], []
     for row, fields in enumerate(csv.reader(open(table)), 0):
@@ -264,19 +277,12 @@ def protonated(table, out2d, out3d):
         mol = max(Chem.GetMolFrags(mol, asMols=True), key=lambda m: m.GetNumHeavyAtoms())
         if any(a.GetSymbol() not in ("C", "N", "O", "S", "P", "F", "Cl", "Br", "I") for a in mol.GetAtoms()):
             continue
-        withH = Chem.AddHs(mol)
-        params = AllChem.ETKDGv3()
-        params.randomSeed = 5
-        if AllChem.EmbedMolecule(withH, params) != 0:
+        heavy = _one_conformation(mol)
+        if heavy is None:
             continue
-        heavy = Chem.RemoveHs(withH)
         Chem.AssignStereochemistryFrom3D(heavy)
         heavy.SetProp("_Name", "clintox_%04d" % row)
-        lines = Chem.MolToMolBlock(heavy, kekulize=True).split("\n")
-        na, nb = int(lines[3][0:3]), int(lines[3][3:6])
-        for k in range(4 + na, 4 + na + nb):  # the configuration is in the coordinates only
-            lines[k] = lines[k][:9] + "  0" + lines[k][12:]
-        shaped.append("\n".join(lines) + "$$$$\n")
+        shaped.append(_without_wedges(heavy))
         flat = Chem.Mol(heavy)
         rdDepictor.Compute2DCoords(flat)
         drawn.append(Chem.MolToMolBlock(flat, kekulize=True) + "$$$$\n")

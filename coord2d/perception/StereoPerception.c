@@ -149,7 +149,8 @@ static int32_t BondBetween(const CTBlk *ct, int32_t a, int32_t b)
    bonds: CENTRE_TRUE for the usual ones (four-bonded carbon, silicon,
    boron(-), ammonium, phosphorus, sulfoxides and sulfonium), with an
    implicit hydrogen or lone pair as fourth neighbour of a three-bonded
-   one; CENTRE_WEDGE_ONLY for a three-bonded nitrogen; else CENTRE_NONE. */
+   one (also a protonated amine, a borohydride, R2P(=O)H and R3PH+);
+   CENTRE_WEDGE_ONLY for a three-bonded nitrogen; else CENTRE_NONE. */
 static CentreKind Candidate(const CTBlk *ct, const StereoInfo *s, int32_t a)
 {
   int32_t n = ct->nbrCount[a], h = s->hcount[a], q = ct->formalCharge[a];
@@ -166,7 +167,8 @@ static CentreKind Candidate(const CTBlk *ct, const StereoInfo *s, int32_t a)
     case 6: case 14: case 32: case 50:
       return q == 0 && doubles == 0 && n + h == 4 ? CENTRE_TRUE : CENTRE_NONE;
     case 5:
-      return q == -1 && doubles == 0 && n == 4 ? CENTRE_TRUE : CENTRE_NONE;
+      /* Borate, also a borohydride with its hydrogen implicit. */
+      return q == -1 && doubles == 0 && n + h == 4 ? CENTRE_TRUE : CENTRE_NONE;
     case 7:
       /* Ammonium, also a protonated amine with its hydrogen implicit. */
       if (n + h == 4 && q == 1 && doubles == 0) return CENTRE_TRUE;

@@ -495,6 +495,18 @@ TEST_F(Driver, OutputThatIsTheIndexIsRefused)
     EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Output file is the index file!\n" + name);
     EXPECT_FALSE(std::filesystem::exists(index));
   }
+  // An index name that leads to the output (a link left by an earlier
+  // run): the output is refused as the index and stays as it was, also in a
+  // run that would build the index.
+  const std::string kept = dir.File("kept.sdf");
+  WriteFile(kept, "kept");
+  std::filesystem::create_symlink(kept, index);
+  for (const char *first : {"1", "2"}) {
+    PresetStatus();
+    EXPECT_EQ(RunMain({trees, kept, first, "3", "0"}), RUN_NO_OUTPUT) << first;
+    EXPECT_EQ(ReadFile(kept), "kept") << first;
+  }
+  std::filesystem::remove(index);
   // The index of another file is an output like any other.
   EXPECT_EQ(RunMain({trees, dir.File("other.sdf.ind")}), 0);
   EXPECT_EQ(Names(dir.File("other.sdf.ind")), kTreeNames);

@@ -224,6 +224,21 @@ std::string RunExample(const std::string& name, const std::string& dir, const st
     return r.output.substr(totals, r.output.find('\n', totals) - totals);
 }
 
+// An example a README shows whole: examples/<name>.dat and its fragments
+// file stand in the README as they are, and the totals line of a run in dir
+// stands there as a block of its own. Returns that line.
+std::string RunShownExample(const std::string& name, const std::string& readme, const std::string& dir,
+                            const std::string& output) {
+    std::string data = testfiles::ReadFile(kRoot + "examples/" + name + ".dat");
+    std::string fragments = testfiles::ReadFile(kRoot + "examples/" + name + "_frag.mol");
+    EXPECT_FALSE(data.empty()) << name;
+    EXPECT_NE(readme.find("```\n" + data + "```\n"), std::string::npos) << data;
+    EXPECT_NE(readme.find("```\n" + fragments + "```\n"), std::string::npos) << fragments;
+    std::string line = RunExample(name, dir, output);
+    EXPECT_NE(readme.find("```\n" + line + "\n```\n"), std::string::npos) << line;
+    return line;
+}
+
 TEST(ProgramEntryTest, ReadmeExampleIsTheDemo) {
     std::string demo = testfiles::ReadFile(kRoot + "examples/demo.dat");
     std::string readme = testfiles::ReadFile(kGeneratorReadme);
@@ -264,17 +279,10 @@ bool HasOH(const reference::Molecule& m) {
 // the acids the README counts.
 TEST(ProgramEntryTest, ReadmeEsterExample) {
     std::string data = testfiles::ReadFile(kRoot + "examples/ester.dat");
-    std::string fragments = testfiles::ReadFile(kRoot + "examples/ester_frag.mol");
     std::string readme = testfiles::ReadFile(kGeneratorReadme);
-    ASSERT_FALSE(data.empty());
-    EXPECT_NE(readme.find("```\n" + data + "```\n"), std::string::npos) << data;
-    EXPECT_NE(readme.find("```\n" + fragments + "```\n"), std::string::npos) << fragments;
-
     testfiles::ScratchFolder scratch("entry_ester");
     const std::string dir = scratch.Path();
-    std::string line = RunExample("ester", dir, "esters.sd");
-    ASSERT_FALSE(line.empty());
-    EXPECT_NE(readme.find("```\n" + line + "\n```\n"), std::string::npos) << line;
+    ASSERT_FALSE(RunShownExample("ester", readme, dir, "esters.sd").empty());
     std::vector<reference::Molecule> esters = reference::ReadSD(dir + "/esters.sd");
     std::set<std::string> forms;
     for (const auto& m : esters) {
@@ -309,18 +317,10 @@ namespace {
 // exactly once, as a brute-force enumeration of all bond patterns on six
 // carbons and six hydrogens finds them.
 TEST(ProgramEntryTest, ReadmeFirstExampleIsEveryC6H6Once) {
-    std::string data = testfiles::ReadFile(kRoot + "examples/c6h6.dat");
-    std::string fragments = testfiles::ReadFile(kRoot + "examples/c6h6_frag.mol");
-    std::string readme = testfiles::ReadFile(kRoot + "README.md");
-    ASSERT_FALSE(data.empty());
-    EXPECT_NE(readme.find("```\n" + data + "```\n"), std::string::npos) << data;
-    EXPECT_NE(readme.find("```\n" + fragments + "```\n"), std::string::npos) << fragments;
-
     testfiles::ScratchFolder scratch("entry_c6h6");
     const std::string dir = scratch.Path();
-    std::string line = RunExample("c6h6", dir, "c6h6.sd");
+    std::string line = RunShownExample("c6h6", testfiles::ReadFile(kRoot + "README.md"), dir, "c6h6.sd");
     ASSERT_FALSE(line.empty());
-    EXPECT_NE(readme.find("```\n" + line + "\n```\n"), std::string::npos) << line;
 
     std::set<std::string> written;
     for (const auto& m : reference::ReadSD(dir + "/c6h6.sd"))
