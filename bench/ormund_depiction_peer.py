@@ -5,6 +5,7 @@ installed.
 
   ormund_depiction_peer.py IN OUT TIMES
   ormund_depiction_peer.py speed IN ROUNDS
+  ormund_depiction_peer.py depict IN OUT
   ormund_depiction_peer.py hydrogens IN OUT
   ormund_depiction_peer.py summary IN OUT [PLAIN_OUT]
 
@@ -24,8 +25,10 @@ speed prints the number of records RDKit reads of IN and the time of its
 depiction of them in microseconds, over ROUNDS rounds per record: RDKit's
 own depictor (not CoordGen, which takes about ten times as long), the
 molecules read beforehand, as Ormund's side is timed without reading and
-writing. hydrogens writes the records of IN with explicit hydrogens placed
-by RDKit, as toolkits that add hydrogens write them.
+writing. depict reads IN, depicts every record with that depictor and
+writes them to OUT, as a user's run of RDKit would. hydrogens writes the
+records of IN with explicit hydrogens placed by RDKit, as toolkits that add
+hydrogens write them.
 
 For each molecule RDKit computes its own 2D depiction (CoordGen, as the
 macrocycle fixture was drawn), timed, and both drawings are measured alike:
@@ -189,6 +192,17 @@ def speed(path, rounds):
     print(len(mols), round((time.perf_counter() - start) * 1e6 / rounds))
 
 
+def depict(src, dst):
+    rdDepictor.SetPreferCoordGen(False)
+    writer = Chem.SDWriter(dst)
+    for block in records(src):
+        mol = Chem.MolFromMolBlock(block, removeHs=False)
+        if mol is not None:
+            rdDepictor.Compute2DCoords(mol)
+            writer.write(mol)
+    writer.close()
+
+
 def hydrogens(src, dst):
     writer = Chem.SDWriter(dst)
     for block in records(src):
@@ -303,6 +317,9 @@ def summary(given, written, plain):
 def main():
     if sys.argv[1] == "speed":
         speed(sys.argv[2], int(sys.argv[3]))
+        return
+    if sys.argv[1] == "depict":
+        depict(sys.argv[2], sys.argv[3])
         return
     if sys.argv[1] == "hydrogens":
         hydrogens(sys.argv[2], sys.argv[3])
