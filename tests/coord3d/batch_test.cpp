@@ -218,6 +218,20 @@ TEST_F(BatchTest, AnOutputThatIsTheErrorFileIsRefused)
     before.erase(std::unique(before.begin(), before.end()), before.end());
     EXPECT_EQ(Listing("."), before) << c.output;  // nothing written but the message
   }
+  // "Error.txt" a link to a name that does not exist yet: the output of that
+  // name would get the records, and the first message would empty it.
+  fs::remove("Error.txt");
+  fs::create_symlink("out.sdf", "Error.txt");
+  for (const std::string &output : {"out.sdf", "./out.sdf", "sub/../out.sdf"}) {
+    fs::remove("out.sdf");
+    ConsoleRun run = Console("in.sdf " + output);
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_EQ(run.err, "'" + output + "': " + kErrorFile + "\n");
+  }
+  fs::remove("out.sdf");
+  ConsoleRun other = Console("in.sdf other.sdf");
+  EXPECT_EQ(other.status, 0) << other.err;
+  EXPECT_EQ(Titles(ReadFile("other.sdf")), std::vector<std::string>{"ethanol"});
   // Named by an option file.
   fs::remove("Error.txt");
   WriteFile("job.opt", "INPUT(MOLFILE)=in.sdf\nOUTPUT(V2000)=./Error.txt\nEXECUTE\n");
