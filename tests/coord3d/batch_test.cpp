@@ -812,7 +812,7 @@ TEST_F(BatchTest, HelpReadsAndWritesNothing)
     ConsoleRun run = Console(arguments);
     EXPECT_EQ(run.status, 0) << arguments;
     EXPECT_EQ(run.out.rfind("Usage: Tavrel [input.sdf output.sdf | option-file]\n", 0), 0u) << run.out;
-    EXPECT_NE(run.out.find("README.md, section \"Tavrel\""), std::string::npos);
+    EXPECT_NE(run.out.find("coord3d/README.md has the\noption file"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(Listing("."), before) << arguments;
   }
