@@ -311,13 +311,62 @@ void Speed()
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// Molecules with explicit hydrogens as toolkits write them, beside the same
+// molecules without: the outside set, the drug-like molecules, the real
+// molecules, the cages and the macrocycles, each as given (without
+// hydrogens), with every hydrogen explicit drawn by RDKit, and as one ETKDG
+// conformation. For each, Ormund's drawing and RDKit's depiction of the
+// same records measured alike (the skeleton's share of molecules with a
+// bond over 1.3 times the median, spread, crossings, atoms or bonds inside
+// rings; the hydrogens), Ormund's skeleton with hydrogens against its
+// drawing without, and the configurations RDKit reads back.
+void Hydrogens()
+{
+  if (!RdkitInstalled()) return;
+  const std::string dir = TempFolder(), py = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS;
+  if (dir.empty()) return;
+  struct Set {
+    const char *what, *source;
+  } sets[] = {{"outside set (ClinTox, bench/data/outside)", ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf"},
+              {"drug-like molecules", ORMUND_BENCH_SCRIPTS "/data/coord3d/molecules.txt"},
+              {"real molecules (given with zero coordinates)", ORMUND_BENCH_DATA "/real_molecules.sdf"},
+              {"cages and bridged systems", ORMUND_BENCH_DATA "/cages.sdf"},
+              {"macrocycle panel", ORMUND_BENCH_DATA "/../macrocycles/macrocycles_2d.sdf"}};
+  struct Variant {
+    const char *what, *file;
+  } variants[] = {{"without hydrogens", "plain"},
+                  {"hydrogens explicit, drawn by RDKit (AddHs, Compute2DCoords, wedges)", "h2d"},
+                  {"hydrogens explicit, one ETKDG conformation", "h3d"}};
+  std::printf("  explicit hydrogens: Ormund's drawings and RDKit's depiction (Compute2DCoords, hydrogens as given) "
+              "of the same records, and the configurations RDKit reads back:\n");
+  for (const auto &set : sets) {
+    std::system((py + "/ormund_peer_read.py hydrogens '" + set.source + "' " + dir).c_str());
+    std::printf("  %s:\n", set.what);
+    for (const auto &v : variants) {
+      std::string in = dir + "/" + v.file + ".sdf", out = dir + "/out_" + v.file + ".sdf";
+      int code = RunOrmund(in, out);
+      std::printf("   %s (Ormund exit code %d):\n", v.what, code);
+      std::string plain = std::string(v.file) == "plain" ? "" : " '" + dir + "/out_plain.sdf'";
+      Print(py + "/ormund_depiction_peer.py summary '" + in + "' '" + out + "'" + plain);
+      Print(py + "/ormund_peer_read.py stereo '" + in + "' '" + out + "'");
+    }
+  }
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 }  // namespace
 
-// With the argument "speed" only the speed ratios against RDKit are measured.
+// With the argument "speed" only the speed ratios against RDKit are
+// measured, with "hydrogens" only the drawings of molecules with explicit
+// hydrogens.
 int main(int argc, char *argv[])
 {
   if (argc > 1 && std::string(argv[1]) == "speed") {
     Speed();
+    return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "hydrogens") {
+    Hydrogens();
     return 0;
   }
   const char *path = ORMUND_BENCH_DATA "/real_molecules.sdf";
@@ -375,6 +424,7 @@ int main(int argc, char *argv[])
   PeerRead();
   StereoRead();
   Depictions(RdkitInstalled());
+  Hydrogens();
   Speed();
   return 0;
 }

@@ -49,8 +49,11 @@ struct ProtonSpan {
 ProtonSpan GroupSpan(const MeasuredSpectrum& s, const SolventWindows& solvent, const std::vector<PeakRun>& runs,
                      std::size_t first, std::size_t end, double minGap)
 {
-    const int32_t margin = static_cast<int32_t>(std::floor(minGap / 2.0 / static_cast<double>(s.Dx())));
     const int32_t n = static_cast<int32_t>(s.y.size());
+    // A spectrum whose axis does not fall (never one the reader makes) gets
+    // no margin.
+    const double dx = s.Dx();
+    const int32_t margin = dx > 0.0 ? static_cast<int32_t>(std::min<double>(n, std::floor(minGap / 2.0 / dx))) : 0;
     auto solventPoint = [&](int32_t k) { return solvent.Point(PointPosition(s, k)); };
     ProtonSpan span{runs[first].start, runs[end - 1].start + runs[end - 1].length};
     if (!solventPoint(span.first)) {

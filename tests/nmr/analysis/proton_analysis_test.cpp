@@ -171,13 +171,19 @@ TEST(ProtonAnalysisTest, ShiftedBaselineKeepsTheTable)
 }
 
 // Spectra the reader never makes still give a code: no observe frequency,
-// and fewer than 32 points.
+// an axis that does not fall, and fewer than 32 points.
 TEST(ProtonAnalysisTest, DegenerateSpectraGiveACode)
 {
     MeasuredSpectrum s = Proton400().Line(2.10, 3.0).Line(1.25, 2.0).Measured(0);
     s.frequency = 0;
     ShiftLists lists;
     EXPECT_EQ(AnalyzeProtonSpectrum(lists, s, 5), NmrErrorCode::NoIntegral);
+
+    MeasuredSpectrum flatAxis = Proton400().Line(2.10, 3.0).Line(1.25, 2.0).Measured(0);
+    flatAxis.lastX = flatAxis.firstX;
+    NmrErrorCode flatCode = AnalyzeProtonSpectrum(lists, flatAxis, 5);
+    EXPECT_TRUE(flatCode == NmrErrorCode::Success || flatCode == NmrErrorCode::OneSignalOnly ||
+                flatCode == NmrErrorCode::NoIntegral);
 
     MeasuredSpectrum tiny;
     tiny.nPoints = 20;
