@@ -51,6 +51,16 @@ void Print(const std::string &command)
   if (p != nullptr) pclose(p);
 }
 
+bool RdkitInstalled() { return std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") == 0; }
+
+// A new folder for a section's files, removed by the section; empty when
+// none could be made.
+std::string TempFolder()
+{
+  char folder[] = "/tmp/ormund_bench_XXXXXX";
+  return mkdtemp(folder) != nullptr ? folder : "";
+}
+
 std::vector<CTBlk *> ReadAll(const char *path)
 {
   std::vector<CTBlk *> entries;
@@ -113,9 +123,8 @@ int ModeZeroCopy(const CTBlk *ct)
 
 void Depictions(bool rdkit)
 {
-  char folder[] = "/tmp/ormund_bench_XXXXXX";
-  if (mkdtemp(folder) == nullptr) return;
-  const std::string dir = folder, script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_depiction_peer.py ";
+  const std::string dir = TempFolder(), script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_depiction_peer.py ";
+  if (dir.empty()) return;
   struct Set {
     const char *what, *file;
   } sets[] = {{"macrocycle panel", ORMUND_BENCH_DATA "/../macrocycles/macrocycles_2d.sdf"},
@@ -149,13 +158,12 @@ void Depictions(bool rdkit)
 
 void PeerRead()
 {
-  if (std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") != 0) {
+  if (!RdkitInstalled()) {
     std::printf("  (RDKit not installed: no peer reading of the output; Debian package python3-rdkit)\n");
     return;
   }
-  char folder[] = "/tmp/ormund_bench_XXXXXX";
-  if (mkdtemp(folder) == nullptr) return;
-  const std::string dir = folder, script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_peer_read.py ";
+  const std::string dir = TempFolder(), script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_peer_read.py ";
+  if (dir.empty()) return;
   const std::string real = dir + "/real_rdkit.sdf";
   std::system((script + "prepare " ORMUND_BENCH_DATA "/real_molecules.sdf " + real).c_str());
   struct Set {
@@ -174,10 +182,9 @@ void PeerRead()
 
 void StereoRead()
 {
-  if (std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") != 0) return;
-  char folder[] = "/tmp/ormund_bench_XXXXXX";
-  if (mkdtemp(folder) == nullptr) return;
-  const std::string dir = folder, script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_peer_read.py ";
+  if (!RdkitInstalled()) return;
+  const std::string dir = TempFolder(), script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_peer_read.py ";
+  if (dir.empty()) return;
   const std::string tests = ORMUND_BENCH_DATA "/..";
   std::system((script + "draw " ORMUND_BENCH_SCRIPTS "/data/coord3d/molecules.txt " + dir + "/drug_2d.sdf " + dir +
                "/drug_3d.sdf")
@@ -253,13 +260,12 @@ std::string Ratio(double ormund, double rdkit)
 // Compute2DCoords on molecules read beforehand, over the same rounds.
 void Speed()
 {
-  if (std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") != 0) {
+  if (!RdkitInstalled()) {
     std::printf("  (RDKit not installed: no speed ratio against its depictor)\n");
     return;
   }
-  char folder[] = "/tmp/ormund_bench_XXXXXX";
-  if (mkdtemp(folder) == nullptr) return;
-  const std::string dir = folder, script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_depiction_peer.py ";
+  const std::string dir = TempFolder(), script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_depiction_peer.py ";
+  if (dir.empty()) return;
   struct Set {
     const char *what;
     std::string file;
@@ -305,13 +311,62 @@ void Speed()
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// Molecules with explicit hydrogens as toolkits write them, beside the same
+// molecules without: the outside set, the drug-like molecules, the real
+// molecules, the cages and the macrocycles, each as given (without
+// hydrogens), with every hydrogen explicit drawn by RDKit, and as one ETKDG
+// conformation. For each, Ormund's drawing and RDKit's depiction of the
+// same records measured alike (the skeleton's share of molecules with a
+// bond over 1.3 times the median, spread, crossings, atoms or bonds inside
+// rings; the hydrogens), Ormund's skeleton with hydrogens against its
+// drawing without, and the configurations RDKit reads back.
+void Hydrogens()
+{
+  if (!RdkitInstalled()) return;
+  const std::string dir = TempFolder(), py = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS;
+  if (dir.empty()) return;
+  struct Set {
+    const char *what, *source;
+  } sets[] = {{"outside set (ClinTox, bench/data/outside)", ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf"},
+              {"drug-like molecules", ORMUND_BENCH_SCRIPTS "/data/coord3d/molecules.txt"},
+              {"real molecules (given with zero coordinates)", ORMUND_BENCH_DATA "/real_molecules.sdf"},
+              {"cages and bridged systems", ORMUND_BENCH_DATA "/cages.sdf"},
+              {"macrocycle panel", ORMUND_BENCH_DATA "/../macrocycles/macrocycles_2d.sdf"}};
+  struct Variant {
+    const char *what, *file;
+  } variants[] = {{"without hydrogens", "plain"},
+                  {"hydrogens explicit, drawn by RDKit (AddHs, Compute2DCoords, wedges)", "h2d"},
+                  {"hydrogens explicit, one ETKDG conformation", "h3d"}};
+  std::printf("  explicit hydrogens: Ormund's drawings and RDKit's depiction (Compute2DCoords, hydrogens as given) "
+              "of the same records, and the configurations RDKit reads back:\n");
+  for (const auto &set : sets) {
+    std::system((py + "/ormund_peer_read.py hydrogens '" + set.source + "' " + dir).c_str());
+    std::printf("  %s:\n", set.what);
+    for (const auto &v : variants) {
+      std::string in = dir + "/" + v.file + ".sdf", out = dir + "/out_" + v.file + ".sdf";
+      int code = RunOrmund(in, out);
+      std::printf("   %s (Ormund exit code %d):\n", v.what, code);
+      std::string plain = std::string(v.file) == "plain" ? "" : " '" + dir + "/out_plain.sdf'";
+      Print(py + "/ormund_depiction_peer.py summary '" + in + "' '" + out + "'" + plain);
+      Print(py + "/ormund_peer_read.py stereo '" + in + "' '" + out + "'");
+    }
+  }
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 }  // namespace
 
-// With the argument "speed" only the speed ratios against RDKit are measured.
+// With the argument "speed" only the speed ratios against RDKit are
+// measured, with "hydrogens" only the drawings of molecules with explicit
+// hydrogens.
 int main(int argc, char *argv[])
 {
   if (argc > 1 && std::string(argv[1]) == "speed") {
     Speed();
+    return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "hydrogens") {
+    Hydrogens();
     return 0;
   }
   const char *path = ORMUND_BENCH_DATA "/real_molecules.sdf";
@@ -368,7 +423,8 @@ int main(int argc, char *argv[])
   for (CTBlk *ct : entries) FreeCTBlk(ct);
   PeerRead();
   StereoRead();
-  Depictions(std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") == 0);
+  Depictions(RdkitInstalled());
+  Hydrogens();
   Speed();
   return 0;
 }

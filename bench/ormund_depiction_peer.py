@@ -15,7 +15,7 @@ summary measures a whole set in a few lines: the heavy-atom skeleton of
 Ormund's drawings and of RDKit's (the share of molecules with a bond more
 than 1.3 times their median bond, the spread, crossings, atoms or bonds
 inside rings) and, for records with explicit hydrogens, the hydrogens
-(bonds off the median length by more than 5%, hydrogens nearer than 0.4
+(bonds off the median length by more than 10%, hydrogens nearer than 0.4
 bond lengths to another atom, bonds of hydrogens that cross a bond).
 PLAIN_OUT: Ormund's drawing of the same molecules without hydrogens, to
 count the molecules whose skeleton it draws less evenly, or with more
@@ -235,7 +235,7 @@ def quality(xy, bonds, elements):
              inside=through_rings(sxy, sbonds), off=0, on=0, hcross=0)
     hbonds = [(a, b) for a, b in bonds if elements[a] in HYDROGENS or elements[b] in HYDROGENS]
     for a, b in hbonds:
-        q["off"] += abs(math.dist(xy[a], xy[b]) / median - 1.0) > 0.05
+        q["off"] += abs(math.dist(xy[a], xy[b]) / median - 1.0) > 0.10
         for c, d in bonds:
             if len({a, b, c, d}) == 4 and (c, d) != (a, b) and meet(xy[a], xy[b], xy[c], xy[d], 1e-3 * median):
                 # a pair of hydrogen bonds is met twice

@@ -53,6 +53,18 @@ std::vector<std::string> Titles(const std::string &sd)
   return titles;
 }
 
+// The records of an SD file with each program line (the second line, which
+// holds the date and time of the run) blanked, so that two runs compare
+// alike even when a minute passes between them.
+std::string WithoutProgramLines(const std::string &sd)
+{
+  std::vector<std::string> lines = tavrel_test::Lines(sd);
+  std::string out;
+  for (size_t i = 0; i < lines.size(); i++)
+    out += (i == 1 || (i >= 2 && lines[i - 2] == "$$$$") ? std::string() : lines[i]) + "\n";
+  return out;
+}
+
 // Atom counts of the records of an SD file (from their counts lines).
 std::vector<int> AtomCounts(const std::string &sd)
 {
@@ -725,7 +737,7 @@ TEST_F(BatchTest, DamagedEntriesAmongManyGoodOnesLoseNoGoodEntry)
   std::string status = jvm_.Call("in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 0);
   EXPECT_EQ(status, "Error while reading Molfile (mol->rid = bad charge): Can't read charge information.\nLine: 8\n"
                     "\nWarning: multiple fragments (only one is displayed)");
-  EXPECT_EQ(ReadFile("out.sdf"), out);
+  EXPECT_EQ(WithoutProgramLines(ReadFile("out.sdf")), WithoutProgramLines(out));
 
   // An option file picking a damaged entry by name (written without its
   // blanks) reports it and stops there.
