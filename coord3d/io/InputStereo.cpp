@@ -18,6 +18,11 @@ namespace tavrel {
 namespace {
 
 constexpr double kTiny = 1e-10;
+// Depths closer to 0 than this count as none.
+constexpr double kZeroDepth = 1e-4;
+// The volume of the tetrahedron of unit bond vectors (1.54 for an ideal
+// centre) below which a centre in space counts as flat.
+constexpr double kFlatVolume = 0.05;
 constexpr int16_t kDoubleBondCode = 399;
 
 const int8_t kPyramidTable[27] = {-1, -1, 0, -1, -1, 0, 0, 0, 0, -1, -1, 0, -1, 0,
@@ -99,26 +104,107 @@ std::vector<BOND *> FirstHalfEdges(ATOM *a, size_t count)
   return h;
 }
 
-void TetrahedronFromParity(ATOM *a)
+// Codes of a tetrahedral centre from its parity (odd: a molfile's parity 1).
+void TetrahedronFromParity(ATOM *a, bool odd)
 {
   std::vector<BOND *> h = FirstHalfEdges(a, 4);
   if (h.size() < 4) return;
   h[0]->upDown = 601;
-  h[1]->upDown = a->stereo == -1 ? 603 : 602;
-  h[2]->upDown = a->stereo == -1 ? 602 : 603;
+  h[1]->upDown = odd ? 603 : 602;
+  h[2]->upDown = odd ? 602 : 603;
   h[3]->upDown = 604;
 }
 
+void TetrahedronFromParity(ATOM *a) { TetrahedronFromParity(a, a->stereo == -1); }
+
 // Molfile parities and BRCT/CTX descriptors give the third place the other
 // way round.
-void PyramidFromParity(ATOM *a, bool descriptor)
+void PyramidFromParity(ATOM *a, bool odd, bool descriptor)
 {
   std::vector<BOND *> h = FirstHalfEdges(a, 3);
   if (h.size() < 3) return;
   h[0]->upDown = 601;
   h[1]->upDown = 602;
-  bool odd = a->stereo == -1;
   h[2]->upDown = (odd != descriptor) ? 604 : 603;
+}
+
+void PyramidFromParity(ATOM *a, bool descriptor) { PyramidFromParity(a, a->stereo == -1, descriptor); }
+
+// A record is given in space when all its input atoms were read with a
+// depth and they do not all lie in the plane z = 0: crystal ligands,
+// docking poses and other builders write such records, mostly without any
+// wedge or parity.
+bool IsInSpace(const MOLECULE &mol)
+{
+  bool deep = false;
+  for (const ATOM *a = mol.firstAtom; a != nullptr; a = a->next) {
+    if (a->outNumber == 0) continue;
+    if (a->z == kNotPlaced || !std::isfinite(a->z)) return false;
+    if (std::fabs(a->z) > kZeroDepth) deep = true;
+  }
+  return deep;
+}
+
+// A centre that takes its configuration from the coordinates of a record
+// in space: four bonded neighbours (a hydrogen the standardisation added
+// among them), or three around a phosphorus, arsenic, sulfur or selenium
+// whose lone pair makes it a stable pyramid, as other toolkits read such
+// records. A three-bonded nitrogen inverts and is no centre.
+bool SpaceCentre(const ATOM *a, const Counts &c)
+{
+  if (c.n == 4) return true;
+  if (c.n != 3) return false;
+  switch (a->element) {
+    case kPhosphorus: case kArsenic: return a->charge == 0 && c.m == 0;
+    case kSulfur: case kSelenium: return (a->charge == 0 && c.m == 1) || (a->charge == 1 && c.m == 0);
+    default: return false;
+  }
+}
+
+// The parity of a centre as a molfile counts it, from the coordinates in
+// space: neighbours by input number (an added hydrogen, or the lone pair of
+// a pyramid, last), seen with the last one behind, the first three
+// clockwise give the odd parity. A hydrogen added by standardisation, and
+// the lone pair, stand opposite the other three. 0 when the centre is flat
+// or a neighbour is not placed.
+int SpaceParity(ATOM *a, size_t count)
+{
+  std::vector<BOND *> h = FirstHalfEdges(a, count);
+  if (h.size() != count || CountBonds(a).n != static_cast<int>(count)) return 0;
+  double v[4][3] = {};
+  size_t placed = 0;
+  for (BOND *b : h) {
+    if (IsAddedHydrogen(b->to) && placed == 3) break;
+    if (!IsPlaced(b->to) || b->to->z == kNotPlaced) return 0;
+    double d[3] = {b->to->x - a->x, b->to->y - a->y, b->to->z - a->z};
+    double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (length <= kTiny) return 0;
+    for (int k = 0; k < 3; k++) v[placed][k] = d[k] / length;
+    placed++;
+  }
+  if (placed < 3) return 0;
+  if (placed == 3)
+    for (int k = 0; k < 3; k++) v[3][k] = -(v[0][k] + v[1][k] + v[2][k]);
+  double e[3][3];
+  for (int i = 0; i < 3; i++)
+    for (int k = 0; k < 3; k++) e[i][k] = v[i][k] - v[3][k];
+  double volume = e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
+                  e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+                  e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
+  if (!(std::fabs(volume) >= kFlatVolume)) return 0;
+  // Counterclockwise seen from the side away from the last: even.
+  return volume > 0 ? 2 : 1;
+}
+
+// Codes of a centre of a record in space, from its coordinates.
+void CodesFromSpace(ATOM *a, const Counts &c)
+{
+  int parity = SpaceParity(a, static_cast<size_t>(c.n));
+  if (parity == 0) return;
+  if (c.n == 4)
+    TetrahedronFromParity(a, parity == 1);
+  else
+    PyramidFromParity(a, parity == 1, false);
 }
 
 StepResult SortNeighboursByAngle(ATOM *a, const Standardiser &s, std::vector<NeighbourRecord> &records)
@@ -571,6 +657,7 @@ bool IsPyramidalSulfur(const ATOM *a)
 StepResult NormosStereo(MOLECULE &mol, const Standardiser &s)
 {
   bool drawn = IsDrawn(mol);
+  bool inSpace = IsInSpace(mol);
   ClearWideEnds(mol);
   for (ATOM *a = mol.firstAtom; a != nullptr; a = a->next) {
     if (a->stereo == 3) {
@@ -589,6 +676,8 @@ StepResult NormosStereo(MOLECULE &mol, const Standardiser &s)
       PyramidFromParity(a, false);
     } else if (r != 0 && a->stereo == 0) {
       if (CodesFromMarks(a, c.n, s) != STEP_DONE) return STEP_REPORTED;
+    } else if (inSpace && a->stereo == 0 && SpaceCentre(a, c)) {
+      CodesFromSpace(a, c);
     }
   }
   return STEP_DONE;
