@@ -15,6 +15,7 @@
 #include <random>
 
 #include "BuilderTestUtil.h"
+#include "ServerJob.h"
 
 using namespace tavrel;
 using namespace tavrel_test;
@@ -286,13 +287,16 @@ TEST_F(InputConfigurationTest, ConfigurationsDoNotDependOnTheOrderOfTheLines)
     for (size_t k = 0; k < atoms; k++) permutation[k] = static_cast<int>(k);
     if (order >= 20) std::shuffle(permutation.begin(), permutation.end(), random);
     std::string reordered = Reordered(entry, permutation, random);
-    WrittenMolecule given = ReadRecords(reordered)[0], built;
+    WrittenMolecule given = ReadRecords(reordered)[0];
     for (const Configuration &c : Configurations(given, AtomClasses(given)))
       hydrazones += c.what[0] == 'd' && (given.symbols[static_cast<size_t>(c.atoms[1])] == "N" ||
                                          given.symbols[static_cast<size_t>(c.atoms[2])] == "N");
-    ASSERT_NO_FATAL_FAILURE(BuildOne(reordered, built));
-    EXPECT_EQ(Missed(given, built), std::vector<std::string>{});
-    delabo(mol);
+    // The whole job, as the plain run of the console program runs it.
+    WriteFile("in.sdf", reordered);
+    RunServerJob(*this, "in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 0, 1);
+    std::vector<WrittenMolecule> out = ReadRecords(ReadFile("out.sdf"));
+    ASSERT_EQ(out.size(), 1u) << reporter.status;
+    EXPECT_EQ(Missed(given, out[0]), std::vector<std::string>{});
   }
   EXPECT_EQ(hydrazones, 40);
 }
