@@ -22,15 +22,17 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The example's files are read from examples/; its output goes to the build
-# folder, never into the source tree.
+# folder, never into the source tree. DEMO_OUT moves the results of both
+# demos elsewhere (the tests run them into a scratch folder of their own).
+DEMO_OUT ?= $(BUILD)
 demo: build
-	@cd examples && $(abspath $(BUILD))/generator/engine/quorvane4 demo.dat $(abspath $(BUILD))/demo_out.sd
-	@echo "The structures are in $(BUILD)/demo_out.sd"
+	@cd examples && $(abspath $(BUILD))/generator/engine/quorvane4 demo.dat $(abspath $(DEMO_OUT))/demo_out.sd
+	@echo "The structures are in $(DEMO_OUT)/demo_out.sd"
 
 # Generate every candidate of an unknown C4H8O2 and rank them against its 13C spectrum.
 demo-nmr: build
-	@./examples/nmr_pipeline/run.sh $(BUILD)
-	@echo "The candidates, the signals and the ranking are in $(BUILD)/demo-nmr/ (candidates.sd, signals.txt, result.txt)"
+	@./examples/nmr_pipeline/run.sh $(BUILD) $(DEMO_OUT)/demo-nmr
+	@echo "The candidates, the signals and the ranking are in $(DEMO_OUT)/demo-nmr/ (candidates.sd, signals.txt, result.txt)"
 
 test-sanitize: deps
 	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON >/dev/null

@@ -8,8 +8,9 @@
 // stereo panel of the tests, the macrocycle and ring panels, the drug-like
 // molecules of the 3D bench drawn by RDKit, the real molecules with every
 // centre and double bond given a configuration at random, and the real
-// molecules with zero coordinates (which define no configuration), and the
-// outside set ClinTox (bench/data/outside).
+// molecules with zero coordinates (which define no configuration), the
+// outside set ClinTox (bench/data/outside), and its rows that hold a
+// protonated amine, with their charges as published (drawn and in 3D).
 // Last, the macrocycle panel and the cages of the tests: the time of each
 // entry as mode 0 handles it (the input's configuration perceived, the
 // layout, the configuration drawn) and, with RDKit, Ormund's drawing beside
@@ -26,8 +27,8 @@
 
 extern "C" {
 #include "Coordinates.h"
+#include "DrawnConfiguration.h"
 #include "Ormund.h"
-#include "Stereo.h"
 #include "TextFile.h"
 int OrmundMain(int argc, char *argv[]);
 }
@@ -55,13 +56,16 @@ std::vector<CTBlk *> ReadAll(const char *path)
   std::vector<CTBlk *> entries;
   FILE *fp = fopen(path, "r");
   if (fp == nullptr) return entries;
+  // An entry the reader refuses (too many atoms) is skipped, as a run does.
   for (;;) {
     CTBlk *ct = InitCTBlk();
-    if (ct == nullptr || ReadSDF(fp, ct, 0) != 0) {
-      FreeCTBlk(ct);
-      break;
+    uint8_t code = ct != nullptr ? ReadSDF(fp, ct, 0) : (uint8_t)SDF_NO_MEMORY;
+    if (code == SDF_OK) {
+      entries.push_back(ct);
+      continue;
     }
-    entries.push_back(ct);
+    FreeCTBlk(ct);
+    if (code == SDF_NO_MEMORY || code == SDF_EOF_IN_ENTRY || code == SDF_EOF_BEFORE_ENTRY) break;
   }
   fclose(fp);
   return entries;
@@ -179,6 +183,9 @@ void StereoRead()
                "/drug_3d.sdf")
                   .c_str());
   std::system((script + "assign " ORMUND_BENCH_DATA "/real_molecules.sdf " + dir + "/real_assigned.sdf").c_str());
+  std::system((script + "protonated " ORMUND_BENCH_SCRIPTS "/data/outside/clintox.csv " + dir + "/protonated_2d.sdf " +
+               dir + "/protonated_3d.sdf")
+                  .c_str());
   struct Set {
     const char *what;
     std::string in;
@@ -195,7 +202,10 @@ void StereoRead()
               {"real molecules, configurations chosen at random, drawn by RDKit", dir + "/real_assigned.sdf"},
               {"real molecules, zero coordinates", ORMUND_BENCH_DATA "/real_molecules.sdf"},
               {"outside set (ClinTox, bench/data/outside), drawn by RDKit",
-               ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf"}};
+               ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf"},
+              {"outside set, rows with a protonated amine as published, drawn by RDKit", dir + "/protonated_2d.sdf"},
+              {"outside set, rows with a protonated amine as published, one ETKDG conformation",
+               dir + "/protonated_3d.sdf"}};
   std::printf("  configurations RDKit reads of the input and again of Ormund's output:\n");
   for (const auto &set : sets) {
     std::string out = dir + "/ormund_out.sdf";
@@ -206,10 +216,70 @@ void StereoRead()
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// Ormund against RDKit's depictor on the same molecules: the outside set
+// ClinTox (ordinary molecules) and the macrocycle panel, as drawn and with
+// explicit hydrogens added by RDKit. Ormund's side is each entry as mode 0
+// handles it (configuration, layout, configuration drawn), RDKit's its own
+// depictor; both timed in this process over the same rounds, without
+// reading and writing the files.
+void Speed()
+{
+  if (std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") != 0) {
+    std::printf("  (RDKit not installed: no speed ratio against its depictor)\n");
+    return;
+  }
+  char folder[] = "/tmp/ormund_bench_XXXXXX";
+  if (mkdtemp(folder) == nullptr) return;
+  const std::string dir = folder, script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_depiction_peer.py ";
+  struct Set {
+    const char *what;
+    std::string file;
+    bool hydrogens;
+    int rounds;
+  } sets[] = {{"ordinary molecules (ClinTox)", ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf", false, 5},
+              {"macrocycles (macrocycle panel)", ORMUND_BENCH_DATA "/../macrocycles/macrocycles_2d.sdf", false, 20},
+              {"ordinary molecules (ClinTox) with hydrogens", ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf", true, 1},
+              {"macrocycles (macrocycle panel) with hydrogens", ORMUND_BENCH_DATA "/../macrocycles/macrocycles_2d.sdf",
+               true, 5}};
+  std::printf("  speed against RDKit's depictor (Compute2DCoords, not CoordGen), same molecules, in process, "
+              "without file reading and writing; Ormund as mode 0 handles each entry:\n");
+  for (const auto &set : sets) {
+    std::string file = set.file;
+    if (set.hydrogens) {
+      file = dir + "/hydrogens.sdf";
+      std::system((script + "hydrogens '" + set.file + "' '" + file + "'").c_str());
+    }
+    std::vector<CTBlk *> entries = ReadAll(file.c_str());
+    auto t0 = std::chrono::steady_clock::now();
+    for (int round = 0; round < set.rounds; round++)
+      for (const CTBlk *ct : entries) ModeZeroCopy(ct);
+    double ormund = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e6 / set.rounds;
+    for (CTBlk *ct : entries) FreeCTBlk(ct);
+    long peerCount = 0;
+    double peer = 0.0;
+    FILE *p = popen((script + "speed '" + file + "' " + std::to_string(set.rounds)).c_str(), "r");
+    if (p == nullptr || std::fscanf(p, "%ld %lf", &peerCount, &peer) != 2) peer = 0.0;
+    if (p != nullptr) pclose(p);
+    if (entries.empty() || peer <= 0.0) {
+      std::printf("    %s: not measured\n", set.what);
+      continue;
+    }
+    std::printf("    %s, %zu molecules: Ormund %.2f s, RDKit %.2f s (%ld read): Ormund %.1f times %s\n", set.what,
+                entries.size(), ormund * 1e-6, peer * 1e-6, peerCount, ormund <= peer ? peer / ormund : ormund / peer,
+                ormund <= peer ? "faster" : "slower");
+  }
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 }  // namespace
 
-int main()
+// With the argument "speed" only the speed ratios against RDKit are measured.
+int main(int argc, char *argv[])
 {
+  if (argc > 1 && std::string(argv[1]) == "speed") {
+    Speed();
+    return 0;
+  }
   const char *path = ORMUND_BENCH_DATA "/real_molecules.sdf";
   FILE *fp = fopen(path, "r");
   if (fp == nullptr) {
@@ -265,5 +335,6 @@ int main()
   PeerRead();
   StereoRead();
   Depictions(std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") == 0);
+  Speed();
   return 0;
 }

@@ -4,9 +4,18 @@ the same molecules. Run by ormund_bench when Debian's python3-rdkit is
 installed.
 
   ormund_depiction_peer.py IN OUT TIMES
+  ormund_depiction_peer.py speed IN ROUNDS
+  ormund_depiction_peer.py hydrogens IN OUT
 
 IN: the records given to Ormund; OUT: what Ormund wrote of them; TIMES: one
 line per record, its name and Ormund's layout time in microseconds.
+
+speed prints the number of records RDKit reads of IN and the time of its
+depiction of them in microseconds, over ROUNDS rounds per record: RDKit's
+own depictor (not CoordGen, which takes about ten times as long), the
+molecules read beforehand, as Ormund's side is timed without reading and
+writing. hydrogens writes the records of IN with explicit hydrogens placed
+by RDKit, as toolkits that add hydrogens write them.
 
 For each molecule RDKit computes its own 2D depiction (CoordGen, as the
 macrocycle fixture was drawn), timed, and both drawings are measured alike:
@@ -157,7 +166,32 @@ def through_rings(xy, bonds):
     return count
 
 
+def speed(path, rounds):
+    mols = [m for m in (Chem.MolFromMolBlock(b, removeHs=False) for b in records(path)) if m is not None]
+    rdDepictor.SetPreferCoordGen(False)
+    start = time.perf_counter()
+    for _ in range(rounds):
+        for mol in mols:
+            rdDepictor.Compute2DCoords(mol)
+    print(len(mols), round((time.perf_counter() - start) * 1e6 / rounds))
+
+
+def hydrogens(src, dst):
+    writer = Chem.SDWriter(dst)
+    for block in records(src):
+        mol = Chem.MolFromMolBlock(block)
+        if mol is not None:
+            writer.write(Chem.AddHs(mol, addCoords=True))
+    writer.close()
+
+
 def main():
+    if sys.argv[1] == "speed":
+        speed(sys.argv[2], int(sys.argv[3]))
+        return
+    if sys.argv[1] == "hydrogens":
+        hydrogens(sys.argv[2], sys.argv[3])
+        return
     given, written, times_path = sys.argv[1:4]
     times = dict(line.rstrip("\n").split("\t") for line in open(times_path) if line.strip())
     ormund = {}

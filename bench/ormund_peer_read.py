@@ -18,6 +18,15 @@ it is there).
                                         program writes them (OUT2D, wedges
                                         on every centre) and as one ETKDG
                                         conformation without wedges (OUT3D)
+  ormund_peer_read.py protonated CSV OUT2D OUT3D
+                                        the rows of the outside set's table
+                                        (bench/data/outside/clintox.csv)
+                                        that hold a protonated amine, with
+                                        their charges as published: one
+                                        ETKDG conformation without wedges
+                                        (OUT3D) and a drawing with the
+                                        configurations RDKit reads of it
+                                        (OUT2D)
   ormund_peer_read.py assign IN OUT     gives every tetrahedral centre and
                                         stereogenic double bond of the
                                         molecules of IN a configuration
@@ -157,6 +166,7 @@ def stereo(src, out):
     entry by entry (Ormund's "Entry N" is the N-th record of IN)."""
     given = records(src)
     c = dict(defined=0, kept=0, inverted=0, lost=0, refused=0, invented=0)
+    charged_n = dict(defined=0, kept=0)
     d = dict(defined=0, kept=0, inverted=0, either=0, lost=0, invented=0, open=0, open_either=0)
     same = compared = refused = 0
     for block in records(out):
@@ -177,6 +187,9 @@ def stereo(src, out):
                 c["defined"] += 1
                 c["kept" if q == p else "inverted" if q else "lost"] += 1
                 c["refused"] += failed and not q
+                if a.GetSymbol() == "N" and a.GetFormalCharge() == 1:
+                    charged_n["defined"] += 1
+                    charged_n["kept"] += q == p
             elif q:
                 c["invented"] += 1
         bin_, bout = _bond_configurations(mol_in), _bond_configurations(mol_out)
@@ -200,11 +213,33 @@ def stereo(src, out):
           f"double bonds kept {d['kept']} of {d['defined']} (inverted {d['inverted']}, "
           f"written either {d['either']}, lost {d['lost']}); left open by the input {d['open']}, "
           f"written either {d['open_either']}, given a configuration {d['invented']}; "
-          f"same isomeric SMILES {same} of {compared}")
+          f"same isomeric SMILES {same} of {compared}" +
+          (f"; charged nitrogen centres kept {charged_n['kept']} of {charged_n['defined']}"
+           if charged_n["defined"] else ""))
+
+
+def _one_conformation(mol):
+    """The heavy atoms of one ETKDG conformation of mol (seeded), or None."""
+    from rdkit.Chem import AllChem
+    withH = Chem.AddHs(mol)
+    params = AllChem.ETKDGv3()
+    params.randomSeed = 5
+    if AllChem.EmbedMolecule(withH, params) != 0:
+        return None
+    return Chem.RemoveHs(withH)
+
+
+def _without_wedges(mol):
+    """mol's record without any wedge: the configuration is in the coordinates only."""
+    lines = Chem.MolToMolBlock(mol, kekulize=True).split("\n")
+    na, nb = int(lines[3][0:3]), int(lines[3][3:6])
+    for k in range(4 + na, 4 + na + nb):
+        lines[k] = lines[k][:9] + "  0" + lines[k][12:]
+    return "\n".join(lines) + "$$$$\n"
 
 
 def draw(src, out2d, out3d):
-    from rdkit.Chem import AllChem, rdDepictor
+    from rdkit.Chem import rdDepictor
     rdDepictor.SetPreferCoordGen(True)
     drawn, shaped = [], []
     for line in open(src):
@@ -218,18 +253,39 @@ def draw(src, out2d, out3d):
         flat = Chem.Mol(mol)
         rdDepictor.Compute2DCoords(flat)
         drawn.append(Chem.MolToMolBlock(flat, kekulize=True) + "$$$$\n")
-        withH = Chem.AddHs(mol)
-        params = AllChem.ETKDGv3()
-        params.randomSeed = 5
-        if AllChem.EmbedMolecule(withH, params) != 0:
+        heavy = _one_conformation(mol)
+        if heavy is None:
             continue
-        heavy = Chem.RemoveHs(withH)
         heavy.SetProp("_Name", name)
-        lines = Chem.MolToMolBlock(heavy, kekulize=True).split("\n")
-        na, nb = int(lines[3][0:3]), int(lines[3][3:6])
-        for k in range(4 + na, 4 + na + nb):  # the configuration is in the coordinates only
-            lines[k] = lines[k][:9] + "  0" + lines[k][12:]
-        shaped.append("\n".join(lines) + "$$$$\n")
+        shaped.append(_without_wedges(heavy))
+    open(out2d, "w").write("".join(drawn))
+    open(out3d, "w").write("".join(shaped))
+
+
+def protonated(table, out2d, out3d):
+    import csv
+    from rdkit.Chem import rdDepictor
+    rdDepictor.SetPreferCoordGen(True)
+    drawn, shaped = [], []
+    for row, fields in enumerate(csv.reader(open(table)), 0):
+        if row == 0 or not fields:
+            continue
+        smiles = fields[1] if len(fields) >= 4 else fields[0]
+        mol = Chem.MolFromSmiles(smiles) if "[NH+]" in smiles else None
+        if mol is None:
+            continue
+        mol = max(Chem.GetMolFrags(mol, asMols=True), key=lambda m: m.GetNumHeavyAtoms())
+        if any(a.GetSymbol() not in ("C", "N", "O", "S", "P", "F", "Cl", "Br", "I") for a in mol.GetAtoms()):
+            continue
+        heavy = _one_conformation(mol)
+        if heavy is None:
+            continue
+        Chem.AssignStereochemistryFrom3D(heavy)
+        heavy.SetProp("_Name", "clintox_%04d" % row)
+        shaped.append(_without_wedges(heavy))
+        flat = Chem.Mol(heavy)
+        rdDepictor.Compute2DCoords(flat)
+        drawn.append(Chem.MolToMolBlock(flat, kekulize=True) + "$$$$\n")
     open(out2d, "w").write("".join(drawn))
     open(out3d, "w").write("".join(shaped))
 
@@ -276,6 +332,8 @@ def main():
         stereo(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "draw":
         draw(sys.argv[2], sys.argv[3], sys.argv[4])
+    elif sys.argv[1] == "protonated":
+        protonated(sys.argv[2], sys.argv[3], sys.argv[4])
     else:
         compare_rdkit(sys.argv[2], sys.argv[3])
         if shutil.which("obabel"):

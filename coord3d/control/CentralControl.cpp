@@ -17,6 +17,7 @@
 #include "ConformationDriver.h"
 #include "CtxReader.h"
 #include "CtxStandardiser.h"
+#include "FileIdentity.h"
 #include "FormalStereo.h"
 #include "MolfileReader.h"
 #include "MolfileStandardiser.h"
@@ -47,6 +48,9 @@ const char *const kControlMessages[] = {
     "Output file is the option file.",
     "Output file is the RasMol location.",
     "Output file is the error file.",
+    "Input file is the error file.",
+    "Option file is the error file.",
+    "Input file is a folder.",
 };
 
 constexpr int kNameBuffer = 256;  // console answers
@@ -61,15 +65,6 @@ void CloseRunFiles(TavrelJob &job)
   CloseOutput(job);
   CloseFile(job.reporter.errFPtr);
   CloseFile(job.infoFPtr);
-}
-
-// Whether two paths name one file, under any name (another relative path, a
-// symbolic or a hard link). A path that names no file is no file of the run.
-bool SameFile(const char *a, const char *b)
-{
-  struct stat first, second;
-  return a != nullptr && b != nullptr && a[0] != '\0' && b[0] != '\0' && stat(a, &first) == 0 &&
-         stat(b, &second) == 0 && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 // Whether the output is the message file of a console run, "Error.txt" in
@@ -138,10 +133,15 @@ class EntryContext {
   {
     reporter_.entryNumber = nullptr;
     reporter_.entryTitle = nullptr;
+    reporter_.entryHeaderRead = nullptr;
   }
   EntryContext(const EntryContext &) = delete;
   EntryContext &operator=(const EntryContext &) = delete;
-  void Reading(const MOLECULE &m) { reporter_.entryTitle = m.rid; }
+  void Reading(const MOLECULE &m)
+  {
+    reporter_.entryTitle = m.rid;
+    reporter_.entryHeaderRead = &m.headerRead;
+  }
   void Read(const MOLECULE &m)
   {
     std::snprintf(title_, sizeof title_, "%s", m.rid);
@@ -216,6 +216,11 @@ int AskFileNames(char *inName, char *outName)
 {
   if (!GetStr("Enter the name of the input file ('q' to quit)", inName, "Default is:", "Demo_2D.sdf",
               kNameBuffer)) {
+    // Standard input that has ended closes the dialogue as 'q' does.
+    if (std::feof(stdin)) {
+      ShowInfo("Tavrel terminated");
+      return 1;
+    }
     ReportControlError(CONTROL_NO_INPUT_NAME);
     return -1;
   }
@@ -264,10 +269,19 @@ int RunJob(TavrelJob &job, int argc, char **argv)
   reporter.errorSeen = false;
   const bool optionFile = reporter.argc < 3;
   if (optionFile) {
-    job.optFPtr = std::fopen(argv[1], "r");
+    // A folder opens for reading here but has no lines.
+    job.optFPtr = IsFolder(argv[1]) ? nullptr : std::fopen(argv[1], "r");
     if (job.optFPtr == nullptr) {
-      NameFile(argv[1], errno);
+      NameFile(argv[1], IsFolder(argv[1]) ? EISDIR : errno);
       ReportControlError(CONTROL_NO_OPTION_FILE);
+      CloseRunFiles(job);
+      return RUN_FAILED;
+    }
+    // The first message would empty it (the message itself is not written
+    // there).
+    if (SameFile(argv[1], kErrorFile)) {
+      NameFile(argv[1], 0);
+      ReportControlError(CONTROL_OPTION_FILE_IS_ERROR_FILE);
       CloseRunFiles(job);
       return RUN_FAILED;
     }
@@ -294,6 +308,14 @@ int RunJob(TavrelJob &job, int argc, char **argv)
       CloseRunFiles(job);
       return status;
     }
+    // An input that is a console run's message file would be emptied by
+    // the first message.
+    if (!reporter.ServerMode() && SameFile(job.options.input, kErrorFile)) {
+      NameFile(job.options.input, 0);
+      ReportControlError(CONTROL_INPUT_IS_ERROR_FILE);
+      CloseRunFiles(job);
+      return RUN_FAILED;
+    }
     int16_t sameFile = OutputNamesRunFile(job.options, optionFile ? argv[1] : nullptr, !reporter.ServerMode());
     if (sameFile >= 0) {
       NameFile(job.options.output, 0);
@@ -302,7 +324,14 @@ int RunJob(TavrelJob &job, int argc, char **argv)
       return RUN_FAILED;
     }
     job.outputFailed = false;
-    EntryLoop(job);
+    // A folder opens for reading but has no entries: it is refused as what
+    // it is, like an input that cannot be opened.
+    if (job.options.inType != INPUT_MDLCLIP && IsFolder(job.options.input)) {
+      NameFile(job.options.input, EISDIR);
+      ReportControlError(CONTROL_INPUT_IS_FOLDER);
+    } else {
+      EntryLoop(job);
+    }
     if (!reporter.interactive) break;
     ShowInfo(reporter.status);
     CloseOutput(job);
@@ -314,9 +343,31 @@ int RunJob(TavrelJob &job, int argc, char **argv)
 
 }  // namespace
 
+namespace {
+
+// The files a run reads, the option file (argc 2) and the input, are
+// never written with its messages; they are the run's only while it runs.
+class ReadFilesScope {
+ public:
+  ReadFilesScope(Reporter &reporter, const char *optionFile, const char *input) : reporter_(reporter)
+  {
+    reporter_.readFiles[0] = optionFile;
+    reporter_.readFiles[1] = input;
+  }
+  ~ReadFilesScope() { reporter_.readFiles[0] = reporter_.readFiles[1] = nullptr; }
+  ReadFilesScope(const ReadFilesScope &) = delete;
+  ReadFilesScope &operator=(const ReadFilesScope &) = delete;
+
+ private:
+  Reporter &reporter_;
+};
+
+}  // namespace
+
 int TavrelMain(TavrelJob &job, int argc, char **argv)
 {
   ReporterScope scope(job.reporter);
+  ReadFilesScope readFiles(job.reporter, argc == 2 ? argv[1] : nullptr, job.options.input);
   try {
     return RunJob(job, argc, argv);
   } catch (const std::bad_alloc &) {
@@ -325,6 +376,7 @@ int TavrelMain(TavrelJob &job, int argc, char **argv)
     Reporter &reporter = job.reporter;
     reporter.entryNumber = nullptr;
     reporter.entryTitle = nullptr;
+    reporter.entryHeaderRead = nullptr;
     reporter.held = nullptr;
     ReleaseFragment(job);
     delabo(job.mol);
@@ -350,6 +402,7 @@ ReadResult ReadNextEntry(IoJob &job, int16_t &counter)
   m.rid[0] = '\0';
   m.comment[0] = '\0';
   m.unassigned = 0;
+  m.headerRead = false;
   m.suffix[0] = '\0';
   m.data.clear();
   if (counter == opt.posTo) {

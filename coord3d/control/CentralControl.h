@@ -61,6 +61,9 @@ enum ControlMessage : int16_t {
   CONTROL_OUTPUT_IS_OPTION_FILE = 11,
   CONTROL_OUTPUT_IS_LOCATION = 12,
   CONTROL_OUTPUT_IS_ERROR_FILE = 13,  // records and messages would share one file
+  CONTROL_INPUT_IS_ERROR_FILE = 14,   // the first message would empty the input
+  CONTROL_OPTION_FILE_IS_ERROR_FILE = 15,
+  CONTROL_INPUT_IS_FOLDER = 16,
 };
 
 // The answer when memory runs out anywhere in a run (a container or text

@@ -21,8 +21,9 @@ const char *const kOptionMessages[] = {
     "Syntax error occurred.",
     "Overflow of torsion restrictions.",
     "Overflow of distance restrictions.",
-    "Name too long (max. 128 characters).",
+    "Name too long (max. 127 characters).",
     "Unexpected eof.",
+    "Name too long (max. 80 characters).",
 };
 
 enum OptionMessage : int16_t {
@@ -34,6 +35,7 @@ enum OptionMessage : int16_t {
   OPTION_DISTANCES = 5,
   OPTION_NAME_LENGTH = 6,
   OPTION_EOF = 7,
+  OPTION_IDENT_LENGTH = 8,
 };
 
 constexpr size_t kLineSize = 256;  // characters kept of one option line
@@ -184,7 +186,7 @@ StepResult ParseKeyword(OptionRecord &opt, const std::string &line, const std::s
     if (!c.Take('=')) return ReportOptionError(line, OPTION_SYNTAX);
     // The field holds an entry's title of at most 80 characters; a longer
     // one could never match and is refused instead of cut.
-    if (std::strlen(c.p) >= static_cast<size_t>(kIdentSize)) return ReportOptionError(line, OPTION_NAME_LENGTH);
+    if (std::strlen(c.p) >= static_cast<size_t>(kIdentSize)) return ReportOptionError(line, OPTION_IDENT_LENGTH);
     std::strcpy(opt.ident, c.p);
     return STEP_DONE;
   }

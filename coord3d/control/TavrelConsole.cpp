@@ -2,8 +2,9 @@
 // "Error.txt", every report of a run with arguments is printed on standard
 // error, naming the entry it concerns (number and title) or the file it is
 // about. The exit code is that of the run, and 1 when an error was reported
-// (an entry or fragment that could not be read or built). "-h" or "--help"
-// prints how to call it and does nothing else.
+// (an entry or fragment that could not be read or built), also in a
+// dialogue without arguments, which standard input that ends closes as 'q'
+// does. "-h" or "--help" prints how to call it and does nothing else.
 #include <cstdio>
 #include <cstring>
 
@@ -38,8 +39,8 @@ bool AsksForHelp(int argc, char **argv)
 }
 
 // One report on standard error: the file it names, with the system's
-// reason, or the entry it concerns; a title that only repeats the entry's
-// number is left out.
+// reason, or the entry it concerns; a title that is blank or only repeats
+// the entry's number is left out.
 void PrintReport(const tavrel::Report &report)
 {
   if (report.file[0] != '\0') {
@@ -49,7 +50,7 @@ void PrintReport(const tavrel::Report &report)
   } else if (report.entry != 0) {
     char numbered[32];
     std::snprintf(numbered, sizeof numbered, "Entry %d", report.entry);
-    if (report.title[0] == '\0' || std::strcmp(report.title, numbered) == 0)
+    if (report.title[std::strspn(report.title, " \t")] == '\0' || std::strcmp(report.title, numbered) == 0)
       std::fprintf(stderr, "%s: ", numbered);
     else
       std::fprintf(stderr, "%s (%s): ", numbered, report.title);
@@ -73,6 +74,8 @@ int main(int argc, char **argv)
   if (argc >= 2) job.reporter.sink = PrintReport;
   int status = tavrel::TavrelMain(job, argc, argv);
   const tavrel::Reporter &reporter = job.reporter;
-  if (status == tavrel::RUN_DONE && !reporter.interactive && reporter.errorSeen) status = tavrel::RUN_FAILED;
+  // An error reported anywhere in the run, in any pass of a dialogue too,
+  // makes it a failed run.
+  if (status == tavrel::RUN_DONE && reporter.errorSeen) status = tavrel::RUN_FAILED;
   return status;
 }

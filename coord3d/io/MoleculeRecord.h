@@ -74,6 +74,9 @@ struct MOLECULE {
   char comment[kNameSize];  // comment line
   ATOM *lastAtom;
   uint8_t unassigned;       // BRCT: charge or radical for no atom or structure
+  // The reader has found the entry's header: its title is read, though it
+  // may be empty or blank.
+  bool headerRead;
   // The entry's SD data items as read: each item's header line, its value
   // lines and the blank line that closes it. Written after every record of
   // the entry in the molfile dialects.

@@ -41,6 +41,7 @@ const char *const kMolfileMessages[] = {
     "Can't read charge information.",
     "Can't read radius information.",
     "Can't read isotope information.",
+    "V3000 records are not read.",
 };
 
 enum MolfileMessage : int16_t {
@@ -59,6 +60,7 @@ enum MolfileMessage : int16_t {
   MOLFILE_CHARGE = 16,
   MOLFILE_RADICAL = 17,
   MOLFILE_ISOTOPE = 18,
+  MOLFILE_V3000 = 19,
 };
 
 // State of one call.
@@ -147,8 +149,6 @@ bool EndsBlock(const std::string &line)
 // The header line of a data item.
 bool IsItemHeader(const std::string &line) { return !line.empty() && line[0] == '>'; }
 
-bool IsBlank(const std::string &line) { return line.find_first_not_of(" \t") == std::string::npos; }
-
 // A field of the given width holding a decimal number with optional blanks
 // around it and an optional sign. A field cut short by the line end holds
 // only what the line has.
@@ -194,7 +194,8 @@ void SkipDataItems(IoJob &job, bool fromFile)
 
 // The data items up to the entry's "$$$$" line into the molecule: a line
 // that starts with '>' opens an item, whose value lines run up to the next
-// blank line (or the entry's end). `header` is an item's header line read
+// empty line (or the entry's end); a line of blanks or tabs is part of the
+// value. `header` is an item's header line read
 // already, or empty. Lines outside items are not kept.
 void ReadDataItems(IoJob &job, bool fromFile, const std::string &header)
 {
@@ -204,7 +205,7 @@ void ReadDataItems(IoJob &job, bool fromFile, const std::string &header)
   std::string line;
   while (ReadMolfileLine(job, line, fromFile) == 0 && !entryEndRead) {
     if (inItem) {
-      inItem = !IsBlank(line);
+      inItem = !line.empty();
       data += inItem ? line + "\n" : "\n";
     } else if (IsItemHeader(line)) {
       data += line + "\n";
@@ -234,6 +235,9 @@ int16_t ReadMolfileHeader(OptionRecord &opt, int16_t &counter, IoJob &job, bool 
       end = ReadMolfileLine(job, line, fromFile) != 0;
     } while (!end && entryEndRead);
     if (end) {
+      // A file that could not be read on is no normal end: the entries after
+      // the fault would be lost without a word.
+      if (fromFile && std::ferror(job.inpFPtr)) return ReportMolfileError(MOLFILE_IO, job);
       // The normal end of the input, unless an entry was still wanted or the
       // input held no entry at all.
       if (opt.ident[0] == '\0' && opt.posFrom == 0 && counter > 1) {
@@ -258,10 +262,10 @@ int16_t ReadMolfileHeader(OptionRecord &opt, int16_t &counter, IoJob &job, bool 
       cut = entryEndRead;
       if (!cut && ReadMolfileLine(job, comment, fromFile) != 0) return ReportMolfileError(MOLFILE_IO, job);
       cut = cut || entryEndRead;
-      if (IsBlank(name))
-        std::snprintf(job.mol.rid, sizeof job.mol.rid, "Entry %hd", counter);
-      else
-        std::snprintf(job.mol.rid, sizeof job.mol.rid, "%s", name.c_str());
+      // The title as written, an empty or blank one too: the entry keeps it
+      // whatever its place in the input.
+      std::snprintf(job.mol.rid, sizeof job.mol.rid, "%s", name.c_str());
+      job.mol.headerRead = true;
       if (cut) {
         SetDetail("\nCharacters read: '$$$$'\n");
         return ReportMolfileError(MOLFILE_COUNTS, job);
@@ -276,10 +280,20 @@ int16_t ReadMolfileHeader(OptionRecord &opt, int16_t &counter, IoJob &job, bool 
   }
 }
 
+// A counts line whose version tag, its last word, is "V3000": the record's
+// atoms and bonds stand in "M  V30" lines, which this reader does not read.
+bool IsV3000CountsLine(const std::string &line)
+{
+  size_t end = line.find_last_not_of(" \t");
+  return end != std::string::npos && end >= 5 && line.compare(end - 4, 5, "V3000") == 0 &&
+         (line[end - 5] == ' ' || line[end - 5] == '\t');
+}
+
 StepResult ReadCounts(IoJob &job, bool fromFile)
 {
   std::string line;
   if (ReadMolfileLine(job, line, fromFile) != 0) return ReportMolfileError(MOLFILE_IO, job);
+  if (IsV3000CountsLine(line)) return ReportMolfileError(MOLFILE_V3000, job);
   if (line.size() < 6) {
     SetDetail("\nCharacters read: '%s'\n", line.c_str());
     return ReportMolfileError(MOLFILE_COUNTS, job);

@@ -2,6 +2,7 @@
 #include "ReaderCommon.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace tavrel {
 
@@ -47,9 +48,17 @@ void ReportReader(IoJob &job, const char *format, const char *message, const std
   CloseFile(job.inpFPtr);
 }
 
+std::string EntryName(const MOLECULE &m)
+{
+  const Reporter &r = ActiveReporter();
+  if (m.headerRead && m.rid[std::strspn(m.rid, " \t")] == '\0' && r.entryNumber != nullptr)
+    return Format("Entry %hd", *r.entryNumber);
+  return m.rid;
+}
+
 void ReportReaderEntry(IoJob &job, const char *format, const char *message, const std::string &extra)
 {
-  ShowError((Format(format, job.mol.rid, message) + extra).c_str());
+  ShowError((Format(format, EntryName(job.mol).c_str(), message) + extra).c_str());
   delabo(job.mol);
 }
 

@@ -42,7 +42,11 @@ bool SelectedEntry(OptionRecord &opt, int16_t counter, const std::string &name);
 // still wanted or the input held no entry at all, which the reader reports.
 bool NormalEndOfInput(IoJob &job, int16_t counter);
 
-// Reader form of a message: `format` has two %s (the entry's rid, the
+// The entry as reader messages name it: its title, or its number in the
+// input (while the run's entry loop counts) when the title is blank.
+std::string EntryName(const MOLECULE &m);
+
+// Reader form of a message: `format` has two %s (the entry's name, the
 // message); `extra` follows. The input file is closed and the molecule
 // freed afterwards, so a reader error ends the input.
 void ReportReader(IoJob &job, const char *format, const char *message, const std::string &extra = "");

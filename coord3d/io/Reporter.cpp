@@ -10,6 +10,8 @@
 
 #include "Reporter.h"
 
+#include "FileIdentity.h"
+
 namespace tavrel {
 
 namespace {
@@ -23,11 +25,22 @@ void SetStatus(Reporter &r, const char *text)
   r.status[kStatusSize - 1] = '\0';
 }
 
+// Whether "Error.txt" is a file the run reads: a message written to it
+// would empty or change that file.
+bool ErrorFileIsRead(const Reporter &r)
+{
+  for (const char *path : r.readFiles)
+    if (SameFile(kErrorFile, path)) return true;
+  return false;
+}
+
 // Console modes: the console line and the line in "Error.txt". Without an
-// error file firstErr stays set, so the next message tries to open it again.
+// error file (or with one the run reads) firstErr stays set, so the next
+// message tries to open it again.
 bool ConsoleMessage(Reporter &r, const char *text)
 {
   if (r.interactive) std::printf("%s\n", text);
+  if (ErrorFileIsRead(r)) return false;
   if (r.firstErr) {
     if (r.errFPtr != nullptr) std::fclose(r.errFPtr);
     r.errFPtr = std::fopen(kErrorFile, "w");
@@ -44,7 +57,8 @@ void Deliver(Reporter &r, ReportKind kind, const char *text)
   if (r.sink) {
     const char *title = r.entryTitle != nullptr ? r.entryTitle : "";
     // Before the reader has found an entry's header there is no entry yet.
-    int32_t entry = r.entryNumber != nullptr && title[0] != '\0' ? *r.entryNumber : 0;
+    bool found = title[0] != '\0' || (r.entryHeaderRead != nullptr && *r.entryHeaderRead);
+    int32_t entry = r.entryNumber != nullptr && found ? *r.entryNumber : 0;
     r.sink(Report{kind, text, entry, entry != 0 ? title : "", r.file.c_str(), r.fileError});
   }
   r.file.clear();

@@ -1,7 +1,7 @@
 // The reporter of the 3D library. Every module reports its problems through
 // ShowError and ShowWarning, and the run mode decides where a message goes:
 // the console modes print it (interactive only) and write it to
-// "Error.txt"; the host's server mode keeps it in the status text. Besides,
+// "Error.txt", unless that file is one the run reads; the host's server mode keeps it in the status text. Besides,
 // every message goes to the job's sink, if one is set, with the entry it
 // concerns or the file it names: the program that runs the job decides what
 // to show of it. The reporter's state is part of the job record; the job
@@ -47,6 +47,10 @@ struct Reporter {
   int32_t argc = 0;               // run mode (gArgc): below 4 a console mode, else the server mode
   uint8_t interactive = 0;        // console dialogue
   FILE *errFPtr = nullptr;        // "Error.txt" while it is open
+  // The files the run reads (the option file, the input), set by the run:
+  // when "Error.txt" is one of them, under any name, no message is written
+  // to it, since writing would empty or change it.
+  const char *readFiles[2] = {nullptr, nullptr};
   bool errorSeen = false;         // ShowError was called in this run
   std::string *held = nullptr;    // while an ErrorHold is open: where the last error goes
   ReportSink sink;                // sees every message shown, if set
@@ -54,6 +58,9 @@ struct Reporter {
   // (the molecule's name while the reader reads it, a copy afterwards).
   const int16_t *entryNumber = nullptr;
   const char *entryTitle = nullptr;
+  // Whether the reader has found the entry's header (its title may be
+  // empty); null: known by a title that is not empty.
+  const bool *entryHeaderRead = nullptr;
   std::string file;               // the file the next message names
   int fileError = 0;
 

@@ -3,13 +3,15 @@
 # candidate constitution with quorvane4, turn its measured 13C spectrum into a
 # table of signals with Pindaroske, rank the candidates against that table
 # with Lothmarine, and print the best ten (small Java hosts for both calls).
-# Usage: examples/nmr_pipeline/run.sh <build folder>   (from the repository)
+# Usage: examples/nmr_pipeline/run.sh <build folder> [work folder]   (from the repository)
+# The work folder, which receives every file of the run, is
+# <build folder>/demo-nmr unless given.
 set -e
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 tables=$(cd "$here/../../nmr/tables" && pwd)
-work="$build/demo-nmr"
-mkdir -p "$work/classes"
+mkdir -p "${2:-$build/demo-nmr}/classes"
+work=$(cd "${2:-$build/demo-nmr}" && pwd)
 cp "$here/unknown.dat" "$here/unknown_frag.mol" "$here/unknown_13c.jdx" "$work/"
 # Both libraries read the shift tables from the current folder.
 cp "$tables"/substr.* "$tables"/increm.* "$work/"

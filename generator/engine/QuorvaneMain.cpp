@@ -29,7 +29,7 @@ void PrintUsage() {
         "              edit_out.sd). No input file of the run is ever overwritten.\n"
         "  -h, --help  print this text and exit.\n"
         "\n"
-        "The data file and its data types: README.md, section \"The generator\".\n",
+        "The data file and its data types: generator/README.md.\n",
         stdout);
 }
 

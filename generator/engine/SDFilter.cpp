@@ -96,8 +96,6 @@ int Editor(const std::string& input, const std::string& output, const std::strin
     std::string kind = RunInputAt(outputName);
     if (kind.empty() && !dataFile.empty() && SameFile(dataFile, outputName)) kind = "data";
     if (!kind.empty()) throw OutputFileError("Output sd-file is the " + kind + " file");
-    std::ofstream out(outputName, std::ios::binary | std::ios::trunc);
-    if (!out) throw OutputFileError(output.empty() ? "Cannot open 'edit_out.sd' file" : "Bad output sd-file name");
 
     Message() << "Reading input SD-file.." << '\n';
     // Lines are kept whole, whatever their length.
@@ -105,11 +103,13 @@ int Editor(const std::string& input, const std::string& output, const std::strin
     std::vector<SDRecord> records;
     SDRecord current;
     bool content = false;  // the present record has a line that is not blank
+    bool text = false;     // the input has a line that is not blank
+    bool table = false;    // some record of the input ends its table with "M  END"
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         all.push_back(line);
-        char* text = all.back().data();
+        char* kept = all.back().data();
         if (IsMark(line, "$$$$")) {
             if (current.ended || content) records.push_back(std::move(current));
             current = SDRecord();
@@ -117,17 +117,24 @@ int Editor(const std::string& input, const std::string& output, const std::strin
             continue;
         }
         if (current.ended) {
-            current.items.push_back(text);
+            current.items.push_back(kept);
             continue;
         }
-        current.table.push_back(text);
-        if (IsMark(line, "M  END")) current.ended = true;
-        if (line.find_first_not_of(" \t") != std::string::npos) content = true;
+        current.table.push_back(kept);
+        if (IsMark(line, "M  END")) current.ended = table = true;
+        if (line.find_first_not_of(" \t") != std::string::npos) content = text = true;
     }
+    // Text without a single connection table is no SD file (a SMILES list,
+    // a binary file): refused before the output is opened, so that an
+    // output of earlier runs keeps its records. An empty input is no error.
+    if (text && !table) throw Corrupted_file("No SD record in input sd-file");
     // A last record needs no "$$$$"; lines that never reach "M  END" form none.
     if (current.ended) records.push_back(std::move(current));
     else if (content) ErrorMessage() << "**Warning** Lines after the last record do not form a record: ignored.." << '\n';
     const int read = static_cast<int>(records.size());
+
+    std::ofstream out(outputName, std::ios::binary | std::ios::trunc);
+    if (!out) throw OutputFileError(output.empty() ? "Cannot open 'edit_out.sd' file" : "Bad output sd-file name");
     Message() << read << " structures read." << '\n' << "Editing:" << '\n';
 
     const bool terminal = OutputIsTerminal();

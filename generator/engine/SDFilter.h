@@ -12,8 +12,10 @@ class Fragment;
 // that cannot be read or judged is reported and skipped. Returns the number
 // of records that passed. Throws Invalid_argument when a file cannot be
 // opened (a folder is no file) or the output would overwrite the input, the
-// data file or another noted input of the run (see NoteRunInput), and
-// Runtime_error (after its own message) when the output cannot be written.
+// data file or another noted input of the run (see NoteRunInput),
+// Corrupted_file when the input holds text but no record that ends with
+// "M  END" (both before the output is opened), and Runtime_error (after its
+// own message) when the output cannot be written.
 int Editor(const std::string& input, const std::string& output, const std::string& dataFile = std::string());
 
 // The result of a filter run that was set up but could not write its output.

@@ -73,6 +73,17 @@ file(MAKE_DIRECTORY ${WORK}/blocked.sdf.ind)
 file(COPY ${DATA}/trees.sdf DESTINATION ${WORK}/copy)
 file(RENAME ${WORK}/copy/trees.sdf ${WORK}/blocked.sdf)
 run_case(RC 15 ARGS blocked.sdf refused.sdf 2 3 0 EXPECT "Error in Ormund: Can't open index file!\nblocked.sdf.ind")
+# The index is never the output, also from entry 1; an index name that
+# leads to the input is refused before the input could be emptied.
+run_case(RC 14 ARGS trees.sdf trees.sdf.ind EXPECT "Error in Ormund: Output file is the index file!\ntrees.sdf.ind")
+file(COPY ${DATA}/trees.sdf DESTINATION ${WORK}/linked)
+file(CREATE_LINK trees.sdf ${WORK}/linked/trees.sdf.ind SYMBOLIC)
+run_case(RC 15 ARGS linked/trees.sdf refused.sdf 2 2 1
+         EXPECT "Error in Ormund: Index file is the input file!\nlinked/trees.sdf.ind")
+file(READ ${WORK}/linked/trees.sdf linked_after)
+if(NOT linked_after STREQUAL trees_before)
+  message(FATAL_ERROR "the input behind the index name was changed")
+endif()
 if(EXISTS ${WORK}/refused.sdf)
   message(FATAL_ERROR "a refused call made its output")
 endif()

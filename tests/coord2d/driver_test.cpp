@@ -455,6 +455,91 @@ TEST_F(Driver, OutputThatIsTheInputIsRefused)
   EXPECT_EQ(ReadFile(trees + ".ind"), index);
 }
 
+// The input's index is never written as the output, under any of its names
+// and whether or not the run reads it: a run from entry 1 does not open the
+// index, and an output written in its place would be taken for the index by
+// the next run behind entry 1 (which builds it anew over that output). Where
+// no index exists yet, its place is refused as well.
+TEST_F(Driver, OutputThatIsTheIndexIsRefused)
+{
+  const std::string index = trees + ".ind", original = ReadFile(trees);
+  std::filesystem::create_directory(dir.File("sub"));
+  const std::vector<std::string> names = {index, dir.Path() + "/sub/../trees.sdf.ind", dir.File("link.ind"),
+                                          dir.File("hard.ind")};
+  std::vector<std::vector<std::string>> runs = {{}, {"1", "8", "0"}, {"1", "3", "1"}, {"2", "3", "0"}};
+  ASSERT_EQ(CreateIndex(trees.c_str()), 8);
+  std::filesystem::create_symlink(index, dir.File("link.ind"));
+  std::filesystem::create_hard_link(index, dir.File("hard.ind"));
+  const std::string slots = ReadFile(index);
+  for (const auto &name : names)
+    for (const auto &range : runs) {
+      std::vector<std::string> args = {trees, name};
+      args.insert(args.end(), range.begin(), range.end());
+      SCOPED_TRACE(name + (range.empty() ? "" : " from entry " + range[0]));
+      PresetStatus();
+      EXPECT_EQ(RunMain(args), RUN_NO_OUTPUT);
+      EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Output file is the index file!\n" + name);
+      EXPECT_EQ(ReadFile(index), slots);
+      EXPECT_EQ(ReadFile(trees), original);
+    }
+
+  // No index yet: the output may not take its place, also through a link
+  // that does not lead to a file yet; the run builds no index either.
+  std::filesystem::remove(index);
+  std::filesystem::remove(dir.File("link.ind"));
+  std::filesystem::create_symlink(index, dir.File("link.ind"));
+  for (const std::string &name : {index, dir.Path() + "/sub/../trees.sdf.ind", dir.File("link.ind")}) {
+    SCOPED_TRACE(name);
+    PresetStatus();
+    EXPECT_EQ(RunMain({trees, name}), RUN_NO_OUTPUT);
+    EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Output file is the index file!\n" + name);
+    EXPECT_FALSE(std::filesystem::exists(index));
+  }
+  // An index name that leads to the output (a link left by an earlier
+  // run): the output is refused as the index and stays as it was, also in a
+  // run that would build the index.
+  const std::string kept = dir.File("kept.sdf");
+  WriteFile(kept, "kept");
+  std::filesystem::create_symlink(kept, index);
+  for (const char *first : {"1", "2"}) {
+    PresetStatus();
+    EXPECT_EQ(RunMain({trees, kept, first, "3", "0"}), RUN_NO_OUTPUT) << first;
+    EXPECT_EQ(ReadFile(kept), "kept") << first;
+  }
+  std::filesystem::remove(index);
+  // The index of another file is an output like any other.
+  EXPECT_EQ(RunMain({trees, dir.File("other.sdf.ind")}), 0);
+  EXPECT_EQ(Names(dir.File("other.sdf.ind")), kTreeNames);
+}
+
+// An index name that is a link to the input (symbolic or hard) is the input
+// itself: reading offsets from it, or building it anew, would empty the
+// input. The run is refused before anything is written or built.
+TEST_F(Driver, IndexThatIsTheInputIsRefused)
+{
+  const std::string original = ReadFile(trees), index = trees + ".ind";
+  for (bool hard : {false, true}) {
+    if (hard)
+      std::filesystem::create_hard_link(trees, index);
+    else
+      std::filesystem::create_symlink(trees, index);
+    for (bool list : {false, true}) {
+      SCOPED_TRACE(std::string(hard ? "hard link" : "symbolic link") + (list ? ", entry list" : ", range"));
+      std::unique_ptr<EntryList> entries(list ? new EntryList({2, 1}) : nullptr);
+      PresetStatus();
+      EXPECT_EQ(RunMain({trees, out, list ? "1" : "2", "2", "1"}), RUN_NO_INDEX);
+      EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Index file is the input file!\n" + index);
+      EXPECT_EQ(ReadFile(trees), original);
+      EXPECT_FALSE(std::filesystem::exists(out)) << "no output made";
+    }
+    // From entry 1 the index is not used: the run goes on as usual.
+    EXPECT_EQ(RunMain({trees, out}), 0);
+    EXPECT_EQ(ReadFile(trees), original);
+    std::filesystem::remove(out);
+    std::filesystem::remove(index);
+  }
+}
+
 TEST_F(Driver, WriteErrorStopsTheRunWithItsCode)
 {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";

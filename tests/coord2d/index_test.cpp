@@ -103,6 +103,32 @@ TEST(CreateIndex, Failures)
   EXPECT_EQ(CreateIndex(longName.c_str()), INDEX_NO_INDEX);
 }
 
+// An index name that is a link to the SD file itself (symbolic or hard) is
+// not written: creating the index would empty the SD file.
+TEST(CreateIndex, IndexThatIsTheSDFileIsNotWritten)
+{
+  ScratchDir dir;
+  std::string sd = dir.File("in.sdf");
+  const std::string text = ReadFile(DataPath("trees.sdf"));
+  WriteFile(sd, text);
+  for (bool hard : {false, true}) {
+    if (hard)
+      std::filesystem::create_hard_link(sd, sd + ".ind");
+    else
+      std::filesystem::create_symlink(sd, sd + ".ind");
+    EXPECT_EQ(CreateIndex(sd.c_str()), INDEX_NO_INDEX) << (hard ? "hard link" : "symbolic link");
+    EXPECT_EQ(ReadFile(sd), text);
+    EXPECT_TRUE(std::filesystem::exists(sd + ".ind")) << "the link stays";
+    std::filesystem::remove(sd + ".ind");
+  }
+  // A link to another file is written through, as any index name.
+  std::string other = dir.File("other.bin");
+  WriteFile(other, "old");
+  std::filesystem::create_symlink(other, sd + ".ind");
+  EXPECT_EQ(CreateIndex(sd.c_str()), 8);
+  EXPECT_EQ(ReadFile(other).size(), 32u);
+}
+
 TEST(ReadOneIndex, OffsetsOfEntries)
 {
   ScratchDir dir;

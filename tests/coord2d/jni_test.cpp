@@ -260,4 +260,10 @@ TEST(JNICreateIndex, CountsAndRefusals)
   EXPECT_EQ(Java_Veltrane_QIVO_IndexThread_JNICreateIndex(jvm.Env(), nullptr, jvm.Str(longName)), -2);
   EXPECT_EQ(Java_Veltrane_QIVO_IndexThread_JNICreateIndex(jvm.Env(), nullptr, jvm.Str(dir.Path())), -2)
       << "a folder is no SD file";
+  // An index name linked to the SD file is not written: the SD file stays whole.
+  const std::string text = ReadFile(in);
+  std::filesystem::remove(in + ".ind");
+  std::filesystem::create_symlink(in, in + ".ind");
+  EXPECT_EQ(Java_Veltrane_QIVO_IndexThread_JNICreateIndex(jvm.Env(), nullptr, jvm.Str(in)), -3);
+  EXPECT_EQ(ReadFile(in), text);
 }

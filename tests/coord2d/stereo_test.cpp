@@ -13,7 +13,7 @@
 #include <map>
 #include <set>
 
-#include "Stereo.h"
+#include "DrawnConfiguration.h"
 
 using namespace ormund_test;
 
@@ -400,14 +400,16 @@ TEST(Configuration, EitherDrawingsStayEither)
       if (run.in[k].title == name) return run.out.at((int)k + 1);
     throw std::runtime_error(name);
   };
-  // The wavy bond of butan-2-ol is kept, from its centre.
-  const Record &wavy = entry("butan-2-ol_wavy");
-  const Bond *b = wavy.BondOf(3, 5);
-  EXPECT_EQ(b->stereo, STEREO_EITHER);
-  EXPECT_EQ(b->a, 3);
+  // The wavy bond of butan-2-ol is kept, from its centre, and the centre
+  // gets no wedge beside it, whether drawn in 2D or given in 3D.
+  for (const char *name : {"butan-2-ol_wavy", "butan-2-ol_wavy_3D"}) {
+    const Bond *b = entry(name).BondOf(3, 5);
+    EXPECT_EQ(b->stereo, STEREO_EITHER) << name;
+    EXPECT_EQ(b->a, 3) << name;
+  }
   // A wedge that means nothing is not drawn again: propan-2-ol, and a
   // wedge whose narrow end is not at lactic acid's centre.
-  for (const char *name : {"propan-2-ol_wedged", "lactic_acid_backward_wedge", "butan-2-ol_wavy"})
+  for (const char *name : {"propan-2-ol_wedged", "lactic_acid_backward_wedge", "butan-2-ol_wavy", "butan-2-ol_wavy_3D"})
     for (const auto &bond : entry(name).bonds) EXPECT_TRUE(bond.stereo != 1 && bond.stereo != 6) << name;
 }
 

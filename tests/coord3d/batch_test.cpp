@@ -80,11 +80,12 @@ class BatchTest : public tavrel_test::TavrelTest {
  protected:
   // The console program in the current folder (the test's scratch folder);
   // its standard output and error are kept outside it.
-  ConsoleRun Console(const std::string &arguments, const std::string &folder = ".")
+  ConsoleRun Console(const std::string &arguments, const std::string &folder = ".", const std::string &answers = "")
   {
-    std::string out = capture_.File("stdout.txt"), err = capture_.File("stderr.txt");
+    std::string out = capture_.File("stdout.txt"), err = capture_.File("stderr.txt"), in = capture_.File("stdin.txt");
+    WriteFile(in, answers);
     std::string command = "cd '" + folder + "' && " + std::string(TAVREL_CONSOLE) + " " + arguments + " >'" + out +
-                          "' 2>'" + err + "' </dev/null";
+                          "' 2>'" + err + "' <'" + in + "'";
     int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
   }
@@ -232,6 +233,170 @@ TEST_F(BatchTest, AnOutputThatIsTheErrorFileIsRefused)
   fs::remove("Error.txt");
   EXPECT_EQ(jvm_.Call("in.sdf", "Error.txt", INPUT_MOLFILE, OUTPUT_V2000, 1), "Calculation of 3D coordinates terminated");
   EXPECT_EQ(Titles(ReadFile("Error.txt")), std::vector<std::string>{"ethanol"});
+}
+
+// An input or an option file that is the console run's message file,
+// "Error.txt" in the current folder, under any name: the first message
+// would empty it. The run is refused before anything is read or written,
+// the message goes to standard error only, and the file keeps its bytes.
+TEST_F(BatchTest, AnInputOrOptionFileThatIsTheErrorFileIsRefused)
+{
+  // Good entries and damaged ones, each of which gives a message.
+  const std::string damaged = "cut\n\n\n  1  0\n    0.0000\n$$$$\n";
+  std::string input;
+  for (int i = 1; i <= 40; i++) input += Alcohol("alcohol " + std::to_string(i), 1 + i % 3) + (i % 10 ? "" : damaged);
+  const std::string kInput = "Error in central control of Tavrel: Input file is the error file.";
+  const std::string kOption = "Error in central control of Tavrel: Option file is the error file.";
+  fs::create_symlink("Error.txt", "link.sdf");
+  fs::create_symlink("Error.txt", "link.opt");
+  struct Case {
+    std::string content;    // of Error.txt
+    std::string arguments;  // of the console program
+    std::string named;      // the file the message names
+    std::string message;
+  } cases[] = {
+      {input, "Error.txt out.sdf", "Error.txt", kInput},
+      {input, "./Error.txt out.sdf", "./Error.txt", kInput},
+      {input, "link.sdf out.sdf", "link.sdf", kInput},
+      {input, "hard.sdf out.sdf", "hard.sdf", kInput},
+      {input, "run.opt", "hard.sdf", kInput},
+      {"INPUT(MOLFILE)=in.sdf\nOUTPUT(V2000)=out.sdf\nEXECUTE\n", "Error.txt", "Error.txt", kOption},
+      {"INPUT(MOLFILE)=in.sdf\nOUTPUT(V2000)=out.sdf\nEXECUTE\n", "link.opt", "link.opt", kOption},
+      {"INPUT(MOLFILE)=in.sdf\nOUTPUT(V2000)=out.sdf\nEXECUTE\n", "hard.opt", "hard.opt", kOption},
+  };
+  WriteFile("in.sdf", input);
+  WriteFile("run.opt", "INPUT(MOLFILE)=hard.sdf\nOUTPUT(V2000)=out.sdf\nEXECUTE\n");
+  for (const Case &c : cases) {
+    for (const char *name : {"Error.txt", "hard.sdf", "hard.opt"}) fs::remove(name);
+    WriteFile("Error.txt", c.content);
+    fs::create_hard_link("Error.txt", "hard.sdf");
+    fs::create_hard_link("Error.txt", "hard.opt");
+    std::vector<std::string> before = Listing(".");
+    ConsoleRun run = Console(c.arguments);
+    EXPECT_EQ(run.status, 1) << c.arguments;
+    EXPECT_EQ(run.err, "'" + c.named + "': " + c.message + "\n") << c.arguments;
+    EXPECT_EQ(ReadFile("Error.txt"), c.content) << c.arguments;
+    EXPECT_EQ(Listing("."), before) << c.arguments;  // nothing written
+  }
+  // "Error.txt" that is itself a link to the input.
+  fs::remove("Error.txt");
+  fs::create_symlink("in.sdf", "Error.txt");
+  ConsoleRun linked = Console("in.sdf out.sdf");
+  EXPECT_EQ(linked.status, 1);
+  EXPECT_EQ(linked.err, "'in.sdf': " + kInput + "\n");
+  EXPECT_EQ(ReadFile("in.sdf"), input);
+  EXPECT_FALSE(fs::exists("out.sdf"));
+  fs::remove("Error.txt");
+
+  // A faulty option file that names it as the input: the message is not
+  // written into it either.
+  WriteFile("Error.txt", input);
+  WriteFile("run.opt", "INPUT(MOLFILE)=Error.txt\nLIMIT=0\nEXECUTE\n");
+  ConsoleRun run = Console("run.opt");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Error while reading option file: Syntax error occurred.\nCharacters read: 'LIMIT=0'\n");
+  EXPECT_EQ(ReadFile("Error.txt"), input);
+
+  // A dialogue: the message file of its first pass is refused as the input
+  // of the next, and keeps the first pass's message.
+  fs::remove("Error.txt");
+  run = Console("", ".", "missing.sdf\nout.sdf\nError.txt\nout.sdf\n");
+  const std::string first = ReadFile("Error.txt");
+  EXPECT_EQ(first, "Error while reading Molfile (mol->rid = ): Can't open Input File.\nLine: 0\n\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find(kInput), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists("out.sdf"));
+
+  // A copy is another file: it is read, its damaged entries reported.
+  WriteFile("copy.sdf", input);
+  fs::remove("Error.txt");
+  run = Console("copy.sdf out.sdf");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Titles(ReadFile("out.sdf")).size(), 40u);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 8);  // four messages of two lines
+  // The host writes no message file: the name is an input like any other.
+  WriteFile("Error.txt", input);
+  EXPECT_EQ(jvm_.Call("Error.txt", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 1),
+            "Error while reading Molfile (mol->rid = cut): Can't read atom information.\nLine: 5\n\n"
+            "Warning: multiple fragments (only one is displayed)");
+  EXPECT_EQ(Titles(ReadFile("out.sdf")).size(), 40u);
+  EXPECT_EQ(ReadFile("Error.txt"), input);
+}
+
+// A folder given as the input, for every input type read from a file, or as
+// the option file: refused as a folder and named, before anything is
+// written.
+TEST_F(BatchTest, AFolderIsRefusedAsAFolderAndNamed)
+{
+  fs::create_directory("folder.sdf");
+  const std::string kFolder = "Error in central control of Tavrel: Input file is a folder.";
+  ConsoleRun run = Console("folder.sdf out.sdf");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "'folder.sdf' (Is a directory): " + kFolder + "\n");
+  EXPECT_EQ(ReadFile("Error.txt"), kFolder + "\n");
+  EXPECT_FALSE(fs::exists("out.sdf"));
+  for (const char *type : {"MOLFILE", "CTX", "CTXHF", "ROSDAL", "VELDRAN", "BRCT"}) {
+    WriteFile("job.opt", std::string("INPUT(") + type + ")=./folder.sdf\nOUTPUT(V2000)=out.sdf\nEXECUTE\n");
+    run = Console("job.opt");
+    EXPECT_EQ(run.status, 1) << type;
+    EXPECT_EQ(run.err, "'./folder.sdf' (Is a directory): " + kFolder + "\n") << type;
+    EXPECT_FALSE(fs::exists("out.sdf")) << type;
+  }
+  run = Console("folder.sdf");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "'folder.sdf' (Is a directory): Error in central control of Tavrel: Can't open option file.\n");
+  EXPECT_EQ(jvm_.Call("folder.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 1), kFolder);
+  EXPECT_FALSE(fs::exists("out.sdf"));
+}
+
+// A V3000 record, as RDKit writes one, among V2000 records: it is reported
+// as what it is, with its entry, and the records after it are written.
+TEST_F(BatchTest, AV3000RecordIsReportedAndPassedOver)
+{
+  const std::string v3000 =
+      "ethanol V3000\n     RDKit          2D\n\n  0  0  0  0  0  0  0  0  0  0999 V3000\n"
+      "M  V30 BEGIN CTAB\nM  V30 COUNTS 3 2 0 0 0\nM  V30 BEGIN ATOM\n"
+      "M  V30 1 C -1.299038 -0.250000 0.000000 0\nM  V30 2 C 0.000000 0.500000 0.000000 0\n"
+      "M  V30 3 O 1.299038 -0.250000 0.000000 0\nM  V30 END ATOM\nM  V30 BEGIN BOND\nM  V30 1 1 1 2\n"
+      "M  V30 2 1 2 3\nM  V30 END BOND\nM  V30 END CTAB\nM  END\n>  <ID>  (1) \n2\n\n$$$$\n";
+  WriteFile("in.sdf", Alcohol("a", 2) + v3000 + Alcohol("c", 3));
+  ConsoleRun run = Console("in.sdf out.sdf");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Entry 2 (ethanol V3000): Error while reading Molfile (mol->rid = ethanol V3000): V3000 records "
+                     "are not read.\nLine: 4\n");
+  EXPECT_EQ(Titles(ReadFile("out.sdf")), (std::vector<std::string>{"a", "c"}));
+}
+
+// An entry keeps its title as written, an empty or blank one too, so an
+// untouched entry is written alike in a batch and alone; reports name such
+// an entry by its number.
+TEST_F(BatchTest, AnEntryKeepsItsTitleInABatchAsAlone)
+{
+  const std::vector<std::string> titles = {"", "   ", "\t", " ethanol "};
+  std::string batch;
+  for (size_t i = 0; i < titles.size(); i++) {
+    WriteFile("alone.sdf", Alcohol(titles[i], 2));
+    ConsoleRun run = Console("alone.sdf alone_out.sdf");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> alone = Titles(ReadFile("alone_out.sdf"));
+    EXPECT_EQ(alone, std::vector<std::string>{titles[i]});
+    batch += Alcohol(titles[i], 2);
+  }
+  WriteFile("in.sdf", batch);
+  ConsoleRun run = Console("in.sdf out.sdf");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Titles(ReadFile("out.sdf")), titles);
+
+  // A warned entry and a damaged one, both without a title.
+  std::string wedged = Molfile("  ", {{0, 0, "C"}, {0, 1, "F"}, {-0.87, -0.5, "Cl"}, {0.87, -0.5, "Br"}},
+                               {{1, 2, 1, 1}, {1, 3, 1}, {1, 4, 1}});
+  WriteFile("in.sdf", Alcohol("", 2) + wedged + "\n\n\n  1  0\n    0.0000\n$$$$\n");
+  run = Console("in.sdf out.sdf");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Entry 2: Warning: up/down at atom 1 added\n"
+            "Entry 3: Error while reading Molfile (mol->rid = Entry 3): Can't read atom information.\nLine: 5\n");
+  EXPECT_EQ(Titles(ReadFile("out.sdf")), (std::vector<std::string>{"", "  "}));
 }
 
 // A V2000 record as a test reads it: the counts line, the atom block's mass

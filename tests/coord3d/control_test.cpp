@@ -276,7 +276,7 @@ TEST_F(MainTest, ConsoleProgram)
   EXPECT_EQ(status, 1);
 
   std::string out = Console("", "in.sdf\ninteractive.sdf\nin.sdf\n\nmissing.sdf\nx.sdf\nq\n", status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1);  // the missing input was reported
   for (const char *expected :
        {"Enter the name of the input file ('q' to quit)\nDefault is: Demo_2D.sdf   > ",
         "Enter the name of the output file (overwrites)\nDefault is: Demo_3D.sdf   > ", "\nCalculating\n",
@@ -287,11 +287,45 @@ TEST_F(MainTest, ConsoleProgram)
   EXPECT_TRUE(std::filesystem::exists("Demo_3D.sdf"));  // the default output name of the second pass
   EXPECT_NE(ErrorFile().find("Can't open Input File."), std::string::npos);
 
-  Console("", "", status);  // standard input ends at the first prompt: no hang
-  EXPECT_EQ(status, 1);
   Console("", " \n", status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(ErrorFile(), "Error in central control of Tavrel: Input file not defined by user.\n");
+}
+
+// The exit code of a dialogue says whether an error was reported in any of
+// its passes; standard input that ends at the prompt for the next input
+// closes it as 'q' does (without hanging).
+TEST_F(MainTest, DialogueExitCodeSaysWhetherAnErrorWasReported)
+{
+  tavrel_test::WriteFile("in.sdf", Atom("HCl", "Cl"));
+  tavrel_test::WriteFile("bad.sdf", Atom("HCl", "Cl") + "cut\n\n\n  1  0\n    0.0000\n$$$$\n");
+  // A wedged centre whose hydrogen is not drawn: a warning only.
+  tavrel_test::WriteFile("warned.sdf", Molfile("bromochlorofluoromethane",
+                                               {{0, 0, "C"}, {0, 1, "F"}, {-0.87, -0.5, "Cl"}, {0.87, -0.5, "Br"}},
+                                               {{1, 2, 1, 1}, {1, 3, 1}, {1, 4, 1}}));
+  struct Session {
+    std::string answers;
+    int status;
+  } sessions[] = {
+      {"", 0},
+      {"q\n", 0},
+      {"in.sdf\nout.sdf\n", 0},
+      {"in.sdf\nout.sdf\nq\n", 0},
+      {"warned.sdf\nout.sdf\n", 0},
+      {"missing.sdf\nout.sdf\nq\n", 1},
+      {"missing.sdf\nout.sdf\n", 1},
+      {"missing.sdf\nout.sdf\nin.sdf\nout.sdf\nq\n", 1},
+      {"bad.sdf\nout.sdf\nq\n", 1},
+      {"in.sdf\n", 1},  // no output name: the job asked for was not run
+      {" \n", 1},
+  };
+  for (const Session &s : sessions) {
+    std::filesystem::remove("Error.txt");
+    int status;
+    std::string out = Console("", s.answers, status);
+    EXPECT_EQ(status, s.status) << s.answers << "\n---\n" << out;
+    EXPECT_EQ(std::filesystem::exists("Error.txt"), s.status != 0 || s.answers.find("warned") == 0) << s.answers;
+  }
 }
 
 }  // namespace

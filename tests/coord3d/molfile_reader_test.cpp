@@ -61,8 +61,9 @@ TEST_F(ReaderTest, ReadsEveryEntryThenEndsWithoutMessage)
 }
 
 // The data items after "M  END" belong to their entry: each item's header,
-// value lines and closing blank line are kept as read; empty lines and
-// other lines between items are not.
+// value lines and closing empty line are kept as read; empty lines and
+// other lines between items are not. Only an empty line ends a value: a
+// line of blanks or a tab is part of it.
 TEST_F(ReaderTest, DataItemsAreKeptWithTheirEntry)
 {
   const std::string longValue(5000, 'v');
@@ -78,6 +79,10 @@ TEST_F(ReaderTest, DataItemsAreKeptWithTheirEntry)
        "> 25 <LINES>\nfirst\n  second\n" + longValue + "\n\n> <LAST>\nno blank line\n\n"},
       {"> <EMPTY>\n\n$$$$\n", "> <EMPTY>\n\n"},
       {"> <VALUE>\nM  END\n\n$$$$\n", "> <VALUE>\nM  END\n\n"},
+      {"> <NOTE>\nline one\n   \nline three\n\t\n \t \nline six\n\n> <B>\nx\n\n$$$$\n",
+       "> <NOTE>\nline one\n   \nline three\n\t\n \t \nline six\n\n> <B>\nx\n\n"},
+      {"> <NOTE>\n  \n\n$$$$\n", "> <NOTE>\n  \n\n"},
+      {"> <NOTE>\nwindows\r\n  \r\nend\r\n\r\n$$$$\r\n", "> <NOTE>\nwindows\n  \nend\n\n"},
   };
   for (const Case &k : cases) {
     Input(Ethanol("first", k.tail) + Ethanol("second"));
@@ -206,10 +211,13 @@ TEST_F(ReaderTest, SelectionByPositionAndIdent)
 
 TEST_F(ReaderTest, NamesAndComments)
 {
-  // A title is kept as written, up to the 80 characters of a header line.
+  // A title is kept as written, up to the 80 characters of a header line,
+  // an empty or blank one too, whatever the entry's place in the input.
   std::string longName(100, 'n');
-  Input(Ethanol("a") + Ethanol("   ") + Ethanol(" my  mol 1 ") + Ethanol(longName));
-  EXPECT_EQ(Names(), std::vector<std::string>({"a", "Entry 2", " my  mol 1 ", std::string(80, 'n')}));
+  Input(Ethanol("a") + Ethanol("   ") + Ethanol(" my  mol 1 ") + Ethanol(longName) + Ethanol("") + Ethanol("\t"));
+  EXPECT_EQ(Names(), std::vector<std::string>({"a", "   ", " my  mol 1 ", std::string(80, 'n'), "", "\t"}));
+  Input(Ethanol("   "));
+  EXPECT_EQ(Names(), std::vector<std::string>({"   "}));
   // IDENT, written without blanks in an option line, finds it.
   Input(Ethanol("a") + Ethanol("erythronolide B") + Ethanol("c"), "erythronolideB");
   EXPECT_EQ(Names(), std::vector<std::string>({"erythronolide B"}));
@@ -394,6 +402,9 @@ TEST_F(ReaderTest, EveryReaderMessage)
       {Molfile("m", two, {}, "M  ISO  1   1 x13\n"), "Can't read isotope information.\nLine: 7\n"},
       {Molfile("m", two, {}, "M  ISO  1   3  13\n"), "natom/nbond inconsistency.\nLine: 7\n"},
       {withAtoms(c + "    0.0000    0.0000    0.0000 H  -1  0  0\n"), "Unknown type of atom  or bond.\nLine: 6\n"},
+      {header + "  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\nM  V30 COUNTS 1 0 0 0 0\nM  END\n$$$$\n",
+       "V3000 records are not read.\nLine: 4\n"},
+      {header + "  0  0  0     0  0            999 V3000  \r\n", "V3000 records are not read.\nLine: 4\n"},
   };
   for (const Case &k : cases) {
     Input(k.text);
@@ -426,6 +437,14 @@ TEST_F(ReaderTest, OpenAndAllocationFailures)
   SetAllocationFailure(3);  // three atoms, then the first half-edge
   EXPECT_EQ(Next(), 1);
   EXPECT_EQ(Message(), "Error while reading Molfile (mol->rid = a): Error during allocation of BOND.\nLine: 8\n");
+
+  // A file that cannot be read on (here a folder, which opens but has no
+  // lines) is no normal end of the input.
+  std::filesystem::create_directory("folder.sdf");
+  ASSERT_EQ(opset(options, "folder.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_MOLFILE, 1, 0, 1), 0);
+  EXPECT_EQ(Next(), 1);
+  EXPECT_EQ(Message(), "Error while reading Molfile (mol->rid = ): I/O error occurred.\nLine: 1\n");
+  EXPECT_EQ(inpFPtr, nullptr);
 
   Input("");
   options.inType = INPUT_MDLCLIP;  // nothing fills the memory text

@@ -125,8 +125,8 @@ TEST_F(OptionsTest, FaultyLinesGiveTheirMessage)
       {"INPUT(SMILES)=x", "Unknown keyword."},
       {"OUTPUT(PDB)=x", "Unknown keyword."},
       {"LOCATION(VIEWER)=x", "Unknown keyword."},
-      {"OUTPUT(V2000)=" + path128, "Name too long (max. 128 characters)."},
-      {"IDENT=" + ident81, "Name too long (max. 128 characters)."},
+      {"OUTPUT(V2000)=" + path128, "Name too long (max. 127 characters)."},
+      {"IDENT=" + ident81, "Name too long (max. 80 characters)."},
       {"IDENTbenzene", "Syntax error occurred."},
       {"TORSION(1,2,3)=60BIS120", "Syntax error occurred."},
       {"TORSION(1,2,3,4)=60", "Syntax error occurred."},
@@ -150,6 +150,48 @@ TEST_F(OptionsTest, FaultyLinesGiveTheirMessage)
   EXPECT_EQ(options.limit, 2147483640);
   EXPECT_EQ(Read("CONTACT=0\nEXECUTE\n"), 0);
   EXPECT_DOUBLE_EQ(options.contact, 0.0);
+}
+
+// Every name's message states its real limit: a name of that many
+// characters is taken whole, one more is refused with the message.
+TEST_F(OptionsTest, NameLimitsAreTheOnesTheMessagesState)
+{
+  struct Case {
+    std::string keyword;  // the line up to the name
+    const char *field;    // where the name is kept
+  } cases[] = {
+      {"INPUT(MOLFILE)=", options.input},
+      {"OUTPUT(V2000)=", options.output},
+      {"LOCATION(RASMOL)=", options.location},
+      {"IDENT=", options.ident},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(Read(c.keyword + std::string(200, 'n') + "\nEXECUTE\n"), 1) << c.keyword;
+    std::string message = Message();
+    size_t at = message.find("(max. ");
+    ASSERT_NE(at, std::string::npos) << message;
+    const size_t limit = std::stoul(message.substr(at + 6));
+    for (size_t length : {limit - 1, limit, limit + 1, limit + 2}) {
+      const std::string name(length, 'n');
+      const std::string line = c.keyword + name;
+      if (length <= limit) {
+        EXPECT_EQ(Read(line + "\nEXECUTE\n"), 0) << c.keyword << length << Message();
+        EXPECT_EQ(c.field, name) << c.keyword << length;
+      } else {
+        EXPECT_EQ(Read(line + "\nEXECUTE\n"), 1) << c.keyword << length;
+        EXPECT_EQ(Message(), message.substr(0, message.find("\nCharacters read: '") + 19) + line + "'\n");
+      }
+    }
+  }
+  // The paths the console or the host hands over.
+  ServerMode("");
+  EXPECT_EQ(opset(options, std::string(129, 'p').c_str(), "o", 4, 3, 0, 0, 1), 1);
+  std::string message = Message();
+  const size_t limit = std::stoul(message.substr(message.find("(max. ") + 6));
+  EXPECT_EQ(opset(options, std::string(limit, 'p').c_str(), std::string(limit, 'o').c_str(), 4, 3, 0, 0, 1), 0);
+  EXPECT_EQ(std::string(options.input), std::string(limit, 'p'));
+  EXPECT_EQ(std::string(options.output), std::string(limit, 'o'));
+  EXPECT_EQ(opset(options, "i", std::string(limit + 1, 'o').c_str(), 4, 3, 0, 0, 1), 1);
 }
 
 TEST_F(OptionsTest, NineteenRestrictionsOfEachKindAreAccepted)

@@ -110,9 +110,10 @@ TEST_F(RealFilesTest, GeneratorAndTwoDimensionalLibraryOutput)
     EXPECT_EQ(std::string(reporter.status), "") << file;
     ASSERT_EQ(entries.size(), 9u) << file;
     for (size_t i = 0; i < entries.size(); i++) {
-      // Generator records carry no name and get the reader's "Entry n"; the 2D
-      // library names them "Entry n" itself.
-      EXPECT_EQ(entries[i].name, "Entry " + std::to_string(i + 1)) << file;
+      // Generator records carry no name, and keep none; the 2D library names
+      // them "Entry n" itself.
+      const bool named = std::string(file).rfind("ormund", 0) == 0;
+      EXPECT_EQ(entries[i].name, named ? "Entry " + std::to_string(i + 1) : "") << file;
       EXPECT_EQ(entries[i].fragments, 1) << file;
     }
   }

@@ -1,10 +1,14 @@
 #!/bin/sh
 # Runs the by-hand lines of the NMR pipeline in README.md exactly as they are
-# written, from the repository, in a POSIX shell: every line must work, and
-# both rankings must put the true compound (entry 43, ethyl acetate) first.
-# Usage: readme_nmr_block.sh <repository>
+# written, in a POSIX shell: every line must work, and both rankings must put
+# the true compound (entry 43, ethyl acetate) first. They run in a scratch
+# copy of the repository's layout (examples/, nmr/ and the build's programs
+# linked in), so that the build/demo-nmr/ they write is the scratch one and
+# the user's stays as it was.
+# Usage: readme_nmr_block.sh <repository> <build folder>
 set -e
-repo=$1
+repo=$(cd "$1" && pwd)
+build=$(cd "$2" && pwd)
 block=$(awk '/By hand, from the repository/ { found = 1 }
              found && /^```sh$/ { inside = 1; next }
              inside && /^```$/ { exit }
@@ -13,7 +17,14 @@ if [ -z "$block" ]; then
     echo "README.md has no by-hand NMR block"
     exit 1
 fi
-cd "$repo"
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/readme_nmr.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/build"
+ln -s "$repo/examples" "$scratch/examples"
+ln -s "$repo/nmr" "$scratch/nmr"
+ln -s "$build/generator" "$scratch/build/generator"
+ln -s "$build/nmr" "$scratch/build/nmr"
+cd "$scratch"
 status=0
 out=$(printf '%s\n' "$block" | sh -e 2>&1) || status=$?
 printf '%s\n' "$out"

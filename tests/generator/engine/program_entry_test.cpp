@@ -64,7 +64,7 @@ TEST(ProgramEntryTest, HelpPrintsUsageAndTouchesNoFile) {
         RunResult r = RunProgram(dir, args);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.output.rfind("Usage: quorvane4 [data-file] [output.sd]\n", 0), 0u) << r.output;
-        EXPECT_NE(r.output.find("README.md, section \"The generator\""), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("The data file and its data types: generator/README.md."), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("cannot be opened"), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("Enter data file name"), std::string::npos) << r.output;
     }
@@ -205,9 +205,10 @@ TEST(ProgramEntryTest, SetUpFailureAfterReadingFragmentsReleasesAndFails) {
 
 namespace {
 
-// The README shows the example data file and its totals: they must agree with
-// examples/demo.dat and with what a run of it prints.
+// The generator's README shows the example data file and its totals: they
+// must agree with examples/demo.dat and with what a run of it prints.
 const std::string kRoot = QV_TEST_DATA "/../../";
+const std::string kGeneratorReadme = kRoot + "generator/README.md";
 
 // Runs examples/<name>.dat with its fragments file <name>_frag.mol in a
 // scratch folder <dir> into <output>; the totals line it prints, empty
@@ -223,9 +224,24 @@ std::string RunExample(const std::string& name, const std::string& dir, const st
     return r.output.substr(totals, r.output.find('\n', totals) - totals);
 }
 
+// An example a README shows whole: examples/<name>.dat and its fragments
+// file stand in the README as they are, and the totals line of a run in dir
+// stands there as a block of its own. Returns that line.
+std::string RunShownExample(const std::string& name, const std::string& readme, const std::string& dir,
+                            const std::string& output) {
+    std::string data = testfiles::ReadFile(kRoot + "examples/" + name + ".dat");
+    std::string fragments = testfiles::ReadFile(kRoot + "examples/" + name + "_frag.mol");
+    EXPECT_FALSE(data.empty()) << name;
+    EXPECT_NE(readme.find("```\n" + data + "```\n"), std::string::npos) << data;
+    EXPECT_NE(readme.find("```\n" + fragments + "```\n"), std::string::npos) << fragments;
+    std::string line = RunExample(name, dir, output);
+    EXPECT_NE(readme.find("```\n" + line + "\n```\n"), std::string::npos) << line;
+    return line;
+}
+
 TEST(ProgramEntryTest, ReadmeExampleIsTheDemo) {
     std::string demo = testfiles::ReadFile(kRoot + "examples/demo.dat");
-    std::string readme = testfiles::ReadFile(kRoot + "README.md");
+    std::string readme = testfiles::ReadFile(kGeneratorReadme);
     ASSERT_FALSE(demo.empty());
     EXPECT_NE(readme.find("```\n" + demo + "```\n"), std::string::npos) << demo;
     testfiles::ScratchFolder scratch("entry_demo");
@@ -256,24 +272,17 @@ bool HasOH(const reference::Molecule& m) {
     return false;
 }
 
-// The README's hydrogen count example: examples/ester.dat and its fragments
-// file stand in the README as they are, the run gives the totals the README
-// shows, and every record is an ester (no oxygen with a hydrogen), each a
+// The generator README's hydrogen count example: examples/ester.dat and its
+// fragments file stand in that README as they are, the run gives the totals
+// it shows, and every record is an ester (no oxygen with a hydrogen), each a
 // different constitution. Without its Atom line the run gives the esters and
 // the acids the README counts.
 TEST(ProgramEntryTest, ReadmeEsterExample) {
     std::string data = testfiles::ReadFile(kRoot + "examples/ester.dat");
-    std::string fragments = testfiles::ReadFile(kRoot + "examples/ester_frag.mol");
-    std::string readme = testfiles::ReadFile(kRoot + "README.md");
-    ASSERT_FALSE(data.empty());
-    EXPECT_NE(readme.find("```\n" + data + "```\n"), std::string::npos) << data;
-    EXPECT_NE(readme.find("```\n" + fragments + "```\n"), std::string::npos) << fragments;
-
+    std::string readme = testfiles::ReadFile(kGeneratorReadme);
     testfiles::ScratchFolder scratch("entry_ester");
     const std::string dir = scratch.Path();
-    std::string line = RunExample("ester", dir, "esters.sd");
-    ASSERT_FALSE(line.empty());
-    EXPECT_NE(readme.find("```\n" + line + "\n```\n"), std::string::npos) << line;
+    ASSERT_FALSE(RunShownExample("ester", readme, dir, "esters.sd").empty());
     std::vector<reference::Molecule> esters = reference::ReadSD(dir + "/esters.sd");
     std::set<std::string> forms;
     for (const auto& m : esters) {
@@ -296,6 +305,29 @@ TEST(ProgramEntryTest, ReadmeEsterExample) {
     std::string prose = readme;  // the claim may wrap onto a second line
     std::replace(prose.begin(), prose.end(), '\n', ' ');
     EXPECT_NE(prose.find(claim), std::string::npos) << claim;
+}
+
+}  // namespace
+
+namespace {
+
+// The first example of the top-level README: C6H6 with a fragments file of
+// its six carbons. Both files stand in the README as they are, the run gives
+// the totals the README shows, and it writes every structure of the formula
+// exactly once, as a brute-force enumeration of all bond patterns on six
+// carbons and six hydrogens finds them.
+TEST(ProgramEntryTest, ReadmeFirstExampleIsEveryC6H6Once) {
+    testfiles::ScratchFolder scratch("entry_c6h6");
+    const std::string dir = scratch.Path();
+    std::string line = RunShownExample("c6h6", testfiles::ReadFile(kRoot + "README.md"), dir, "c6h6.sd");
+    ASSERT_FALSE(line.empty());
+
+    std::set<std::string> written;
+    for (const auto& m : reference::ReadSD(dir + "/c6h6.sd"))
+        EXPECT_TRUE(written.insert(reference::CanonicalForm(m)).second) << "written twice";
+    std::set<std::string> expected = reference::Enumerate(std::vector<std::string>(6, "C"), 6);
+    EXPECT_EQ(written, expected);
+    EXPECT_NE(line.find("Number of structures: " + std::to_string(expected.size()) + ","), std::string::npos) << line;
 }
 
 }  // namespace

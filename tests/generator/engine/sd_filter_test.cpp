@@ -206,17 +206,71 @@ TEST(SDFilterTest, RefusalsAndFileErrors) {
     std::filesystem::remove_all(dir);
 }
 
+// An empty input (no byte, or blank lines only) is no error: nothing is
+// read, and the default output is made empty.
 TEST(SDFilterTest, DefaultOutputAndEmptyInput) {
     std::string dir = TempDir("default");
-    std::ofstream(dir + "/in.sd") << "no records here\n";
     // No output on the command line nor in the data file.
     std::ofstream(dir + "/run.dat") << "Editor input structures: in.sd\n";
-    std::string out = RunQuorvane(dir, "run.dat");
-    EXPECT_NE(out.find("0 structures read."), std::string::npos) << out;
-    EXPECT_NE(out.find("Editor has passed 0 out of 0 structures."), std::string::npos) << out;
-    EXPECT_EQ(out.find("Saving.."), std::string::npos);
-    EXPECT_TRUE(std::filesystem::exists(dir + "/edit_out.sd"));
-    EXPECT_EQ(std::filesystem::file_size(dir + "/edit_out.sd"), 0u);
+    for (const char* input : {"", "\n  \n\n"}) {
+        std::ofstream(dir + "/in.sd") << input;
+        std::ofstream(dir + "/edit_out.sd") << "earlier\n";
+        int code = -1;
+        std::string out = RunQuorvane(dir, "run.dat", &code);
+        EXPECT_EQ(code, 0) << out;
+        EXPECT_NE(out.find("0 structures read."), std::string::npos) << out;
+        EXPECT_NE(out.find("Editor has passed 0 out of 0 structures."), std::string::npos) << out;
+        EXPECT_EQ(out.find("Saving.."), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(dir + "/edit_out.sd"));
+        EXPECT_EQ(std::filesystem::file_size(dir + "/edit_out.sd"), 0u);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// An input that holds text but no SD record (a SMILES list, binary junk,
+// records that never end their table, a folder) is refused with a message
+// that names it and exit code 1, and the output keeps the records of an
+// earlier run byte for byte. A good input then replaces them.
+TEST(SDFilterTest, InputWithoutAnySDRecordIsRefusedAndTheOutputKept) {
+    std::string dir = TempDir("nosd");
+    std::string junk;
+    for (int round = 0; round < 4; ++round)
+        for (int c = 0; c < 256; ++c) junk.push_back(static_cast<char>(c));
+    std::string propane = HeavyAtomMolfile({"C", "C", "C"}, {{0, 1, 1}, {1, 2, 1}});
+    std::string noEnd = propane.substr(0, propane.find("M  END"));
+    std::filesystem::create_directories(dir + "/folder.sd");
+    const struct {
+        const char* name;
+        std::string content;  // written unless the name is a folder
+        const char* message;
+    } cases[] = {
+        {"drugs.smi", "CC(=O)Oc1ccccc1C(=O)O aspirin\nCC(C)Cc1ccc(cc1)C(C)C(=O)O ibuprofen\n",
+         "**Error** No SD record in input sd-file 'drugs.smi'"},
+        {"junk.bin", junk, "**Error** No SD record in input sd-file 'junk.bin'"},
+        {"cut.sd", noEnd + "$$$$\n" + noEnd + "$$$$\n", "**Error** No SD record in input sd-file 'cut.sd'"},
+        {"folder.sd", "", "**Error** Bad input sd-file name 'folder.sd'"},
+    };
+    const std::string earlier = propane + ">  <ID>\nearlier run\n\n$$$$\n";
+    std::ofstream(dir + "/kept.sd", std::ios::binary) << earlier;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!std::filesystem::is_directory(dir + "/" + c.name))
+            std::ofstream(dir + "/" + c.name, std::ios::binary) << c.content;
+        std::ofstream(dir + "/filter.dat") << "Editor input structures: " << c.name << "\n";
+        int code = -1;
+        std::string out = RunQuorvane(dir, "filter.dat kept.sd", &code);
+        EXPECT_EQ(code, 1) << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(out.find("structures read"), std::string::npos) << out;
+        EXPECT_EQ(testfiles::ReadFile(dir + "/kept.sd"), earlier);
+    }
+    std::ofstream(dir + "/good.sd") << kToolkitRecords;
+    std::ofstream(dir + "/filter.dat") << "Editor input structures: good.sd\n";
+    int code = -1;
+    std::string out = RunQuorvane(dir, "filter.dat kept.sd", &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("3 records written to 'kept.sd'."), std::string::npos) << out;
+    EXPECT_EQ(reference::ReadSD(dir + "/kept.sd").size(), 3u);
     std::filesystem::remove_all(dir);
 }
 

@@ -4,7 +4,8 @@
 - stereo_2d.sdf: every structure drawn in 2D as a drawing program writes it
   (RDKit's depiction, V2000, heavy atoms only unless the line notation
   names a hydrogen, each tetrahedral centre with one wedge or hash, double
-  bonds drawn in their configuration);
+  bonds drawn in their configuration, mirrored by hand where RDKit's
+  depiction draws the other one);
 - stereo_3d.sdf: the same structures at their lowest MMFF94 energy among
   20 ETKDG embeddings, heavy atoms in the order of the drawing, without any
   wedge: the configuration is in the coordinates only;
@@ -14,7 +15,8 @@
   seem to: a crossed double bond (stereo field 3), a double bond drawn
   straight, wavy bonds at a centre and at a double bond, a wedge on an atom
   that is no centre, a centre with a wedge and a hash, a wedge whose narrow
-  end is not at the centre; (E)-cyclooctene, drawn by hand;
+  end is not at the centre; (E)-cyclooctene, drawn by hand; a 3D record
+  with a wavy bond at a centre;
 - stereo_reference.txt: what RDKit reads of every entry of these files and
   of the macrocycle and ring panels (tests/data/macrocycles,
   tests/data/coord3d/rings): one line per entry with the file, the entry
@@ -46,8 +48,58 @@ def structures():
 def drawing(name, mol):
     rdDepictor.SetPreferCoordGen(True)
     rdDepictor.Compute2DCoords(mol)
+    redraw_double_bonds(mol)
     mol.SetProp("_Name", name)
     return Chem.MolToMolBlock(mol, kekulize=True)
+
+
+def reached(mol, start, stop):
+    """The atoms reached from start without going to stop directly."""
+    seen, todo = {start}, [start]
+    while todo:
+        u = todo.pop()
+        for n in mol.GetAtomWithIdx(u).GetNeighbors():
+            k = n.GetIdx()
+            if k not in seen and not (u == start and k == stop):
+                seen.add(k)
+                todo.append(k)
+    return seen
+
+
+def redraw_double_bonds(mol):
+    """RDKit's depiction draws some double bonds in the other configuration
+    (an exocyclic one on a ring whose two branches differ only by the
+    configurations of their centres, as in cis-3,5-dimethylcyclohexylidene
+    compounds): the smaller side of such a bond is mirrored about it, as
+    one would redraw it by hand."""
+    conf = mol.GetConformer()
+    for bond in mol.GetBonds():
+        if bond.GetStereo() not in (Chem.BondStereo.STEREOE, Chem.BondStereo.STEREOZ,
+                                    Chem.BondStereo.STEREOCIS, Chem.BondStereo.STEREOTRANS):
+            continue
+        a, b = bond.GetBeginAtomIdx(), bond.GetEndAtomIdx()
+        sa, sb = bond.GetStereoAtoms()
+        pa, pb = conf.GetAtomPosition(a), conf.GetAtomPosition(b)
+
+        def side(k):
+            p = conf.GetAtomPosition(k)
+            return (pb.x - pa.x) * (p.y - pa.y) - (pb.y - pa.y) * (p.x - pa.x)
+
+        trans = bond.GetStereo() in (Chem.BondStereo.STEREOE, Chem.BondStereo.STEREOTRANS)
+        if (side(sa) * side(sb) < 0) == trans:
+            continue
+        # The atoms on each side of the bond (a ring bond has no sides).
+        sides = [reached(mol, b, a), reached(mol, a, b)]
+        if sides[0] & sides[1]:
+            continue
+        smaller = min(sides, key=len)
+        ux, uy = pb.x - pa.x, pb.y - pa.y
+        length2 = ux * ux + uy * uy
+        for k in smaller:
+            p = conf.GetAtomPosition(k)
+            vx, vy = p.x - pa.x, p.y - pa.y
+            along = (vx * ux + vy * uy) / length2
+            conf.SetAtomPosition(k, (pa.x + 2 * along * ux - vx, pa.y + 2 * along * uy - vy, 0.0))
 
 
 def without_wedges(block):
@@ -152,6 +204,10 @@ def odd_records():
     # A wedge whose wide end is at the centre: it says nothing about it.
     block = without_wedges(drawn("lactic_acid_backward_wedge", "C[C@H](O)C(=O)O"))
     out.append(set_bond(block, 1, 2, 1, begin=1))
+    # A wavy bond at a centre of a 3D record: the centre is open here too,
+    # though the coordinates would give it a configuration.
+    block = geometry("butan-2-ol_wavy_3D", Chem.MolFromSmiles("CC[C@H](C)O"))
+    out.append(set_bond(block, 3, 5, 4, begin=3))
     return out
 
 

@@ -1,6 +1,6 @@
 /* Text routines shared by the 2D and the 3D library: path separators, one
-   console answer, one line cut at its line end. Each library compiles this
-   file into itself with hidden visibility, so the two share no symbol. */
+   console answer, one line cut at its line end. Each library links this
+   file's static library with hidden visibility, so the two share no symbol. */
 #include "TextRoutines.h"
 
 #include <stdio.h>

@@ -6,7 +6,6 @@
 #include <math.h>
 #include <string.h>
 
-#include "Coordinates.h"
 #include "RingLayout.h"
 
 #define PLACED_X (-99999.0)
@@ -28,6 +27,25 @@ typedef struct Drawing {
 } Drawing;
 
 static bool Placed(const CTBlk *ct, int32_t atom) { return ct->x[atom] >= PLACED_X; }
+
+/* -------------------------------------------------------------- crowding */
+
+/* Crowding of the flagged atoms: weighted inverse squared distances of
+   every pair of them. */
+double smen(const double *x, const double *y, int32_t n, const int32_t *flags,
+            const double *weights)
+{
+  double e = 0.0;
+  for (int32_t i = 1; i <= n; i++) {
+    if (flags[i] == 0) continue;
+    for (int32_t j = i + 1; j <= n; j++) {
+      if (flags[j] == 0) continue;
+      double d2 = (x[i] - x[j]) * (x[i] - x[j]) + (y[i] - y[j]) * (y[i] - y[j]);
+      e += weights[i] * weights[j] / (d2 > 0.0001 ? d2 : 0.0001);
+    }
+  }
+  return e;
+}
 
 /* ------------------------------------------------------- polygon helpers */
 

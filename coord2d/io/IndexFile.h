@@ -17,6 +17,10 @@ enum {
 };
 
 int32_t CreateIndex(const char *sdName);
+
+/* True when path names the file that fp has open, under any name (another
+   relative path, a symbolic or a hard link). */
+bool NamesOpenFile(const char *path, FILE *fp);
 int64_t ReadOneIndex(FILE *indFile, int32_t entry);
 
 /* A cheap test that an offset read from the index still fits its SD file

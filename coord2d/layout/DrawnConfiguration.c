@@ -9,7 +9,7 @@
    stereogenic double bonds are written as "either". */
 #include <stdlib.h>
 
-#include "Stereo.h"
+#include "DrawnConfiguration.h"
 
 /* Takes off every wedge and hash, and marks every stereogenic double bond
    "either". */

@@ -5,6 +5,7 @@
 
 #include <ctype.h>
 #include <errno.h>
+#include <limits.h>
 #include <locale.h>
 #include <stdbool.h>
 #include <stdio.h>
@@ -13,10 +14,11 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "Coordinates.h"
+#include "DrawnConfiguration.h"
 #include "IndexFile.h"
-#include "Stereo.h"
 #include "TextFile.h"
 
 /* ------------------------------------------------------------- messages */
@@ -188,13 +190,55 @@ static bool CopyName(char *dest, const char *src)
   return true;
 }
 
-/* True when path names the file that fp has open, under any name (another
-   relative path, a symbolic or a hard link). */
-static bool IsOpenFile(const char *path, FILE *fp)
+/* Where opening path for writing puts the file: the symbolic links of its
+   last part followed (also one that leads to no file yet), in its folder
+   as resolved. False when that folder does not exist. */
+static bool WritePlace(const char *path, char *place, size_t size)
 {
-  struct stat named, open;
-  return fp != NULL && stat(path, &named) == 0 && fstat(fileno(fp), &open) == 0 &&
-         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+  char cur[PATH_MAX], target[PATH_MAX];
+  if (strlen(path) >= sizeof cur) return false;
+  strcpy(cur, path);
+  for (int hops = 0; hops < 40; hops++) {
+    ssize_t n = readlink(cur, target, sizeof target - 1);
+    if (n < 0) break;
+    target[n] = '\0';
+    /* A relative link leads from the link's own folder. */
+    char *slash = strrchr(cur, '/');
+    size_t keep = target[0] == '/' || slash == NULL ? 0 : (size_t)(slash - cur) + 1;
+    if (keep + (size_t)n >= sizeof cur) return false;
+    memcpy(cur + keep, target, (size_t)n + 1);
+  }
+  char *slash = strrchr(cur, '/');
+  const char *base = slash != NULL ? slash + 1 : cur;
+  char folder[PATH_MAX];
+  if (slash == NULL)
+    strcpy(folder, ".");
+  else if (slash == cur)
+    strcpy(folder, "/");
+  else
+    snprintf(folder, sizeof folder, "%.*s", (int)(slash - cur), cur);
+  char real[PATH_MAX];
+  if (realpath(folder, real) == NULL) return false;
+  int len = snprintf(place, size, "%s/%s", real, base);
+  return len >= 0 && (size_t)len < size;
+}
+
+/* True when two names lead to one file, or, where neither file exists yet,
+   writing either would make the same one. */
+static bool SamePlace(const char *a, const char *b)
+{
+  struct stat sa, sb;
+  bool hasA = stat(a, &sa) == 0, hasB = stat(b, &sb) == 0;
+  if (hasA || hasB) return hasA && hasB && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  char pa[PATH_MAX], pb[PATH_MAX];
+  return WritePlace(a, pa, sizeof pa) && WritePlace(b, pb, sizeof pb) && strcmp(pa, pb) == 0;
+}
+
+/* The index's name, from the input's: false when it does not fit. */
+static bool FormIndexName(Run *r)
+{
+  int len = snprintf(r->indName, sizeof r->indName, "%s.ind", r->inName);
+  return len >= 0 && (size_t)len < sizeof r->indName;
 }
 
 /* ------------------------------------------------------------ arguments */
@@ -404,8 +448,14 @@ static int64_t LastListPosition(const Run *r) { return r->last < gIndNum ? r->la
 static int OpenIndex(Run *r)
 {
   if (r->first <= 1 && gIndArr == NULL) return 0;
-  int len = snprintf(r->indName, sizeof r->indName, "%s.ind", r->inName);
-  if (len >= 0 && (size_t)len < sizeof r->indName) r->ind = OpenOrBuildIndex(r);
+  bool named = FormIndexName(r);
+  /* An index name that leads to the input: reading offsets from it, or
+     building it anew, would empty the input. */
+  if (named && NamesOpenFile(r->indName, r->in)) {
+    ShowDialog(DIALOG_ERROR, "Index file is the input file!", r->indName, 0, 0);
+    return RUN_NO_INDEX;
+  }
+  if (named) r->ind = OpenOrBuildIndex(r);
   if (r->ind == NULL) {
     ShowDialog(DIALOG_ERROR, "Can't open index file!", r->indName, 0, 0);
     return RUN_NO_INDEX;
@@ -434,15 +484,22 @@ static int OpenIndex(Run *r)
 
 /* ----------------------------------------------------------- the output */
 
-/* Refuses an output name that does not fit or names the input. */
+/* Refuses an output name that does not fit or names the input or its index. */
 static int CheckOutputName(Run *r, const char *name)
 {
   if (!CopyName(r->outName, name)) {
     ShowDialog(DIALOG_ERROR, "Can't open output file!", r->outName, 0, 0);
     return RUN_NO_OUTPUT;
   }
-  if (IsOpenFile(r->outName, r->in)) {
+  if (NamesOpenFile(r->outName, r->in)) {
     ShowDialog(DIALOG_ERROR, "Output file is the input file!", r->outName, 0, 0);
+    return RUN_NO_OUTPUT;
+  }
+  /* Nor the input's index, whether the run reads it or not, and whether it
+     exists yet or not: a later run behind entry 1 would take the output
+     for the index and build the index over it. */
+  if (FormIndexName(r) && SamePlace(r->outName, r->indName)) {
+    ShowDialog(DIALOG_ERROR, "Output file is the index file!", r->outName, 0, 0);
     return RUN_NO_OUTPUT;
   }
   return 0;
@@ -452,11 +509,11 @@ static int CheckOutputName(Run *r, const char *name)
    index. 0 or the run's code. */
 static int OpenOutput(Run *r)
 {
-  if (IsOpenFile(r->outName, r->in)) {
+  if (NamesOpenFile(r->outName, r->in)) {
     ShowDialog(DIALOG_ERROR, "Output file is the input file!", r->outName, 0, 0);
     return RUN_NO_OUTPUT;
   }
-  if (IsOpenFile(r->outName, r->ind)) {
+  if (NamesOpenFile(r->outName, r->ind)) {
     ShowDialog(DIALOG_ERROR, "Output file is the index file!", r->outName, 0, 0);
     return RUN_NO_OUTPUT;
   }

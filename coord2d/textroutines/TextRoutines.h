@@ -1,4 +1,5 @@
-/* Text routines shared by the 2D and the 3D library (compiled into each). */
+/* Text routines shared by the 2D and the 3D library (a static library with
+   hidden symbols, linked into each). */
 #ifndef TEXTROUTINES_H
 #define TEXTROUTINES_H
 

@@ -24,7 +24,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "Coordinates.h"
 #include "RingRedraw.h"
 
 #define MAXSTARTS 10    /* start rings tried */

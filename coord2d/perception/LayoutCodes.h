@@ -1,17 +1,8 @@
-/* 2D depiction layout of a connection table. */
-#ifndef ORMUND_COORDINATES_H
-#define ORMUND_COORDINATES_H
+/* Codes of the 2D layout, returned by its steps from ring perception up to
+   the layout's entry. */
+#ifndef ORMUND_LAYOUTCODES_H
+#define ORMUND_LAYOUTCODES_H
 
-#include <stdint.h>
-
-#include "Globals.h"
-#include "RingLayout.h"
-
-#ifdef __cplusplus
-extern "C" {
-#endif
-
-/* Layout codes. */
 enum {
   COORDI_OK = 0,
   COORDI_NO_MEMORY = 1,
@@ -28,25 +19,5 @@ enum {
   COORDI_STALLED = 12,             /* atoms left that no placed atom can reach */
   COORDI_TOO_MANY_NEIGHBOURS = 13
 };
-
-struct StereoInfo;
-
-int coordi(CTBlk *ct);
-/* coordi drawing the configurations the input defines (perceived before the
-   layout, Stereo.h) where the layout decides them: the double bonds of
-   rings, which no later mirroring can turn. coordi is coordiKeeping
-   without any. */
-int coordiKeeping(CTBlk *ct, const struct StereoInfo *s);
-int drct(CTBlk *ct);
-void cnml(CTBlk *ct, int32_t *label);
-void rank(CTBlk *ct, int32_t *value);
-void db_sort(int64_t *keys, int32_t *items, int32_t n);
-double smen(const double *x, const double *y, int32_t n, const int32_t *flags,
-            const double *weights);
-void modify(CTBlk *ct);
-
-#ifdef __cplusplus
-}
-#endif
 
 #endif

@@ -3,8 +3,7 @@
    the excess of cycles over the cycle rank. */
 #include <string.h>
 
-#include "Coordinates.h"
-#include "RingLayout.h"
+#include "RingPerception.h"
 
 void rankGraph(int32_t n, int32_t *const *nbr, const int32_t *count, int32_t *value)
 {

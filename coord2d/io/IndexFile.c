@@ -33,14 +33,24 @@ static FILE *OpenSDFile(const char *sdName)
   return sd;
 }
 
+bool NamesOpenFile(const char *path, FILE *fp)
+{
+  struct stat named, open;
+  return fp != NULL && stat(path, &named) == 0 && fstat(fileno(fp), &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 int32_t CreateIndex(const char *sdName)
 {
   char indName[NAMESIZE];
   int len = snprintf(indName, sizeof indName, "%s.ind", sdName);
   FILE *sd = OpenSDFile(sdName);
   if (sd == NULL) return INDEX_NO_SDFILE;
-  /* A name that does not fit is refused rather than cut into another name. */
-  FILE *ind = (len < 0 || (size_t)len >= sizeof indName) ? NULL : fopen(indName, "wb");
+  /* A name that does not fit is refused rather than cut into another name;
+     an index name that leads to the SD file itself (a symbolic or hard
+     link) is not opened for writing, which would empty the SD file. */
+  bool usable = len >= 0 && (size_t)len < sizeof indName && !NamesOpenFile(indName, sd);
+  FILE *ind = usable ? fopen(indName, "wb") : NULL;
   if (ind == NULL) {
     fclose(sd);
     return INDEX_NO_INDEX;

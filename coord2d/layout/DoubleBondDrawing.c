@@ -16,8 +16,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "DrawnConfiguration.h"
 #include "RingRedraw.h"
-#include "Stereo.h"
 
 /* Atoms closer than this (in bond lengths) clash. */
 #define CLASH_DISTANCE 0.6

@@ -3,9 +3,9 @@
    them: first by reflecting a branch across its bond, then by stretching the
    bond or bending the branch. A move must lower the layout energy. */
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
-#include "Coordinates.h"
 #include "RingLayout.h"
 
 #define CLASH_DIST2 0.36
@@ -25,17 +25,114 @@ static int32_t repairedLayouts; /* layouts that modify changed, for the figures 
 
 int32_t RepairedLayouts(void) { return repairedLayouts; }
 
-double energy(const double *x, const double *y, int32_t n)
+#define SPAN 15.0 /* atoms farther apart than this along x or y are pulled together */
+
+/* energy, and with inverse given, each pair's inverse square distance, in
+   both triangles of a matrix of the given stride. */
+static double PairEnergies(const double *x, const double *y, int32_t n, double *inverse, int32_t stride)
 {
   double e = 0.0;
   for (int32_t i = 1; i <= n; i++)
     for (int32_t j = i + 1; j <= n; j++) {
       double dx = fabs(x[i] - x[j]), dy = fabs(y[i] - y[j]);
-      double d2 = dx * dx + dy * dy;
-      e += 1.0 / (d2 > 0.0001 ? d2 : 0.0001);
-      if (dx > 15.0) e += dx - 15.0;
-      if (dy > 15.0) e += dy - 15.0;
+      double d2 = dx * dx + dy * dy, inv = 1.0 / (d2 > 0.0001 ? d2 : 0.0001);
+      e += inv;
+      if (dx > SPAN) e += dx - SPAN;
+      if (dy > SPAN) e += dy - SPAN;
+      if (inverse != NULL) inverse[i * stride + j] = inverse[j * stride + i] = inv;
     }
+  return e;
+}
+
+double energy(const double *x, const double *y, int32_t n) { return PairEnergies(x, y, n, NULL, 0); }
+
+static int CompareValues(const void *a, const void *b)
+{
+  double u = *(const double *)a, v = *(const double *)b;
+  return u < v ? -1 : u > v ? 1 : 0;
+}
+
+/* The spread part of energy along one axis: the sum over all pairs of
+   atoms of how far they lie more than SPAN apart, from the values sorted
+   (each value weighed against the prefix of those more than SPAN below
+   it), in n log n rather than over every pair. */
+static double AxisSpread(const double *v, int32_t n)
+{
+  double lo = v[1], hi = v[1];
+  for (int32_t i = 2; i <= n; i++) lo = v[i] < lo ? v[i] : lo, hi = v[i] > hi ? v[i] : hi;
+  if (hi - lo <= SPAN) return 0.0;
+  double s[MAXATOMS], prefix[MAXATOMS + 1];
+  memcpy(s, v + 1, sizeof(double) * (size_t)n);
+  qsort(s, (size_t)n, sizeof(double), CompareValues);
+  prefix[0] = 0.0;
+  for (int32_t k = 0; k < n; k++) prefix[k + 1] = prefix[k] + s[k];
+  double sum = 0.0;
+  int32_t below = 0; /* values less than s[k] - SPAN */
+  for (int32_t k = 0; k < n; k++) {
+    while (below < k && s[below] < s[k] - SPAN) below++;
+    sum += below * (s[k] - SPAN) - prefix[below];
+  }
+  return sum;
+}
+
+static double Spread(const double *x, const double *y, int32_t n) { return AxisSpread(x, n) + AxisSpread(y, n); }
+
+/* What the repair of one layout keeps from pass to pass: the inverse
+   square distance of every pair of the layout the pass starts from and its
+   spread, and the first path findph gives between two clashing atoms (the
+   graph does not change, so neither does that path). Without memory for
+   them (NULL), each is computed again where it is needed. */
+typedef struct RepairWork {
+  int32_t stride;  /* natoms + 1 */
+  double *inverse; /* inverse square distances of the pass's layout, stride x stride */
+  double spread;   /* the spread part of the pass's energy */
+  int32_t *pathAt; /* per pair i < j: 0 not sought, -1 no path, else 1 + where its path starts in paths */
+  int32_t *paths;  /* per path its atom count, then its atoms */
+  int32_t used, size;
+} RepairWork;
+
+static void BeginRepairWork(RepairWork *w, int32_t n)
+{
+  size_t cells = (size_t)(n + 1) * (size_t)(n + 1);
+  w->stride = n + 1;
+  w->inverse = malloc(cells * sizeof(double));
+  w->pathAt = calloc(cells, sizeof(int32_t));
+  w->paths = NULL;
+  w->used = w->size = 0;
+}
+
+static void EndRepairWork(RepairWork *w) { free(w->inverse), free(w->pathAt), free(w->paths); }
+
+/* energy of the layout tx, ty, which is the layout bx, by of energy baseE
+   with the marked atoms moved as one rigid body (mirrored, turned or
+   shifted): only the pairs of a moved and an unmoved atom change their
+   distance, and the spread is taken whole. Each trial move of the repair
+   costs so much less than weighing every pair. */
+static double MovedEnergy(const RepairWork *w, const double *bx, const double *by, double baseE, const double *tx,
+                          const double *ty, const int32_t *side, int32_t n)
+{
+  int32_t moved[MAXATOMS + 1], still[MAXATOMS + 1], nm = 0, ns = 0;
+  for (int32_t i = 1; i <= n; i++) {
+    if (side[i])
+      moved[nm++] = i;
+    else
+      still[ns++] = i;
+  }
+  double e = baseE - w->spread + Spread(tx, ty, n);
+  for (int32_t a = 0; a < nm; a++) {
+    int32_t i = moved[a];
+    for (int32_t b = 0; b < ns; b++) {
+      int32_t j = still[b];
+      double dx = tx[i] - tx[j], dy = ty[i] - ty[j], d2 = dx * dx + dy * dy, inv;
+      if (w->inverse != NULL) {
+        inv = w->inverse[i * w->stride + j];
+      } else {
+        double ox = bx[i] - bx[j], oy = by[i] - by[j], o2 = ox * ox + oy * oy;
+        inv = 1.0 / (o2 > 0.0001 ? o2 : 0.0001);
+      }
+      e += 1.0 / (d2 > 0.0001 ? d2 : 0.0001) - inv;
+    }
+  }
   return e;
 }
 
@@ -113,22 +210,51 @@ static void Apply(CTBlk *ct, const Layout *l)
   memcpy(ct->y, l->y, sizeof(double) * (size_t)(ct->natoms + 1));
 }
 
+/* The first path findph gives between atoms i < j (its atom count, then
+   its atoms, in path), remembered; false when there is none. */
+static bool ClashPath(RepairWork *w, const Graph *g, int32_t i, int32_t j, int32_t *path)
+{
+  int32_t *at = w->pathAt != NULL ? &w->pathAt[i * w->stride + j] : NULL;
+  if (at != NULL && *at != 0) {
+    if (*at < 0) return false;
+    memcpy(path, w->paths + *at - 1, sizeof(int32_t) * (size_t)(w->paths[*at - 1] + 1));
+    return true;
+  }
+  int32_t store[MAXPATHATOMS + 1], start[2], next = 1, count = 0;
+  findph(g, i, j, &next, &count, start, store, 1, MAXPATHATOMS);
+  if (count >= 1) memcpy(path, store + start[1], sizeof(int32_t) * (size_t)(store[start[1]] + 1));
+  if (at == NULL) return count >= 1;
+  if (count < 1) {
+    *at = -1;
+    return false;
+  }
+  int32_t need = path[0] + 1;
+  if (w->used + need > w->size) {
+    int32_t size = 2 * w->size + need + 256;
+    int32_t *grown = realloc(w->paths, sizeof(int32_t) * (size_t)size);
+    if (grown == NULL) return true; /* found, not remembered */
+    w->paths = grown, w->size = size;
+  }
+  memcpy(w->paths + w->used, path, sizeof(int32_t) * (size_t)need);
+  *at = w->used + 1;
+  w->used += need;
+  return true;
+}
+
 /* Chain bonds on one path between every clashing pair; the last clash met. */
-static int32_t CollectBonds(const CTBlk *ct, const Graph *g, int32_t *bp, int32_t *bq, int32_t *lastI,
+static int32_t CollectBonds(const CTBlk *ct, const Graph *g, RepairWork *w, int32_t *bp, int32_t *bq, int32_t *lastI,
                             int32_t *lastJ, double *lastD2)
 {
   int32_t n = ct->natoms, nlist = 0;
-  int32_t store[MAXPATHATOMS + 1], start[2];
+  int32_t path[MAXPATHATOMS + 1];
   for (int32_t i = 1; i <= n; i++)
     for (int32_t j = i + 1; j <= n; j++) {
       double d2 = Dist2(ct->x, ct->y, i, j);
       if (d2 > CLASH_DIST2) continue;
-      int32_t next = 1, count = 0;
-      findph(g, i, j, &next, &count, start, store, 1, MAXPATHATOMS);
-      if (count >= 1) {
-        int32_t s = start[1], len = store[s];
+      if (ClashPath(w, g, i, j, path)) {
+        int32_t len = path[0];
         for (int32_t k = 1; k < len; k++) {
-          int32_t p = store[s + k], q = store[s + k + 1];
+          int32_t p = path[k], q = path[k + 1];
           if (bdonsmct(ct, p, q)) continue;
           bool listed = false;
           for (int32_t m = 1; m <= nlist && !listed; m++)
@@ -156,15 +282,19 @@ void modify(CTBlk *ct)
   Layout best, fallback, trial;
   int32_t bp[MAXBONDS + 1], bq[MAXBONDS + 1], side[MAXATOMS + 1];
   bool stretching = false, moved = false;
+  RepairWork work;
+  BeginRepairWork(&work, n);
 
   for (int pass = 0; pass < MAX_REPAIR_PASSES; pass++) {
     int32_t lastI = 0, lastJ = 0;
     double lastD2 = 0.0;
-    int32_t nlist = CollectBonds(ct, &g, bp, bq, &lastI, &lastJ, &lastD2);
+    int32_t nlist = CollectBonds(ct, &g, &work, bp, bq, &lastI, &lastJ, &lastD2);
     if (nlist == 0) break;
     memcpy(best.x, ct->x, sizeof(double) * (size_t)(n + 1));
     memcpy(best.y, ct->y, sizeof(double) * (size_t)(n + 1));
-    best.e = energy(ct->x, ct->y, n);
+    double baseE = PairEnergies(ct->x, ct->y, n, work.inverse, work.stride);
+    work.spread = Spread(ct->x, ct->y, n);
+    best.e = baseE;
 
     if (!stretching) {
       /* Reflections of a branch across its bond; the start atom's side stays. */
@@ -181,7 +311,7 @@ void modify(CTBlk *ct)
           q = t;
         }
         rotat(ct, p, q, side, trial.x, trial.y);
-        trial.e = energy(trial.x, trial.y, n);
+        trial.e = MovedEnergy(&work, ct->x, ct->y, baseE, trial.x, trial.y, side, n);
         if (trial.e <= best.e - REQUIRED_GAIN) best = trial, improved = true;
       }
       Apply(ct, &best);
@@ -195,7 +325,7 @@ void modify(CTBlk *ct)
       int32_t p = bp[m], q = bq[m];
       branch(ct, p, q, side);
       stret(ct, p, q, side, trial.x, trial.y);
-      trial.e = energy(trial.x, trial.y, n) + STRETCH_PENALTY;
+      trial.e = MovedEnergy(&work, ct->x, ct->y, baseE, trial.x, trial.y, side, n) + STRETCH_PENALTY;
       if (Dist2(trial.x, trial.y, lastI, lastJ) >= lastD2 + REQUIRED_GAIN) {
         if (trial.e <= best.e - REQUIRED_GAIN) best = trial, stretching = false;
         if (trial.e <= fallback.e - REQUIRED_GAIN) fallback = trial;
@@ -208,7 +338,7 @@ void modify(CTBlk *ct)
         for (int k = 0; k < 2; k++) {
           bend(ct, pivot, side, trial.x, trial.y, k == 0 ? -BEND_FACTOR : BEND_FACTOR);
           if (Dist2(trial.x, trial.y, lastI, lastJ) < lastD2 + REQUIRED_GAIN) continue;
-          trial.e = energy(trial.x, trial.y, n);
+          trial.e = MovedEnergy(&work, ct->x, ct->y, baseE, trial.x, trial.y, side, n);
           if (trial.e <= best.e - REQUIRED_GAIN) best = trial, stretching = false;
         }
       }
@@ -222,5 +352,6 @@ void modify(CTBlk *ct)
     }
     moved = true;
   }
+  EndRepairWork(&work);
   if (moved) repairedLayouts++;
 }

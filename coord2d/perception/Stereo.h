@@ -1,7 +1,7 @@
 /* The configuration an entry's input defines (tetrahedral centres and
    cis/trans double bonds, as a V2000 reader perceives them from wedges and
-   2D coordinates or from 3D coordinates) and its drawing on the new layout
-   of mode 0. */
+   2D coordinates or from 3D coordinates). Its drawing on the new layout of
+   mode 0 is DrawnConfiguration.h. */
 #ifndef ORMUND_STEREO_H
 #define ORMUND_STEREO_H
 
@@ -72,21 +72,6 @@ int8_t CentreParity(const CTBlk *ct, int32_t centre, const double *x, const doub
                     const int16_t *stereo);
 int8_t BondConfiguration(const CTBlk *ct, int32_t bond, int32_t refA, int32_t refB, const double *x,
                          const double *y, const double *z);
-
-/* Drawing on the new layout: double bonds (DoubleBondDrawing.c) and wedges
-   (WedgeDrawing.c). Each returns the number of configurations it could
-   not draw (written as "either"). */
-int32_t DrawDoubleBonds(CTBlk *ct, const StereoInfo *s);
-int32_t DrawWedges(CTBlk *ct, const StereoInfo *s);
-
-/* Mode 0 (DrawnConfiguration.c): the configuration of the input, perceived
-   once before the layout (which draws ring double bonds in it; NULL when
-   memory runs out; released with free), and the step after the layout,
-   for a layout that succeeded (laidOut) or failed: the number of
-   configurations written as "either" because the new layout cannot show
-   them, or -1 when memory runs out. */
-StereoInfo *InputConfiguration(const CTBlk *ct);
-int32_t KeepConfiguration(CTBlk *ct, const StereoInfo *s, bool laidOut);
 
 #ifdef __cplusplus
 }

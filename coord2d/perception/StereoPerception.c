@@ -5,13 +5,15 @@
 
    As a V2000 reader does: a wedge or hash tells the configuration of the
    atom at its narrow end (the bond's first atom) and of no other; a wavy
-   bond at that end leaves the atom open; a crossed double bond (stereo
+   bond at that end leaves the atom open, in 3D records too; a crossed double bond (stereo
    field 3), a wavy bond at one of its atoms or a substituent drawn on the
    bond line leaves a double bond open; double bonds in rings of fewer
    than 8 atoms are cis by their ring and have no configuration of their
    own. Where it is unclear whether an atom is a stereocentre (two equal
-   branches that are ring branches or hold configurations), the input's
-   configuration there is kept rather than dropped. */
+   branches that are ring branches or hold configurations) or a double
+   bond stereogenic (two substituents at one end alike in constitution,
+   whose branches hold configurations), the input's configuration there
+   is kept rather than dropped. */
 #include <math.h>
 #include <string.h>
 
@@ -147,7 +149,8 @@ static int32_t BondBetween(const CTBlk *ct, int32_t a, int32_t b)
    bonds: CENTRE_TRUE for the usual ones (four-bonded carbon, silicon,
    boron(-), ammonium, phosphorus, sulfoxides and sulfonium), with an
    implicit hydrogen or lone pair as fourth neighbour of a three-bonded
-   one; CENTRE_WEDGE_ONLY for a three-bonded nitrogen; else CENTRE_NONE. */
+   one (also a protonated amine, a borohydride, R2P(=O)H and R3PH+);
+   CENTRE_WEDGE_ONLY for a three-bonded nitrogen; else CENTRE_NONE. */
 static CentreKind Candidate(const CTBlk *ct, const StereoInfo *s, int32_t a)
 {
   int32_t n = ct->nbrCount[a], h = s->hcount[a], q = ct->formalCharge[a];
@@ -164,14 +167,17 @@ static CentreKind Candidate(const CTBlk *ct, const StereoInfo *s, int32_t a)
     case 6: case 14: case 32: case 50:
       return q == 0 && doubles == 0 && n + h == 4 ? CENTRE_TRUE : CENTRE_NONE;
     case 5:
-      return q == -1 && doubles == 0 && n == 4 ? CENTRE_TRUE : CENTRE_NONE;
+      /* Borate, also a borohydride with its hydrogen implicit. */
+      return q == -1 && doubles == 0 && n + h == 4 ? CENTRE_TRUE : CENTRE_NONE;
     case 7:
-      if (n == 4 && q == 1 && doubles == 0) return CENTRE_TRUE;
+      /* Ammonium, also a protonated amine with its hydrogen implicit. */
+      if (n + h == 4 && q == 1 && doubles == 0) return CENTRE_TRUE;
       return n == 3 && h == 0 && q == 0 && doubles == 0 ? CENTRE_WEDGE_ONLY : CENTRE_NONE;
     case 15: case 33:
-      if (h != 0) return CENTRE_NONE;
-      if (n == 3 && q == 0 && doubles == 0) return CENTRE_TRUE;
-      if (n == 4 && ((q == 1 && doubles == 0) || (q == 0 && doubles == 1))) return CENTRE_TRUE;
+      /* Phosphines, phosphonium and phosphoryl centres, also those with a
+         hydrogen (R2P(=O)H, R3PH+). */
+      if (n == 3 && h == 0 && q == 0 && doubles == 0) return CENTRE_TRUE;
+      if (n + h == 4 && ((q == 1 && doubles == 0) || (q == 0 && doubles == 1))) return CENTRE_TRUE;
       return CENTRE_NONE;
     case 16: case 34:
       if (h != 0) return CENTRE_NONE;
@@ -225,16 +231,17 @@ static bool EqualRingBranches(const CTBlk *ct, const StereoInfo *s, int32_t a)
   return true;
 }
 
-/* Whether the branch from a through n (not back through a) holds a
-   stereocentre or an atom of a stereogenic double bond. */
-static bool BranchHoldsStereo(const CTBlk *ct, const StereoInfo *s, int32_t a, int32_t n)
+/* Whether the branch from a through n (not back through a, nor through
+   the atom avoid when it is not 0) holds a stereocentre or an atom of a
+   stereogenic double bond. */
+static bool BranchHoldsStereo(const CTBlk *ct, const StereoInfo *s, int32_t a, int32_t n, int32_t avoid)
 {
   bool seen[MAXATOMS + 1] = {false};
   bool stereoAtom[MAXATOMS + 1] = {false};
   for (int32_t b = 1; b <= ct->nbonds; b++)
     if (s->stereoBond[b]) stereoAtom[ct->bondA[b]] = stereoAtom[ct->bondB[b]] = true;
   int32_t queue[MAXATOMS + 1], head = 0, tail = 0;
-  seen[a] = seen[n] = true;
+  seen[a] = seen[n] = seen[avoid] = true;
   queue[tail++] = n;
   while (head < tail) {
     int32_t u = queue[head++];
@@ -284,7 +291,7 @@ static void FindCentres(const CTBlk *ct, StereoInfo *s)
      pseudo-asymmetric centre. */
   for (int32_t a = 1; a <= ct->natoms; a++)
     if (kind[a] == CENTRE_TRUE && s->centre[a] == CENTRE_NONE && equalPair[a] &&
-        BranchHoldsStereo(ct, s, a, n1[a]))
+        BranchHoldsStereo(ct, s, a, n1[a], 0))
       s->centre[a] = CENTRE_PSEUDO;
 }
 
@@ -292,9 +299,14 @@ static void FindCentres(const CTBlk *ct, StereoInfo *s)
 
 /* An end of a double bond that can carry a configuration: one or two
    substituents besides its partner, joined by single bonds; two must
-   differ, one needs a hydrogen or a lone pair beside it. The reference
+   differ, one needs a hydrogen or a lone pair beside it. With
+   equalBranches, two substituents alike in constitution count too where
+   their branches hold stereocentres or stereogenic double bonds, which can
+   make them differ (the ring of a cis-3,5-dimethylcyclohexylidene, or two
+   branches that carry centres of opposite configuration). The reference
    substituent is the lowest-numbered one. */
-static bool StereoEnd(const CTBlk *ct, const StereoInfo *s, int32_t end, int32_t partner, int32_t *ref)
+static bool StereoEnd(const CTBlk *ct, const StereoInfo *s, int32_t end, int32_t partner, bool equalBranches,
+                      int32_t *ref)
 {
   int32_t others[MAXNBRS], k = 0;
   for (int32_t c = 1; c <= ct->nbrCount[end]; c++) {
@@ -304,7 +316,9 @@ static bool StereoEnd(const CTBlk *ct, const StereoInfo *s, int32_t end, int32_t
     others[k++] = v;
   }
   if (k == 0 || k > 2) return false;
-  if (k == 2 && s->cls[others[0]] == s->cls[others[1]]) return false;
+  if (k == 2 && s->cls[others[0]] == s->cls[others[1]] &&
+      !(equalBranches && BranchHoldsStereo(ct, s, end, others[0], partner)))
+    return false;
   if (k == 1) {
     bool lonePair = s->hcount[end] == 0 && (ct->element[end] == 7 || ct->element[end] == 15) &&
                     ct->formalCharge[end] == 0;
@@ -314,17 +328,24 @@ static bool StereoEnd(const CTBlk *ct, const StereoInfo *s, int32_t end, int32_t
   return true;
 }
 
-static void FindStereoBonds(const CTBlk *ct, StereoInfo *s)
+/* Stereogenic double bonds: those whose ends differ in constitution, and
+   with equalBranches also those that only the stereocentres and double
+   bonds found so far make differ (all judged on what was found before). */
+static void FindStereoBonds(const CTBlk *ct, StereoInfo *s, bool equalBranches)
 {
+  bool found[MAXBONDS + 1];
   for (int32_t b = 1; b <= ct->nbonds; b++) {
     int32_t A = ct->bondA[b], B = ct->bondB[b];
-    s->stereoBond[b] = false;
-    s->refA[b] = s->refB[b] = 0;
+    found[b] = false;
     if (ct->bondType[b] != 2 || A == B) continue;
     if (s->ringSize[b] > 0 && s->ringSize[b] < MIN_STEREO_RING) continue;
-    if (!StereoEnd(ct, s, A, B, &s->refA[b]) || !StereoEnd(ct, s, B, A, &s->refB[b])) continue;
-    s->stereoBond[b] = true;
+    int32_t refA, refB;
+    if (!StereoEnd(ct, s, A, B, equalBranches, &refA) || !StereoEnd(ct, s, B, A, equalBranches, &refB)) continue;
+    found[b] = true;
+    s->refA[b] = refA;
+    s->refB[b] = refB;
   }
+  for (int32_t b = 1; b <= ct->nbonds; b++) s->stereoBond[b] = found[b];
 }
 
 /* ---------------------------------------------------------- configuration */
@@ -367,15 +388,16 @@ void PerceiveStereo(const CTBlk *ct, StereoInfo *s)
   ImplicitHydrogens(ct, s->hcount);
   SymmetryClasses(ct, s->hcount, s->cls);
   FindRings(ct, s);
-  FindStereoBonds(ct, s);
+  FindStereoBonds(ct, s, false);
   FindCentres(ct, s);
+  FindStereoBonds(ct, s, true);
 
   for (int32_t a = 1; a <= ct->natoms; a++) {
     s->parity[a] = 0;
     if (s->centre[a] == CENTRE_NONE) continue;
     if (s->dimension == INPUT_2D && WedgedAt(ct, a) && !WavyAt(ct, a, true))
       s->parity[a] = CentreParity(ct, a, ct->inX, ct->inY, ct->inZ, ct->bondStereo);
-    else if (s->dimension == INPUT_3D && s->centre[a] != CENTRE_WEDGE_ONLY)
+    else if (s->dimension == INPUT_3D && s->centre[a] != CENTRE_WEDGE_ONLY && !WavyAt(ct, a, true))
       s->parity[a] = CentreParity(ct, a, ct->inX, ct->inY, ct->inZ, NULL);
   }
   for (int32_t b = 1; b <= ct->nbonds; b++) {

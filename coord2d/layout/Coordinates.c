@@ -67,21 +67,6 @@ void db_sort(int64_t *keys, int32_t *items, int32_t n)
   if (n >= 2) SortRange(keys, items, 1, n);
 }
 
-double smen(const double *x, const double *y, int32_t n, const int32_t *flags,
-            const double *weights)
-{
-  double e = 0.0;
-  for (int32_t i = 1; i <= n; i++) {
-    if (flags[i] == 0) continue;
-    for (int32_t j = i + 1; j <= n; j++) {
-      if (flags[j] == 0) continue;
-      double d2 = (x[i] - x[j]) * (x[i] - x[j]) + (y[i] - y[j]) * (y[i] - y[j]);
-      e += weights[i] * weights[j] / (d2 > 0.0001 ? d2 : 0.0001);
-    }
-  }
-  return e;
-}
-
 /* Crowding at a point: weighted inverse squared distances to placed atoms. */
 static double Crowding(const CTBlk *ct, const int32_t *state, const double *weight,
                        double px, double py)

@@ -10,7 +10,7 @@
 #include <math.h>
 #include <stdlib.h>
 
-#include "Stereo.h"
+#include "DrawnConfiguration.h"
 
 #define PI 3.141592653589793
 /* A wedge whose other bonds leave a gap within this many degrees of a

@@ -12,7 +12,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "Coordinates.h"
 #include "RingRedraw.h"
 
 #define CLASH 0.6
