@@ -519,16 +519,73 @@ bool IsDrawn(const MOLECULE &mol)
   return false;
 }
 
-// Codes at a double bond drawn in 2D, from the drawing's coordinates; in an
-// undrawn molecule the plain substituents are left to formal stereochemistry.
-StepResult DrawnDoubleBond(ATOM *a, const Standardiser &s, bool drawn)
+// The plane a double bond's configuration is read in. A drawing's plane is
+// its own; in a record in space, the plane of the bond and a substituent,
+// with one frame for both ends: the bond's direction from its end of lower
+// input number, and across it the substituent of lowest input number. Seen
+// from the drawing's z axis a bond nearly edge-on can show its
+// substituents on the wrong sides (retinoic acid's and beta-carotene's
+// polyene given with hydrogens was built with three bonds inverted).
+struct BondPlane {
+  bool inSpace = false;
+  double e[2][3] = {};
+  // The vector from `from` to `to` in the plane.
+  void In(const ATOM *from, const ATOM *to, double out[2]) const
+  {
+    double d[3] = {to->x - from->x, to->y - from->y, inSpace ? to->z - from->z : 0.0};
+    if (!inSpace) {
+      out[0] = d[0], out[1] = d[1];
+      return;
+    }
+    for (int k = 0; k < 2; k++) out[k] = d[0] * e[k][0] + d[1] * e[k][1] + d[2] * e[k][2];
+  }
+};
+
+BondPlane PlaneOf(const ATOM *a, const ATOM *b, bool inSpace)
+{
+  BondPlane plane;
+  if (!inSpace) return plane;
+  const ATOM *p = a->outNumber < b->outNumber ? a : b, *q = p == a ? b : a;
+  double u[3] = {q->x - p->x, q->y - p->y, q->z - p->z};
+  double length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+  if (length <= kTiny) return plane;
+  for (int k = 0; k < 3; k++) u[k] /= length;
+  for (const ATOM *end : {p, q}) {
+    const ATOM *best = nullptr;
+    double w[3] = {};
+    for (const BOND *h = end->firstBond; h != nullptr; h = h->next) {
+      const ATOM *x = h->to;
+      if (x == p || x == q || h->order == 0 || !IsPlaced(x) || x->z == kNotPlaced) continue;
+      if (best != nullptr && x->outNumber >= best->outNumber) continue;
+      double d[3] = {x->x - end->x, x->y - end->y, x->z - end->z};
+      double along = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
+      double across[3] = {d[0] - along * u[0], d[1] - along * u[1], d[2] - along * u[2]};
+      double n = std::sqrt(across[0] * across[0] + across[1] * across[1] + across[2] * across[2]);
+      if (n <= 0.1 * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])) continue;
+      best = x;
+      for (int k = 0; k < 3; k++) w[k] = across[k] / n;
+    }
+    if (best == nullptr) continue;
+    plane.inSpace = true;
+    for (int k = 0; k < 3; k++) plane.e[0][k] = u[k], plane.e[1][k] = w[k];
+    return plane;
+  }
+  return plane;
+}
+
+// Codes at a double bond drawn in 2D, from the drawing's coordinates, or at
+// one of a record in space, from the bond's plane; in an undrawn molecule
+// the plain substituents are left to formal stereochemistry.
+StepResult DrawnDoubleBond(ATOM *a, const Standardiser &s, bool drawn, bool inSpace)
 {
   bool rosdal = s.family == StereoFamily::Rosdal;
   BOND *doubleBond = nullptr;
   for (BOND *h = a->firstBond; h != nullptr && doubleBond == nullptr; h = h->next)
     if (h->order == 2) doubleBond = h;
   doubleBond->upDown = kDoubleBondCode;
-  double d[2] = {doubleBond->to->x - a->x, doubleBond->to->y - a->y};
+  const BondPlane plane = PlaneOf(a, doubleBond->to, inSpace);
+  double d[2];
+  plane.In(a, doubleBond->to, d);
   BOND *collected[2] = {nullptr, nullptr};
   double v[2][2] = {};
   int count = 0;
@@ -539,8 +596,7 @@ StepResult DrawnDoubleBond(ATOM *a, const Standardiser &s, bool drawn)
     } else if (h->upDown > 0) {
       h->upDown = rosdal ? 303 : 304;
     } else if (drawn && IsPlaced(h->to) && count < 2) {
-      v[count][0] = h->to->x - a->x;
-      v[count][1] = h->to->y - a->y;
+      plane.In(a, h->to, v[count]);
       collected[count++] = h;
     }
   }
@@ -669,7 +725,7 @@ StepResult NormosStereo(MOLECULE &mol, const Standardiser &s)
     if (CheckMarks(a, s, r) != STEP_DONE) return STEP_REPORTED;
     if (c.n > 5) return ReportStandardError(s, s.coordination);
     if (DoubleBondEnd(a, c)) {
-      if (DrawnDoubleBond(a, s, drawn) != STEP_DONE) return STEP_REPORTED;
+      if (DrawnDoubleBond(a, s, drawn, inSpace) != STEP_DONE) return STEP_REPORTED;
     } else if (c.n == 4 && HasParity(a)) {
       TetrahedronFromParity(a);
     } else if (c.n == 3 && HasParity(a)) {
@@ -686,13 +742,14 @@ StepResult NormosStereo(MOLECULE &mol, const Standardiser &s)
 StepResult NorrosStereo(MOLECULE &mol, const Standardiser &s)
 {
   bool drawn = IsDrawn(mol);
+  bool inSpace = IsInSpace(mol);
   for (ATOM *a = mol.firstAtom; a != nullptr; a = a->next) {
     Counts c = CountBonds(a);
     int r;
     if (CheckMarks(a, s, r) != STEP_DONE) return STEP_REPORTED;
     if (c.n > 5) return ReportStandardError(s, s.coordination);
     if (DoubleBondEnd(a, c) && a->stereo == 0) {
-      if (DrawnDoubleBond(a, s, drawn) != STEP_DONE) return STEP_REPORTED;
+      if (DrawnDoubleBond(a, s, drawn, inSpace) != STEP_DONE) return STEP_REPORTED;
     } else if (r != 0 && a->stereo == 0) {
       if (CodesFromMarks(a, c.n, s) != STEP_DONE) return STEP_REPORTED;
     }

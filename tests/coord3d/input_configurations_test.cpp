@@ -184,6 +184,36 @@ TEST_F(InputConfigurationTest, RecordsInSpaceWithoutMarksKeepTheirConfigurations
   EXPECT_GE(stated, 40);
 }
 
+// A double bond of a record in space whose plane stands nearly upright on
+// the xy plane: seen from above, (E)-but-2-ene's methyl groups lie on one
+// side of the bond and (Z)'s on either side. Its configuration is read in
+// the bond's own plane.
+TEST_F(InputConfigurationTest, DoubleBondsInSpaceAreReadInTheirOwnPlane)
+{
+  const char *const records[] = {
+      "(E)-but-2-ene, edge-on\n  test    3D\n\n  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+      "   -0.7000    0.0500    1.2000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    1.3400    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    2.0400    0.0500   -1.2000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "  1  2  1  0\n  2  3  2  0\n  3  4  1  0\nM  END\n$$$$\n",
+      "(Z)-but-2-ene, edge-on\n  test    3D\n\n  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+      "   -0.7000    0.0500    1.2000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    1.3400    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    2.0400   -0.0500    1.2000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "  1  2  1  0\n  2  3  2  0\n  3  4  1  0\nM  END\n$$$$\n",
+  };
+  for (const char *entry : records) {
+    WrittenMolecule given = ReadRecords(entry)[0], built;
+    SCOPED_TRACE(given.name);
+    ASSERT_EQ(Configurations(given, AtomClasses(given)).size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(BuildOne(entry, built));
+    EXPECT_EQ(Missed(given, built), std::vector<std::string>{});
+    delabo(mol);
+  }
+}
+
 // The reference itself tells the enantiomers apart: (R)- and (S)-butan-2-ol
 // state opposite volumes at their centre.
 TEST_F(InputConfigurationTest, TheReferenceTellsTheEnantiomersApart)
