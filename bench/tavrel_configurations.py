@@ -25,6 +25,7 @@ lost (none: the entry was refused, or the centre or bond written flat).
 A 2D drawing whose configuration RDKit does not read back as the SMILES
 states (a ring bond drawn the other way) is left out and counted."""
 import concurrent.futures
+import importlib.util
 import os
 import random
 import shutil
@@ -35,29 +36,18 @@ import tempfile
 from rdkit import Chem, RDLogger
 from rdkit.Chem import AllChem, rdDepictor
 
+from tavrel_peer_read import records
+
+# A record's stereo fields all set to 0: the stereo panel's fixture script.
+_spec = importlib.util.spec_from_file_location(
+    "make_stereo_panel", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "coord2d",
+                                      "stereo", "make_stereo_panel.py"))
+_panel = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_panel)
+unmarked = _panel.without_wedges
+
 RDLogger.DisableLog("rdApp.*")
 SEED = 20240611
-
-
-def records(text):
-    out, block = [], []
-    for line in text.split("\n"):
-        block.append(line)
-        if line.rstrip() == "$$$$":
-            out.append("\n".join(block) + "\n")
-            block = []
-    return out
-
-
-def unmarked(block):
-    """The record with every atom parity and bond stereo field 0."""
-    lines = block.split("\n")
-    na, nb = int(lines[3][0:3]), int(lines[3][3:6])
-    for i in range(4, 4 + na):
-        lines[i] = lines[i][:39] + "  0" + lines[i][42:]
-    for i in range(4 + na, 4 + na + nb):
-        lines[i] = lines[i][:9] + "  0" + lines[i][12:]
-    return "\n".join(lines)
 
 
 def embedded(mol, name):

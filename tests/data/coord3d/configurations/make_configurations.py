@@ -20,6 +20,7 @@ tried, and a molecule none of them embeds as stated is left out with a
 message). Needs Debian's python3-rdkit (RDKit 2022.09). Usage, from anywhere:
   tests/data/coord3d/configurations/make_configurations.py
 """
+import importlib.util
 import os
 import sys
 
@@ -28,6 +29,12 @@ from rdkit.Chem import AllChem, rdDepictor
 
 RDLogger.DisableLog("rdApp.*")
 HERE = os.path.dirname(os.path.abspath(__file__))
+# A record's stereo fields all set to 0: the stereo panel's fixture script.
+_spec = importlib.util.spec_from_file_location(
+    "make_stereo_panel", os.path.join(HERE, "..", "..", "coord2d", "stereo", "make_stereo_panel.py"))
+_panel = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_panel)
+unmarked = _panel.without_wedges
 
 SPACE = [
     ("C[C@@H](O)CC", "(R)-butan-2-ol"),
@@ -75,17 +82,6 @@ def holds(block, smiles, three_d):
         Chem.AssignStereochemistryFrom3D(mol)
     mol = Chem.RemoveHs(mol)
     return Chem.MolToSmiles(mol) == Chem.MolToSmiles(Chem.MolFromSmiles(smiles))
-
-
-def unmarked(block):
-    """The record with every atom parity and bond stereo field 0."""
-    lines = block.split("\n")
-    na, nb = int(lines[3][0:3]), int(lines[3][3:6])
-    for i in range(4, 4 + na):
-        lines[i] = lines[i][:39] + "  0" + lines[i][42:]
-    for i in range(4 + na, 4 + na + nb):
-        lines[i] = lines[i][:9] + "  0" + lines[i][12:]
-    return "\n".join(lines)
 
 
 def embedded(smiles, name, optimise=False):
