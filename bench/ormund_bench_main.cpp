@@ -216,12 +216,41 @@ void StereoRead()
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
-// Ormund against RDKit's depictor on the same molecules: the outside set
-// ClinTox (ordinary molecules) and the macrocycle panel, as drawn and with
-// explicit hydrogens added by RDKit. Ormund's side is each entry as mode 0
-// handles it (configuration, layout, configuration drawn), RDKit's its own
-// depictor; both timed in this process over the same rounds, without
-// reading and writing the files.
+// Wall time of a command run as a program of its own, the fastest of
+// 'runs' runs (the machine may be shared), in seconds.
+double Fastest(const std::string &command, int runs)
+{
+  double best = 0.0;
+  for (int run = 0; run < runs; run++) {
+    auto t0 = std::chrono::steady_clock::now();
+    if (std::system((command + " >/dev/null 2>&1").c_str()) == -1) return 0.0;
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (run == 0 || s < best) best = s;
+  }
+  return best;
+}
+
+// "3.1 times faster" or "1.4 times slower", Ormund's time against RDKit's.
+std::string Ratio(double ormund, double rdkit)
+{
+  char text[64];
+  if (ormund <= rdkit)
+    std::snprintf(text, sizeof text, "%.1f times faster", rdkit / ormund);
+  else
+    std::snprintf(text, sizeof text, "%.1f times slower", ormund / rdkit);
+  return text;
+}
+
+// Ormund against RDKit's own depictor (Compute2DCoords; CoordGen, which the
+// drawing tables use, takes about ten times as long) on the same molecules:
+// the outside set ClinTox (ordinary molecules) and the macrocycle panel, as
+// drawn and with explicit hydrogens added by RDKit. Two measures: whole runs
+// from file to file, the console program against a Python run of RDKit
+// that reads, depicts and writes the same file (interpreter start and
+// import included, as a user runs either), the fastest of a few runs; and
+// the layout alone in this process, Ormund as mode 0 handles each entry
+// (configuration, layout, configuration drawn) against RDKit's
+// Compute2DCoords on molecules read beforehand, over the same rounds.
 void Speed()
 {
   if (std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") != 0) {
@@ -235,16 +264,17 @@ void Speed()
     const char *what;
     std::string file;
     bool hydrogens;
-    int rounds;
-  } sets[] = {{"ordinary molecules (ClinTox)", ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf", false, 5},
-              {"macrocycles (macrocycle panel)", ORMUND_BENCH_DATA "/../macrocycles/macrocycles_2d.sdf", false, 20},
-              {"ordinary molecules (ClinTox) with hydrogens", ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf", true, 1},
+    int rounds, runs;
+  } sets[] = {{"ordinary molecules (ClinTox)", ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf", false, 5, 3},
+              {"macrocycles (macrocycle panel)", ORMUND_BENCH_DATA "/../macrocycles/macrocycles_2d.sdf", false, 20, 5},
+              {"ordinary molecules (ClinTox) with hydrogens", ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf", true, 1,
+               1},
               {"macrocycles (macrocycle panel) with hydrogens", ORMUND_BENCH_DATA "/../macrocycles/macrocycles_2d.sdf",
-               true, 5}};
-  std::printf("  speed against RDKit's depictor (Compute2DCoords, not CoordGen), same molecules, in process, "
-              "without file reading and writing; Ormund as mode 0 handles each entry:\n");
+               true, 5, 3}};
+  std::printf("  speed against RDKit's own depictor on the same molecules: whole runs file to file (Ormund's console "
+              "program, a Python run of RDKit reading, depicting, writing), and the layout alone in process:\n");
   for (const auto &set : sets) {
-    std::string file = set.file;
+    std::string file = set.file, out = dir + "/out.sdf";
     if (set.hydrogens) {
       file = dir + "/hydrogens.sdf";
       std::system((script + "hydrogens '" + set.file + "' '" + file + "'").c_str());
@@ -253,31 +283,85 @@ void Speed()
     auto t0 = std::chrono::steady_clock::now();
     for (int round = 0; round < set.rounds; round++)
       for (const CTBlk *ct : entries) ModeZeroCopy(ct);
-    double ormund = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e6 / set.rounds;
+    double ormund = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / set.rounds;
     for (CTBlk *ct : entries) FreeCTBlk(ct);
     long peerCount = 0;
     double peer = 0.0;
     FILE *p = popen((script + "speed '" + file + "' " + std::to_string(set.rounds)).c_str(), "r");
     if (p == nullptr || std::fscanf(p, "%ld %lf", &peerCount, &peer) != 2) peer = 0.0;
     if (p != nullptr) pclose(p);
-    if (entries.empty() || peer <= 0.0) {
+    peer *= 1e-6;
+    double ormundRun = Fastest("'" ORMUND_CONSOLE "' '" + file + "' '" + out + "'", set.runs);
+    double peerRun = Fastest(script + "depict '" + file + "' '" + out + "'", set.runs);
+    if (entries.empty() || peer <= 0.0 || ormund <= 0.0 || ormundRun <= 0.0 || peerRun <= 0.0) {
       std::printf("    %s: not measured\n", set.what);
       continue;
     }
-    std::printf("    %s, %zu molecules: Ormund %.2f s, RDKit %.2f s (%ld read): Ormund %.1f times %s\n", set.what,
-                entries.size(), ormund * 1e-6, peer * 1e-6, peerCount, ormund <= peer ? peer / ormund : ormund / peer,
-                ormund <= peer ? "faster" : "slower");
+    std::printf("    %s, %zu molecules: whole runs Ormund %.3f s, RDKit %.3f s: Ormund %s; layout alone Ormund %.3f s, "
+                "RDKit %.3f s: Ormund %s\n",
+                set.what, entries.size(), ormundRun, peerRun, Ratio(ormundRun, peerRun).c_str(), ormund, peer,
+                Ratio(ormund, peer).c_str());
+  }
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// Molecules with explicit hydrogens as toolkits write them, beside the same
+// molecules without: the outside set, the drug-like molecules, the real
+// molecules, the cages and the macrocycles, each as given (without
+// hydrogens), with every hydrogen explicit drawn by RDKit, and as one ETKDG
+// conformation. For each, Ormund's drawing and RDKit's depiction of the
+// same records measured alike (the skeleton's share of molecules with a
+// bond over 1.3 times the median, spread, crossings, atoms or bonds inside
+// rings; the hydrogens), Ormund's skeleton with hydrogens against its
+// drawing without, and the configurations RDKit reads back.
+void Hydrogens()
+{
+  if (std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") != 0) return;
+  char folder[] = "/tmp/ormund_bench_XXXXXX";
+  if (mkdtemp(folder) == nullptr) return;
+  const std::string dir = folder, py = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS;
+  struct Set {
+    const char *what, *source;
+  } sets[] = {{"outside set (ClinTox, bench/data/outside)", ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf"},
+              {"drug-like molecules", ORMUND_BENCH_SCRIPTS "/data/coord3d/molecules.txt"},
+              {"real molecules (given with zero coordinates)", ORMUND_BENCH_DATA "/real_molecules.sdf"},
+              {"cages and bridged systems", ORMUND_BENCH_DATA "/cages.sdf"},
+              {"macrocycle panel", ORMUND_BENCH_DATA "/../macrocycles/macrocycles_2d.sdf"}};
+  struct Variant {
+    const char *what, *file;
+  } variants[] = {{"without hydrogens", "plain"},
+                  {"hydrogens explicit, drawn by RDKit (AddHs, Compute2DCoords, wedges)", "h2d"},
+                  {"hydrogens explicit, one ETKDG conformation", "h3d"}};
+  std::printf("  explicit hydrogens: Ormund's drawings and RDKit's depiction (Compute2DCoords, hydrogens as given) "
+              "of the same records, and the configurations RDKit reads back:\n");
+  for (const auto &set : sets) {
+    std::system((py + "/ormund_peer_read.py hydrogens '" + set.source + "' " + dir).c_str());
+    std::printf("  %s:\n", set.what);
+    for (const auto &v : variants) {
+      std::string in = dir + "/" + v.file + ".sdf", out = dir + "/out_" + v.file + ".sdf";
+      int code = RunOrmund(in, out);
+      std::printf("   %s (Ormund exit code %d):\n", v.what, code);
+      std::string plain = std::string(v.file) == "plain" ? "" : " '" + dir + "/out_plain.sdf'";
+      Print(py + "/ormund_depiction_peer.py summary '" + in + "' '" + out + "'" + plain);
+      Print(py + "/ormund_peer_read.py stereo '" + in + "' '" + out + "'");
+    }
   }
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace
 
-// With the argument "speed" only the speed ratios against RDKit are measured.
+// With the argument "speed" only the speed ratios against RDKit are
+// measured, with "hydrogens" only the drawings of molecules with explicit
+// hydrogens.
 int main(int argc, char *argv[])
 {
   if (argc > 1 && std::string(argv[1]) == "speed") {
     Speed();
+    return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "hydrogens") {
+    Hydrogens();
     return 0;
   }
   const char *path = ORMUND_BENCH_DATA "/real_molecules.sdf";
@@ -335,6 +419,7 @@ int main(int argc, char *argv[])
   PeerRead();
   StereoRead();
   Depictions(std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") == 0);
+  Hydrogens();
   Speed();
   return 0;
 }

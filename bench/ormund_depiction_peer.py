@@ -5,17 +5,30 @@ installed.
 
   ormund_depiction_peer.py IN OUT TIMES
   ormund_depiction_peer.py speed IN ROUNDS
+  ormund_depiction_peer.py depict IN OUT
   ormund_depiction_peer.py hydrogens IN OUT
+  ormund_depiction_peer.py summary IN OUT [PLAIN_OUT]
 
 IN: the records given to Ormund; OUT: what Ormund wrote of them; TIMES: one
 line per record, its name and Ormund's layout time in microseconds.
+summary measures a whole set in a few lines: the heavy-atom skeleton of
+Ormund's drawings and of RDKit's (the share of molecules with a bond more
+than 1.3 times their median bond, the spread, crossings, atoms or bonds
+inside rings) and, for records with explicit hydrogens, the hydrogens
+(bonds off the median length by more than 10%, hydrogens nearer than 0.4
+bond lengths to another atom, bonds of hydrogens that cross a bond).
+PLAIN_OUT: Ormund's drawing of the same molecules without hydrogens, to
+count the molecules whose skeleton it draws less evenly, or with more
+crossings, when they carry hydrogens.
 
 speed prints the number of records RDKit reads of IN and the time of its
 depiction of them in microseconds, over ROUNDS rounds per record: RDKit's
 own depictor (not CoordGen, which takes about ten times as long), the
 molecules read beforehand, as Ormund's side is timed without reading and
-writing. hydrogens writes the records of IN with explicit hydrogens placed
-by RDKit, as toolkits that add hydrogens write them.
+writing. depict reads IN, depicts every record with that depictor and
+writes them to OUT, as a user's run of RDKit would. hydrogens writes the
+records of IN with explicit hydrogens placed by RDKit, as toolkits that add
+hydrogens write them.
 
 For each molecule RDKit computes its own 2D depiction (CoordGen, as the
 macrocycle fixture was drawn), timed, and both drawings are measured alike:
@@ -37,8 +50,9 @@ def records(path):
     return [b + "$$$$\n" for b in open(path).read().split("$$$$\n") if b.strip()]
 
 
-def drawing(block):
-    """Name, positions and bonds of one V2000 record as written."""
+def drawing(block, with_elements=False):
+    """Name, positions and bonds of one V2000 record as written (and the
+    element symbols)."""
     lines = block.split("\n")
     natoms, nbonds = int(lines[3][0:3]), int(lines[3][3:6])
     xy = [(float(l[0:10]), float(l[10:20])) for l in lines[4:4 + natoms]]
@@ -46,6 +60,8 @@ def drawing(block):
     name = lines[0].strip()
     if "> <name>" in block:
         name = block.split("> <name>\n")[1].split("\n")[0]
+    if with_elements:
+        return name, xy, bonds, [l[31:34].strip() for l in lines[4:4 + natoms]]
     return name, xy, bonds
 
 
@@ -176,6 +192,17 @@ def speed(path, rounds):
     print(len(mols), round((time.perf_counter() - start) * 1e6 / rounds))
 
 
+def depict(src, dst):
+    rdDepictor.SetPreferCoordGen(False)
+    writer = Chem.SDWriter(dst)
+    for block in records(src):
+        mol = Chem.MolFromMolBlock(block, removeHs=False)
+        if mol is not None:
+            rdDepictor.Compute2DCoords(mol)
+            writer.write(mol)
+    writer.close()
+
+
 def hydrogens(src, dst):
     writer = Chem.SDWriter(dst)
     for block in records(src):
@@ -185,12 +212,120 @@ def hydrogens(src, dst):
     writer.close()
 
 
+HYDROGENS = ("H", "D", "T")
+
+
+def skeleton(xy, bonds, elements):
+    """The heavy atoms and the bonds between them, numbered anew."""
+    keep = [i for i, e in enumerate(elements) if e not in HYDROGENS]
+    new = {old: k for k, old in enumerate(keep)}
+    return [xy[i] for i in keep], [(new[a], new[b]) for a, b in bonds if a in new and b in new]
+
+
+def quality(xy, bonds, elements):
+    """Measures of one drawing: the skeleton's spread, its longest bond over
+    its median bond, crossings and atoms or bonds inside rings; hydrogens
+    off length, on an atom, and crossings of their bonds."""
+    sxy, sbonds = skeleton(xy, bonds, elements)
+    if not sbonds:
+        return None
+    lengths = sorted(math.dist(sxy[a], sxy[b]) for a, b in sbonds)
+    median = lengths[len(lengths) // 2]
+    q = dict(spread=spread(sxy, sbonds), longest=lengths[-1] / median, crossings=crossings(sxy, sbonds),
+             inside=through_rings(sxy, sbonds), off=0, on=0, hcross=0)
+    hbonds = [(a, b) for a, b in bonds if elements[a] in HYDROGENS or elements[b] in HYDROGENS]
+    for a, b in hbonds:
+        q["off"] += abs(math.dist(xy[a], xy[b]) / median - 1.0) > 0.10
+        for c, d in bonds:
+            if len({a, b, c, d}) == 4 and (c, d) != (a, b) and meet(xy[a], xy[b], xy[c], xy[d], 1e-3 * median):
+                # a pair of hydrogen bonds is met twice
+                q["hcross"] += 0.5 if (c, d) in hbonds else 1
+    for h in (i for i, e in enumerate(elements) if e in HYDROGENS):
+        q["on"] += any(j != h and math.dist(xy[h], xy[j]) < 0.4 * median for j in range(len(xy)))
+    q["hcross"] = int(q["hcross"])
+    return q
+
+
+def rdkit_drawing(block):
+    """RDKit's depiction (CoordGen) of a record, hydrogens as given."""
+    mol = Chem.MolFromMolBlock(block, removeHs=False)
+    if mol is None:
+        return None
+    rdDepictor.Compute2DCoords(mol)
+    conf = mol.GetConformer()
+    xy = [(conf.GetAtomPosition(i).x, conf.GetAtomPosition(i).y) for i in range(mol.GetNumAtoms())]
+    bonds = [(b.GetBeginAtomIdx(), b.GetEndAtomIdx()) for b in mol.GetBonds()]
+    symbols = [a.GetSymbol() if a.GetIsotope() not in (2, 3) or a.GetSymbol() != "H" else "HDT"[a.GetIsotope() - 1]
+               for a in mol.GetAtoms()]
+    return xy, bonds, symbols
+
+
+def p95(values):
+    values = sorted(values)
+    pos = 0.95 * (len(values) - 1)
+    lo = int(pos)
+    return values[lo] + (pos - lo) * (values[min(lo + 1, len(values) - 1)] - values[lo])
+
+
+def summary_line(who, got, refused, hydrogens):
+    n = len(got)
+    if n == 0:
+        return
+    stretched = sum(1 for g in got if g["longest"] > 1.3)
+    crossed = [g["crossings"] for g in got if g["crossings"] > 0]
+    line = (f"    {who:6s}: {n} drawn{f' ({refused} refused)' if refused else ''}; bond > 1.3 x median in "
+            f"{stretched} ({100.0 * stretched / n:.1f}%); spread at the 95th percentile {p95([g['spread'] for g in got]):.3f}; "
+            f"{sum(crossed)} crossings in {len(crossed)}; {sum(g['inside'] for g in got)} atoms or bonds inside rings")
+    if hydrogens:
+        line += (f"; hydrogens off length {sum(g['off'] for g in got)}, on an atom {sum(g['on'] for g in got)}, "
+                 f"bonds crossing {sum(g['hcross'] for g in got)}")
+    print(line)
+
+
+def summary(given, written, plain):
+    ormund, refused = {}, 0
+    for block in records(written):
+        name, xy, bonds, elements = drawing(block, True)
+        if all(p == (0.0, 0.0) for p in xy):
+            refused += 1
+            continue
+        ormund[name] = quality(xy, bonds, elements)
+    rdkit = []
+    hydrogens = False
+    for block in records(given):
+        name, xy, bonds, elements = drawing(block, True)
+        hydrogens = hydrogens or any(e in HYDROGENS for e in elements)
+        drawn = rdkit_drawing(block)
+        if drawn is not None:
+            rdkit.append(quality(*drawn))
+    summary_line("Ormund", [q for q in ormund.values() if q is not None], refused, hydrogens)
+    summary_line("RDKit", [q for q in rdkit if q is not None], 0, hydrogens)
+    if plain is None:
+        return
+    without = {}
+    for block in records(plain):
+        name, xy, bonds, elements = drawing(block, True)
+        if not all(p == (0.0, 0.0) for p in xy):
+            without[name] = quality(xy, bonds, elements)
+    pairs = [(ormund[k], without[k]) for k in ormund if k in without and ormund[k] and without[k]]
+    wider = sum(1 for h, w in pairs if h["spread"] > w["spread"] + 0.01)
+    more = sum(1 for h, w in pairs if h["crossings"] > w["crossings"])
+    print(f"    Ormund with hydrogens against without, {len(pairs)} molecules: skeleton spread wider by more than "
+          f"0.01 in {wider}, more crossings in {more}")
+
+
 def main():
     if sys.argv[1] == "speed":
         speed(sys.argv[2], int(sys.argv[3]))
         return
+    if sys.argv[1] == "depict":
+        depict(sys.argv[2], sys.argv[3])
+        return
     if sys.argv[1] == "hydrogens":
         hydrogens(sys.argv[2], sys.argv[3])
+        return
+    if sys.argv[1] == "summary":
+        summary(sys.argv[2], sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else None)
         return
     given, written, times_path = sys.argv[1:4]
     times = dict(line.rstrip("\n").split("\t") for line in open(times_path) if line.strip())

@@ -27,6 +27,16 @@ it is there).
                                         (OUT3D) and a drawing with the
                                         configurations RDKit reads of it
                                         (OUT2D)
+  ormund_peer_read.py hydrogens SRC DIR the molecules of SRC (an SD file, or
+                                        "name SMILES" lines) as toolkits
+                                        that add hydrogens write them, in
+                                        DIR: plain.sdf without hydrogens
+                                        (SRC itself, or drawn as by draw),
+                                        h2d.sdf with every hydrogen
+                                        explicit drawn by RDKit's own
+                                        depictor (a wedge on every centre),
+                                        h3d.sdf the same as one ETKDG
+                                        conformation without wedges
   ormund_peer_read.py assign IN OUT     gives every tetrahedral centre and
                                         stereogenic double bond of the
                                         molecules of IN a configuration
@@ -218,15 +228,16 @@ def stereo(src, out):
            if charged_n["defined"] else ""))
 
 
-def _one_conformation(mol):
-    """The heavy atoms of one ETKDG conformation of mol (seeded), or None."""
+def _one_conformation(mol, hydrogens=False):
+    """One ETKDG conformation of mol (seeded), its heavy atoms only unless
+    hydrogens is set; None when none is found."""
     from rdkit.Chem import AllChem
     withH = Chem.AddHs(mol)
     params = AllChem.ETKDGv3()
     params.randomSeed = 5
     if AllChem.EmbedMolecule(withH, params) != 0:
         return None
-    return Chem.RemoveHs(withH)
+    return withH if hydrogens else Chem.RemoveHs(withH)
 
 
 def _without_wedges(mol):
@@ -290,6 +301,58 @@ def protonated(table, out2d, out3d):
     open(out3d, "w").write("".join(shaped))
 
 
+def _with_hydrogens(item):
+    """The records of one molecule with every hydrogen explicit: drawn by
+    RDKit's own depictor (a wedge on every centre), and one ETKDG
+    conformation without wedges (None when none is found)."""
+    from rdkit.Chem import rdDepictor
+    name, mol = item
+    flat = Chem.AddHs(mol)
+    rdDepictor.Compute2DCoords(flat)
+    flat.SetProp("_Name", name)
+    shaped = _one_conformation(mol, hydrogens=True)
+    if shaped is None:
+        return Chem.MolToMolBlock(flat, kekulize=True) + "$$$$\n", None
+    shaped.SetProp("_Name", name)
+    return Chem.MolToMolBlock(flat, kekulize=True) + "$$$$\n", _without_wedges(shaped)
+
+
+def hydrogens(src, outdir):
+    import multiprocessing
+    import os
+    from rdkit.Chem import rdDepictor
+    mols = []
+    if src.endswith(".sdf"):
+        shutil.copyfile(src, os.path.join(outdir, "plain.sdf"))
+        for k, block in enumerate(records(src), 1):
+            mol = Chem.MolFromMolBlock(block)
+            if mol is not None:
+                mols.append((mol.GetProp("_Name") if mol.HasProp("_Name") else "m%d" % k, mol))
+    else:
+        rdDepictor.SetPreferCoordGen(True)
+        drawn = []
+        for line in open(src):
+            if not line.strip() or line.startswith("#"):
+                continue
+            name, smiles = line.split()[:2]
+            mol = Chem.MolFromSmiles(smiles)
+            if mol is None:
+                continue
+            mols.append((name, mol))
+            flat = Chem.Mol(mol)
+            rdDepictor.Compute2DCoords(flat)
+            flat.SetProp("_Name", name)
+            drawn.append(Chem.MolToMolBlock(flat, kekulize=True) + "$$$$\n")
+        rdDepictor.SetPreferCoordGen(False)
+        open(os.path.join(outdir, "plain.sdf"), "w").write("".join(drawn))
+    # Each molecule on its own and seeded, several at a time: ETKDG takes
+    # minutes for a thousand.
+    with multiprocessing.Pool(min(8, os.cpu_count() or 1)) as pool:
+        done = pool.map(_with_hydrogens, mols, chunksize=4)
+    open(os.path.join(outdir, "h2d.sdf"), "w").write("".join(d for d, _ in done))
+    open(os.path.join(outdir, "h3d.sdf"), "w").write("".join(s for _, s in done if s is not None))
+
+
 def assign(src, dst):
     import random
     from rdkit.Chem import rdDepictor
@@ -334,6 +397,8 @@ def main():
         draw(sys.argv[2], sys.argv[3], sys.argv[4])
     elif sys.argv[1] == "protonated":
         protonated(sys.argv[2], sys.argv[3], sys.argv[4])
+    elif sys.argv[1] == "hydrogens":
+        hydrogens(sys.argv[2], sys.argv[3])
     else:
         compare_rdkit(sys.argv[2], sys.argv[3])
         if shutil.which("obabel"):

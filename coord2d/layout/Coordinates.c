@@ -1,6 +1,7 @@
 /* 2D layout: connected fragments side by side, each grown outwards from its
    start atom, bond length 1.0, angles in radians. */
 #include "Coordinates.h"
+#include "Hydrogens.h"
 #include "RingRedraw.h"
 #include "Stereo.h"
 
@@ -453,55 +454,10 @@ int drct(CTBlk *ct)
 
 /* ---------------------------------------------------------------- coordi */
 
-/* Copies fragment f of the whole table into the fragment table; bondMap
-   receives, for each bond of the whole table, its number in the fragment
-   (0 when it lies in another fragment). */
-static void BuildFragment(const CTBlk *ct, const int32_t *label, int32_t f, CTBlk *frag,
-                          int32_t *newNum, int32_t *oldNum, int32_t *bondMap)
-{
-  int32_t na = 0;
-  for (int32_t i = 1; i <= ct->natoms; i++) {
-    newNum[i] = 0;
-    if (label[i] == f) {
-      newNum[i] = ++na;
-      oldNum[na] = i;
-    }
-  }
-  frag->natoms = na;
-  for (int32_t k = 1; k <= na; k++) {
-    int32_t i = oldNum[k];
-    frag->nbrCount[k] = ct->nbrCount[i];
-    for (int32_t c = 1; c <= ct->nbrCount[i]; c++) {
-      frag->nbr[k][c] = newNum[ct->nbr[i][c]];
-      frag->nbrType[k][c] = ct->nbrType[i][c];
-    }
-    frag->element[k] = ct->element[i];
-    /* Nothing of the previous fragment may reach this one's layout. */
-    frag->x[k] = frag->y[k] = frag->z[k] = frag->dir[k] = 0.0;
-    frag->ringNbrCount[k] = 0;
-    for (int32_t c = 1; c <= MAXNBRS; c++) frag->ringNbr[k][c] = 0;
-  }
-  int32_t nb = 0;
-  for (int32_t b = 1; b <= ct->nbonds; b++) {
-    bondMap[b] = 0;
-    if (label[ct->bondA[b]] != f) continue;
-    nb++;
-    frag->bondA[nb] = (int16_t)newNum[ct->bondA[b]];
-    frag->bondB[nb] = (int16_t)newNum[ct->bondB[b]];
-    frag->bondType[nb] = ct->bondType[b];
-    frag->bondStereo[nb] = ct->bondStereo[b];
-    frag->bondSide[nb] = 0;
-    bondMap[b] = nb;
-  }
-  frag->nbonds = nb;
-  frag->startAtom = 0;
-  frag->nringsys = frag->nredcyc = 0;
-}
-
 /* The configurations of the input that the layout of fragment f draws:
    its stereogenic double bonds that the input gives one, in the
    fragment's numbering. */
-static void FragmentConfigurations(const CTBlk *ct, const StereoInfo *s, const int32_t *bondMap,
+static void FragmentConfigurations(const CTBlk *ct, const StereoInfo *s, const bool *terminal, const int32_t *bondMap,
                                    const int32_t *newNum, int32_t nbonds, Wanted *want)
 {
   want->count = 0;
@@ -510,8 +466,12 @@ static void FragmentConfigurations(const CTBlk *ct, const StereoInfo *s, const i
   for (int32_t b = 1; b <= ct->nbonds; b++) {
     int32_t fb = bondMap[b];
     if (fb == 0 || !s->stereoBond[b] || s->bondConfig[b] == CONFIG_OPEN) continue;
-    want->config[fb] = s->bondConfig[b] == CONFIG_CIS ? 1 : -1;
-    want->refA[fb] = newNum[s->refA[b]], want->refB[fb] = newNum[s->refB[b]];
+    int8_t config = s->bondConfig[b] == CONFIG_CIS ? 1 : -1;
+    int32_t refA = SkeletonReference(ct, terminal, ct->bondA[b], ct->bondB[b], s->refA[b], &config);
+    int32_t refB = SkeletonReference(ct, terminal, ct->bondB[b], ct->bondA[b], s->refB[b], &config);
+    if (refA == 0 || refB == 0) continue;
+    want->config[fb] = config;
+    want->refA[fb] = newNum[refA], want->refB[fb] = newNum[refB];
     want->count++;
   }
 }
@@ -536,51 +496,48 @@ int coordiKeeping(CTBlk *ct, const StereoInfo *s)
 
   int32_t label[MAXATOMS + 1], newNum[MAXATOMS + 1], oldNum[MAXATOMS + 1];
   int32_t bondMap[MAXBONDS + 1], fragSide[MAXBONDS + 1];
+  bool terminal[MAXATOMS + 1];
   for (int32_t b = 1; b <= ct->nbonds; b++) fragSide[b] = 0;
+  for (int32_t i = 1; i <= ct->natoms; i++) terminal[i] = TerminalHydrogen(ct, i);
   cnml(ct, label);
   double offset = 0.0;
   int code = COORDI_OK;
 
   for (int32_t f = 1; f <= ct->nfrag && code == COORDI_OK; f++) {
-    BuildFragment(ct, label, f, frag, newNum, oldNum, bondMap);
+    /* The fragment's skeleton is laid out as if it had no terminal
+       hydrogens: one atom at the origin, two along the x axis, more by
+       drct. */
+    BuildSkeleton(ct, label, terminal, f, frag, newNum, oldNum, bondMap);
     int32_t na = frag->natoms;
-    if (na == 1) {
-      ct->x[oldNum[1]] = offset + 2.0;
-      ct->y[oldNum[1]] = 0.0;
-      offset += 2.0;
-      continue;
+    if (na == 2) frag->x[2] = 1.0;
+    if (na >= 3) {
+      ct->startAtom++;
+      InitHashtable(hashtableValues);
+      InitOrthogonal(orthogonalValues);
+      FragmentConfigurations(ct, s, terminal, bondMap, newNum, frag->nbonds, want);
+      code = LayOutFragment(frag, hashtableValues, orthogonalValues, want);
+      if (code != COORDI_OK) break;
+      ct->fragStart[ct->startAtom] = oldNum[frag->startAtom];
+      for (int32_t b = 1; b <= ct->nbonds; b++)
+        if (bondMap[b] != 0) fragSide[b] = frag->bondSide[bondMap[b]];
     }
-    if (na == 2) {
-      ct->x[oldNum[1]] = offset + 2.0;
-      ct->y[oldNum[1]] = 0.0;
-      ct->x[oldNum[2]] = offset + 3.0;
-      ct->y[oldNum[2]] = 0.0;
-      offset += 3.0;
-      continue;
-    }
-    ct->startAtom++;
-    InitHashtable(hashtableValues);
-    InitOrthogonal(orthogonalValues);
-    FragmentConfigurations(ct, s, bondMap, newNum, frag->nbonds, want);
-    code = LayOutFragment(frag, hashtableValues, orthogonalValues, want);
-    if (code != COORDI_OK) break;
-    ct->fragStart[ct->startAtom] = oldNum[frag->startAtom];
+    for (int32_t k = 1; k <= na; k++) ct->x[oldNum[k]] = frag->x[k], ct->y[oldNum[k]] = frag->y[k];
+    PlaceHydrogens(ct, terminal, label, f);
 
-    double xlo = frag->x[1], xhi = frag->x[1], ylo = frag->y[1], yhi = frag->y[1];
-    for (int32_t k = 2; k <= na; k++) {
-      if (frag->x[k] < xlo) xlo = frag->x[k];
-      if (frag->x[k] > xhi) xhi = frag->x[k];
-      if (frag->y[k] < ylo) ylo = frag->y[k];
-      if (frag->y[k] > yhi) yhi = frag->y[k];
+    /* Beside the fragments before, 2.0 to the right of them, centred on
+       the x axis. */
+    double xlo = HUGE_VAL, xhi = -HUGE_VAL, ylo = HUGE_VAL, yhi = -HUGE_VAL;
+    for (int32_t i = 1; i <= ct->natoms; i++) {
+      if (label[i] != f) continue;
+      if (ct->x[i] < xlo) xlo = ct->x[i];
+      if (ct->x[i] > xhi) xhi = ct->x[i];
+      if (ct->y[i] < ylo) ylo = ct->y[i];
+      if (ct->y[i] > yhi) yhi = ct->y[i];
     }
     double dx = offset - xlo + 2.0, dy = -(yhi + ylo) * 0.5;
-    for (int32_t k = 1; k <= na; k++) {
-      ct->x[oldNum[k]] = frag->x[k] + dx;
-      ct->y[oldNum[k]] = frag->y[k] + dy;
-    }
+    for (int32_t i = 1; i <= ct->natoms; i++)
+      if (label[i] == f) ct->x[i] += dx, ct->y[i] += dy;
     offset = xhi + dx;
-    for (int32_t b = 1; b <= ct->nbonds; b++)
-      if (bondMap[b] != 0) fragSide[b] = frag->bondSide[bondMap[b]];
   }
 
   if (code == COORDI_OK)

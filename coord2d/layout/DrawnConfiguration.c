@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include "DrawnConfiguration.h"
+#include "Hydrogens.h"
 
 /* Takes off every wedge and hash, and marks every stereogenic double bond
    "either". */
@@ -32,7 +33,7 @@ int32_t KeepConfiguration(CTBlk *ct, const StereoInfo *s, bool laidOut)
 {
   int32_t undrawn = 0;
   if (laidOut) {
-    int32_t bonds = DrawDoubleBonds(ct, s);
+    int32_t bonds = DrawDoubleBondsOfSkeleton(ct, s);
     int32_t centres = DrawWedges(ct, s);
     undrawn = bonds < 0 || centres < 0 ? -1 : bonds + centres;
   } else {

@@ -49,13 +49,19 @@ static void Begin(Cleanup *c, const CTBlk *ct, const Rings *r, const SmallRings 
   c->faces = faces != NULL ? faces : &c->own;
 }
 
-/* Counts of the layout x, y. */
-static Quality Assess(const Cleanup *c, const double *x, const double *y)
+/* Counts of the layout x, y. With a limit, counting stops as soon as one
+   count is worse than the limit's (by more than Better lets pass); *worse
+   then says so and the counts are partial. Each count only grows as it is
+   counted, so what is left could not make the layout Better than the
+   limit. */
+static Quality AssessWithin(const Cleanup *c, const double *x, const double *y, const Quality *limit, bool *worse)
 {
   const CTBlk *ct = c->ct;
   const int32_t *ringSys = c->ringSys;
   Quality q = {0, 0, 0, 0.0, 0.0};
+  *worse = true;
   q.wrong = WrongConfigurations(ct, c->want, x, y, false);
+  if (limit != NULL && q.wrong > limit->wrong) return q;
   /* Bonds whose boxes lie apart (by more than SegmentsCross lets touch)
      are passed over first. */
   double lox[MAXBONDS + 1], hix[MAXBONDS + 1], loy[MAXBONDS + 1], hiy[MAXBONDS + 1];
@@ -63,23 +69,27 @@ static Quality Assess(const Cleanup *c, const double *x, const double *y)
     int32_t a = ct->bondA[i], b = ct->bondB[i];
     lox[i] = MIN2(x[a], x[b]) - 1e-4, hix[i] = MAX2(x[a], x[b]);
     loy[i] = MIN2(y[a], y[b]) - 1e-4, hiy[i] = MAX2(y[a], y[b]);
-  }
-  for (int32_t i = 1; i <= ct->nbonds; i++) {
-    int32_t a = ct->bondA[i], b = ct->bondB[i];
     double dx = x[a] - x[b], dy = y[a] - y[b], len = sqrt(dx * dx + dy * dy);
     if (ChainBond(ct, a, b) && fabs(len - 1.0) > STRETCHED) q.stretch += fabs(len - 1.0);
+  }
+  if (limit != NULL && q.stretch > limit->stretch + 1e-9) return q;
+  for (int32_t i = 1; i <= ct->nbonds; i++) {
+    int32_t a = ct->bondA[i], b = ct->bondB[i];
     for (int32_t j = i + 1; j <= ct->nbonds; j++) {
       if (hix[i] < lox[j] || hix[j] < lox[i] || hiy[i] < loy[j] || hiy[j] < loy[i]) continue;
       int32_t e = ct->bondA[j], f = ct->bondB[j];
       if (a == e || a == f || b == e || b == f) continue;
       q.crossings += SegmentsCross(x[a], y[a], x[b], y[b], x[e], y[e], x[f], y[f]);
     }
+    if (limit != NULL && q.crossings > limit->crossings) return q;
   }
-  for (int32_t i = 1; i <= c->n; i++)
+  for (int32_t i = 1; i <= c->n; i++) {
     for (int32_t j = i + 1; j <= c->n; j++) {
       double dx = x[i] - x[j], dy = y[i] - y[j];
       if (dx * dx + dy * dy < CLASH * CLASH) q.clash += CLASH - sqrt(dx * dx + dy * dy);
     }
+    if (limit != NULL && q.clash > limit->clash + 1e-9) return q;
+  }
   /* Atoms, and middles of bonds, inside a small ring of another system (or
      of none). */
   for (int32_t k = 0; k < c->faces->count; k++) {
@@ -106,8 +116,16 @@ static Quality Assess(const Cleanup *c, const double *x, const double *y)
           break;
         }
     }
+    if (limit != NULL && q.inside > limit->inside) return q;
   }
+  *worse = false;
   return q;
+}
+
+static Quality Assess(const Cleanup *c, const double *x, const double *y)
+{
+  bool worse;
+  return AssessWithin(c, x, y, NULL, &worse);
 }
 
 /* True when b is no worse than a in any respect and better in one. */
@@ -165,8 +183,9 @@ static bool TryMoves(Cleanup *c, int32_t pivot, int32_t near, double shift, Qual
       }
       c->x[i] = px + cs * vx - sn * vy, c->y[i] = py + sn * vx + cs * vy;
     }
-    Quality q = Assess(c, c->x, c->y);
-    if (!Better(&q, &best)) continue;
+    bool worse;
+    Quality q = AssessWithin(c, c->x, c->y, &best, &worse);
+    if (worse || !Better(&q, &best)) continue;
     best = q, found = true;
     memcpy(bx, c->x, sizeof(double) * (size_t)(c->n + 1));
     memcpy(by, c->y, sizeof(double) * (size_t)(c->n + 1));

@@ -46,36 +46,90 @@ static double PairEnergies(const double *x, const double *y, int32_t n, double *
 
 double energy(const double *x, const double *y, int32_t n) { return PairEnergies(x, y, n, NULL, 0); }
 
-static int CompareValues(const void *a, const void *b)
+/* An atom's coordinate along one axis, for sorting. */
+typedef struct Keyed {
+  double v;
+  int32_t atom;
+} Keyed;
+
+/* Sorts by v ascending: quicksort on the middle of three, insertion sort
+   for short ranges; for every trial of the repair this costs much less
+   than qsort's calls of a comparison. */
+static void SortKeyed(Keyed *k, int32_t n)
 {
-  double u = *(const double *)a, v = *(const double *)b;
-  return u < v ? -1 : u > v ? 1 : 0;
+  while (n > 12) {
+    double a = k[0].v, b = k[n / 2].v, c = k[n - 1].v;
+    double pivot = a < b ? (b < c ? b : a < c ? c : a) : (a < c ? a : b < c ? c : b);
+    int32_t i = 0, j = n - 1;
+    while (i <= j) {
+      while (k[i].v < pivot) i++;
+      while (k[j].v > pivot) j--;
+      if (i <= j) {
+        Keyed s = k[i];
+        k[i++] = k[j], k[j--] = s;
+      }
+    }
+    /* The shorter side by recursion, the longer one here. */
+    if (j + 1 < n - i) {
+      SortKeyed(k, j + 1);
+      k += i, n -= i;
+    } else {
+      SortKeyed(k + i, n - i);
+      n = j + 1;
+    }
+  }
+  for (int32_t i = 1; i < n; i++) {
+    Keyed x = k[i];
+    int32_t j = i;
+    for (; j > 0 && k[j - 1].v > x.v; j--) k[j] = k[j - 1];
+    k[j] = x;
+  }
 }
 
-/* The spread part of energy along one axis: the sum over all pairs of
-   atoms of how far they lie more than SPAN apart, from the values sorted
-   (each value weighed against the prefix of those more than SPAN below
-   it), in n log n rather than over every pair. */
-static double AxisSpread(const double *v, int32_t n)
+/* The spread part of energy along one axis, from the n coordinates sorted:
+   the sum over all pairs of how far they lie more than SPAN apart, each
+   value weighed against the prefix of those more than SPAN below it. */
+static double SortedSpread(const Keyed *s, int32_t n)
 {
-  double lo = v[1], hi = v[1];
-  for (int32_t i = 2; i <= n; i++) lo = v[i] < lo ? v[i] : lo, hi = v[i] > hi ? v[i] : hi;
-  if (hi - lo <= SPAN) return 0.0;
-  double s[MAXATOMS], prefix[MAXATOMS + 1];
-  memcpy(s, v + 1, sizeof(double) * (size_t)n);
-  qsort(s, (size_t)n, sizeof(double), CompareValues);
+  if (n < 2 || s[n - 1].v - s[0].v <= SPAN) return 0.0;
+  double prefix[MAXATOMS + 1], sum = 0.0;
   prefix[0] = 0.0;
-  for (int32_t k = 0; k < n; k++) prefix[k + 1] = prefix[k] + s[k];
-  double sum = 0.0;
+  for (int32_t k = 0; k < n; k++) prefix[k + 1] = prefix[k] + s[k].v;
   int32_t below = 0; /* values less than s[k] - SPAN */
   for (int32_t k = 0; k < n; k++) {
-    while (below < k && s[below] < s[k] - SPAN) below++;
-    sum += below * (s[k] - SPAN) - prefix[below];
+    while (below < k && s[below].v < s[k].v - SPAN) below++;
+    sum += below * (s[k].v - SPAN) - prefix[below];
   }
   return sum;
 }
 
-static double Spread(const double *x, const double *y, int32_t n) { return AxisSpread(x, n) + AxisSpread(y, n); }
+/* The atoms 1..n by their coordinate v, and the spread along that axis. */
+static double AxisSpread(const double *v, int32_t n, Keyed *sorted)
+{
+  for (int32_t i = 1; i <= n; i++) sorted[i - 1] = (Keyed){v[i], i};
+  SortKeyed(sorted, n);
+  return SortedSpread(sorted, n);
+}
+
+/* The spread along one axis of a trial in which the marked atoms moved to
+   t: the unmoved ones keep their order from the pass's layout (base), the
+   moved ones are sorted alone, and the two are merged. */
+static double TrialAxisSpread(const Keyed *base, const double *t, const int32_t *side, int32_t n)
+{
+  double lo = t[1], hi = t[1];
+  for (int32_t i = 2; i <= n; i++) lo = t[i] < lo ? t[i] : lo, hi = t[i] > hi ? t[i] : hi;
+  if (hi - lo <= SPAN) return 0.0;
+  Keyed still[MAXATOMS], moved[MAXATOMS], all[MAXATOMS];
+  int32_t ns = 0, nm = 0;
+  for (int32_t k = 0; k < n; k++)
+    if (!side[base[k].atom]) still[ns++] = base[k];
+  for (int32_t i = 1; i <= n; i++)
+    if (side[i]) moved[nm++] = (Keyed){t[i], i};
+  SortKeyed(moved, nm);
+  int32_t a = 0, b = 0, k = 0;
+  while (a < ns || b < nm) all[k++] = b >= nm || (a < ns && still[a].v <= moved[b].v) ? still[a++] : moved[b++];
+  return SortedSpread(all, n);
+}
 
 /* What the repair of one layout keeps from pass to pass: the inverse
    square distance of every pair of the layout the pass starts from and its
@@ -86,6 +140,7 @@ typedef struct RepairWork {
   int32_t stride;  /* natoms + 1 */
   double *inverse; /* inverse square distances of the pass's layout, stride x stride */
   double spread;   /* the spread part of the pass's energy */
+  Keyed byX[MAXATOMS], byY[MAXATOMS]; /* the pass's layout's atoms sorted along x and along y */
   int32_t *pathAt; /* per pair i < j: 0 not sought, -1 no path, else 1 + where its path starts in paths */
   int32_t *paths;  /* per path its atom count, then its atoms */
   int32_t used, size;
@@ -118,7 +173,7 @@ static double MovedEnergy(const RepairWork *w, const double *bx, const double *b
     else
       still[ns++] = i;
   }
-  double e = baseE - w->spread + Spread(tx, ty, n);
+  double e = baseE - w->spread + TrialAxisSpread(w->byX, tx, side, n) + TrialAxisSpread(w->byY, ty, side, n);
   for (int32_t a = 0; a < nm; a++) {
     int32_t i = moved[a];
     for (int32_t b = 0; b < ns; b++) {
@@ -293,7 +348,7 @@ void modify(CTBlk *ct)
     memcpy(best.x, ct->x, sizeof(double) * (size_t)(n + 1));
     memcpy(best.y, ct->y, sizeof(double) * (size_t)(n + 1));
     double baseE = PairEnergies(ct->x, ct->y, n, work.inverse, work.stride);
-    work.spread = Spread(ct->x, ct->y, n);
+    work.spread = AxisSpread(ct->x, n, work.byX) + AxisSpread(ct->y, n, work.byY);
     best.e = baseE;
 
     if (!stretching) {

@@ -172,8 +172,11 @@ static void BuildPart(const CTBlk *ct, const int32_t *store, const SmallRings *f
     p->faces.count = 0;
     for (int32_t f = 0; f < faces->count; f++) {
       int32_t len = faces->len[f];
+      /* Only the part's own atoms have neighbour lists here: a face of
+         another ring system is passed over at its first atom. */
       bool along = true;
-      for (int32_t k = 0; k < len && along; k++) along = HasRingNbr(p, faces->atom[f][k], faces->atom[f][(k + 1) % len]);
+      for (int32_t k = 0; k < len && along; k++)
+        along = p->local[faces->atom[f][k]] != 0 && HasRingNbr(p, faces->atom[f][k], faces->atom[f][(k + 1) % len]);
       if (!along) continue;
       SmallRings *o = &p->faces;
       o->len[o->count] = len;
@@ -836,95 +839,170 @@ static bool UnitArc(ArcMemo *memo, const double *chord, int32_t m, double span, 
   return ok;
 }
 
-/* Grows a drawing of the part from one start cycle. Each run of a cycle
-   that closes on placed atoms goes on an arc of unit bonds on the side its
-   crowding prefers; digit i (base 3) of 'variant' puts the i-th run on the
-   other side (1) or straight across (2) instead. A cycle that holds double
-   bonds to be drawn in a configuration gets turns that show them (pattern
-   0 or 1, as PlanTurns). Returns the number of runs placed. */
-static int32_t Grow(const Part *p, const int32_t *store, int32_t first, uint32_t variant, int pattern, ArcMemo *memo,
-                    Draft *d)
+/* A growth of the part from one start cycle. Each further cycle is taken
+   when it has atoms placed: with one, it is drawn as a polygon there; with
+   more, each run of its unplaced atoms is closed between the placed atoms
+   on either side, on an arc of unit bonds on the side its crowding
+   prefers; digit i (base 3) of a variant puts the i-th run on the other
+   side (1) or straight across (2) instead. A cycle that holds double bonds
+   to be drawn in a configuration gets turns that show them (pattern 0 or
+   1, as PlanTurns). Which cycle comes next and which atoms a step places
+   depend only on which atoms are placed, so the steps are planned once and
+   the variants share the steps before their first different digit. */
+typedef struct Step {
+  int32_t s, k;   /* the cycle and the position in it of the placed atom the step starts from */
+  int32_t run;    /* unplaced atoms of a run; 0 for a polygon */
+} Step;
+#define MAXGROWSTEPS (MAXATOMS + MAXCYCLEWORDS)
+#define MAXVARIANTS 81 /* 3 to the power VARIED_RUNS + 1 */
+
+/* The steps of a growth from cycle first; returns how many (*runs of them
+   runs, each a choice of a variant). */
+static int32_t PlanGrowth(const Part *p, const int32_t *store, int32_t first, Step *steps, int32_t *runs)
 {
   bool drawn[MAXREDCYC + 1] = {false};
-  memset(d->placed, 0, sizeof d->placed);
-  int32_t s0 = p->cyc[first], n0 = CycleLen(store, s0);
-  double X[MAXATOMS + 2], Y[MAXATOMS + 2], D[MAXATOMS + 2];
-  if (!ConfiguredPolygon(p, store, s0, pattern, d)) {
-    spiro(1.5708, 0.0, 0.0, 1.0, n0, X, Y, D);
-    for (int32_t k = 0; k < n0; k++) {
-      int32_t a = CycleAtom(store, s0, k);
-      d->x[a] = X[k + 1], d->y[a] = Y[k + 1], d->placed[a] = 1;
-    }
-  }
+  uint8_t placed[MAXATOMS + 1] = {0};
+  int32_t s0 = p->cyc[first], n0 = CycleLen(store, s0), nsteps = 0;
+  for (int32_t k = 0; k < n0; k++) placed[CycleAtom(store, s0, k)] = 1;
   drawn[first] = true;
-  int32_t choices = 0;
+  *runs = 0;
   for (;;) {
     int32_t next = -1, bestPlaced = 0, bestOpen = 0;
     for (int32_t c = 0; c < p->ncyc; c++) {
       if (drawn[c]) continue;
-      int32_t s = p->cyc[c], len = CycleLen(store, s), placed = 0;
-      for (int32_t k = 0; k < len; k++) placed += d->placed[CycleAtom(store, s, k)];
-      if (placed == len) {
+      int32_t s = p->cyc[c], len = CycleLen(store, s), count = 0;
+      for (int32_t k = 0; k < len; k++) count += placed[CycleAtom(store, s, k)];
+      if (count == len) {
         drawn[c] = true;
         continue;
       }
-      if (placed == 0) continue;
-      if (next < 0 || placed > bestPlaced || (placed == bestPlaced && len - placed < bestOpen))
-        next = c, bestPlaced = placed, bestOpen = len - placed;
+      if (count == 0) continue;
+      if (next < 0 || count > bestPlaced || (count == bestPlaced && len - count < bestOpen))
+        next = c, bestPlaced = count, bestOpen = len - count;
     }
     if (next < 0) break;
     drawn[next] = true;
     int32_t s = p->cyc[next], len = CycleLen(store, s);
     if (bestPlaced == 1) {
-      for (int32_t k = 0; k < len; k++)
-        if (d->placed[CycleAtom(store, s, k)]) PolygonAt(p, d, store, s, k);
+      /* Drawn at its placed atom, and again at each placed atom after it. */
+      for (int32_t k = 0; k < len; k++) {
+        if (!placed[CycleAtom(store, s, k)]) continue;
+        steps[nsteps++] = (Step){s, k, 0};
+        for (int32_t m = 0; m < len; m++) placed[CycleAtom(store, s, m)] = 1;
+      }
       continue;
     }
-    /* Each run of unplaced atoms, from the placed atom before it to the one after. */
     for (int32_t k = 0; k < len; k++) {
-      int32_t before = CycleAtom(store, s, k);
-      if (!d->placed[before] || d->placed[CycleAtom(store, s, (k + 1) % len)]) continue;
+      if (!placed[CycleAtom(store, s, k)] || placed[CycleAtom(store, s, (k + 1) % len)]) continue;
       int32_t run = 0;
-      while (!d->placed[CycleAtom(store, s, (k + 1 + run) % len)]) run++;
-      int32_t after = CycleAtom(store, s, (k + 1 + run) % len);
-      double chord[MAXATOMS + 1], AX[3][MAXATOMS + 2], AY[3][MAXATOMS + 2], cx, cy;
-      for (int32_t i = 0; i <= run; i++) chord[i] = 1.0;
-      double crowd[2], R, theta, span = hypot(d->x[after] - d->x[before], d->y[after] - d->y[before]);
-      bool arc = UnitArc(memo, chord, run + 1, span, &R, &theta);
-      for (int side = 0; side < 2; side++) {
-        int sgn = side == 0 ? 1 : -1;
-        if (arc)
-          PlaceSolvedArc(d->x[before], d->y[before], d->x[after], d->y[after], chord, run + 1, sgn, 0.0, R, theta,
-                         AX[side], AY[side], &cx, &cy);
-        else
-          BentRun(d->x[before], d->y[before], d->x[after], d->y[after], run + 1, sgn, AX[side], AY[side]);
-        crowd[side] = PointsCrowding(p, d, AX[side], AY[side], 1, run);
-      }
-      StraightRun(d->x[before], d->y[before], d->x[after], d->y[after], run + 1, AX[2], AY[2]);
-      int take = crowd[1] < crowd[0] ? 1 : 0;
-      uint32_t digit = variant % 3;
-      variant /= 3;
-      if (digit == 1) take = 1 - take;
-      if (digit == 2) take = 2;
-      choices++;
-      if (take < 2 && p->ncfg > 0) {
-        int32_t vert[MAXATOMS + 2];
-        for (int32_t i = 0; i <= run + 1; i++) vert[i] = CycleAtom(store, s, (k + i) % len);
-        ConfiguredRun(p, vert, chord, run + 1, pattern, AX[take], AY[take]);
-      }
-      for (int32_t i = 1; i <= run; i++) {
-        int32_t a = CycleAtom(store, s, (k + i) % len);
-        d->x[a] = AX[take][i], d->y[a] = AY[take][i], d->placed[a] = 1;
-      }
+      while (!placed[CycleAtom(store, s, (k + 1 + run) % len)]) run++;
+      for (int32_t i = 1; i <= run; i++) placed[CycleAtom(store, s, (k + i) % len)] = 1;
+      steps[nsteps++] = (Step){s, k, run};
+      (*runs)++;
     }
   }
-  return choices;
+  return nsteps;
+}
+
+/* The start cycle of a growth, as a regular polygon or in the turns of
+   its configured double bonds. */
+static void StartGrowth(const Part *p, const int32_t *store, int32_t first, int pattern, Draft *d)
+{
+  memset(d->placed, 0, sizeof d->placed);
+  int32_t s0 = p->cyc[first], n0 = CycleLen(store, s0);
+  double X[MAXATOMS + 2], Y[MAXATOMS + 2], D[MAXATOMS + 2];
+  if (ConfiguredPolygon(p, store, s0, pattern, d)) return;
+  spiro(1.5708, 0.0, 0.0, 1.0, n0, X, Y, D);
+  for (int32_t k = 0; k < n0; k++) {
+    int32_t a = CycleAtom(store, s0, k);
+    d->x[a] = X[k + 1], d->y[a] = Y[k + 1], d->placed[a] = 1;
+  }
+}
+
+/* The three placements of a run (AX, AY rows 0 and 1 on arcs, 2 straight
+   across) and the arc its crowding prefers. */
+static int RunPlacements(const Part *p, const int32_t *store, const Step *st, ArcMemo *memo, const Draft *d,
+                         double AX[3][MAXATOMS + 2], double AY[3][MAXATOMS + 2])
+{
+  int32_t len = CycleLen(store, st->s), run = st->run;
+  int32_t before = CycleAtom(store, st->s, st->k), after = CycleAtom(store, st->s, (st->k + 1 + run) % len);
+  double chord[MAXATOMS + 1], cx, cy;
+  for (int32_t i = 0; i <= run; i++) chord[i] = 1.0;
+  double crowd[2], R, theta, span = hypot(d->x[after] - d->x[before], d->y[after] - d->y[before]);
+  bool arc = UnitArc(memo, chord, run + 1, span, &R, &theta);
+  for (int side = 0; side < 2; side++) {
+    int sgn = side == 0 ? 1 : -1;
+    if (arc)
+      PlaceSolvedArc(d->x[before], d->y[before], d->x[after], d->y[after], chord, run + 1, sgn, 0.0, R, theta,
+                     AX[side], AY[side], &cx, &cy);
+    else
+      BentRun(d->x[before], d->y[before], d->x[after], d->y[after], run + 1, sgn, AX[side], AY[side]);
+    crowd[side] = PointsCrowding(p, d, AX[side], AY[side], 1, run);
+  }
+  StraightRun(d->x[before], d->y[before], d->x[after], d->y[after], run + 1, AX[2], AY[2]);
+  return crowd[1] < crowd[0] ? 1 : 0;
+}
+
+/* Places the run in the placement the digit asks for. */
+static void PlaceRun(const Part *p, const int32_t *store, const Step *st, int preferred, uint32_t digit, int pattern,
+                     double AX[3][MAXATOMS + 2], double AY[3][MAXATOMS + 2], Draft *d)
+{
+  int32_t len = CycleLen(store, st->s), run = st->run;
+  int take = digit == 2 ? 2 : digit == 1 ? 1 - preferred : preferred;
+  double X[MAXATOMS + 2], Y[MAXATOMS + 2];
+  memcpy(X, AX[take], sizeof(double) * (size_t)(run + 2));
+  memcpy(Y, AY[take], sizeof(double) * (size_t)(run + 2));
+  if (take < 2 && p->ncfg > 0) {
+    int32_t vert[MAXATOMS + 2];
+    double chord[MAXATOMS + 1];
+    for (int32_t i = 0; i <= run; i++) chord[i] = 1.0;
+    for (int32_t i = 0; i <= run + 1; i++) vert[i] = CycleAtom(store, st->s, (st->k + i) % len);
+    ConfiguredRun(p, vert, chord, run + 1, pattern, X, Y);
+  }
+  for (int32_t i = 1; i <= run; i++) {
+    int32_t a = CycleAtom(store, st->s, (st->k + i) % len);
+    d->x[a] = X[i], d->y[a] = Y[i], d->placed[a] = 1;
+  }
+}
+
+/* Grows the variants from step 'from' on, the growth so far in d, its
+   choices so far making the variant number 'variant' (the next digit
+   weighing 'weight'); the first 'varied' runs take each digit, the others
+   the preferred arc. Each finished variant goes to leaves[variant]. */
+static void GrowVariants(const Part *p, const int32_t *store, const Step *steps, int32_t nsteps, int32_t from,
+                         int32_t varied, uint32_t variant, uint32_t weight, int pattern, ArcMemo *memo, Draft *d,
+                         Draft *leaves)
+{
+  double AX[3][MAXATOMS + 2], AY[3][MAXATOMS + 2];
+  for (int32_t i = from; i < nsteps; i++) {
+    const Step *st = &steps[i];
+    if (st->run == 0) {
+      PolygonAt(p, d, store, st->s, st->k);
+      continue;
+    }
+    int preferred = RunPlacements(p, store, st, memo, d, AX, AY);
+    if (varied == 0) {
+      PlaceRun(p, store, st, preferred, 0, pattern, AX, AY, d);
+      continue;
+    }
+    Draft grown;
+    for (uint32_t digit = 0; digit < 3; digit++) {
+      grown = *d;
+      PlaceRun(p, store, st, preferred, digit, pattern, AX, AY, &grown);
+      GrowVariants(p, store, steps, nsteps, i + 1, varied - 1, variant + digit * weight, 3u * weight, pattern, memo,
+                   &grown, leaves);
+    }
+    return;
+  }
+  leaves[variant] = *d;
 }
 
 /* ------------------------------------------------------- drawing a part */
 
 typedef struct Work {
   Draft trial, kept[KEPT], pool[POOL];
+  Draft leaves[MAXVARIANTS]; /* the variants of one growth */
+  Step steps[MAXGROWSTEPS];
   int32_t nkept;
   ArcMemo arcs;
   RelaxSpace *space;
@@ -948,6 +1026,28 @@ static uint64_t Signature(const Part *p, const Draft *d)
     mirrored = mirrored * 1000003u + (uint64_t)along * 7919u + (uint64_t)-across;
   }
   return sig < mirrored ? sig : mirrored;
+}
+
+/* The fingerprints of the growths weighed, the first MAXSEEN of them, in
+   an open-addressed table. */
+#define SEENSLOTS (2 * MAXSEEN)
+typedef struct Seen {
+  int32_t count;
+  uint64_t sig[SEENSLOTS];
+  uint8_t used[SEENSLOTS];
+} Seen;
+
+/* True when the fingerprint has not been seen before; it is then taken in
+   while there is room. */
+static bool FirstSeen(Seen *s, uint64_t sig)
+{
+  uint32_t slot = (uint32_t)((sig ^ (sig >> 29)) * 0x9E3779B97F4A7C15u >> 40) % SEENSLOTS;
+  while (s->used[slot]) {
+    if (s->sig[slot] == sig) return false;
+    slot = (slot + 1) % SEENSLOTS;
+  }
+  if (s->count < MAXSEEN) s->used[slot] = 1, s->sig[slot] = sig, s->count++;
+  return true;
 }
 
 /* Keeps the drawing among the 'room' best so far in kept[]. */
@@ -1006,34 +1106,36 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
     }
   int32_t starts = p->ncyc < MAXSTARTS ? p->ncyc : MAXSTARTS;
   bool clean = false;
-  uint64_t seen[MAXSEEN];
-  int32_t nseen = 0;
+  Seen seen;
+  seen.count = 0;
+  memset(seen.used, 0, sizeof seen.used);
   int patterns = p->ncfg > 0 ? 2 : 1;
   bool large = p->n > SHORT_RELAX_ATOMS;
   for (int32_t st = 0; st < starts * patterns; st++) {
     int pattern = st % patterns;
-    int32_t choices = Grow(p, store, order[st / patterns], 0u, pattern, &w->arcs, &w->trial), npool = 0;
+    int32_t choices, npool = 0;
+    int32_t nsteps = PlanGrowth(p, store, order[st / patterns], w->steps, &choices);
     uint32_t variants = 1u;
     int32_t varied = p->n <= SMALL_PART ? VARIED_RUNS + 1 : VARIED_RUNS;
-    for (int32_t i = 0; i < choices && i < varied; i++) variants *= 3u;
+    if (varied > choices) varied = choices;
+    for (int32_t i = 0; i < varied; i++) variants *= 3u;
+    StartGrowth(p, store, order[st / patterns], pattern, &w->trial);
+    GrowVariants(p, store, w->steps, nsteps, 0, varied, 0u, 1u, pattern, &w->arcs, &w->trial, w->leaves);
     for (uint32_t variant = 0; variant < variants; variant++) {
-      if (variant > 0) Grow(p, store, order[st / patterns], variant, pattern, &w->arcs, &w->trial);
+      Draft *grown = &w->leaves[variant];
       /* Variants often grow the same drawing (a run whose other side is
          the same arc, a start ring like one tried): each is weighed once. */
-      uint64_t sig = Signature(p, &w->trial);
-      bool known = false;
-      for (int32_t i = 0; i < nseen && !known; i++) known = seen[i] == sig;
-      if (known) continue;
-      if (nseen < MAXSEEN) seen[nseen++] = sig;
+      uint64_t sig = Signature(p, grown);
+      if (!FirstSeen(&seen, sig)) continue;
       /* Growths are pooled by their shape alone; room for substituents is
          weighed for the pooled ones. */
       /* A growth that cannot enter the pool is not measured in full. */
       double worst = 0.0;
       for (int32_t i = 0; i < npool; i++) worst = w->pool[i].score > worst ? w->pool[i].score : worst;
-      Measures m = MeasureOf(p, store, &w->trial, false, npool < POOL ? HUGE_VAL : worst);
-      w->trial.score = Score(&m);
-      if (large) w->trial.score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
-      Keep(w->pool, &npool, POOL, &w->trial);
+      Measures m = MeasureOf(p, store, grown, false, npool < POOL ? HUGE_VAL : worst);
+      grown->score = Score(&m);
+      if (large) grown->score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
+      Keep(w->pool, &npool, POOL, grown);
     }
     /* The best growths of this start ring: those of small parts are ranked
        after a short relaxation (an arc that runs into other atoms often

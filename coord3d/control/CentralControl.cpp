@@ -142,15 +142,19 @@ class EntryContext {
     reporter_.entryTitle = m.rid;
     reporter_.entryHeaderRead = &m.headerRead;
   }
+  // The entry is read, whatever its title (every input type may leave it
+  // empty).
   void Read(const MOLECULE &m)
   {
     std::snprintf(title_, sizeof title_, "%s", m.rid);
     reporter_.entryTitle = title_;
+    reporter_.entryHeaderRead = &read_;
   }
 
  private:
   Reporter &reporter_;
   char title_[kNameSize] = "";
+  const bool read_ = true;
 };
 
 // All fragments of the entry in mol: small ones are placed here, larger ones

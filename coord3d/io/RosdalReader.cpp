@@ -202,11 +202,12 @@ Header ReadRosdalHeader(const OptionRecord &opt, int16_t counter, IoJob &job, st
   int c = NextSignificantChar(job);
   for (;;) {
     if (c == EOF) {
-      if (NormalEndOfInput(job, counter)) {
+      // A file that could not be read on is no normal end of the input.
+      if (!std::ferror(job.inpFPtr) && NormalEndOfInput(job, counter)) {
         pushback.clear();
         return Header::End;
       }
-      ReportRosdalError(ROSDAL_NOT_FOUND, job);
+      ReportRosdalError(std::ferror(job.inpFPtr) ? ROSDAL_EOF : ROSDAL_NOT_FOUND, job);
       return Header::Error;
     }
     if (c != 'V') break;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "RingRedraw.h"
@@ -24,6 +25,7 @@ struct Drawing {
   int n = 0;
   std::vector<double> x, y; // 1-based
   std::vector<std::pair<int, int>> bonds;
+  std::vector<std::string> symbol; // 1-based, of drawings read from a file
 };
 
 Drawing FromTable(const CTBlk *ct)
@@ -224,10 +226,14 @@ std::vector<Record> ReadDrawings(const std::string &path)
     int na = std::stoi(lines[i + 3].substr(0, 3)), nb = std::stoi(lines[i + 3].substr(3, 3));
     r.d.n = na;
     r.d.x.assign(1, 0.0), r.d.y.assign(1, 0.0);
+    r.d.symbol.assign(1, "");
     for (int k = 0; k < na; k++) {
       const std::string &l = lines[i + 4 + k];
       r.d.x.push_back(std::stod(l.substr(0, 10)));
       r.d.y.push_back(std::stod(l.substr(10, 10)));
+      std::istringstream symbol(l.substr(31, 3));
+      r.d.symbol.emplace_back();
+      symbol >> r.d.symbol.back();
     }
     for (int k = 0; k < nb; k++) {
       const std::string &l = lines[i + 4 + na + k];
@@ -264,6 +270,56 @@ std::vector<Laid> LayOutFile(const std::string &file)
     laid.push_back(l);
   }
   return laid;
+}
+
+bool IsHydrogen(const std::string &symbol) { return symbol == "H" || symbol == "D" || symbol == "T"; }
+
+// The heavy atoms of a drawing read from a file and the bonds between them;
+// index receives each atom's number in it (0 for hydrogens).
+Drawing Skeleton(const Drawing &d, std::vector<int> &index)
+{
+  Drawing s;
+  s.name = d.name;
+  s.x.assign(1, 0.0), s.y.assign(1, 0.0), s.symbol.assign(1, "");
+  index.assign(d.n + 1, 0);
+  for (int i = 1; i <= d.n; i++) {
+    if (IsHydrogen(d.symbol[i])) continue;
+    index[i] = ++s.n;
+    s.x.push_back(d.x[i]), s.y.push_back(d.y[i]), s.symbol.push_back(d.symbol[i]);
+  }
+  for (auto [a, b] : d.bonds)
+    if (index[a] != 0 && index[b] != 0) s.bonds.push_back({index[a], index[b]});
+  return s;
+}
+
+// The longest bond over the median bond.
+double LongestOverMedian(const Drawing &d)
+{
+  std::vector<double> lengths;
+  for (auto b : d.bonds) lengths.push_back(BondLength(d, b));
+  if (lengths.empty()) return 1.0;
+  std::sort(lengths.begin(), lengths.end());
+  return lengths.back() / lengths[lengths.size() / 2];
+}
+
+// Atoms with little room around them: one of their bonds meets another
+// bond, or an atom not bonded to them lies within 1.25 bond lengths.
+std::vector<bool> Crowded(const Drawing &d)
+{
+  double tol = 1e-4 * MeanBond(d);
+  std::vector<bool> crowded(d.n + 1, false);
+  std::vector<std::set<int>> bonded(d.n + 1);
+  for (auto [a, b] : d.bonds) bonded[a].insert(b), bonded[b].insert(a);
+  for (auto [a, b] : d.bonds)
+    for (auto [c, e] : d.bonds)
+      if (a != c && a != e && b != c && b != e &&
+          Meet(d.x[a], d.y[a], d.x[b], d.y[b], d.x[c], d.y[c], d.x[e], d.y[e], tol))
+        crowded[a] = crowded[b] = true;
+  for (int i = 1; i <= d.n; i++)
+    for (int j = 1; j <= d.n; j++)
+      if (j != i && !bonded[i].count(j) && std::hypot(d.x[i] - d.x[j], d.y[i] - d.y[j]) < 1.25 * MeanBond(d))
+        crowded[i] = true;
+  return crowded;
 }
 
 double Percentile95(std::vector<double> v)
@@ -490,4 +546,70 @@ TEST(Depiction, CleanUpShortensStretchedBondsAndPartsCrossings)
   EXPECT_EQ(Crossings(after), 0);
   for (size_t b = 0; b < after.bonds.size(); b++)
     EXPECT_NEAR(BondLength(after, after.bonds[b]), BondLength(before, before.bonds[b]), 1e-9) << "moves are rigid";
+}
+
+// Explicit hydrogens as toolkits write them (tests/data/coord2d/hydrogens:
+// drawn by RDKit, one ETKDG conformation, and the 3D builder's output with
+// its hydrogens filled in). The heavy-atom skeleton of each is drawn as
+// evenly as the same molecule drawn without hydrogens, with no more
+// crossings and nothing more inside its rings; every hydrogen lies at bond
+// length from its atom and on no other atom, and its bond crosses no other
+// bond where the drawing without hydrogens leaves its atom room. Every
+// atom and bond is written, in the input's order.
+TEST(Depiction, ExplicitHydrogensDrawnAsTheMoleculeWithout)
+{
+  std::map<std::string, Drawing> without;
+  for (const auto &l : LayOutFile("hydrogens/hydrogens_plain.sdf")) {
+    ASSERT_EQ(l.reason, "") << l.given.name;
+    without[l.given.name] = l.drawn;
+  }
+  ASSERT_EQ(without.size(), 19u);
+  for (const char *file :
+       {"hydrogens/hydrogens_2d.sdf", "hydrogens/hydrogens_3d.sdf", "hydrogens/hydrogens_tavrel.sdf"}) {
+    for (const auto &l : LayOutFile(file)) {
+      SCOPED_TRACE(std::string(file) + " " + l.given.name);
+      ASSERT_EQ(l.reason, "");
+      const Drawing &d = l.drawn;
+      ASSERT_EQ(d.n, l.given.n);
+      EXPECT_EQ(d.symbol, l.given.symbol);
+      std::set<std::pair<int, int>> givenBonds(l.given.bonds.begin(), l.given.bonds.end());
+      for (auto b : d.bonds) EXPECT_TRUE(givenBonds.count(b) || givenBonds.count({b.second, b.first}));
+
+      std::vector<int> index, plainIndex;
+      Drawing skeleton = Skeleton(d, index);
+      // The molecule without hydrogens, when it is the same (the 3D
+      // builder writes each fragment of an entry as an entry of its own).
+      std::vector<bool> crowded(skeleton.n + 1, false);
+      auto plain = without.find(d.name);
+      if (plain != without.end() && Skeleton(plain->second, plainIndex).n == skeleton.n) {
+        Drawing p = Skeleton(plain->second, plainIndex);
+        EXPECT_LE(Spread(skeleton), Spread(p) + 0.005);
+        EXPECT_LE(LongestOverMedian(skeleton), std::max(1.3, LongestOverMedian(p) + 1e-3));
+        EXPECT_LE(Crossings(skeleton), Crossings(p));
+        EXPECT_LE(ThroughRings(skeleton, FindRings(skeleton)), ThroughRings(p, FindRings(p)));
+        crowded = Crowded(p);
+      }
+      for (int h = 1; h <= d.n; h++) {
+        if (!IsHydrogen(d.symbol[h])) continue;
+        std::vector<int> nbrs;
+        for (auto [a, b] : d.bonds)
+          if (a == h || b == h) nbrs.push_back(a == h ? b : a);
+        if (nbrs.size() != 1 || IsHydrogen(d.symbol[nbrs[0]])) continue;
+        int a = nbrs[0];
+        SCOPED_TRACE("hydrogen " + std::to_string(h) + " of atom " + std::to_string(a));
+        EXPECT_NEAR(std::hypot(d.x[h] - d.x[a], d.y[h] - d.y[a]), 1.0, 1e-3);
+        for (int j = 1; j <= d.n; j++)
+          if (j != h) {
+            EXPECT_GE(std::hypot(d.x[h] - d.x[j], d.y[h] - d.y[j]), 0.4) << "atom " << j;
+          }
+        if (crowded[index[a]]) continue;
+        for (auto [c, e] : d.bonds) {
+          if (c != h && e != h && c != a && e != a) {
+            EXPECT_FALSE(Meet(d.x[h], d.y[h], d.x[a], d.y[a], d.x[c], d.y[c], d.x[e], d.y[e], 1e-4))
+                << "bond " << c << "-" << e;
+          }
+        }
+      }
+    }
+  }
 }

@@ -171,11 +171,14 @@ struct Expected {
   std::vector<std::pair<int, int>> defined, open;
 };
 
-// file (under tests/data) -> entries in order
+// file (under tests/data) -> entries in order, from the reference files of
+// the stereo panel and of the panel with explicit hydrogens
 std::map<std::string, std::vector<Expected>> ReadReference()
 {
   std::map<std::string, std::vector<Expected>> out;
-  for (const auto &line : Lines(ReadFile(DataPath("stereo/stereo_reference.txt")))) {
+  std::string text =
+      ReadFile(DataPath("stereo/stereo_reference.txt")) + ReadFile(DataPath("hydrogens/hydrogens_reference.txt"));
+  for (const auto &line : Lines(text)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream in(line);
     std::string file, word;
@@ -300,6 +303,22 @@ TEST(Configuration, PanelsKeepEveryCentreAndDoubleBond)
     printf("%s: centres kept %d of %d, double bonds kept %d of %d, written either %d\n", file, t.centresKept,
            t.centres, t.bondsKept, t.bonds, t.bondsEither);
     // Every ring double bond of these panels can be drawn in its configuration.
+    EXPECT_EQ(t.bondsEither, 0) << file;
+  }
+}
+
+// Records with explicit hydrogens, drawn by RDKit with wedges on their
+// hydrogens, in one ETKDG conformation, and as the 3D builder writes them
+// with its hydrogens filled in: every centre (at a hydrogen's atom, one an
+// isotope makes) and every double bond keeps its configuration.
+TEST(Configuration, ExplicitHydrogensKeepEveryCentreAndDoubleBond)
+{
+  for (const char *file : {"coord2d/hydrogens/hydrogens_2d.sdf", "coord2d/hydrogens/hydrogens_3d.sdf",
+                           "coord2d/hydrogens/hydrogens_tavrel.sdf"}) {
+    Tally t;
+    CheckFile(file, t);
+    EXPECT_EQ(t.centres, 19) << file;
+    EXPECT_EQ(t.bonds, 4) << file;
     EXPECT_EQ(t.bondsEither, 0) << file;
   }
 }

@@ -397,6 +397,12 @@ TEST_F(BatchTest, AnEntryKeepsItsTitleInABatchAsAlone)
             "Entry 2: Warning: up/down at atom 1 added\n"
             "Entry 3: Error while reading Molfile (mol->rid = Entry 3): Can't read atom information.\nLine: 5\n");
   EXPECT_EQ(Titles(ReadFile("out.sdf")), (std::vector<std::string>{"", "  "}));
+  // A ROSDAL record without a name, whose carbon cannot be standardised.
+  WriteFile("in.ros", "1C-2C.\n1C(+2)-2C.\n");
+  WriteFile("job.opt", "INPUT(ROSDAL)=in.ros\nOUTPUT(V2000)=out.sdf\nEXECUTE\n");
+  run = Console("job.opt");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.substr(0, 66), "Entry 2: Error in standardisation of input data: Atom type not all") << run.err;
 }
 
 // A V2000 record as a test reads it: the counts line, the atom block's mass

@@ -315,6 +315,13 @@ TEST_F(RosdalTest, ReaderMessages)
   ReadFrom("no such file", INPUT_ROSDAL);
   EXPECT_EQ(Next(), 1);
   EXPECT_EQ(Message(), std::string(kPrefix) + "): Can't open file.");
+  // A file that cannot be read on (here a folder, which opens but has no
+  // text) is no normal end of the input.
+  std::filesystem::create_directory("folder.dat");
+  ReadFrom("folder.dat", INPUT_ROSDAL);
+  EXPECT_EQ(Next(), 1);
+  EXPECT_EQ(Message(), std::string(kPrefix) + "): I/O error occurred or eof reached. ");
+  EXPECT_EQ(inpFPtr, nullptr);
 }
 
 TEST_F(RosdalTest, AllocationFailuresAreReported)

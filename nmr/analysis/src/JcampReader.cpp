@@ -182,7 +182,7 @@ NmrErrorCode ReadJcampStream(std::istream& in, int method, MeasuredSpectrum& spe
             case HeaderStep::EndTable: tableRunning = false; break;
             case HeaderStep::StartTable:
             case HeaderStep::StartPairs:
-                if (std::string problem = StartOrdinateTable(header, result.step == HeaderStep::StartPairs, table);
+                if (std::string problem = StartOrdinateTable(header, result.step == HeaderStep::StartPairs, method, table);
                     !problem.empty())
                     return fail(problem);
                 tableRunning = tableRead = true;

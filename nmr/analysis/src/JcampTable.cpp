@@ -13,10 +13,18 @@
 
 #include "JcampText.h"
 #include "nmr/analysis/JcampReader.h"
+#include "nmr/engine/NmrCodes.h"
 
 namespace nmr::analysis {
 
 namespace {
+
+// A raw ordinate in stored units, a whole number.
+double Scaled(const OrdinateTable& table, double raw)
+{
+    double units = raw / table.divisor;
+    return table.roundDown ? std::floor(units) : std::trunc(units);
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
@@ -111,7 +119,7 @@ std::string LineDecoder::Store()
 {
     if (!std::isfinite(table_.value)) return "ordinate out of range";
     if (table_.next < table_.nPoints) {
-        double scaled = std::trunc(table_.value / table_.divisor);
+        double scaled = Scaled(table_, table_.value);
         if (scaled < -32767.0 || scaled > 32767.0)
             return FormatReason("ordinate %.10g does not fit the spectrum's 16-bit range (MAXY %.10g too small)",
                           table_.value, table_.divisor * 500.0);
@@ -162,7 +170,7 @@ std::string LineDecoder::Decode()
     int64_t index = check ? table_.next - 1 : table_.next;
     if (std::string problem = CheckAbscissa(*x, index); !problem.empty()) return problem;
     if (check) {
-        if (std::trunc(*first / table_.divisor) != std::trunc(table_.value / table_.divisor))
+        if (Scaled(table_, *first) != Scaled(table_, table_.value))
             return FormatReason("Y check value %.10g differs from the last ordinate %.10g", *first, table_.value);
     } else {
         table_.value = *first;
@@ -198,7 +206,7 @@ std::string LineDecoder::Decode()
 
 }  // namespace
 
-std::string StartOrdinateTable(const JcampHeader& header, bool pairs, OrdinateTable& table)
+std::string StartOrdinateTable(const JcampHeader& header, bool pairs, int method, OrdinateTable& table)
 {
     if (int missing = CheckJcampHeader(header)) return std::string(MissingItemLabel(missing)) + " missing";
     if (header.xUnits != 2) return "XUNITS must be HZ";
@@ -216,6 +224,7 @@ std::string StartOrdinateTable(const JcampHeader& header, bool pairs, OrdinateTa
     table.nPoints = static_cast<int64_t>(points);
     table.y.assign(static_cast<std::size_t>(table.nPoints), 0);
     table.divisor = divisor;
+    table.roundDown = method == NmrMethod::Proton;
     table.firstAbscissa = *header.firstX / header.xFactor;
     table.abscissaStep = (*header.lastX - *header.firstX) / (points - 1.0) / header.xFactor;
     // A written X may be rounded to a whole number either way, and must not

@@ -5,13 +5,14 @@
 // minus smallest ordinate) is at most twice that of the fourth quietest block
 // (and one unit more, for ordinates that the reader's scaling makes small):
 // a signal, an OH at 15 ppm or a ketone at 210 ppm, makes its block loud.
-// 1H takes the first and the last quiet block; 13C judges every point
-// against the running median of the points around it, so that a baseline
-// that lies below zero at one edge does not put the points elsewhere out of
-// the noise band, and takes the first quiet block of the points' distances
-// from that median. Where the first and last blocks are quiet these are the
-// edge blocks, and a flat baseline has a median of zero: the values are then
-// those of the edge blocks alone.
+// 1H draws its baseline through the first and the last quiet block and
+// takes its threshold from all quiet blocks; 13C judges every point against
+// the running median of the points around it, so that a baseline that lies
+// below zero at one edge does not put the points elsewhere out of the noise
+// band, and takes the first quiet block of the points' distances from that
+// median. Where the first block is quiet it is the edge block, and a flat
+// baseline has a median of zero: the 13C values are then those of the edge
+// block alone.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,6 +29,8 @@ constexpr int kBlocks = 32;
 // The block whose range the quiet blocks are measured against: the fourth
 // quietest, so that a few blocks flattened by processing do not set it.
 constexpr std::size_t kReferenceBlock = 3;
+// The least 1H peak threshold, in ordinate units above the baseline.
+constexpr int32_t kLeastThreshold = 2;
 
 struct Block {
     int64_t start = 0;
@@ -36,6 +39,7 @@ struct Block {
     int32_t max = 0;
 
     int32_t Range() const { return max - min; }
+    double Centre() const { return static_cast<double>(start) + static_cast<double>(length - 1) / 2.0; }
 };
 
 template <class Value>
@@ -62,17 +66,17 @@ std::vector<Block> MakeBlocks(int64_t n, Value value)
     return blocks;
 }
 
-// The first and the last quiet block.
-std::pair<const Block*, const Block*> QuietEnds(const std::vector<Block>& blocks)
+// The quiet blocks, in order.
+std::vector<const Block*> QuietBlocks(const std::vector<Block>& blocks)
 {
     std::vector<int32_t> ranges;
     for (const Block& b : blocks) ranges.push_back(b.Range());
     std::sort(ranges.begin(), ranges.end());
     int32_t reference = ranges[std::min(kReferenceBlock, ranges.size() - 1)];
-    auto quiet = [&](const Block& b) { return b.Range() <= 2 * reference + 1; };
-    auto first = std::find_if(blocks.begin(), blocks.end(), quiet);
-    auto last = std::find_if(blocks.rbegin(), blocks.rend(), quiet);
-    return {&*first, &*last};
+    std::vector<const Block*> quiet;
+    for (const Block& b : blocks)
+        if (b.Range() <= 2 * reference + 1) quiet.push_back(&b);
+    return quiet;
 }
 
 // The running median of the ordinates: for point k the median of the points
@@ -108,6 +112,30 @@ std::vector<int32_t> RunningMedian(const std::vector<int16_t>& y, int64_t halfWi
     return result;
 }
 
+// The mean ordinate of a block's points.
+double MeanLevel(const MeasuredSpectrum& s, const Block& b)
+{
+    double sum = 0.0;
+    for (int64_t i = b.start; i < b.start + b.length; ++i) sum += s.y[static_cast<std::size_t>(i)];
+    return sum / static_cast<double>(b.length);
+}
+
+// The 1H peak threshold: 15 times the noise range of the quiet blocks,
+// their mean range rather than that of the two end blocks alone, so that a
+// point at a block's edge that an offset of the ordinates moves across a
+// unit changes the threshold by a fraction of a unit, not by 15. The reader
+// cuts every ordinate to a whole unit, so a flat baseline reads a range of
+// one unit wherever its level lies close to a unit's edge and none
+// elsewhere: a range of one unit is quantisation, not noise. The threshold
+// is at least kLeastThreshold units, above any point the quantisation lifts.
+int32_t ProtonThreshold(const std::vector<const Block*>& quiet)
+{
+    double sum = 0.0;
+    for (const Block* b : quiet) sum += b->Range() > 1 ? b->Range() : 0;
+    const double range = sum / static_cast<double>(quiet.size());
+    return std::max(kLeastThreshold, static_cast<int32_t>(std::lround(15.0 * range)));
+}
+
 }  // namespace
 
 NoiseLevels EstimateNoise(const MeasuredSpectrum& s, const AnalysisMode& mode)
@@ -118,14 +146,18 @@ NoiseLevels EstimateNoise(const MeasuredSpectrum& s, const AnalysisMode& mode)
     if (mode.proton) {
         auto value = [&](int64_t i) { return static_cast<int32_t>(s.y[static_cast<std::size_t>(i)]); };
         const std::vector<Block> blocks = MakeBlocks(n, value);
-        auto [first, last] = QuietEnds(blocks);
-        // The baseline runs through the first quiet block with the slope of
-        // the blocks' maxima; extended back to point 0.
-        int64_t span = last->start + last->length - first->start;
-        noise.slope = static_cast<float>(last->max - first->max) / static_cast<float>(span);
-        noise.baseline = (first->min + first->max) / 2 -
-                         static_cast<int32_t>(std::lround(static_cast<double>(first->start) * noise.slope));
-        noise.threshold = 15 * ((last->Range() + first->Range()) / 2);
+        const std::vector<const Block*> quiet = QuietBlocks(blocks);
+        const Block* first = quiet.front();
+        const Block* last = quiet.back();
+        // The baseline runs through the mean levels of the first and the
+        // last quiet block, extended to point 0: a level a unit off would
+        // add or take a unit at every point of a signal's integral.
+        const double firstLevel = MeanLevel(s, *first);
+        const double firstCentre = first->Centre();
+        const double span = last->Centre() - firstCentre;
+        noise.slope = span > 0.0 ? (MeanLevel(s, *last) - firstLevel) / span : 0.0;
+        noise.baseline = firstLevel - firstCentre * noise.slope;
+        noise.threshold = ProtonThreshold(quiet);
         return noise;
     }
     // A median over a 64th of the spectrum spans many line widths of 13C
@@ -133,7 +165,7 @@ NoiseLevels EstimateNoise(const MeasuredSpectrum& s, const AnalysisMode& mode)
     if (n >= kBlocks) noise.localBaseline = RunningMedian(s.y, std::max<int64_t>(16, n / 128));
     auto residual = [&](int64_t i) { return noise.Residual(s, i); };
     const std::vector<Block> blocks = MakeBlocks(n, residual);
-    const Block* first = QuietEnds(blocks).first;
+    const Block* first = QuietBlocks(blocks).front();
     noise.threshold = first->Range() / 2;
     noise.upper = first->max + noise.threshold;
     noise.lower = first->min - noise.threshold;

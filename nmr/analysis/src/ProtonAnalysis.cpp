@@ -17,6 +17,10 @@ namespace {
 
 constexpr double kNoFit = 1000.0;
 
+// Units whose rounding error lies within this much per signal of the best
+// fit equally well.
+constexpr double kEqualFitPerSignal = 0.05;
+
 // The widest first-order multiplet of one proton signal, in Hz (a septet of
 // 7 Hz spans 42 Hz): a stretch of undetermined lines wider than this holds
 // several signals.
@@ -58,6 +62,63 @@ double IntegralThreshold(const ProtonContext& c, int nuclei)
     return sum / (2.0 * nuclei);
 }
 
+// Whole number of hydrogens of a group for the integral of one hydrogen, as
+// the nuclei are assigned.
+int64_t GroupNuclei(double integral, double unit)
+{
+    double q = integral / unit;
+    double r = std::trunc(q);
+    double f = q - r;
+    if (f >= 0.5) r += 1.0;
+    if (r == 0.0 && f >= 0.4) r = 1.0;
+    return static_cast<int64_t>(std::min(r, 1e9));
+}
+
+// The unit scaled by a whole factor so that the total comes nearest to the
+// molecule's count: a unit found on a group of two equivalent protons as one
+// is halved, one found as two on a single proton is doubled. Of equally near
+// totals the smaller change is kept. (A total of 12 for a molecule of 15,
+// whose exchanging OH and NH show no signal, stays 12 rather than doubling
+// every signal to 24.)
+double ScaledUnit(double unit, int64_t total, int nuclei)
+{
+    if (total < 1) return unit;
+    double factor = 1.0;
+    double nearest = std::fabs(static_cast<double>(total - nuclei));
+    for (int64_t m = 2; m <= nuclei; ++m) {
+        double up = std::fabs(static_cast<double>(total * m - nuclei));
+        double down = std::fabs(static_cast<double>(total) / static_cast<double>(m) - nuclei);
+        if (up < nearest) {
+            nearest = up;
+            factor = 1.0 / static_cast<double>(m);
+        }
+        if (down < nearest) {
+            nearest = down;
+            factor = static_cast<double>(m);
+        }
+    }
+    return unit * factor;
+}
+
+// The hydrogens the signals outside the solvent windows stand for with the
+// unit: what the table will hold.
+int64_t CompoundHydrogens(const ProtonContext& c, double unit)
+{
+    int64_t total = 0;
+    for (std::size_t g = 1; g < c.groups.size(); ++g) {
+        const SignalGroup& group = c.groups[g];
+        if (group.windowEdge || c.Solvent(group) || group.integral < 0.4 * unit) continue;
+        total += GroupNuclei(group.integral, unit);
+    }
+    return total;
+}
+
+struct UnitCandidate {
+    double unit = 0.0;
+    double error = kNoFit;
+    int64_t total = 0;
+};
+
 NmrErrorCode FindIntegralUnit(ProtonContext& c, double b, int nuclei)
 {
     // A group at the window's edge is no signal and takes no part.
@@ -66,69 +127,60 @@ NmrErrorCode FindIntegralUnit(ProtonContext& c, double b, int nuclei)
         if (g.integral > b && !g.windowEdge && !c.Solvent(g)) ++k;
     if (k < 2) return NmrErrorCode::OneSignalOnly;
 
+    std::vector<UnitCandidate> candidates;
     double best = kNoFit;
-    int64_t bestTotal = 0;
     for (const SignalGroup& g : c.groups) {
         if (!(g.integral > b) || g.windowEdge || c.Solvent(g)) continue;
         for (int d = 1; d <= 9; ++d) {  // g holds d hydrogens
-            double u = g.integral / d;
-            int64_t total = 0;
+            UnitCandidate candidate;
+            candidate.unit = g.integral / d;
             double error = 0.0;
             int counted = 0;
             for (const SignalGroup& h : c.groups) {
                 if (!(h.integral > b) || h.windowEdge) continue;
                 double f = 0.0;
-                int64_t r = RoundNuclei(h.integral / u, f);
-                total += r;
+                int64_t r = RoundNuclei(h.integral / candidate.unit, f);
+                candidate.total += r;
                 if (!c.Solvent(h)) {
                     error += f;
                     if (r > 0) ++counted;
                 }
             }
-            if (counted < k) error = kNoFit;
-            error = std::fabs(error);
-            if (u >= b && error < best) {
-                c.unit = u;
-                best = error;
-                bestTotal = total;
-            }
+            if (counted < k || !(candidate.unit >= b)) continue;
+            candidate.error = std::fabs(error);
+            best = std::min(best, candidate.error);
+            candidates.push_back(candidate);
         }
     }
-    if (best == kNoFit || bestTotal < 1 || bestTotal > 4 * static_cast<int64_t>(nuclei)) return NmrErrorCode::NoIntegral;
+    if (candidates.empty() || best == kNoFit) return NmrErrorCode::NoIntegral;
 
-    // Scale the unit so that the total comes near the molecule's count.
-    int64_t m = 1;
-    while (bestTotal >= (m + 1) * nuclei * 0.9) ++m;
-    c.unit *= static_cast<double>(m);
-    m = 1;
-    while (bestTotal * m < nuclei * 0.9) ++m;
-    c.unit /= static_cast<double>(m);
-    return NmrErrorCode::Success;
-}
-
-// The hydrogens the signals outside the solvent windows stand for: more
-// than the structure has cannot be explained by it.
-int64_t AssignedHydrogens(const ProtonContext& c)
-{
-    int64_t total = 0;
-    for (std::size_t g = 1; g < c.groups.size(); ++g) {
-        const SignalGroup& group = c.groups[g];
-        if (group.windowEdge || c.Solvent(group) || group.integral < 0.4 * c.unit) continue;
-        total += group.nNuclei;
+    // Integrals measured on a real spectrum are a few per cent off, and a
+    // wide line loses more of its wings than a narrow one: a smaller unit
+    // can then round the integrals as well as the true one, and stand for
+    // more hydrogens than the structure has. Of the units that fit about as
+    // well as the best, the one whose table comes nearest to the structure's
+    // count is taken (the best fit first among equals).
+    const UnitCandidate* chosen = nullptr;
+    int64_t chosenDistance = 0;
+    for (const UnitCandidate& candidate : candidates) {
+        if (candidate.error > best + kEqualFitPerSignal * k) continue;
+        int64_t distance = std::llabs(CompoundHydrogens(c, ScaledUnit(candidate.unit, candidate.total, nuclei)) - nuclei);
+        if (chosen == nullptr || distance < chosenDistance ||
+            (distance == chosenDistance && candidate.error < chosen->error)) {
+            chosen = &candidate;
+            chosenDistance = distance;
+        }
     }
-    return total;
+    if (chosen->total < 1 || chosen->total > 4 * static_cast<int64_t>(nuclei)) return NmrErrorCode::NoIntegral;
+    c.unit = ScaledUnit(chosen->unit, chosen->total, nuclei);
+    return NmrErrorCode::Success;
 }
 
 void AssignNuclei(ProtonContext& c)
 {
     for (SignalGroup& g : c.groups) {
         if (g.windowEdge) continue;
-        double q = g.integral / c.unit;
-        double r = std::trunc(q);
-        double f = q - r;
-        if (f >= 0.5) r += 1.0;
-        if (r == 0.0 && f >= 0.4) r = 1.0;
-        g.nNuclei = static_cast<int32_t>(std::min(r, 1e9));
+        g.nNuclei = static_cast<int32_t>(GroupNuclei(g.integral, c.unit));
     }
 }
 
@@ -197,7 +249,14 @@ void EmitStretchNodes(ShiftLists& lists, const ProtonContext& c, const std::vect
 void EmitGroupNodes(ShiftLists& lists, const ProtonContext& c, const SignalGroup& group,
                     const std::vector<SpectrumLine>& lines)
 {
-    double p = group.integral / group.nNuclei;  // integral per hydrogen
+    // The group's hydrogens are shared out by its lines' areas: the lines
+    // hold the points of the group's runs, the integral also the wings and
+    // the points between them.
+    double lineArea = 0.0;
+    for (const SpectrumLine& line : lines)
+        if (!SolventLine(c, line)) lineArea += line.area;
+    if (!(lineArea > 0.0)) return;
+    double p = lineArea / group.nNuclei;  // line area per hydrogen
     std::size_t k = 0;
     while (k < lines.size()) {
         if (lines[k].type == LineType::None) {
@@ -266,7 +325,6 @@ NmrErrorCode AnalyzeProtonSpectrum(ShiftLists& lists, const MeasuredSpectrum& sp
         double b = IntegralThreshold(c, nuclei);
         if (NmrErrorCode code = FindIntegralUnit(c, b, nuclei); code != NmrErrorCode::Success) return code;
         AssignNuclei(c);
-        if (AssignedHydrogens(c) > nuclei) return NmrErrorCode::NoIntegral;
         AnalyzeMultiplets(lists, c);
         return NmrErrorCode::Success;
     } catch (const std::bad_alloc&) {

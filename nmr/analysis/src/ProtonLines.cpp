@@ -8,19 +8,21 @@ namespace nmr::analysis {
 
 namespace {
 
-// The lines of one run of points.
+// The lines of one run of points. The climb and the descent follow the
+// ordinates as read; heights and areas are taken above the baseline.
 void PickRunLines(const MeasuredSpectrum& s, const NoiseLevels& noise, const PeakRun& run,
                   std::vector<SpectrumLine>& lines)
 {
     const double dx = s.Dx();
     const int32_t length = run.length;
-    auto y = [&](int32_t j) { return noise.Residual(s, run.start + j); };
+    auto y = [&](int32_t j) { return static_cast<int32_t>(s.y[static_cast<std::size_t>(run.start + j)]); };
+    auto above = [&](int32_t j) { return noise.AboveBaseline(s, run.start + j); };
     int32_t j = 0;
     int32_t previous = 0;
     while (j < length) {
         SpectrumLine line;
         auto take = [&](int32_t point) {
-            if (y(point) > 0) line.area += y(point) / 1000.0;
+            if (above(point) > 0.0) line.area += above(point) / 1000.0;
         };
         // Climb to the maximum; when the first point lies below the value
         // the climb starts from, it is the line's top.
@@ -37,13 +39,13 @@ void PickRunLines(const MeasuredSpectrum& s, const NoiseLevels& noise, const Pea
         }
         if (j < length) take(j++);
 
-        line.height = y(top);
+        line.height = static_cast<int32_t>(std::lround(above(top)));
         line.position = PointPosition(s, run.start + top) * 0.001;
-        int32_t third = line.height / 3;
+        const int32_t third = line.height / 3;
         int32_t left = top - 1;
-        while (left >= 0 && y(left) > third) --left;
+        while (left >= 0 && above(left) > third) --left;
         int32_t right = top + 1;
-        while (right < length && y(right) > third) ++right;
+        while (right < length && above(right) > third) ++right;
         line.width = (right - left - 1) * dx * 0.001;
         lines.push_back(line);
     }

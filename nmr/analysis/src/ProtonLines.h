@@ -13,9 +13,9 @@ namespace nmr::analysis {
 enum class LineType { None = 0, Singlet = 1, Doublet = 2, Triplet = 3 };
 
 struct SpectrumLine {
-    int32_t height = 0;     // the line's largest ordinate
+    int32_t height = 0;     // its largest ordinate above the baseline, rounded
     double position = 0.0;  // ppm of its largest ordinate
-    double area = 0.0;      // sum of its positive ordinates / 1000
+    double area = 0.0;      // sum of its points' heights above the baseline / 1000
     double width = 0.0;     // ppm: width at one third of the height
     LineType type = LineType::None;
     double coupling = 0.0;  // ppm to the partner line (doublets, triplets)
@@ -27,7 +27,6 @@ struct SpectrumLine {
 
 // Splits each run of the group into lines: climb to a maximum, descend, and
 // take one point more.
-// Ordinates are taken above the baseline of the noise levels.
 std::vector<SpectrumLine> PickLines(const MeasuredSpectrum& spectrum, const NoiseLevels& noise,
                                     const std::vector<PeakRun>& runs, const SignalGroup& group);
 

@@ -2,6 +2,7 @@
 #include "nmr/analysis/SignalGroups.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "nmr/analysis/SolventWindows.h"
@@ -17,20 +18,65 @@ constexpr int32_t kLongestGap = 32000;
 
 bool InPeak(const MeasuredSpectrum& s, const AnalysisMode& mode, const NoiseLevels& noise, int32_t k)
 {
-    if (mode.proton)
-        return static_cast<float>(s.y[static_cast<std::size_t>(k)]) >
-               static_cast<float>(noise.threshold + noise.baseline) + static_cast<float>(k) * noise.slope;
+    if (mode.proton) return noise.AboveBaseline(s, k) > noise.threshold;
     int32_t r = noise.Residual(s, k);
     return r > noise.upper || r < noise.lower;
 }
 
-// The value a point adds to its group's integral; r is its ordinate (1H) or
-// its distance from the local baseline (13C).
-double PointValue(const AnalysisMode& mode, const NoiseLevels& noise, int32_t r)
+// 13C: the value a point adds to its group's integral; r is its distance
+// from the local baseline.
+double CarbonPointValue(const AnalysisMode& mode, const NoiseLevels& noise, int32_t r)
 {
-    if (mode.proton) return r < 0 ? 0.0 : r / 1000.0;
     if (mode.method == NmrMethod::CarbonByParity) return (r > noise.lower && r < noise.upper) ? 0.0 : r / 1000.0;
     return r < noise.upper ? 0.0 : r / 1000.0;
+}
+
+// 1H: the group's points and the points around them. A line's wings reach
+// far below the peak threshold, and the points between its runs belong to
+// its lines too: an integral of the runs' points alone would keep a share of
+// each line that depends on where the threshold cuts it, and with it on the
+// noise and on any offset of the ordinates. The group's integral therefore
+// runs over all points from its first run to its last, and on each side up
+// to half the least gap that separates groups, so that two groups never
+// share a point. The wings of a solvent's residual line are the solvent's:
+// a side whose outermost run point is a solvent point is not widened, and no
+// side is widened into a solvent window.
+struct ProtonSpan {
+    int32_t first = 0;
+    int32_t end = 0;
+};
+
+ProtonSpan GroupSpan(const MeasuredSpectrum& s, const SolventWindows& solvent, const std::vector<PeakRun>& runs,
+                     std::size_t first, std::size_t end, double minGap)
+{
+    const int32_t n = static_cast<int32_t>(s.y.size());
+    // A spectrum whose axis does not fall (never one the reader makes) gets
+    // no margin.
+    const double dx = s.Dx();
+    const int32_t margin = dx > 0.0 ? static_cast<int32_t>(std::min<double>(n, std::floor(minGap / 2.0 / dx))) : 0;
+    auto solventPoint = [&](int32_t k) { return solvent.Point(PointPosition(s, k)); };
+    ProtonSpan span{runs[first].start, runs[end - 1].start + runs[end - 1].length};
+    if (!solventPoint(span.first)) {
+        const int32_t limit = std::max(0, span.first - margin);
+        while (span.first > limit && !solventPoint(span.first - 1)) --span.first;
+    }
+    if (!solventPoint(span.end - 1)) {
+        const int32_t limit = std::min(n, span.end + margin);
+        while (span.end < limit && !solventPoint(span.end)) ++span.end;
+    }
+    return span;
+}
+
+// The 1H integral over the span: the points' heights above the baseline,
+// those below it included, so that the noise adds as much as it takes. A
+// span whose sum falls below the baseline holds no signal.
+double ProtonIntegral(const MeasuredSpectrum& s, const NoiseLevels& noise, const SolventWindows& solvent,
+                      ProtonSpan span)
+{
+    double integral = 0.0;
+    for (int32_t k = span.first; k < span.end; ++k)
+        if (!solvent.Point(PointPosition(s, k))) integral += noise.AboveBaseline(s, k) / 1000.0;
+    return std::max(0.0, integral);
 }
 
 }  // namespace
@@ -78,11 +124,18 @@ std::vector<SignalGroup> FindSignalGroups(const MeasuredSpectrum& s, const Analy
         for (std::size_t r = first; r < end; ++r) {
             for (int32_t k = runs[r].start; k < runs[r].start + runs[r].length; ++k) {
                 if (solvent.Point(PointPosition(s, k))) continue;
-                int32_t residual = noise.Residual(s, k);
-                integral += PointValue(mode, noise, residual);
-                g.height = std::max(g.height, std::abs(residual));
+                int32_t height = 0;
+                if (mode.proton) {
+                    height = static_cast<int32_t>(std::lround(std::fabs(noise.AboveBaseline(s, k))));
+                } else {
+                    int32_t residual = noise.Residual(s, k);
+                    integral += CarbonPointValue(mode, noise, residual);
+                    height = std::abs(residual);
+                }
+                g.height = std::max(g.height, height);
             }
         }
+        if (mode.proton) integral = ProtonIntegral(s, noise, solvent, GroupSpan(s, solvent, runs, first, end, minGap));
         g.positive = integral >= 0.0;
         g.integral = static_cast<float>(g.positive ? integral : -integral);
         const PeakRun& last = runs[end - 1];

@@ -92,14 +92,17 @@ TEST(JcampReaderTest, EveryJcampFormDecodesToTheSameOrdinates)
             s.xFactor = variant.xFactor;
             s.yFactor = variant.yFactor;
             s.lastX = variant.lastX;
-            std::vector<int16_t> expected = nmrtest::ExpectedOrdinates(s);
-            for (JcampForm form : forms) {
-                SCOPED_TRACE(std::string(variant.name) + ", seed " + std::to_string(seed) + ", form " +
-                             std::to_string(static_cast<int>(form)));
-                ReadResult r = Read(nmrtest::WriteJcamp(s, form));
-                ASSERT_EQ(r.code, NmrErrorCode::Success) << r.failure.Describe();
-                EXPECT_EQ(r.spectrum.nPoints, static_cast<int32_t>(s.y.size() - 1));
-                EXPECT_EQ(r.spectrum.y, expected);
+            for (int method : {0, 1}) {
+                // 1H ordinates are rounded down, 13C ordinates toward zero.
+                std::vector<int16_t> expected = nmrtest::ExpectedOrdinates(s, method);
+                for (JcampForm form : forms) {
+                    SCOPED_TRACE(std::string(variant.name) + ", seed " + std::to_string(seed) + ", method " +
+                                 std::to_string(method) + ", form " + std::to_string(static_cast<int>(form)));
+                    ReadResult r = Read(nmrtest::WriteJcamp(s, form), method);
+                    ASSERT_EQ(r.code, NmrErrorCode::Success) << r.failure.Describe();
+                    EXPECT_EQ(r.spectrum.nPoints, static_cast<int32_t>(s.y.size() - 1));
+                    EXPECT_EQ(r.spectrum.y, expected);
+                }
             }
         }
     }
@@ -113,7 +116,7 @@ TEST(JcampReaderTest, CrLfLineEndsReadAsLf)
     for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     ReadResult r = Read(crlf);
     ASSERT_EQ(r.code, NmrErrorCode::Success) << r.failure.Describe();
-    EXPECT_EQ(r.spectrum.y, nmrtest::ExpectedOrdinates(s));
+    EXPECT_EQ(r.spectrum.y, nmrtest::ExpectedOrdinates(s, 0));
 }
 
 // The axis in analysis units: scale x $OFFSET for the first point and scale x
@@ -191,6 +194,22 @@ TEST(JcampReaderTest, DifAndDupTokensOfTheExample)
     ASSERT_EQ(r.code, NmrErrorCode::Success) << r.failure.Describe();
     EXPECT_EQ(r.spectrum.y, (std::vector<int16_t>{15, 28}));
     EXPECT_EQ(r.spectrum.nPoints, 2);
+}
+
+// A raw ordinate between two units: 1H rounds it down, so that every unit
+// holds the same span of raw values on both sides of zero and a constant
+// offset shifts all ordinates alike; 13C truncates it toward zero.
+TEST(JcampReaderTest, ProtonOrdinatesRoundDown)
+{
+    // MAXY 1000: two raw units a stored unit. Raw -3, -1, 1, 3, -4 (and a
+    // last point, not taken).
+    const std::string text = nmrtest::ReplaceLabel(SmallFile(6, "1000 c a A C d @\n"), "##MAXY=", "##MAXY= 1000");
+    ReadResult proton = Read(text, 0);
+    ASSERT_EQ(proton.code, NmrErrorCode::Success) << proton.failure.Describe();
+    EXPECT_EQ(proton.spectrum.y, (std::vector<int16_t>{-2, -1, 0, 1, -2}));
+    ReadResult carbon = Read(text, 1);
+    ASSERT_EQ(carbon.code, NmrErrorCode::Success) << carbon.failure.Describe();
+    EXPECT_EQ(carbon.spectrum.y, (std::vector<int16_t>{-1, 0, 0, 1, -2}));
 }
 
 // Comment and blank lines, DUP counts across a line end, negative ordinates
@@ -446,7 +465,7 @@ TEST(JcampReaderTest, MissingFileOrFolderCannotBeOpened)
     JcampSpectrum s = AwkwardSpectrum(8, 50);
     std::ofstream(path) << nmrtest::WriteJcamp(s, JcampForm::DifDup);
     EXPECT_EQ(ReadJcampSpectrum(path, 0, spectrum, failure), NmrErrorCode::Success);
-    EXPECT_EQ(spectrum.y, nmrtest::ExpectedOrdinates(s));
+    EXPECT_EQ(spectrum.y, nmrtest::ExpectedOrdinates(s, 0));
     std::remove(path.c_str());
 }
 

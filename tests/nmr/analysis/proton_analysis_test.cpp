@@ -117,6 +117,20 @@ TEST(ProtonAnalysisTest, IntegralsThatCannotBeExplainedAreRefused)
         Proton400().Solvent(Solvent::Dmso).Line(6.50, 3.0).Line(1.10, 3.0).Line(3.33, 1000.0, 12.0);
     EXPECT_EQ(Analyze(water, 6).code, NmrErrorCode::NoIntegral);
 
+    // Noise alone, also off zero: no signal stands out of it.
+    for (double offset : {0.0, -3.0, 5.0}) {
+        SCOPED_TRACE(offset);
+        SyntheticNmr uniform = Proton400(6, 0.9);
+        SyntheticNmr gaussian(400.0, 12.0, -1.0, 32768);
+        gaussian.GaussianNoise(3.0, 6);
+        for (SyntheticNmr noise : {uniform, gaussian}) {
+            noise.Baseline([=](double) { return offset; });
+            Outcome o = Analyze(noise, 8);
+            EXPECT_EQ(o.code, NmrErrorCode::OneSignalOnly);
+            EXPECT_TRUE(o.rows.empty());
+        }
+    }
+
     // A structure without hydrogens explains no integral (and divides by
     // nothing).
     SyntheticNmr two = Proton400().Line(2.10, 3.0).Line(1.25, 2.0);
@@ -138,11 +152,11 @@ TEST(ProtonAnalysisTest, ConstantSpectrumIsRefused)
 }
 
 // Every point of the ethyl acetate spectrum lowered (or raised) by 5 % or
-// 20 % of the singlet's height: its integrals are measured from the
-// baseline, and whatever they come to, the table never holds more
-// hydrogens than the structure's 8; a spectrum whose integrals cannot be
-// explained is refused.
-TEST(ProtonAnalysisTest, ShiftedBaselineNeverGivesMoreHydrogensThanTheStructure)
+// 20 % of the singlet's height: integrals and lines are measured from the
+// baseline, so the table is that of the spectrum as it was. (These offsets
+// used to give more hydrogens than the structure's 8, which was then
+// refused.)
+TEST(ProtonAnalysisTest, ShiftedBaselineKeepsTheTable)
 {
     for (unsigned seed : {1u, 2u, 3u}) {
         for (double offset : {-0.05, -0.2, 0.05, 0.2}) {
@@ -151,27 +165,25 @@ TEST(ProtonAnalysisTest, ShiftedBaselineNeverGivesMoreHydrogensThanTheStructure)
             s.Line(2.05, 3.0).Multiplet(4.12, 2.0, 3, 7.1).Multiplet(1.26, 3.0, 2, 7.1);
             const double height = 499.0;  // the singlet is the tallest line
             s.Baseline([=](double) { return offset * height; });
-            Outcome o = Analyze(s, 8);
-            int hydrogens = 0;
-            for (const Row& r : o.rows) hydrogens += r.nuclei;
-            if (o.code == NmrErrorCode::Success) {
-                EXPECT_EQ(hydrogens, 8) << testing::PrintToString(o.rows);
-            } else {
-                EXPECT_EQ(o.code, NmrErrorCode::NoIntegral);
-                EXPECT_TRUE(o.rows.empty());
-            }
+            ExpectRows(Analyze(s, 8), {{2.05, 3, 1}, {1.26, 3, 3}, {4.12, 2, 100}});
         }
     }
 }
 
 // Spectra the reader never makes still give a code: no observe frequency,
-// and fewer than 32 points.
+// an axis that does not fall, and fewer than 32 points.
 TEST(ProtonAnalysisTest, DegenerateSpectraGiveACode)
 {
     MeasuredSpectrum s = Proton400().Line(2.10, 3.0).Line(1.25, 2.0).Measured(0);
     s.frequency = 0;
     ShiftLists lists;
     EXPECT_EQ(AnalyzeProtonSpectrum(lists, s, 5), NmrErrorCode::NoIntegral);
+
+    MeasuredSpectrum flatAxis = Proton400().Line(2.10, 3.0).Line(1.25, 2.0).Measured(0);
+    flatAxis.lastX = flatAxis.firstX;
+    NmrErrorCode flatCode = AnalyzeProtonSpectrum(lists, flatAxis, 5);
+    EXPECT_TRUE(flatCode == NmrErrorCode::Success || flatCode == NmrErrorCode::OneSignalOnly ||
+                flatCode == NmrErrorCode::NoIntegral);
 
     MeasuredSpectrum tiny;
     tiny.nPoints = 20;

@@ -61,20 +61,23 @@ TEST(SignalGroupsTest, FlatSpectrumIsOneRunAndOneGroup)
 }
 
 // With fewer than 32 points each noise block is one point, so no start
-// value of the block extremes is left in the noise values.
+// value of the block extremes is left in the noise values: the 1H baseline
+// runs through the first and the last point, and the threshold is the least
+// one, as two single points hold no noise.
 TEST(SignalGroupsTest, NoiseOfFewerThan32Points)
 {
     MeasuredSpectrum s = HandSpectrum({5, -2, 9, 40, 9, -3, 7}, 1000, 0);
     NoiseLevels proton = EstimateNoise(s, kProton);
-    EXPECT_EQ(proton.baseline, 5);
-    EXPECT_EQ(proton.threshold, 0);
-    EXPECT_FLOAT_EQ(proton.slope, 2.0f / 7.0f);
+    EXPECT_DOUBLE_EQ(proton.baseline, 5.0);
+    EXPECT_DOUBLE_EQ(proton.slope, 2.0 / 6.0);
+    EXPECT_EQ(proton.threshold, 2);
     NoiseLevels carbon = EstimateNoise(s, AnalysisMode{false, 1});
     EXPECT_EQ(carbon.upper, 5);
     EXPECT_EQ(carbon.lower, 5);
-    // 1H: the points above the sloping baseline; 13C: every point off the
-    // band of point 0, split at each change of sign.
-    EXPECT_EQ(FindPeakRegions(s, kProton, proton).size(), 3u);
+    // 1H: point 0 and the three points more than 2 above the sloping
+    // baseline; 13C: every point off the band of point 0, split at each
+    // change of sign.
+    EXPECT_EQ(FindPeakRegions(s, kProton, proton).size(), 2u);
     EXPECT_EQ(FindPeakRegions(s, AnalysisMode{false, 1}, carbon).size(), 5u);
 }
 
@@ -166,57 +169,67 @@ TEST(SignalGroupsTest, SignsSeparateGroupsAtTheirOwnPositions)
 
 namespace {
 
-// The noise values the two edge blocks give (the first and last 32nd of the
-// points), computed here from the points: what a spectrum whose edge blocks
-// are quiet must keep.
-NoiseLevels EdgeBlockNoise(const MeasuredSpectrum& s, bool proton)
+// The 13C noise values the first block gives (the first 32nd of the
+// points), computed here from the points: what a spectrum whose first block
+// is quiet must keep.
+NoiseLevels FirstBlockCarbonNoise(const MeasuredSpectrum& s)
 {
-    std::size_t n = s.y.size();
-    std::size_t length = n / 32;
-    auto extremes = [&](std::size_t from) {
-        auto [low, high] = std::minmax_element(s.y.begin() + static_cast<std::ptrdiff_t>(from),
-                                               s.y.begin() + static_cast<std::ptrdiff_t>(from + length));
-        return std::pair<int32_t, int32_t>{*low, *high};
-    };
-    auto [min1, max1] = extremes(0);
-    auto [min2, max2] = extremes(n - length);
+    std::size_t length = s.y.size() / 32;
+    auto [low, high] = std::minmax_element(s.y.begin(), s.y.begin() + static_cast<std::ptrdiff_t>(length));
     NoiseLevels noise;
-    if (proton) {
-        noise.baseline = (min1 + max1) / 2;
-        noise.threshold = 15 * (((max2 - min2) + (max1 - min1)) / 2);
-        noise.slope = static_cast<float>(max2 - max1) / static_cast<float>(n);
-    } else {
-        noise.threshold = (max1 - min1) / 2;
-        noise.upper = max1 + noise.threshold;
-        noise.lower = min1 - noise.threshold;
-    }
+    noise.threshold = (*high - *low) / 2;
+    noise.upper = *high + noise.threshold;
+    noise.lower = *low - noise.threshold;
     return noise;
 }
 
 }  // namespace
 
-// Quiet edge blocks, also under a tilted 1H baseline, give exactly the edge
-// blocks' noise values.
-TEST(SignalGroupsTest, QuietEdgeBlocksGiveTheEdgeBlockNoise)
+// 1H: the baseline runs through the quiet points, flat or tilted, offset
+// or not: the points far from any line lie on it on average, at both ends
+// and in the middle. The threshold is 15 times the mean noise range of the
+// blocks that hold no line (within 0.2 ppm). 13C: a quiet first block gives
+// exactly its noise values.
+TEST(SignalGroupsTest, QuietBlocksGiveTheNoise)
 {
+    const std::vector<double> lines = {7.2, 1.25 + 7.0 / 400.0, 1.25, 1.25 - 7.0 / 400.0};
     for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
         SyntheticNmr flat(400.0, 12.0, -1.0, 32768);
         flat.Noise(1.5, seed).Line(7.2, 1.0).Multiplet(1.25, 3.0, 2, 7.0);
         SyntheticNmr tilted = flat;
         tilted.Baseline([](double ppm) { return 3.0 + 0.8 * ppm; });
-        for (const SyntheticNmr& s : {flat, tilted}) {
-            MeasuredSpectrum m = s.Measured(0);
-            NoiseLevels expected = EdgeBlockNoise(m, true);
+        SyntheticNmr offset = flat;
+        offset.Baseline([](double) { return -7.5; });
+        for (const SyntheticNmr& spectrum : {flat, tilted, offset}) {
+            MeasuredSpectrum m = spectrum.Measured(0);
             NoiseLevels noise = EstimateNoise(m, kProton);
-            EXPECT_EQ(noise.baseline, expected.baseline);
-            EXPECT_EQ(noise.threshold, expected.threshold);
-            EXPECT_FLOAT_EQ(noise.slope, expected.slope);
+            const int64_t n = static_cast<int64_t>(m.y.size());
+            const int64_t length = n / 32;
+            double rangeSum = 0.0;
+            int blocks = 0;
+            for (int64_t start : {int64_t{0}, n / 2 - length / 2, n - length}) {
+                double sum = 0.0;
+                for (int64_t k = start; k < start + length; ++k) sum += noise.AboveBaseline(m, k);
+                EXPECT_NEAR(sum / static_cast<double>(length), 0.0, 0.1) << "block at point " << start;
+            }
+            for (int64_t b = 0; b < 32; ++b) {
+                const double from = PointPosition(m, b * length) / 1000.0;
+                const double to = PointPosition(m, (b + 1) * length) / 1000.0;
+                bool holdsLine = false;
+                for (double ppm : lines) holdsLine = holdsLine || (ppm <= from + 0.2 && ppm >= to - 0.2);
+                if (holdsLine) continue;
+                auto [low, high] = std::minmax_element(m.y.begin() + b * length, m.y.begin() + (b + 1) * length);
+                rangeSum += *high - *low;
+                ++blocks;
+            }
+            // The quiet blocks may take in a block or two beside a line.
+            EXPECT_NEAR(noise.threshold, 15.0 * rangeSum / blocks, 2.0);
         }
         SyntheticNmr carbon(100.0, 220.0, -10.0, 32768);
         carbon.Noise(1.5, seed).Line(171.1, 1.0, 2.0).Line(14.2, 1.0, 2.0);
         MeasuredSpectrum m = carbon.Measured(1);
-        NoiseLevels expected = EdgeBlockNoise(m, false);
+        NoiseLevels expected = FirstBlockCarbonNoise(m);
         NoiseLevels noise = EstimateNoise(m, AnalysisMode{false, 1});
         EXPECT_EQ(noise.upper, expected.upper);
         EXPECT_EQ(noise.lower, expected.lower);

@@ -190,12 +190,14 @@ std::string ReplaceLabel(const std::string& text, const std::string& label, cons
     return JoinLines(lines);
 }
 
-std::vector<int16_t> ExpectedOrdinates(const JcampSpectrum& s)
+std::vector<int16_t> ExpectedOrdinates(const JcampSpectrum& s, int method)
 {
     float divisor = static_cast<float>(MaxY(s) / s.yFactor) * 0.002f;
     std::vector<int16_t> y;
-    for (std::size_t i = 0; i + 1 < s.y.size(); ++i)
-        y.push_back(static_cast<int16_t>(std::trunc(static_cast<double>(s.y[i]) / divisor)));
+    for (std::size_t i = 0; i + 1 < s.y.size(); ++i) {
+        double units = static_cast<double>(s.y[i]) / divisor;
+        y.push_back(static_cast<int16_t>(method == 0 ? std::floor(units) : std::trunc(units)));
+    }
     return y;
 }
 

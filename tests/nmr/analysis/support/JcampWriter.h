@@ -46,8 +46,9 @@ std::string Sqz(int64_t value);
 std::string Dif(int64_t difference);
 std::string Dup(int64_t count);
 
-// The spectrum's ordinates as the reader scales them: trunc(raw / d) with
-// d = (MAXY / YFACTOR) x 0.002 in single precision, the last point dropped.
-std::vector<int16_t> ExpectedOrdinates(const JcampSpectrum& spectrum);
+// The spectrum's ordinates as the reader scales them for the method: raw / d
+// with d = (MAXY / YFACTOR) x 0.002 in single precision, rounded down for 1H
+// (method 0) and toward zero otherwise, the last point dropped.
+std::vector<int16_t> ExpectedOrdinates(const JcampSpectrum& spectrum, int method);
 
 }  // namespace nmrtest

@@ -167,7 +167,7 @@ nmr::analysis::MeasuredSpectrum SyntheticNmr::Measured(int method) const
     m.lastX = static_cast<int16_t>(std::trunc(scale * (firstPpm_ - (file.firstX - file.lastX) / frequency_)));
     m.solvent = solvent_;
     m.frequency = static_cast<int16_t>(frequency_);
-    m.y = ExpectedOrdinates(file);
+    m.y = ExpectedOrdinates(file, method);
     return m;
 }
 

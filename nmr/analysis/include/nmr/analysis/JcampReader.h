@@ -32,7 +32,10 @@ inline constexpr int64_t kMaxJcampPoints = int64_t{1} << 24;
 // skipped, and a longer data line is refused.
 inline constexpr std::size_t kMaxJcampLine = 231;
 
-// Reads the spectrum file for a method (0 1H, else 13C). Codes: Success with
+// Reads the spectrum file for a method (0 1H, else 13C). The ordinates are
+// scaled so that MAXY becomes 500 and made whole numbers: rounded down for
+// 1H, so that every unit holds as many raw values on either side of zero,
+// and truncated toward zero for 13C. Codes: Success with
 // the spectrum set; SpectrumOpen when the file cannot be opened;
 // OutOfMemory; SpectrumRead with the failure filled when the file does not
 // pass the reading rules.

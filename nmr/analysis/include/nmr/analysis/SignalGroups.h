@@ -5,7 +5,6 @@
 // neither integrals nor heights.
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,31 +22,31 @@ struct AnalysisMode {
 };
 
 // Noise values of the spectrum, measured where it holds no signal: for 1H
-// the baseline, its slope per point and the height a peak must rise above
-// it; for 13C the local baseline of every point and the band [lower, upper]
-// around it that holds the noise.
+// the straight baseline through the quiet ends (its level at point 0 and its
+// slope per point) and the height a peak must rise above it; for 13C the
+// local baseline of every point and the band [lower, upper] around it that
+// holds the noise.
 struct NoiseLevels {
-    int32_t baseline = 0;
-    float slope = 0.0f;
+    double baseline = 0.0;
+    double slope = 0.0;
     int32_t threshold = 0;
     int32_t upper = 0;
     int32_t lower = 0;
     std::vector<int32_t> localBaseline;  // 13C: one per point; empty: 0 everywhere
 
-    // The baseline at point k: 13C the local baseline, 1H the straight
-    // baseline through the quiet ends.
-    int32_t BaselineAt(int64_t k) const
-    {
-        if (!localBaseline.empty()) return localBaseline[static_cast<std::size_t>(k)];
-        return baseline + static_cast<int32_t>(std::lround(static_cast<double>(k) * slope));
-    }
-
-    // A point's ordinate above the baseline: integrals, heights and line
-    // areas are measured from there, so that a baseline that lies off zero
-    // adds nothing to them and takes nothing from them.
+    // 13C: a point's ordinate above its local baseline.
     int32_t Residual(const MeasuredSpectrum& spectrum, int64_t k) const
     {
-        return spectrum.y[static_cast<std::size_t>(k)] - BaselineAt(k);
+        int32_t y = spectrum.y[static_cast<std::size_t>(k)];
+        return localBaseline.empty() ? y : y - localBaseline[static_cast<std::size_t>(k)];
+    }
+
+    // 1H: a point's ordinate above the straight baseline. Integrals, heights
+    // and line areas are measured from there, so that a baseline that lies
+    // off zero adds nothing to them and takes nothing from them.
+    double AboveBaseline(const MeasuredSpectrum& spectrum, int64_t k) const
+    {
+        return spectrum.y[static_cast<std::size_t>(k)] - (baseline + static_cast<double>(k) * slope);
     }
 };
 
@@ -80,11 +79,11 @@ inline double PointPosition(const MeasuredSpectrum& spectrum, int64_t i)
     return spectrum.firstX - static_cast<double>(i) * static_cast<double>(spectrum.Dx());
 }
 
-// The noise of the spectrum from the quiet ones of its 32 blocks: 1H from
-// the first and the last quiet block (the baseline's slope between them);
-// 13C from the first quiet block, around the running median of the points.
-// A spectrum whose first and last blocks are quiet gets the values of those
-// two blocks.
+// The noise of the spectrum from the quiet ones of its 32 blocks: 1H the
+// baseline through the mean levels of the first and the last quiet block
+// and the threshold from the noise range of all quiet blocks; 13C from the
+// first quiet block, around the running median of the points. A 13C spectrum
+// whose first block is quiet gets that block's values.
 NoiseLevels EstimateNoise(const MeasuredSpectrum& spectrum, const AnalysisMode& mode);
 
 // The peak regions; the first run always begins with point 0.
@@ -93,7 +92,10 @@ std::vector<PeakRun> FindPeakRegions(const MeasuredSpectrum& spectrum, const Ana
 
 // Gathers the runs into groups: a gap at least minGap wide (in position
 // units) ends a group. Group 0 always holds point 0; a group that runs to the
-// last point is marked as the window's edge.
+// last point is marked as the window's edge. A 1H group's integral runs over
+// all its points from its first run to its last and half of minGap beyond
+// (not into a solvent window), measured from the baseline; a 13C group's
+// over the points of its runs.
 std::vector<SignalGroup> FindSignalGroups(const MeasuredSpectrum& spectrum, const AnalysisMode& mode,
                                           const NoiseLevels& noise, const std::vector<PeakRun>& runs, double minGap);
 
