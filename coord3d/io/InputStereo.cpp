@@ -145,14 +145,55 @@ bool IsInSpace(const MOLECULE &mol)
   return deep;
 }
 
+// The bond from a to b lies in a ring: b reaches a without it.
+bool InRing(const ATOM *a, const ATOM *b)
+{
+  std::vector<const ATOM *> seen{b}, todo{b};
+  while (!todo.empty()) {
+    const ATOM *x = todo.back();
+    todo.pop_back();
+    for (const BOND *h = x->firstBond; h != nullptr; h = h->next) {
+      if (h->order == 0 || (x == b && h->to == a)) continue;
+      if (h->to == a) return true;
+      if (std::find(seen.begin(), seen.end(), h->to) != seen.end()) continue;
+      seen.push_back(h->to);
+      todo.push_back(h->to);
+    }
+  }
+  return false;
+}
+
+// A four-bonded atom whose configuration a record in space states: its
+// neighbours all differ, or one pair of them alike are its two ring
+// branches (a ring atom whose substituent stands cis or trans to others of
+// its ring). Others (a ring's CH2, a cage's bridgeheads alike by
+// constitution) take theirs from formal stereochemistry, as an atom
+// without a wedge does: the ring models then place them as a drawing's.
+bool ReadsSpace(const ATOM *a, const std::map<const ATOM *, int> &classes)
+{
+  std::vector<std::pair<int, const ATOM *>> around;
+  for (const BOND *h = a->firstBond; h != nullptr; h = h->next)
+    if (h->order != 0) around.push_back({classes.at(h->to), h->to});
+  std::sort(around.begin(), around.end());
+  int pairs = 0;
+  const ATOM *pair[2] = {nullptr, nullptr};
+  for (size_t k = 0; k + 1 < around.size(); k++)
+    if (around[k].first == around[k + 1].first) {
+      pairs++;
+      pair[0] = around[k].second, pair[1] = around[k + 1].second;
+    }
+  if (pairs == 0) return true;
+  return pairs == 1 && InRing(a, pair[0]) && InRing(a, pair[1]);
+}
+
 // A centre that takes its configuration from the coordinates of a record
 // in space: four bonded neighbours (a hydrogen the standardisation added
 // among them), or three around a phosphorus, arsenic, sulfur or selenium
 // whose lone pair makes it a stable pyramid, as other toolkits read such
 // records. A three-bonded nitrogen inverts and is no centre.
-bool SpaceCentre(const ATOM *a, const Counts &c)
+bool SpaceCentre(const ATOM *a, const Counts &c, const std::map<const ATOM *, int> &classes)
 {
-  if (c.n == 4) return true;
+  if (c.n == 4) return ReadsSpace(a, classes);
   if (c.n != 3) return false;
   switch (a->element) {
     case kPhosphorus: case kArsenic: return a->charge == 0 && c.m == 0;
@@ -714,6 +755,7 @@ StepResult NormosStereo(MOLECULE &mol, const Standardiser &s)
 {
   bool drawn = IsDrawn(mol);
   bool inSpace = IsInSpace(mol);
+  std::map<const ATOM *, int> classes;  // made when a centre in space asks
   ClearWideEnds(mol);
   for (ATOM *a = mol.firstAtom; a != nullptr; a = a->next) {
     if (a->stereo == 3) {
@@ -732,8 +774,9 @@ StepResult NormosStereo(MOLECULE &mol, const Standardiser &s)
       PyramidFromParity(a, false);
     } else if (r != 0 && a->stereo == 0) {
       if (CodesFromMarks(a, c.n, s) != STEP_DONE) return STEP_REPORTED;
-    } else if (inSpace && a->stereo == 0 && SpaceCentre(a, c)) {
-      CodesFromSpace(a, c);
+    } else if (inSpace && a->stereo == 0) {
+      if (classes.empty()) classes = SurroundingClasses(mol);
+      if (SpaceCentre(a, c, classes)) CodesFromSpace(a, c);
     }
   }
   return STEP_DONE;
