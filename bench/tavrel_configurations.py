@@ -123,7 +123,14 @@ class Tally:
             # Every match of the input on the record written, the best one
             # counted: atoms that a symmetry of the constitution exchanges
             # (the bridgeheads of a tropane) have exchanged labels.
-            matches = written.GetSubstructMatches(given, uniquify=False, maxMatches=2000) or [()]
+            matches = written.GetSubstructMatches(given, uniquify=False, maxMatches=2000)
+            if not matches and Chem.MolToSmiles(written) == Chem.MolToSmiles(given):
+                # The same molecule, configurations included, that the
+                # substructure search fails to map (a rifamycin's fused
+                # imidazopyridine): the identity.
+                matches = [tuple(range(given.GetNumAtoms()))]
+                written = given
+            matches = matches or [()]
             got_c, got_d = stereo_of(written)
 
         def kinds(match):
