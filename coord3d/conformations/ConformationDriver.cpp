@@ -233,20 +233,7 @@ bool RestrictionsKept(const FRAG &frag, const TORS *tor)
     int32_t span = tor[t].windowMax - tor[t].windowMin;
     if (span == kTurn) continue;  // not restricted
     if (span < 0) span += kTurn;
-    const BOND *h = tor[t].bond;
-    const ATOM *p[4] = {h->reference->to, h->from, h->to, h->partner->reference->to};
-    double b1[3], b2[3], b3[3], n1[3], n2[3];
-    Difference(p[1], p[0], b1);
-    Difference(p[2], p[1], b2);
-    Difference(p[3], p[2], b3);
-    // The signed dihedral: atan2(|b2| b1 . (b2 x b3), (b1 x b2) . (b2 x b3)).
-    kreuzp(b1, b2, n1);
-    kreuzp(b2, b3, n2);
-    double length = std::sqrt(b2[0] * b2[0] + b2[1] * b2[1] + b2[2] * b2[2]);
-    double y = length * (b1[0] * n2[0] + b1[1] * n2[1] + b1[2] * n2[2]);
-    double x = n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2];
-    int32_t dihedral = static_cast<int32_t>(std::lround(Tenths(std::atan2(y, x))));
-    if (PositiveAngle(dihedral - tor[t].windowMin) > span) return false;
+    if (PositiveAngle(BuiltDihedral(tor[t].bond) - tor[t].windowMin) > span) return false;
   }
   return true;
 }

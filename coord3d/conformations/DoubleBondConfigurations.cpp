@@ -10,6 +10,7 @@
 #include "GraphClasses.h"
 #include "RingChain.h"
 #include "TorsionWeights.h"
+#include "VectorHelpers.h"
 
 namespace tavrel {
 
@@ -41,7 +42,8 @@ bool StereoEnd(const ATOM *a, const ATOM *b, const std::vector<int> &cls)
   return others.size() == 2 && cls[static_cast<size_t>(others[0]->number)] != cls[static_cast<size_t>(others[1]->number)];
 }
 
-// The dihedral between the reference neighbours of the bond's ends (tenths).
+}  // namespace
+
 int32_t BuiltDihedral(const BOND *h)
 {
   const ATOM *p[4] = {h->reference->to, h->from, h->to, h->partner->reference->to};
@@ -51,19 +53,15 @@ int32_t BuiltDihedral(const BOND *h)
     b[k][1] = p[k + 1]->y - p[k]->y;
     b[k][2] = p[k + 1]->z - p[k]->z;
   }
-  auto cross = [](const double *u, const double *v, double *w) {
-    w[0] = u[1] * v[2] - u[2] * v[1], w[1] = u[2] * v[0] - u[0] * v[2], w[2] = u[0] * v[1] - u[1] * v[0];
-  };
+  // The signed dihedral: atan2(|b2| b1 . (b2 x b3), (b1 x b2) . (b2 x b3)).
   double n1[3], n2[3];
-  cross(b[0], b[1], n1);
-  cross(b[1], b[2], n2);
+  kreuzp(b[0], b[1], n1);
+  kreuzp(b[1], b[2], n2);
   double length = std::sqrt(b[1][0] * b[1][0] + b[1][1] * b[1][1] + b[1][2] * b[1][2]);
   double y = length * (b[0][0] * n2[0] + b[0][1] * n2[1] + b[0][2] * n2[2]);
   double x = n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2];
   return static_cast<int32_t>(std::lround(Tenths(std::atan2(y, x))));
 }
-
-}  // namespace
 
 std::vector<int16_t> StereoDoubleBonds(const FRAG &frag, const RINGS &rings, const TORS *tor)
 {

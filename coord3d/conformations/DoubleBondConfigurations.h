@@ -15,6 +15,10 @@
 
 namespace tavrel {
 
+// The built dihedral about a bond between the reference neighbours of its
+// ends (the atoms its torsion value is measured from), tenths of a degree.
+int32_t BuiltDihedral(const BOND *h);
+
 // The torsions of the fragment's double bonds that have a configuration:
 // one double bond between trigonal ends, each end with two substituents of
 // different classes, or with one beside a lone pair, outside rings of up
