@@ -51,6 +51,16 @@ void Print(const std::string &command)
   if (p != nullptr) pclose(p);
 }
 
+bool RdkitInstalled() { return std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") == 0; }
+
+// A new folder for a section's files, removed by the section; empty when
+// none could be made.
+std::string TempFolder()
+{
+  char folder[] = "/tmp/ormund_bench_XXXXXX";
+  return mkdtemp(folder) != nullptr ? folder : "";
+}
+
 std::vector<CTBlk *> ReadAll(const char *path)
 {
   std::vector<CTBlk *> entries;
@@ -113,9 +123,8 @@ int ModeZeroCopy(const CTBlk *ct)
 
 void Depictions(bool rdkit)
 {
-  char folder[] = "/tmp/ormund_bench_XXXXXX";
-  if (mkdtemp(folder) == nullptr) return;
-  const std::string dir = folder, script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_depiction_peer.py ";
+  const std::string dir = TempFolder(), script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_depiction_peer.py ";
+  if (dir.empty()) return;
   struct Set {
     const char *what, *file;
   } sets[] = {{"macrocycle panel", ORMUND_BENCH_DATA "/../macrocycles/macrocycles_2d.sdf"},
@@ -149,13 +158,12 @@ void Depictions(bool rdkit)
 
 void PeerRead()
 {
-  if (std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") != 0) {
+  if (!RdkitInstalled()) {
     std::printf("  (RDKit not installed: no peer reading of the output; Debian package python3-rdkit)\n");
     return;
   }
-  char folder[] = "/tmp/ormund_bench_XXXXXX";
-  if (mkdtemp(folder) == nullptr) return;
-  const std::string dir = folder, script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_peer_read.py ";
+  const std::string dir = TempFolder(), script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_peer_read.py ";
+  if (dir.empty()) return;
   const std::string real = dir + "/real_rdkit.sdf";
   std::system((script + "prepare " ORMUND_BENCH_DATA "/real_molecules.sdf " + real).c_str());
   struct Set {
@@ -174,10 +182,9 @@ void PeerRead()
 
 void StereoRead()
 {
-  if (std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") != 0) return;
-  char folder[] = "/tmp/ormund_bench_XXXXXX";
-  if (mkdtemp(folder) == nullptr) return;
-  const std::string dir = folder, script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_peer_read.py ";
+  if (!RdkitInstalled()) return;
+  const std::string dir = TempFolder(), script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_peer_read.py ";
+  if (dir.empty()) return;
   const std::string tests = ORMUND_BENCH_DATA "/..";
   std::system((script + "draw " ORMUND_BENCH_SCRIPTS "/data/coord3d/molecules.txt " + dir + "/drug_2d.sdf " + dir +
                "/drug_3d.sdf")
@@ -253,13 +260,12 @@ std::string Ratio(double ormund, double rdkit)
 // Compute2DCoords on molecules read beforehand, over the same rounds.
 void Speed()
 {
-  if (std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") != 0) {
+  if (!RdkitInstalled()) {
     std::printf("  (RDKit not installed: no speed ratio against its depictor)\n");
     return;
   }
-  char folder[] = "/tmp/ormund_bench_XXXXXX";
-  if (mkdtemp(folder) == nullptr) return;
-  const std::string dir = folder, script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_depiction_peer.py ";
+  const std::string dir = TempFolder(), script = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS "/ormund_depiction_peer.py ";
+  if (dir.empty()) return;
   struct Set {
     const char *what;
     std::string file;
@@ -316,10 +322,9 @@ void Speed()
 // drawing without, and the configurations RDKit reads back.
 void Hydrogens()
 {
-  if (std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") != 0) return;
-  char folder[] = "/tmp/ormund_bench_XXXXXX";
-  if (mkdtemp(folder) == nullptr) return;
-  const std::string dir = folder, py = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS;
+  if (!RdkitInstalled()) return;
+  const std::string dir = TempFolder(), py = "/usr/bin/python3 " ORMUND_BENCH_SCRIPTS;
+  if (dir.empty()) return;
   struct Set {
     const char *what, *source;
   } sets[] = {{"outside set (ClinTox, bench/data/outside)", ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf"},
@@ -418,7 +423,7 @@ int main(int argc, char *argv[])
   for (CTBlk *ct : entries) FreeCTBlk(ct);
   PeerRead();
   StereoRead();
-  Depictions(std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") == 0);
+  Depictions(RdkitInstalled());
   Hydrogens();
   Speed();
   return 0;

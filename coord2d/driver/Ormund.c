@@ -309,9 +309,9 @@ static int ReadArguments(Run *r, int argc, char *argv[])
 /* ------------------------------------------------------------ the input */
 
 /* Reads the input from its start until an entry that is not a V3000
-   record, and goes back to the start. An input without any entry, or with
-   V3000 records only, is refused before any output is made. 0 or the
-   run's code. */
+   record, and goes back to the start. An input without any entry (lines
+   without a counts line, as a SMILES file holds), or with V3000 records
+   only, is refused before any output is made. 0 or the run's code. */
 static int ProbeInput(Run *r)
 {
   CTBlk *ct = InitCTBlk();
@@ -324,7 +324,7 @@ static int ProbeInput(Run *r)
     ShowDialog(DIALOG_ERROR, "Can't position input file!", r->inName, 0, 0);
     return RUN_NOT_POSITIONED;
   }
-  if (rc != SDF_EOF_BEFORE_ENTRY) return 0;
+  if (rc != SDF_EOF_BEFORE_ENTRY && rc != SDF_EOF_IN_HEADER) return 0;
   char msg[MSGSIZE];
   GetSDFErrStr(v3000 > 0 ? SDF_V3000 : SDF_EOF_BEFORE_ENTRY, msg, sizeof msg);
   ShowDialog(DIALOG_ERROR, msg, r->inName, 0, 0);
@@ -584,11 +584,13 @@ static int RunEntries(Run *r)
       FreeCTBlk(ct);
       break;
     }
-    if (rc == SDF_EOF_BEFORE_ENTRY && gIndArr == NULL) {
+    /* Lines without a counts line at the start of the file: no entry. */
+    bool noEntry = rc == SDF_EOF_BEFORE_ENTRY || (rc == SDF_EOF_IN_HEADER && r->nRead == 0 && r->first <= 1);
+    if (noEntry && gIndArr == NULL) {
       /* The normal end of a run, unless nothing was read at all (a pipe,
          which is not looked at ahead). */
       if (r->nRead == 0) {
-        GetSDFErrStr(rc, msg, sizeof msg);
+        GetSDFErrStr(SDF_EOF_BEFORE_ENTRY, msg, sizeof msg);
         ShowDialog(DIALOG_ERROR, msg, r->inName, 0, 0);
         code = RUN_NO_ENTRY;
       }
@@ -600,11 +602,13 @@ static int RunEntries(Run *r)
          neighbours, a damaged block, a V3000 record, an entry cut short by
          the end of the file): report it by its number and go on with the
          next one, in both modes. */
-      GetSDFErrStr(rc, msg, sizeof msg);
+      /* An entry the end of the file cuts short in its header is cut short
+         like one cut in its blocks. */
+      GetSDFErrStr(rc == SDF_EOF_IN_HEADER ? SDF_EOF_IN_ENTRY : rc, msg, sizeof msg);
       r->nRead++;
       ShowDialog(DIALOG_NUMBER, "Can't read SDF entry no: ", msg, r->nRead, 0);
       FreeCTBlk(ct);
-      if (rc == SDF_EOF_IN_ENTRY && gIndArr == NULL) break;
+      if ((rc == SDF_EOF_IN_ENTRY || rc == SDF_EOF_IN_HEADER) && gIndArr == NULL) break;
       continue;
     }
 

@@ -30,8 +30,8 @@ static const char kUsage[] =
     "  first, last and mode are given together or not at all.\n"
     "\n"
     "The exit code is 0 when every entry was written and nothing was reported,\n"
-    "2 when the run went to its end but reported or left out entries; README.md,\n"
-    "section \"Ormund\", lists the others.\n";
+    "2 when the run went to its end but reported or left out entries;\n"
+    "coord2d/README.md lists the others.\n";
 
 int main(int argc, char *argv[])
 {

@@ -671,15 +671,20 @@ static void PushHeader(EntryStart *s, const char *line)
    when it reads as one, so a title such as a CAS number ("50-00-0",
    "123456") or another header line that happens to read as a counts line is
    taken for one only when an atom line follows it. A "$$$$" line before any
-   counts line ends an entry that has none. */
+   counts line ends an entry that has none. The end of the file after
+   lines that are not blank is the end of an entry cut short in its header,
+   not the normal end of the file. */
 static uint8_t FindCountsLine(FILE *fp, EntryStart *s)
 {
   char line[SDF_LINESIZE];
   bool separator;
   bool pending = false; /* line holds a line read ahead */
+  bool text = false;    /* a line that is not blank has been read */
   for (int lineNo = 1;; lineNo = lineNo < 4 ? lineNo + 1 : 4) {
-    if (!pending && !ReadLine(fp, line, sizeof line, &separator)) return SDF_EOF_BEFORE_ENTRY;
+    if (!pending && !ReadLine(fp, line, sizeof line, &separator))
+      return text ? SDF_EOF_IN_HEADER : SDF_EOF_BEFORE_ENTRY;
     pending = false;
+    if (!IsBlankLine(line)) text = true;
     if (separator) return SDF_ATOM_BLOCK;
     if (IsV3000CountsLine(line)) return SDF_V3000;
     if (IsCountsLine(line, &s->na, &s->nb)) {

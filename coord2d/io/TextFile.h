@@ -24,7 +24,8 @@ enum {
   SDF_ATOM_BLOCK = 8,
   SDF_BOND_BLOCK = 9,
   SDF_EOF_IN_ENTRY = 11,
-  SDF_EOF_BEFORE_ENTRY = 12
+  SDF_EOF_BEFORE_ENTRY = 12,
+  SDF_EOF_IN_HEADER = 13 /* lines that are not blank and no counts line before the end of the file */
 };
 
 #define SDF_LINESIZE 128 /* lines and tokens keep at most 127 characters */

@@ -67,19 +67,16 @@ void CloseRunFiles(TavrelJob &job)
   CloseFile(job.infoFPtr);
 }
 
-// Whether the output is the message file of a console run, "Error.txt" in
-// the current folder, under any name. Before the run's first message that
-// file may not exist yet: the output is then that file if writing it
-// would create it there, through a symbolic link that points to it too.
-// (Fixed buffers: the check allocates nothing, whatever files exist.)
-bool NamesErrorFile(const char *output)
+// Where writing a path would create its file when it does not exist yet:
+// the path with its symbolic links followed as far as they lead (a link to
+// a file that does not exist creates its target), split into the folder,
+// known by its device and inode, and the last name. False when the path
+// cannot be followed.
+bool CreationPlace(const char *given, struct stat &folder, char (&name)[PATH_MAX])
 {
-  if (output == nullptr || output[0] == '\0') return false;
-  struct stat s;
-  if (stat(kErrorFile, &s) == 0) return SameFile(kErrorFile, output);
   char path[PATH_MAX];
-  if (std::snprintf(path, sizeof path, "%s", output) >= static_cast<int>(sizeof path)) return false;
-  // A link to a file that does not exist yet creates its target.
+  if (std::snprintf(path, sizeof path, "%s", given) >= static_cast<int>(sizeof path)) return false;
+  struct stat s;
   for (int depth = 0; depth < 40 && lstat(path, &s) == 0 && S_ISLNK(s.st_mode); depth++) {
     char target[PATH_MAX];
     ssize_t n = readlink(path, target, sizeof target - 1);
@@ -91,17 +88,33 @@ bool NamesErrorFile(const char *output)
     std::memcpy(path + kept, target, static_cast<size_t>(n) + 1);
   }
   char *slash = std::strrchr(path, '/');
-  if (std::strcmp(slash != nullptr ? slash + 1 : path, kErrorFile) != 0) return false;
-  const char *folder = ".";
+  std::snprintf(name, sizeof name, "%s", slash != nullptr ? slash + 1 : path);
+  const char *where = ".";
   if (slash == path) {
-    folder = "/";
+    where = "/";
   } else if (slash != nullptr) {
     *slash = '\0';
-    folder = path;
+    where = path;
   }
-  struct stat created, here;
-  return stat(folder, &created) == 0 && stat(".", &here) == 0 && created.st_dev == here.st_dev &&
-         created.st_ino == here.st_ino;
+  return stat(where, &folder) == 0;
+}
+
+// Whether the output is the message file of a console run, "Error.txt" in
+// the current folder, under any name. Before the run's first message that
+// file may not exist yet: the output is then that file if both names
+// would create one file, through symbolic links on either side ("Error.txt"
+// a link to the output's name, or the output a link to "Error.txt").
+// (Fixed buffers: the check allocates nothing, whatever files exist.)
+bool NamesErrorFile(const char *output)
+{
+  if (output == nullptr || output[0] == '\0') return false;
+  struct stat s;
+  if (stat(kErrorFile, &s) == 0) return SameFile(kErrorFile, output);
+  struct stat outputFolder, errorFolder;
+  char outputName[PATH_MAX], errorName[PATH_MAX];
+  return CreationPlace(output, outputFolder, outputName) && CreationPlace(kErrorFile, errorFolder, errorName) &&
+         std::strcmp(outputName, errorName) == 0 && outputFolder.st_dev == errorFolder.st_dev &&
+         outputFolder.st_ino == errorFolder.st_ino;
 }
 
 // The file of the run that the output names, if any: opening the output

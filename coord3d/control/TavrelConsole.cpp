@@ -28,8 +28,8 @@ const char kUsage[] =
     "  -h, --help   print this text and exit\n"
     "\n"
     "Reports go to standard error and to Error.txt in the current folder. The\n"
-    "exit code is 0 when no error was reported. README.md, section \"Tavrel\",\n"
-    "has the option file and the rest.\n";
+    "exit code is 0 when no error was reported. coord3d/README.md has the\n"
+    "option file and the rest.\n";
 
 bool AsksForHelp(int argc, char **argv)
 {

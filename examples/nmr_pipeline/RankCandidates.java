@@ -54,7 +54,8 @@ public class RankCandidates {
     /**
      * The measured signals: shift, nuclei and pattern per line. A file that
      * cannot be read, the failure line an analysis writes in place of its
-     * table, or a line that is no signal stops the run with a message.
+     * table, a line that is no signal, or a file without any signal stops
+     * the run with a message.
      */
     static List<float[]> readSignals(String path) {
         List<String> lines = List.of();
@@ -76,7 +77,21 @@ public class RankCandidates {
                 fail("Line " + number + " of " + path + " is no signal (shift nuclei pattern): " + line);
             }
         }
+        if (signals.isEmpty()) fail(path + " holds no signals!");
         return signals;
+    }
+
+    /**
+     * The library empties the result file before it writes: one that is the
+     * measured file, under any name, would lose the measured signals.
+     */
+    static void refuseMeasuredAsResult(String measured, String result) {
+        try {
+            if (Files.exists(Paths.get(result)) && Files.isSameFile(Paths.get(measured), Paths.get(result)))
+                fail("Not possible to write " + result + ": it is the measured file " + measured + "!");
+        } catch (IOException e) {
+            fail("Not possible to write " + result + "!");
+        }
     }
 
     public static void main(String[] args) throws IOException {
@@ -85,6 +100,7 @@ public class RankCandidates {
             System.exit(2);
         }
         List<float[]> signals = readSignals(args[1]);
+        refuseMeasuredAsResult(args[1], args[3]);
         float[] shifts = new float[signals.size()];
         short[] nuclei = new short[signals.size()];
         short[] pattern = new short[signals.size()];

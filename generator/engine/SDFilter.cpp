@@ -78,7 +78,13 @@ bool JudgeRecord(SDRecord& record, bool& passed, std::string& reason) {
         return false;
     }
     CreateInvariantList();
-    passed = QuorvaningTree->BuildEditorStructure(record.table);
+    try {
+        passed = QuorvaningTree->BuildEditorStructure(record.table);
+    } catch (Exception& e) {
+        TearDownRecord();
+        reason = e.what();
+        return false;
+    }
     TearDownRecord();
     return true;
 }

@@ -381,6 +381,26 @@ TEST_F(Driver, EmptyInputAndNormalEnd)
   EXPECT_EQ(RunMain({cut, out}), RUN_ENTRIES_REPORTED);
   EXPECT_STREQ(gJNIStr, "Error in Ormund: Can't read SDF entry no:      9\nUnexpected eof at end of molecule");
   EXPECT_EQ(Names(out), kTreeNames);
+  // So is one cut short in its header, before its counts line; blank lines
+  // after the last entry are no entry.
+  for (const char *tail : {"cut", "cut\n", "cut\n  Ormund", "cut\n  Ormund\n\n", "\n\n  -ISIS-  \n"}) {
+    PresetStatus();
+    WriteFile(cut, ReadFile(trees) + tail);
+    EXPECT_EQ(RunMain({cut, out}), RUN_ENTRIES_REPORTED) << tail;
+    EXPECT_STREQ(gJNIStr, "Error in Ormund: Can't read SDF entry no:      9\nUnexpected eof at end of molecule") << tail;
+    EXPECT_EQ(Names(out), kTreeNames) << tail;
+  }
+  PresetStatus();
+  WriteFile(cut, ReadFile(trees) + "\n  \n\n");
+  EXPECT_EQ(RunMain({cut, out}), 0);
+  EXPECT_STREQ(gJNIStr, kDone);
+  // Lines without any counts line are no entry at all (a SMILES file).
+  std::filesystem::remove(out);
+  std::string smiles = dir.File("drugs.smi");
+  WriteFile(smiles, "CCO ethanol\nc1ccccc1 benzene\n");
+  EXPECT_EQ(RunMain({smiles, out}), RUN_NO_ENTRY);
+  EXPECT_EQ(std::string(gJNIStr), "Error in Ormund: Unexpected eof at begin of molecule\n" + smiles);
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 // V3000 records among V2000 entries are reported by their number and

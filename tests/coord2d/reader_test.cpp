@@ -164,7 +164,10 @@ TEST(ReadSDF, EndOfFileBeforeAnEntry)
 {
   Table t;
   EXPECT_EQ(ReadText("", t.ct), SDF_EOF_BEFORE_ENTRY);
-  EXPECT_EQ(ReadText("just\nsome\ntext\n", t.ct), SDF_EOF_BEFORE_ENTRY);
+  EXPECT_EQ(ReadText("\n \n\t\n", t.ct), SDF_EOF_BEFORE_ENTRY);
+  // Text without a counts line: an entry cut short in its header.
+  EXPECT_EQ(ReadText("just\nsome\ntext\n", t.ct), SDF_EOF_IN_HEADER);
+  EXPECT_EQ(ReadText("title", t.ct), SDF_EOF_IN_HEADER);
 }
 
 TEST(ReadSDF, ConsecutiveEntriesAndEmptyFirstLine)

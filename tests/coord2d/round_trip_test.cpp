@@ -310,7 +310,7 @@ TEST_F(RoundTrip, HelpPrintsTheCallAndReadsNothing)
     std::string printed;
     EXPECT_EQ(RunConsole({flag}, &printed, dir.Path()), 0) << flag;
     EXPECT_EQ(printed.rfind("Usage: Ormund [input.sdf output.sdf [first last mode]]\n", 0), 0u) << printed;
-    EXPECT_NE(printed.find("README.md,\nsection \"Ormund\""), std::string::npos) << printed;
+    EXPECT_NE(printed.find("entries;\ncoord2d/README.md lists the others."), std::string::npos) << printed;
     EXPECT_EQ(printed.find("Enter the name"), std::string::npos) << printed;
   }
   std::vector<std::string> files;

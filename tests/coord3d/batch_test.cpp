@@ -53,6 +53,18 @@ std::vector<std::string> Titles(const std::string &sd)
   return titles;
 }
 
+// The records of an SD file with each program line (the second line, which
+// holds the date and time of the run) blanked, so that two runs compare
+// alike even when a minute passes between them.
+std::string WithoutProgramLines(const std::string &sd)
+{
+  std::vector<std::string> lines = tavrel_test::Lines(sd);
+  std::string out;
+  for (size_t i = 0; i < lines.size(); i++)
+    out += (i == 1 || (i >= 2 && lines[i - 2] == "$$$$") ? std::string() : lines[i]) + "\n";
+  return out;
+}
+
 // Atom counts of the records of an SD file (from their counts lines).
 std::vector<int> AtomCounts(const std::string &sd)
 {
@@ -218,6 +230,20 @@ TEST_F(BatchTest, AnOutputThatIsTheErrorFileIsRefused)
     before.erase(std::unique(before.begin(), before.end()), before.end());
     EXPECT_EQ(Listing("."), before) << c.output;  // nothing written but the message
   }
+  // "Error.txt" a link to a name that does not exist yet: the output of that
+  // name would get the records, and the first message would empty it.
+  fs::remove("Error.txt");
+  fs::create_symlink("out.sdf", "Error.txt");
+  for (const std::string &output : {"out.sdf", "./out.sdf", "sub/../out.sdf"}) {
+    fs::remove("out.sdf");
+    ConsoleRun run = Console("in.sdf " + output);
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_EQ(run.err, "'" + output + "': " + kErrorFile + "\n");
+  }
+  fs::remove("out.sdf");
+  ConsoleRun other = Console("in.sdf other.sdf");
+  EXPECT_EQ(other.status, 0) << other.err;
+  EXPECT_EQ(Titles(ReadFile("other.sdf")), std::vector<std::string>{"ethanol"});
   // Named by an option file.
   fs::remove("Error.txt");
   WriteFile("job.opt", "INPUT(MOLFILE)=in.sdf\nOUTPUT(V2000)=./Error.txt\nEXECUTE\n");
@@ -711,7 +737,7 @@ TEST_F(BatchTest, DamagedEntriesAmongManyGoodOnesLoseNoGoodEntry)
   std::string status = jvm_.Call("in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 0);
   EXPECT_EQ(status, "Error while reading Molfile (mol->rid = bad charge): Can't read charge information.\nLine: 8\n"
                     "\nWarning: multiple fragments (only one is displayed)");
-  EXPECT_EQ(ReadFile("out.sdf"), out);
+  EXPECT_EQ(WithoutProgramLines(ReadFile("out.sdf")), WithoutProgramLines(out));
 
   // An option file picking a damaged entry by name (written without its
   // blanks) reports it and stops there.
@@ -798,7 +824,7 @@ TEST_F(BatchTest, HelpReadsAndWritesNothing)
     ConsoleRun run = Console(arguments);
     EXPECT_EQ(run.status, 0) << arguments;
     EXPECT_EQ(run.out.rfind("Usage: Tavrel [input.sdf output.sdf | option-file]\n", 0), 0u) << run.out;
-    EXPECT_NE(run.out.find("README.md, section \"Tavrel\""), std::string::npos);
+    EXPECT_NE(run.out.find("coord3d/README.md has the\noption file"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(Listing("."), before) << arguments;
   }

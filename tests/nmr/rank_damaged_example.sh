@@ -29,9 +29,11 @@ printf '%s\n' "$out" | grep -qE '^ +2 +5 .* CH3-CH2-C\(=O\)-O-CH3$' || fail "met
 rank() { java -Djava.library.path="$build/nmr/ranking" -cp classes RankCandidates "$@" 2>&1; }
 printf 'Error: Not possible to analyze spectrum\n' > failed.txt
 printf '171.1 1 100\n60.5 one 100\n' > bad.txt
+printf 'Shift\tnNuclei\tPattern\n' > empty.txt
 for case in "nosuch.txt 1:Error: Not possible to open nosuch.txt!" \
             "failed.txt 1:Error: failed.txt holds no signals: Error: Not possible to analyze spectrum" \
             "bad.txt 1:Error: Line 2 of bad.txt is no signal (shift nuclei pattern): 60.5 one 100" \
+            "empty.txt 1:Error: empty.txt holds no signals!" \
             "measured.txt x:Error: method and count must be whole numbers!"; do
   args=${case%%:*}
   expected=${case#*:}
@@ -41,6 +43,20 @@ for case in "nosuch.txt 1:Error: Not possible to open nosuch.txt!" \
   set -e
   [ "$code" -eq 1 ] || fail "exit $code for $args"
   [ "$got" = "$expected" ] || fail "for $args: $got"
+done
+# A result file that is the measured file, under any name, is refused and
+# the measured signals are kept.
+ln -s measured.txt link.txt
+ln measured.txt hard.txt
+cp measured.txt kept.txt
+for result in measured.txt ./measured.txt link.txt hard.txt; do
+  set +e
+  got=$(rank mixed_candidates.sd measured.txt 1 "$result" 10)
+  code=$?
+  set -e
+  [ "$code" -eq 1 ] || fail "exit $code for the result file $result"
+  [ "$got" = "Error: Not possible to write $result: it is the measured file measured.txt!" ] || fail "for $result: $got"
+  cmp -s measured.txt kept.txt || fail "the result file $result changed the measured file"
 done
 cd "$build"
 rm -rf "$work"

@@ -336,13 +336,15 @@ TEST(SDFilterTest, DamagedRecordsAreSkippedAndEveryGoodRecordJudged) {
     std::string blankAfterEnd = propane;
     blankAfterEnd.replace(blankAfterEnd.find("M  END"), 6, "M  END ");
     std::string overfilled = HeavyAtomMolfile({"N", "C", "C", "C", "C"}, {{0, 1, 1}, {0, 2, 1}, {0, 3, 1}, {0, 4, 1}});
+    std::string bondTwice = HeavyAtomMolfile({"C", "C", "C"}, {{0, 1, 1}, {1, 2, 1}, {0, 1, 1}});
     std::ofstream(dir + "/in.sd") << ethane << ">  <ID>\n1\n\n$$$$\n"          // 1: good
                                   << noEnd << "$$$$\n"                            // 2: no M  END
                                   << propane << ">  <ID>\n3\n\n$$$$\n"          // 3: good
                                   << blankAfterEnd << "$$$$\n"                    // 4: good, M  END with a blank
                                   << overfilled << "$$$$\n"                       // 5: N with four bonds
                                   << HeavyAtomMolfile({"Si"}) << "$$$$\n"         // 6: no valence
-                                  << ethane << ">  <ID>\n7\n\n$$$$\n";          // 7: good, two atoms only
+                                  << ethane << ">  <ID>\n7\n\n$$$$\n"           // 7: good, two atoms only
+                                  << bondTwice << "$$$$\n";                      // 8: one bond listed twice
     // A tag on atom 3 does not fit the two-atom records: those are skipped,
     // the three-atom ones judged.
     std::string out = RunIn(dir, "Editor input structures: in.sd\nEditor output structures: out.sd\n"
@@ -353,13 +355,14 @@ TEST(SDFilterTest, DamagedRecordsAreSkippedAndEveryGoodRecordJudged) {
         "**Error** Record 5 skipped: Number of bonds has exceeded atom 1 valence",
         "**Error** Record 6 skipped: Valence of Si is not predefined!",
         "**Error** Record 7 skipped: Cannot initialize constraint: ",
+        "**Error** Record 8 skipped: Two bonds of the record join the same two atoms",
     };
     for (const char* m : messages) EXPECT_NE(out.find(m), std::string::npos) << m << "\n" << out;
     EXPECT_EQ(out.find("Record 3 skipped"), std::string::npos) << out;
     EXPECT_EQ(out.find("Record 4 skipped"), std::string::npos) << out;
-    EXPECT_NE(out.find("7 structures read."), std::string::npos) << out;
-    EXPECT_NE(out.find("Editor has passed 2 out of 7 structures."), std::string::npos) << out;
-    EXPECT_NE(out.find("5 records were skipped"), std::string::npos) << out;
+    EXPECT_NE(out.find("8 structures read."), std::string::npos) << out;
+    EXPECT_NE(out.find("Editor has passed 2 out of 8 structures."), std::string::npos) << out;
+    EXPECT_NE(out.find("6 records were skipped"), std::string::npos) << out;
     std::string written = testfiles::ReadFile(dir + "/out.sd");
     EXPECT_EQ(reference::ReadSD(dir + "/out.sd").size(), 2u);
     EXPECT_NE(written.find(">  <ID>\n3\n"), std::string::npos) << written;
@@ -367,8 +370,8 @@ TEST(SDFilterTest, DamagedRecordsAreSkippedAndEveryGoodRecordJudged) {
 
     // Without the tag every good record passes.
     out = RunIn(dir, "Editor input structures: in.sd\nEditor output structures: out.sd\n");
-    EXPECT_NE(out.find("Editor has passed 4 out of 7 structures."), std::string::npos) << out;
-    EXPECT_NE(out.find("3 records were skipped"), std::string::npos) << out;
+    EXPECT_NE(out.find("Editor has passed 4 out of 8 structures."), std::string::npos) << out;
+    EXPECT_NE(out.find("4 records were skipped"), std::string::npos) << out;
     written = testfiles::ReadFile(dir + "/out.sd");
     EXPECT_LT(written.find(">  <ID>\n1\n"), written.find(">  <ID>\n3\n"));
     EXPECT_LT(written.find(">  <ID>\n3\n"), written.find(">  <ID>\n7\n"));
