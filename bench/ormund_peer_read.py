@@ -249,10 +249,12 @@ def _without_wedges(mol):
     return "\n".join(lines) + "$$$$\n"
 
 
-def draw(src, out2d, out3d):
+def _drawings(src):
+    """(name, molecule, record drawn as a drawing program writes it) of each
+    structure of a file of "name SMILES" lines that RDKit reads."""
     from rdkit.Chem import rdDepictor
     rdDepictor.SetPreferCoordGen(True)
-    drawn, shaped = [], []
+    out = []
     for line in open(src):
         if not line.strip() or line.startswith("#"):
             continue
@@ -263,7 +265,15 @@ def draw(src, out2d, out3d):
         mol.SetProp("_Name", name)
         flat = Chem.Mol(mol)
         rdDepictor.Compute2DCoords(flat)
-        drawn.append(Chem.MolToMolBlock(flat, kekulize=True) + "$$$$\n")
+        out.append((name, mol, Chem.MolToMolBlock(flat, kekulize=True) + "$$$$\n"))
+    rdDepictor.SetPreferCoordGen(False)
+    return out
+
+
+def draw(src, out2d, out3d):
+    drawn, shaped = [], []
+    for name, mol, block in _drawings(src):
+        drawn.append(block)
         heavy = _one_conformation(mol)
         if heavy is None:
             continue
@@ -320,7 +330,6 @@ def _with_hydrogens(item):
 def hydrogens(src, outdir):
     import multiprocessing
     import os
-    from rdkit.Chem import rdDepictor
     mols = []
     if src.endswith(".sdf"):
         shutil.copyfile(src, os.path.join(outdir, "plain.sdf"))
@@ -329,22 +338,9 @@ def hydrogens(src, outdir):
             if mol is not None:
                 mols.append((mol.GetProp("_Name") if mol.HasProp("_Name") else "m%d" % k, mol))
     else:
-        rdDepictor.SetPreferCoordGen(True)
-        drawn = []
-        for line in open(src):
-            if not line.strip() or line.startswith("#"):
-                continue
-            name, smiles = line.split()[:2]
-            mol = Chem.MolFromSmiles(smiles)
-            if mol is None:
-                continue
-            mols.append((name, mol))
-            flat = Chem.Mol(mol)
-            rdDepictor.Compute2DCoords(flat)
-            flat.SetProp("_Name", name)
-            drawn.append(Chem.MolToMolBlock(flat, kekulize=True) + "$$$$\n")
-        rdDepictor.SetPreferCoordGen(False)
-        open(os.path.join(outdir, "plain.sdf"), "w").write("".join(drawn))
+        drawn = _drawings(src)
+        mols = [(name, mol) for name, mol, _ in drawn]
+        open(os.path.join(outdir, "plain.sdf"), "w").write("".join(block for _, _, block in drawn))
     # Each molecule on its own and seeded, several at a time: ETKDG takes
     # minutes for a thousand.
     with multiprocessing.Pool(min(8, os.cpu_count() or 1)) as pool:

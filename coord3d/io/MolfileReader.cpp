@@ -340,6 +340,7 @@ StepResult ReadAtoms(IoJob &job, bool fromFile, std::vector<ATOM *> &atoms)
     a->stereo = static_cast<int8_t>(kParities[parity]);
     a->x = x;
     a->y = -y;  // the molfile's y axis is turned over
+    a->z = -z;  // and its z axis with it, which keeps the record's handedness
     atoms.push_back(a);
   }
   return STEP_DONE;

@@ -238,7 +238,7 @@ TEST_F(ReaderTest, AtomsBondsAndCoordinates)
   EXPECT_EQ(cl->outNumber, 1);
   EXPECT_DOUBLE_EQ(cl->x, 1.5);
   EXPECT_DOUBLE_EQ(cl->y, -2.5);  // the y axis is turned over
-  EXPECT_EQ(cl->z, kNotPlaced);
+  EXPECT_EQ(cl->z, 0.0);  // the depth is kept, turned over with y
   ATOM *c = tavrel_test::AtomAt(mol, 1);
   EXPECT_EQ(c->element, 6);
   ATOM *n = tavrel_test::AtomAt(mol, 2);

@@ -42,6 +42,8 @@ from rdkit.Chem import AllChem, rdDepictor
 RDLogger.DisableLog("rdApp.*")
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.abspath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(HERE, "..", "stereo"))
+from make_stereo_panel import records, reference_line, write_reference  # noqa: E402
 
 
 def structures():
@@ -87,29 +89,6 @@ def tavrel(program, plain):
 CHIRAL = (Chem.ChiralType.CHI_TETRAHEDRAL_CW, Chem.ChiralType.CHI_TETRAHEDRAL_CCW)
 
 
-def reference_line(path, index, text, specified):
-    mol = Chem.MolFromMolBlock(text, removeHs=False)
-    name = text.split("\n")[0].strip() or "-"
-    centres = [a.GetIdx() + 1 for a in mol.GetAtoms() if a.GetChiralTag() in CHIRAL and a.GetIdx() in specified]
-    defined, either = [], []
-    for info in Chem.FindPotentialStereo(mol):
-        if info.type != Chem.StereoType.Bond_Double:
-            continue
-        bond = mol.GetBondWithIdx(info.centeredOn)
-        pair = "%d-%d" % tuple(sorted((bond.GetBeginAtomIdx() + 1, bond.GetEndAtomIdx() + 1)))
-        if bond.GetStereo() in (Chem.BondStereo.STEREOE, Chem.BondStereo.STEREOZ,
-                                Chem.BondStereo.STEREOCIS, Chem.BondStereo.STEREOTRANS):
-            defined.append(pair)
-        else:
-            either.append(pair)
-    return "%s %d %s c %s d %s e %s" % (path, index, name, " ".join(map(str, centres)),
-                                         " ".join(defined), " ".join(either))
-
-
-def records(path):
-    return [b for b in open(path).read().split("$$$$\n") if b.strip()]
-
-
 def main():
     plain, flat, shape = [], [], []
     for name, mol in structures():
@@ -129,11 +108,7 @@ def main():
         path = "coord2d/hydrogens/" + file
         for k, text in enumerate(records(os.path.join(DATA, path)), 1):
             lines.append(reference_line(path, k, text, specified[text.split("\n")[0].strip()]))
-    header = ("# What RDKit reads of each entry: file (under tests/data), entry number, name,\n"
-              "# c: atoms with a tetrahedral configuration, d: double bonds with a cis/trans\n"
-              "# configuration, e: stereogenic double bonds left open. Written by\n"
-              "# make_hydrogens.py.\n")
-    open(os.path.join(HERE, "hydrogens_reference.txt"), "w").write(header + "\n".join(lines) + "\n")
+    write_reference(os.path.join(HERE, "hydrogens_reference.txt"), lines, "make_hydrogens.py")
     print(f"{len(plain)} structures, {len(lines)} reference lines")
 
 

@@ -227,11 +227,14 @@ def wedge_pair(block, ref, centre):
     raise RuntimeError("no wedge pair gives the configuration")
 
 
-def reference_line(path, index, block):
+def reference_line(path, index, block, only=None):
+    """What RDKit reads of one entry; with only, the centres among those
+    atoms (0-based) alone."""
     mol = Chem.MolFromMolBlock(block, removeHs=False)
     name = block.split("\n")[0].strip() or "-"
     centres = [a.GetIdx() + 1 for a in mol.GetAtoms()
-               if a.GetChiralTag() in (Chem.ChiralType.CHI_TETRAHEDRAL_CW, Chem.ChiralType.CHI_TETRAHEDRAL_CCW)]
+               if a.GetChiralTag() in (Chem.ChiralType.CHI_TETRAHEDRAL_CW, Chem.ChiralType.CHI_TETRAHEDRAL_CCW)
+               and (only is None or a.GetIdx() in only)]
     defined, either = [], []
     for info in Chem.FindPotentialStereo(mol):
         if info.type != Chem.StereoType.Bond_Double:
@@ -249,6 +252,14 @@ def reference_line(path, index, block):
 
 def records(path):
     return [b for b in open(path).read().split("$$$$\n") if b.strip()]
+
+
+def write_reference(path, lines, script):
+    header = ("# What RDKit reads of each entry: file (under tests/data), entry number, name,\n"
+              "# c: atoms with a tetrahedral configuration, d: double bonds with a cis/trans\n"
+              "# configuration, e: stereogenic double bonds left open. Written by\n"
+              "# %s.\n" % script)
+    open(path, "w").write(header + "\n".join(lines) + "\n")
 
 
 def main():
@@ -269,11 +280,7 @@ def main():
     for path in sets:
         for k, block in enumerate(records(os.path.join(DATA, path)), 1):
             lines.append(reference_line(path, k, block))
-    header = ("# What RDKit reads of each entry: file (under tests/data), entry number, name,\n"
-              "# c: atoms with a tetrahedral configuration, d: double bonds with a cis/trans\n"
-              "# configuration, e: stereogenic double bonds left open. Written by\n"
-              "# make_stereo_panel.py.\n")
-    open(os.path.join(HERE, "stereo_reference.txt"), "w").write(header + "\n".join(lines) + "\n")
+    write_reference(os.path.join(HERE, "stereo_reference.txt"), lines, "make_stereo_panel.py")
     print(f"{len(drawn)} structures, {len(odd)} odd records, {len(lines)} reference lines")
 
 
