@@ -325,6 +325,32 @@ TEST(SDFilterTest, RecordWithAnElementWithoutValenceIsSkipped) {
 
 namespace {
 
+// A V3000 record, as other toolkits write large molecules, is skipped with
+// that reason, among V2000 records that are judged; a file of V3000 records
+// only judges none.
+TEST(SDFilterTest, V3000RecordsAreSkippedByName) {
+    std::string dir = TempDir("v3000");
+    const std::string v3000 =
+        "v3000\n  toolkit\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n"
+        "M  V30 COUNTS 2 1 0 0 0\nM  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\nM  V30 2 O 1.5 0 0 0\n"
+        "M  V30 END ATOM\nM  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 END BOND\nM  V30 END CTAB\nM  END\n$$$$\n";
+    std::ofstream(dir + "/in.sd") << HeavyAtomMolfile({"C", "C"}, {{0, 1, 1}}) << "$$$$\n"
+                                  << v3000 << HeavyAtomMolfile({"C", "O"}, {{0, 1, 1}}) << "$$$$\n";
+    std::string out = RunIn(dir, "Editor input structures: in.sd\nEditor output structures: out.sd\n");
+    EXPECT_NE(out.find("**Error** Record 2 skipped: V3000 records are not read"), std::string::npos) << out;
+    EXPECT_NE(out.find("Editor has passed 2 out of 3 structures."), std::string::npos) << out;
+    EXPECT_EQ(reference::ReadSD(dir + "/out.sd").size(), 2u);
+    std::ofstream(dir + "/in.sd", std::ios::trunc) << v3000;
+    out = RunIn(dir, "Editor input structures: in.sd\nEditor output structures: out.sd\n");
+    EXPECT_NE(out.find("**Error** Record 1 skipped: V3000 records are not read"), std::string::npos) << out;
+    EXPECT_NE(out.find("Editor has passed 0 out of 1 structures."), std::string::npos) << out;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
 // A mixed file: damaged records are reported by their number and the real
 // reason and skipped; every good record is judged, and the output holds every
 // record that passed, with its data items.
