@@ -256,16 +256,17 @@ int16_t ReadMolfileHeader(OptionRecord &opt, int16_t &counter, IoJob &job, bool 
       taken = Squeezed(name) == opt.ident;
     }
     if (taken) {
+      // The title as written, an empty or blank one too: the entry keeps it
+      // whatever its place in the input, and a report of a header that the
+      // end of the input cuts short names it.
+      std::snprintf(job.mol.rid, sizeof job.mol.rid, "%s", name.c_str());
+      job.mol.headerRead = true;
       std::string comment;
       bool cut = false;  // the entry ends within its header
       if (ReadMolfileLine(job, line, fromFile) != 0) return ReportMolfileError(MOLFILE_IO, job);
       cut = entryEndRead;
       if (!cut && ReadMolfileLine(job, comment, fromFile) != 0) return ReportMolfileError(MOLFILE_IO, job);
       cut = cut || entryEndRead;
-      // The title as written, an empty or blank one too: the entry keeps it
-      // whatever its place in the input.
-      std::snprintf(job.mol.rid, sizeof job.mol.rid, "%s", name.c_str());
-      job.mol.headerRead = true;
       if (cut) {
         SetDetail("\nCharacters read: '$$$$'\n");
         return ReportMolfileError(MOLFILE_COUNTS, job);

@@ -372,7 +372,9 @@ TEST_F(ReaderTest, EveryReaderMessage)
   } cases[] = {
       {"", "Record of molecules not found.\nLine: 1\n", "", READ_NONE},
       {"$$$$\n\n", "I/O error occurred.\nLine: 3\n", "", READ_NONE},
-      {"m\n\n", "I/O error occurred.\nLine: 3\n", "", READ_NONE},
+      // A header the end of the input cuts short names its entry.
+      {"m", "I/O error occurred.\nLine: 2\n", "m", READ_NONE},
+      {"m\n\n", "I/O error occurred.\nLine: 3\n", "m", READ_NONE},
       {header, "I/O error occurred.\nLine: 4\n", "m", READ_NONE},
       {header + "  2  0\n" + c, "I/O error occurred.\nLine: 6\n", "m", READ_NONE},
       {withAtoms(c + c, ""), "I/O error occurred.\nLine: 7\n", "m", READ_NONE},
