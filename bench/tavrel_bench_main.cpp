@@ -15,8 +15,10 @@
 // conformations of ligands of crystal structures against their
 // experimental coordinates (tavrel_conformers.cpp), the geometry of
 // common groups against the MMFF94 minimum reached from the built
-// coordinates (tavrel_groups.cpp), and what RDKit and Open Babel read of
-// the console program's output (tavrel_peer_read.cpp).
+// coordinates (tavrel_groups.cpp), what RDKit and Open Babel read of
+// the console program's output (tavrel_peer_read.cpp), and the
+// configurations it keeps of input given in 3D without marks, of medium
+// rings and of reordered lines (tavrel_configurations.cpp).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -40,6 +42,7 @@ int RunMacrocyclePanel();     // tavrel_rings.cpp
 int RunConformerBenchmark();  // tavrel_conformers.cpp
 int RunGroupBenchmark();      // tavrel_groups.cpp
 int RunPeerReading();         // tavrel_peer_read.cpp
+int RunConfigurationPanels(); // tavrel_configurations.cpp
 
 namespace {
 
@@ -162,6 +165,7 @@ int main()
   if (RunRingPanel() != 0) return 1;
   if (RunMacrocyclePanel() != 0) return 1;
   if (RunPeerReading() != 0) return 1;
+  if (RunConfigurationPanels() != 0) return 1;
   if (RunConformerBenchmark() != 0) return 1;
   return RunGroupBenchmark();
 }

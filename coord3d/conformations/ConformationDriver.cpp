@@ -19,6 +19,7 @@
 #include "ConformationGenerator.h"
 #include "CrowdedEnsembles.h"
 #include "DistinctConformations.h"
+#include "DoubleBondConfigurations.h"
 #include "GeneratedRingModels.h"
 #include "Output.h"
 #include "OverlapRelaxation.h"
@@ -41,6 +42,7 @@ const char *const kDriverMessages[] = {
     kBondAngle180,
     "Error during back allocation.",
     "Distances error in final control.",
+    "Configuration of double bond not kept in final control.",
 };
 
 StepResult ReportDriverError(DriverMessage code)
@@ -231,20 +233,7 @@ bool RestrictionsKept(const FRAG &frag, const TORS *tor)
     int32_t span = tor[t].windowMax - tor[t].windowMin;
     if (span == kTurn) continue;  // not restricted
     if (span < 0) span += kTurn;
-    const BOND *h = tor[t].bond;
-    const ATOM *p[4] = {h->reference->to, h->from, h->to, h->partner->reference->to};
-    double b1[3], b2[3], b3[3], n1[3], n2[3];
-    Difference(p[1], p[0], b1);
-    Difference(p[2], p[1], b2);
-    Difference(p[3], p[2], b3);
-    // The signed dihedral: atan2(|b2| b1 . (b2 x b3), (b1 x b2) . (b2 x b3)).
-    kreuzp(b1, b2, n1);
-    kreuzp(b2, b3, n2);
-    double length = std::sqrt(b2[0] * b2[0] + b2[1] * b2[1] + b2[2] * b2[2]);
-    double y = length * (b1[0] * n2[0] + b1[1] * n2[1] + b1[2] * n2[2]);
-    double x = n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2];
-    int32_t dihedral = static_cast<int32_t>(std::lround(Tenths(std::atan2(y, x))));
-    if (PositiveAngle(dihedral - tor[t].windowMin) > span) return false;
+    if (PositiveAngle(BuiltDihedral(tor[t].bond) - tor[t].windowMin) > span) return false;
   }
   return true;
 }
@@ -266,6 +255,7 @@ StepResult cstruc(IoJob &job, FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo)
   // is reported. An ensemble that repeats the torsions along the path
   // between two atoms a failed one left too close is passed over unbuilt.
   DistinctConformations distinct(frag, tor);
+  const std::vector<int16_t> stereoBonds = StereoDoubleBonds(frag, rings, tor);
   CrowdedEnsembles crowded;
   std::vector<int16_t> values(static_cast<size_t>(frag.torsionCount));
   // The models of a large ring are closed and eased of crowding as they
@@ -286,11 +276,17 @@ StepResult cstruc(IoJob &job, FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo)
   int16_t written = 0, failed = 0;
   int16_t wanted = std::max<int16_t>(opt.conform, 1);
   int64_t passLimit = static_cast<int64_t>(opt.limit) * wanted;
-  std::string failure;
+  std::string failure, configurationFailure;
   auto stop = [&](int32_t ensembles) -> StepResult {
     if (written > 0) {
       ShowWarning(Format("Warning: only %hd conformation(s) found", written).c_str());
       return STEP_DONE;
+    }
+    // A double bond that no build kept is the cause to report, before the
+    // crowding of the builds that tried to keep it.
+    if (!configurationFailure.empty()) {
+      ShowError(configurationFailure.c_str());
+      return STEP_DISTANCE_ERROR;
     }
     if (!failure.empty()) {
       ShowError(failure.c_str());
@@ -333,6 +329,23 @@ StepResult cstruc(IoJob &job, FRAG &frag, RINGS &rings, TORS *tor, CONFO &confo)
     if (status != STEP_DONE) {
       if (!error.empty()) ShowError(error.c_str());
       return status;
+    }
+    // A double bond built as the other isomer fails like a build that
+    // crowds atoms: the next ensemble is tried, and when none keeps it the
+    // fragment is refused with the message, never written as the other
+    // isomer.
+    int16_t lost = DoubleBondConfigurationLost(tor, stereoBonds);
+    if (lost >= 0) {
+      {
+        ErrorHold hold;
+        const BOND *h = tor[lost].bond;
+        SetDetail("\nOccurred at bond: %hd-%hd", h->from->outNumber, h->to->outNumber);
+        ReportDriverError(DRIVER_CONFIGURATION);
+        configurationFailure = hold.Text();
+      }
+      if (++failed > wanted + kExtraFailedBuilds) return stop(i + 1);
+      spent = 0;
+      continue;
     }
     if (!RestrictionsKept(frag, tor) || distinct.Duplicate()) {
       if (++passedOver > passLimit) return ReportGeneratorError(GENERATOR_EFFORT);

@@ -21,6 +21,7 @@ enum DriverMessage : int16_t {
   DRIVER_PLAZIR = 2,       // "Bond angle unexpectedly 180 degrees."
   DRIVER_BACKUP = 3,       // "Error during back allocation."
   DRIVER_DISTANCES = 4,    // "Distances error in final control."
+  DRIVER_CONFIGURATION = 5,  // "Configuration of double bond not kept in final control."
 };
 
 constexpr int kPlacementQueue = 256;

@@ -293,7 +293,41 @@ enum AxisChoice : int16_t {
   AXES_STIFF = 1,
 };
 
-void TorsionMove(const FRAG &frag, OverlapPath &path, double &d2, double contact, AxisChoice choice)
+// How far the relaxation may twist a double or partial double bond from
+// its torsion as built, in all (radians): a tetrasubstituted urea takes
+// about 30 degrees. Without a bound, the turns for one close pair after
+// another add up: a hydrazone's C=N of a rifampicin was turned by 150
+// degrees to the other configuration, in some orders of its input's bond
+// lines (which decide the order of the close pairs).
+constexpr double kTwistLimit = kPi / 4.0;
+
+// The torsion about the axis's bond between the first other neighbour of
+// each end, at the positions `at` gives (radians).
+template <class Position>
+double AxisTorsion(const Axis &axis, Position at)
+{
+  const ATOM *a = nullptr, *d = nullptr;
+  for (const BOND *h = axis.first->firstBond; h != nullptr && a == nullptr; h = h->next)
+    if (h->to != axis.second) a = h->to;
+  for (const BOND *h = axis.second->firstBond; h != nullptr && d == nullptr; h = h->next)
+    if (h->to != axis.first) d = h->to;
+  if (a == nullptr || d == nullptr) return 0.0;
+  Vec b1 = at(axis.first) - at(a), b2 = at(axis.second) - at(axis.first), b3 = at(d) - at(axis.second);
+  return std::atan2(std::sqrt(Norm2(b2)) * Dot(b1, Cross(b2, b3)), Dot(Cross(b1, b2), Cross(b2, b3)));
+}
+
+// How far the bond of an axis is twisted from its torsion as built
+// (radians, 0 to pi).
+double Twist(const Axis &axis, const std::vector<Vec> &built)
+{
+  double now = AxisTorsion(axis, [](const ATOM *x) { return Vec::At(x); });
+  double then = AxisTorsion(axis, [&](const ATOM *x) { return built[static_cast<size_t>(x->number)]; });
+  double d = std::fmod(std::fabs(now - then), 2.0 * kPi);
+  return d > kPi ? 2.0 * kPi - d : d;
+}
+
+void TorsionMove(const FRAG &frag, OverlapPath &path, double &d2, double contact, AxisChoice choice,
+                 const std::vector<Vec> &built)
 {
   // Each axis turns the way that moves the pair apart on the stiff axes,
   // and for two heavy atoms on any: the axes lie anywhere along the path,
@@ -331,7 +365,17 @@ void TorsionMove(const FRAG &frag, OverlapPath &path, double &d2, double contact
     }
     double s = Limited(axis, signedStep, 0.25);
     if (std::fabs(s) < 1e-10 || Norm2(vector) < 1e-10) continue;
+    bool stiff = axis.kind == AXIS_STIFF_ROTATION;
+    double twisted = stiff ? Twist(axis, built) : 0.0;
     Turn(frag, axis, axis.second, vector * s);
+    // A turn that twists a double bond further beyond the bound is taken back.
+    if (stiff) {
+      double now = Twist(axis, built);
+      if (now > kTwistLimit && now > twisted) {
+        Turn(frag, axis, axis.second, vector * -s);
+        continue;
+      }
+    }
     d2 = Distance2(path.atoms.front(), path.atoms.back());
   }
 }
@@ -436,7 +480,7 @@ Relaxation RelaxContacts(FRAG &frag, RINGS &rings, TORS *tor, const ClosePair *p
     double d2 = Distance2(first, second), contact = PairContact(first, second, base);
     int moves = 0;
     for (; moves < kMovePairs && d2 <= contact; moves++) {
-      TorsionMove(frag, path, d2, contact, choice);
+      TorsionMove(frag, path, d2, contact, choice, built);
       if (d2 > contact) break;
       BendMove(frag, path, d2, contact, choice, budget, built);
     }

@@ -104,6 +104,23 @@ bool Allowed(const Position &p, int32_t value)
          InsideWindow(p.alternative->low, p.alternative->high, value);
 }
 
+namespace {
+
+// A trans double bond of a ring of at most kTwistedRing atoms: such a ring
+// closes only with the bond twisted (MMFF94 twists E-cyclononene's by 25
+// degrees, E-cyclodecene's by 17, humulene's trans bonds by 15 and 20, and
+// (E)-cyclooctene's by 43). With the builder's own bond angles, which
+// stay nearer the ideal ones, humulene closes from a twist of 40 degrees on;
+// the closure may turn such a bond by up to kTransTwist, which keeps its
+// configuration.
+bool TwistedTrans(const Position &p, int ringSize)
+{
+  if (ringSize > kTwistedRing || p.t->type != TORSION_DOUBLE || p.t->profileCount <= 0) return false;
+  return std::abs(NormalAngle(p.alternative->profile[0] - p.phase)) > kHalfTurn / 2;
+}
+
+}  // namespace
+
 // False when the ring cannot be walked (a bond without torsion or with a
 // reference along it).
 bool DescribeRing(const RINGS &rings, TORS *tor, int16_t ring, std::vector<Position> &positions, bool maxima,
@@ -130,6 +147,7 @@ bool DescribeRing(const RINGS &rings, TORS *tor, int16_t ring, std::vector<Posit
       case TORSION_DOUBLE:
       case TORSION_AROMATIC:
         p.stiffness = 0.0, p.maxShift = 0;
+        if (TwistedTrans(p, n)) p.stiffness = kTransStiffness, p.maxShift = kTransTwist;
         break;
       case TORSION_PI:
       case TORSION_ANTIAROMATIC:

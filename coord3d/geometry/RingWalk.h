@@ -34,6 +34,12 @@ void Step(const Pose &p, const double m[9], const double t[3], Pose &out);
 constexpr double kSharedStiffness = 0.02;
 constexpr int32_t kSharedShift = 100;
 
+// How freely the closure turns a trans double bond of a ring of at most
+// kTwistedRing atoms, and how far at most (tenths).
+constexpr int kTwistedRing = 12;
+constexpr double kTransStiffness = 0.05;
+constexpr int32_t kTransTwist = 450;
+
 struct Choice {
   int16_t value;  // torsion value, tenths of a degree
   int32_t weight;

@@ -17,6 +17,7 @@ constexpr uint8_t kSilicon = 14;
 constexpr uint8_t kPhosphorus = 15;
 constexpr uint8_t kSulfur = 16;
 constexpr uint8_t kArgon = 18;       // the last of the third period
+constexpr uint8_t kArsenic = 33;
 constexpr uint8_t kSelenium = 34;
 constexpr uint8_t kTellurium = 52;
 constexpr uint8_t kCaesium = 55;     // the last element of the valence tables

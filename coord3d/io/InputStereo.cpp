@@ -18,6 +18,11 @@ namespace tavrel {
 namespace {
 
 constexpr double kTiny = 1e-10;
+// Depths closer to 0 than this count as none.
+constexpr double kZeroDepth = 1e-4;
+// The volume of the tetrahedron of unit bond vectors (1.54 for an ideal
+// centre) below which a centre in space counts as flat.
+constexpr double kFlatVolume = 0.05;
 constexpr int16_t kDoubleBondCode = 399;
 
 const int8_t kPyramidTable[27] = {-1, -1, 0, -1, -1, 0, 0, 0, 0, -1, -1, 0, -1, 0,
@@ -99,26 +104,148 @@ std::vector<BOND *> FirstHalfEdges(ATOM *a, size_t count)
   return h;
 }
 
-void TetrahedronFromParity(ATOM *a)
+// Codes of a tetrahedral centre from its parity (odd: a molfile's parity 1).
+void TetrahedronFromParity(ATOM *a, bool odd)
 {
   std::vector<BOND *> h = FirstHalfEdges(a, 4);
   if (h.size() < 4) return;
   h[0]->upDown = 601;
-  h[1]->upDown = a->stereo == -1 ? 603 : 602;
-  h[2]->upDown = a->stereo == -1 ? 602 : 603;
+  h[1]->upDown = odd ? 603 : 602;
+  h[2]->upDown = odd ? 602 : 603;
   h[3]->upDown = 604;
 }
 
+void TetrahedronFromParity(ATOM *a) { TetrahedronFromParity(a, a->stereo == -1); }
+
 // Molfile parities and BRCT/CTX descriptors give the third place the other
 // way round.
-void PyramidFromParity(ATOM *a, bool descriptor)
+void PyramidFromParity(ATOM *a, bool odd, bool descriptor)
 {
   std::vector<BOND *> h = FirstHalfEdges(a, 3);
   if (h.size() < 3) return;
   h[0]->upDown = 601;
   h[1]->upDown = 602;
-  bool odd = a->stereo == -1;
   h[2]->upDown = (odd != descriptor) ? 604 : 603;
+}
+
+void PyramidFromParity(ATOM *a, bool descriptor) { PyramidFromParity(a, a->stereo == -1, descriptor); }
+
+// A record is given in space when all its input atoms were read with a
+// depth and they do not all lie in the plane z = 0: crystal ligands,
+// docking poses and other builders write such records, mostly without any
+// wedge or parity.
+bool IsInSpace(const MOLECULE &mol)
+{
+  bool deep = false;
+  for (const ATOM *a = mol.firstAtom; a != nullptr; a = a->next) {
+    if (a->outNumber == 0) continue;
+    if (a->z == kNotPlaced || !std::isfinite(a->z)) return false;
+    if (std::fabs(a->z) > kZeroDepth) deep = true;
+  }
+  return deep;
+}
+
+// The bond from a to b lies in a ring: b reaches a without it.
+bool InRing(const ATOM *a, const ATOM *b)
+{
+  std::vector<const ATOM *> seen{b}, todo{b};
+  while (!todo.empty()) {
+    const ATOM *x = todo.back();
+    todo.pop_back();
+    for (const BOND *h = x->firstBond; h != nullptr; h = h->next) {
+      if (h->order == 0 || (x == b && h->to == a)) continue;
+      if (h->to == a) return true;
+      if (std::find(seen.begin(), seen.end(), h->to) != seen.end()) continue;
+      seen.push_back(h->to);
+      todo.push_back(h->to);
+    }
+  }
+  return false;
+}
+
+// A four-bonded atom whose configuration a record in space states: its
+// neighbours all differ, or one pair of them alike are its two ring
+// branches (a ring atom whose substituent stands cis or trans to others of
+// its ring). Others (a ring's CH2, a cage's bridgeheads alike by
+// constitution) take theirs from formal stereochemistry, as an atom
+// without a wedge does: the ring models then place them as a drawing's.
+bool ReadsSpace(const ATOM *a, const std::map<const ATOM *, int> &classes)
+{
+  std::vector<std::pair<int, const ATOM *>> around;
+  for (const BOND *h = a->firstBond; h != nullptr; h = h->next)
+    if (h->order != 0) around.push_back({classes.at(h->to), h->to});
+  std::sort(around.begin(), around.end());
+  int pairs = 0;
+  const ATOM *pair[2] = {nullptr, nullptr};
+  for (size_t k = 0; k + 1 < around.size(); k++)
+    if (around[k].first == around[k + 1].first) {
+      pairs++;
+      pair[0] = around[k].second, pair[1] = around[k + 1].second;
+    }
+  if (pairs == 0) return true;
+  return pairs == 1 && InRing(a, pair[0]) && InRing(a, pair[1]);
+}
+
+// A centre that takes its configuration from the coordinates of a record
+// in space: four bonded neighbours (a hydrogen the standardisation added
+// among them), or three around a phosphorus, arsenic, sulfur or selenium
+// whose lone pair makes it a stable pyramid, as other toolkits read such
+// records. A three-bonded nitrogen inverts and is no centre.
+bool SpaceCentre(const ATOM *a, const Counts &c, const std::map<const ATOM *, int> &classes)
+{
+  if (c.n == 4) return ReadsSpace(a, classes);
+  if (c.n != 3) return false;
+  switch (a->element) {
+    case kPhosphorus: case kArsenic: return a->charge == 0 && c.m == 0;
+    case kSulfur: case kSelenium: return (a->charge == 0 && c.m == 1) || (a->charge == 1 && c.m == 0);
+    default: return false;
+  }
+}
+
+// The parity of a centre as a molfile counts it, from the coordinates in
+// space: neighbours by input number (an added hydrogen, or the lone pair of
+// a pyramid, last), seen with the last one behind, the first three
+// clockwise give the odd parity. A hydrogen added by standardisation, and
+// the lone pair, stand opposite the other three. 0 when the centre is flat
+// or a neighbour is not placed.
+int SpaceParity(ATOM *a, size_t count)
+{
+  std::vector<BOND *> h = FirstHalfEdges(a, count);
+  if (h.size() != count || CountBonds(a).n != static_cast<int>(count)) return 0;
+  double v[4][3] = {};
+  size_t placed = 0;
+  for (BOND *b : h) {
+    if (IsAddedHydrogen(b->to) && placed == 3) break;
+    if (!IsPlaced(b->to) || b->to->z == kNotPlaced) return 0;
+    double d[3] = {b->to->x - a->x, b->to->y - a->y, b->to->z - a->z};
+    double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (length <= kTiny) return 0;
+    for (int k = 0; k < 3; k++) v[placed][k] = d[k] / length;
+    placed++;
+  }
+  if (placed < 3) return 0;
+  if (placed == 3)
+    for (int k = 0; k < 3; k++) v[3][k] = -(v[0][k] + v[1][k] + v[2][k]);
+  double e[3][3];
+  for (int i = 0; i < 3; i++)
+    for (int k = 0; k < 3; k++) e[i][k] = v[i][k] - v[3][k];
+  double volume = e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
+                  e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+                  e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
+  if (!(std::fabs(volume) >= kFlatVolume)) return 0;
+  // Counterclockwise seen from the side away from the last: even.
+  return volume > 0 ? 2 : 1;
+}
+
+// Codes of a centre of a record in space, from its coordinates.
+void CodesFromSpace(ATOM *a, const Counts &c)
+{
+  int parity = SpaceParity(a, static_cast<size_t>(c.n));
+  if (parity == 0) return;
+  if (c.n == 4)
+    TetrahedronFromParity(a, parity == 1);
+  else
+    PyramidFromParity(a, parity == 1, false);
 }
 
 StepResult SortNeighboursByAngle(ATOM *a, const Standardiser &s, std::vector<NeighbourRecord> &records)
@@ -433,16 +560,73 @@ bool IsDrawn(const MOLECULE &mol)
   return false;
 }
 
-// Codes at a double bond drawn in 2D, from the drawing's coordinates; in an
-// undrawn molecule the plain substituents are left to formal stereochemistry.
-StepResult DrawnDoubleBond(ATOM *a, const Standardiser &s, bool drawn)
+// The plane a double bond's configuration is read in. A drawing's plane is
+// its own; in a record in space, the plane of the bond and a substituent,
+// with one frame for both ends: the bond's direction from its end of lower
+// input number, and across it the substituent of lowest input number. Seen
+// from the drawing's z axis a bond nearly edge-on can show its
+// substituents on the wrong sides (retinoic acid's and beta-carotene's
+// polyene given with hydrogens was built with three bonds inverted).
+struct BondPlane {
+  bool inSpace = false;
+  double e[2][3] = {};
+  // The vector from `from` to `to` in the plane.
+  void In(const ATOM *from, const ATOM *to, double out[2]) const
+  {
+    double d[3] = {to->x - from->x, to->y - from->y, inSpace ? to->z - from->z : 0.0};
+    if (!inSpace) {
+      out[0] = d[0], out[1] = d[1];
+      return;
+    }
+    for (int k = 0; k < 2; k++) out[k] = d[0] * e[k][0] + d[1] * e[k][1] + d[2] * e[k][2];
+  }
+};
+
+BondPlane PlaneOf(const ATOM *a, const ATOM *b, bool inSpace)
+{
+  BondPlane plane;
+  if (!inSpace) return plane;
+  const ATOM *p = a->outNumber < b->outNumber ? a : b, *q = p == a ? b : a;
+  double u[3] = {q->x - p->x, q->y - p->y, q->z - p->z};
+  double length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+  if (length <= kTiny) return plane;
+  for (int k = 0; k < 3; k++) u[k] /= length;
+  for (const ATOM *end : {p, q}) {
+    const ATOM *best = nullptr;
+    double w[3] = {};
+    for (const BOND *h = end->firstBond; h != nullptr; h = h->next) {
+      const ATOM *x = h->to;
+      if (x == p || x == q || h->order == 0 || !IsPlaced(x) || x->z == kNotPlaced) continue;
+      if (best != nullptr && x->outNumber >= best->outNumber) continue;
+      double d[3] = {x->x - end->x, x->y - end->y, x->z - end->z};
+      double along = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
+      double across[3] = {d[0] - along * u[0], d[1] - along * u[1], d[2] - along * u[2]};
+      double n = std::sqrt(across[0] * across[0] + across[1] * across[1] + across[2] * across[2]);
+      if (n <= 0.1 * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])) continue;
+      best = x;
+      for (int k = 0; k < 3; k++) w[k] = across[k] / n;
+    }
+    if (best == nullptr) continue;
+    plane.inSpace = true;
+    for (int k = 0; k < 3; k++) plane.e[0][k] = u[k], plane.e[1][k] = w[k];
+    return plane;
+  }
+  return plane;
+}
+
+// Codes at a double bond drawn in 2D, from the drawing's coordinates, or at
+// one of a record in space, from the bond's plane; in an undrawn molecule
+// the plain substituents are left to formal stereochemistry.
+StepResult DrawnDoubleBond(ATOM *a, const Standardiser &s, bool drawn, bool inSpace)
 {
   bool rosdal = s.family == StereoFamily::Rosdal;
   BOND *doubleBond = nullptr;
   for (BOND *h = a->firstBond; h != nullptr && doubleBond == nullptr; h = h->next)
     if (h->order == 2) doubleBond = h;
   doubleBond->upDown = kDoubleBondCode;
-  double d[2] = {doubleBond->to->x - a->x, doubleBond->to->y - a->y};
+  const BondPlane plane = PlaneOf(a, doubleBond->to, inSpace);
+  double d[2];
+  plane.In(a, doubleBond->to, d);
   BOND *collected[2] = {nullptr, nullptr};
   double v[2][2] = {};
   int count = 0;
@@ -453,8 +637,7 @@ StepResult DrawnDoubleBond(ATOM *a, const Standardiser &s, bool drawn)
     } else if (h->upDown > 0) {
       h->upDown = rosdal ? 303 : 304;
     } else if (drawn && IsPlaced(h->to) && count < 2) {
-      v[count][0] = h->to->x - a->x;
-      v[count][1] = h->to->y - a->y;
+      plane.In(a, h->to, v[count]);
       collected[count++] = h;
     }
   }
@@ -571,6 +754,8 @@ bool IsPyramidalSulfur(const ATOM *a)
 StepResult NormosStereo(MOLECULE &mol, const Standardiser &s)
 {
   bool drawn = IsDrawn(mol);
+  bool inSpace = IsInSpace(mol);
+  std::map<const ATOM *, int> classes;  // made when a centre in space asks
   ClearWideEnds(mol);
   for (ATOM *a = mol.firstAtom; a != nullptr; a = a->next) {
     if (a->stereo == 3) {
@@ -582,13 +767,16 @@ StepResult NormosStereo(MOLECULE &mol, const Standardiser &s)
     if (CheckMarks(a, s, r) != STEP_DONE) return STEP_REPORTED;
     if (c.n > 5) return ReportStandardError(s, s.coordination);
     if (DoubleBondEnd(a, c)) {
-      if (DrawnDoubleBond(a, s, drawn) != STEP_DONE) return STEP_REPORTED;
+      if (DrawnDoubleBond(a, s, drawn, inSpace) != STEP_DONE) return STEP_REPORTED;
     } else if (c.n == 4 && HasParity(a)) {
       TetrahedronFromParity(a);
     } else if (c.n == 3 && HasParity(a)) {
       PyramidFromParity(a, false);
     } else if (r != 0 && a->stereo == 0) {
       if (CodesFromMarks(a, c.n, s) != STEP_DONE) return STEP_REPORTED;
+    } else if (inSpace && a->stereo == 0) {
+      if (classes.empty()) classes = SurroundingClasses(mol);
+      if (SpaceCentre(a, c, classes)) CodesFromSpace(a, c);
     }
   }
   return STEP_DONE;
@@ -597,13 +785,14 @@ StepResult NormosStereo(MOLECULE &mol, const Standardiser &s)
 StepResult NorrosStereo(MOLECULE &mol, const Standardiser &s)
 {
   bool drawn = IsDrawn(mol);
+  bool inSpace = IsInSpace(mol);
   for (ATOM *a = mol.firstAtom; a != nullptr; a = a->next) {
     Counts c = CountBonds(a);
     int r;
     if (CheckMarks(a, s, r) != STEP_DONE) return STEP_REPORTED;
     if (c.n > 5) return ReportStandardError(s, s.coordination);
     if (DoubleBondEnd(a, c) && a->stereo == 0) {
-      if (DrawnDoubleBond(a, s, drawn) != STEP_DONE) return STEP_REPORTED;
+      if (DrawnDoubleBond(a, s, drawn, inSpace) != STEP_DONE) return STEP_REPORTED;
     } else if (r != 0 && a->stereo == 0) {
       if (CodesFromMarks(a, c.n, s) != STEP_DONE) return STEP_REPORTED;
     }

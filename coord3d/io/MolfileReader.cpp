@@ -256,16 +256,17 @@ int16_t ReadMolfileHeader(OptionRecord &opt, int16_t &counter, IoJob &job, bool 
       taken = Squeezed(name) == opt.ident;
     }
     if (taken) {
+      // The title as written, an empty or blank one too: the entry keeps it
+      // whatever its place in the input, and a report of a header that the
+      // end of the input cuts short names it.
+      std::snprintf(job.mol.rid, sizeof job.mol.rid, "%s", name.c_str());
+      job.mol.headerRead = true;
       std::string comment;
       bool cut = false;  // the entry ends within its header
       if (ReadMolfileLine(job, line, fromFile) != 0) return ReportMolfileError(MOLFILE_IO, job);
       cut = entryEndRead;
       if (!cut && ReadMolfileLine(job, comment, fromFile) != 0) return ReportMolfileError(MOLFILE_IO, job);
       cut = cut || entryEndRead;
-      // The title as written, an empty or blank one too: the entry keeps it
-      // whatever its place in the input.
-      std::snprintf(job.mol.rid, sizeof job.mol.rid, "%s", name.c_str());
-      job.mol.headerRead = true;
       if (cut) {
         SetDetail("\nCharacters read: '$$$$'\n");
         return ReportMolfileError(MOLFILE_COUNTS, job);
@@ -339,6 +340,7 @@ StepResult ReadAtoms(IoJob &job, bool fromFile, std::vector<ATOM *> &atoms)
     a->stereo = static_cast<int8_t>(kParities[parity]);
     a->x = x;
     a->y = -y;  // the molfile's y axis is turned over
+    a->z = -z;  // and its z axis with it, which keeps the record's handedness
     atoms.push_back(a);
   }
   return STEP_DONE;

@@ -40,7 +40,9 @@ public class Molecule {
         private boolean ended;  // the line that ends the present entry was read
 
         public SdReader(Path path) throws IOException {
-            in = Files.newBufferedReader(path, StandardCharsets.US_ASCII);
+            // Every byte is a character: data values in UTF-8 or Latin-1
+            // (a melting point in degrees) do not stop the reader.
+            in = Files.newBufferedReader(path, StandardCharsets.ISO_8859_1);
         }
 
         /** The next entry, or null at the end of the file. */
@@ -53,7 +55,10 @@ public class Molecule {
                     return null;
                 }
                 // A header line "$$$$" ends an entry cut to its first lines.
-                if (header.trim().equals("$$$$")) return damaged();
+                if (header.trim().equals("$$$$")) {
+                    ended = true;
+                    return damaged();
+                }
             }
             Molecule molecule = new Molecule();
             try {

@@ -131,7 +131,7 @@ public class RankCandidates {
             Comparator.comparing(Ranked::candidate, BEST_FIRST.reversed()));
         int ranked = 0;
         try (Molecule.SdReader molecules = new Molecule.SdReader(Paths.get(args[0]));
-             BufferedReader lines = Files.newBufferedReader(Paths.get(args[3]), StandardCharsets.US_ASCII)) {
+             BufferedReader lines = Files.newBufferedReader(Paths.get(args[3]), StandardCharsets.ISO_8859_1)) {
             for (String line = lines.readLine(); line != null; line = lines.readLine()) {
                 Molecule molecule = molecules.next();
                 if (molecule == null) break;

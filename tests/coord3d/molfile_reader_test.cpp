@@ -238,7 +238,7 @@ TEST_F(ReaderTest, AtomsBondsAndCoordinates)
   EXPECT_EQ(cl->outNumber, 1);
   EXPECT_DOUBLE_EQ(cl->x, 1.5);
   EXPECT_DOUBLE_EQ(cl->y, -2.5);  // the y axis is turned over
-  EXPECT_EQ(cl->z, kNotPlaced);
+  EXPECT_EQ(cl->z, 0.0);  // the depth is kept, turned over with y
   ATOM *c = tavrel_test::AtomAt(mol, 1);
   EXPECT_EQ(c->element, 6);
   ATOM *n = tavrel_test::AtomAt(mol, 2);
@@ -372,7 +372,9 @@ TEST_F(ReaderTest, EveryReaderMessage)
   } cases[] = {
       {"", "Record of molecules not found.\nLine: 1\n", "", READ_NONE},
       {"$$$$\n\n", "I/O error occurred.\nLine: 3\n", "", READ_NONE},
-      {"m\n\n", "I/O error occurred.\nLine: 3\n", "", READ_NONE},
+      // A header the end of the input cuts short names its entry.
+      {"m", "I/O error occurred.\nLine: 2\n", "m", READ_NONE},
+      {"m\n\n", "I/O error occurred.\nLine: 3\n", "m", READ_NONE},
       {header, "I/O error occurred.\nLine: 4\n", "m", READ_NONE},
       {header + "  2  0\n" + c, "I/O error occurred.\nLine: 6\n", "m", READ_NONE},
       {withAtoms(c + c, ""), "I/O error occurred.\nLine: 7\n", "m", READ_NONE},

@@ -23,6 +23,17 @@ printf '%s\n' "$out" | grep -q '^6 candidates ranked' || fail "not every entry w
 printf '%s\n' "$out" | grep -qE '^ +1 +1 .* CH3-C\(=O\)-O-CH2-CH3$' || fail "ethyl acetate is not first"
 printf '%s\n' "$out" | grep -qE '^ +2 +5 .* CH3-CH2-C\(=O\)-O-CH3$' || fail "methyl propanoate is not second"
 [ "$(printf '%s\n' "$out" | grep -c '(damaged entry)')" -eq 4 ] || fail "the damaged entries are not listed"
+# A first entry cut to its title and "$$$$" (a SMILES line) costs only its own
+# line, and a data value in UTF-8 (a melting point in degrees) is read.
+printf 'CCO ethanol\n$$$$\n' > shifted.sd
+awk 'NR == 16 { print; print "> <mp>"; print "82 \302\260C"; print ""; next } { print }' mixed_candidates.sd >> shifted.sd
+out=$(java -Djava.library.path="$build/nmr/ranking" -cp classes RankCandidates shifted.sd measured.txt 1 res.txt 10 2>&1)
+printf '%s\n' "$out"
+[ "$(wc -l < res.txt)" -eq 7 ] || fail "shifted.sd: res.txt has not one line per entry"
+printf '%s\n' "$out" | grep -q '^7 candidates ranked' || fail "shifted.sd: not every entry was ranked"
+printf '%s\n' "$out" | grep -qE '^ +1 +2 .* CH3-C\(=O\)-O-CH2-CH3$' || fail "shifted.sd: ethyl acetate is not first"
+printf '%s\n' "$out" | grep -qE '^ +2 +6 .* CH3-CH2-C\(=O\)-O-CH3$' || fail "shifted.sd: methyl propanoate is not second"
+[ "$(printf '%s\n' "$out" | grep -c '(damaged entry)')" -eq 5 ] || fail "shifted.sd: the damaged entries are not listed"
 # Measured signals it cannot use stop it with a message, not a stack trace:
 # a missing file, the failure line an analysis writes in place of its
 # table, a line that is no signal, a count that is no number.
