@@ -3,7 +3,8 @@
    ring atom's hydrogens take the room its ring drawing is judged by, and
    the repair stretches bonds to part hydrogens of neighbouring atoms. So
    the skeleton is laid out alone, and each hydrogen is put at bond length
-   into the widest angle its atom's bonds leave. */
+   into the widest angle its atom's bonds leave. The double bonds are drawn
+   in their configurations on the skeleton too, as without hydrogens. */
 #include "Hydrogens.h"
 
 #include <math.h>
@@ -23,10 +24,10 @@
 #define CROSSING_COST 1000.0 /* a crossing or an atom on the bond outweighs any crowding */
 #define SCAN_STEP (6.0 * LAYOUT_PI / 180.0) /* directions tried for a hydrogen without room, */
 #define SCAN_STEPS_FINE 6                    /* then each degree round the best */
-#define PASSES 3
+#define PASSES 3             /* placings of every atom's hydrogens, each among those of the pass before */
 #define NEAR 4.0             /* atoms farther from a hydrogen's atom crowd it alike all round */
 #define SET_TURNS 3          /* turns of a set of hydrogens on one bond, each way */
-#define OWN_WEIGHT 10.0     /* crowding by the atom's own neighbours against that by other atoms */
+#define OWN_WEIGHT 10.0      /* crowding by the atom's own neighbours against that by other atoms */
 #define MIN_BOND_ANGLE (25.0 * LAYOUT_PI / 180.0)
 
 static bool IsHydrogen(int16_t element)

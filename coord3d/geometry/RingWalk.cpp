@@ -104,6 +104,8 @@ bool Allowed(const Position &p, int32_t value)
          InsideWindow(p.alternative->low, p.alternative->high, value);
 }
 
+namespace {
+
 // A trans double bond of a ring of at most kTwistedRing atoms: such a ring
 // closes only with the bond twisted (MMFF94 twists E-cyclononene's by 25
 // degrees, E-cyclodecene's by 17, humulene's trans bonds by 15 and 20, and
@@ -116,6 +118,8 @@ bool TwistedTrans(const Position &p, int ringSize)
   if (ringSize > kTwistedRing || p.t->type != TORSION_DOUBLE || p.t->profileCount <= 0) return false;
   return std::abs(NormalAngle(p.alternative->profile[0] - p.phase)) > kHalfTurn / 2;
 }
+
+}  // namespace
 
 // False when the ring cannot be walked (a bond without torsion or with a
 // reference along it).

@@ -254,6 +254,30 @@ TEST_F(InputConfigurationTest, MediumRingDoubleBondsKeepTheirConfigurations)
   }
 }
 
+// (E)-cyclooctene drawn with its ring bonds on either side of the double
+// bond: no model of an eight-membered ring holds a trans double bond, and
+// the ring walk does not close one, so the entry is refused with a
+// message, not written as (Z)-cyclooctene.
+TEST_F(InputConfigurationTest, TransCycloocteneIsRefusedNotWrittenAsTheZIsomer)
+{
+  const std::string entry =
+      "(E)-cyclooctene\n  test    2D\n\n  8  8  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    1.3000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    2.0000   -1.1000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    1.5000   -2.4000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    0.2000   -2.9000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "   -1.0000   -2.2000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "   -1.6000   -0.9000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "   -0.7000    1.1000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "  1  2  2  0\n  2  3  1  0\n  3  4  1  0\n  4  5  1  0\n  5  6  1  0\n  6  7  1  0\n  7  8  1  0\n"
+      "  8  1  1  0\nM  END\n$$$$\n";
+  WriteFile("in.sdf", entry);
+  std::string status = RunServerJob(*this, "in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 0, 1);
+  EXPECT_EQ(status.substr(0, status.find('\n')), "Error in module of RCONF/TCONF entries: Found no valid ring model.");
+  EXPECT_TRUE(ReadRecords(ReadFile("out.sdf")).empty());
+}
+
 // The record with its atom lines in the order `atoms` gives (new position
 // -> old atom) and its bond lines shuffled; the parities follow the atoms:
 // a parity counts the neighbours in record order, so it changes with the
