@@ -153,7 +153,11 @@ TEST(ReadOneIndex, OffsetsOfEntries)
 TEST(CreateIndex, EntriesAreThoseTheReaderReads)
 {
   ScratchDir dir;
-  auto entry = [](int k) { return MolText("e" + std::to_string(k), Carbons(2), ChainBonds(2), "M  END\n"); };
+  auto entry = [](int k) {
+    std::string title = "e";
+    title += std::to_string(k);  // (not "e" + ...: g++ 12 warns wrongly of overlapping copies there)
+    return MolText(title, Carbons(2), ChainBonds(2), "M  END\n");
+  };
   for (const std::string line : {"$$$$", "  $$$$", "\t$$$$", "$$$$ ", "$$$$\t\r", " \t$$$$  \t ", "$$$$$", "$$ $$",
                                   "x$$$$", "$$$$ x", "\r$$$$", "$$$"}) {
     SCOPED_TRACE("'" + line + "'");

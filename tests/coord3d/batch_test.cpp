@@ -234,7 +234,7 @@ TEST_F(BatchTest, AnOutputThatIsTheErrorFileIsRefused)
   // name would get the records, and the first message would empty it.
   fs::remove("Error.txt");
   fs::create_symlink("out.sdf", "Error.txt");
-  for (const std::string &output : {"out.sdf", "./out.sdf", "sub/../out.sdf"}) {
+  for (const std::string output : {"out.sdf", "./out.sdf", "sub/../out.sdf"}) {
     fs::remove("out.sdf");
     ConsoleRun run = Console("in.sdf " + output);
     EXPECT_EQ(run.status, 1) << output;
