@@ -167,6 +167,9 @@ StepResult BuildConformation(FRAG &frag, RINGS &rings, TORS *tor, double contact
   CloseModelledRings(rings, tor);
   StepResult status = ringop(frag, rings, tor);
   if (status != STEP_DONE) return status;
+  // Closing small rings that share single bonds with a ring that has models
+  // may have opened that ring again.
+  CloseModelledRings(rings, tor, true);
   if (PlaceAtoms(frag, tor) != STEP_DONE) return STEP_REPORTED;
   return uelapp(frag, rings, tor, contact, crowded);
 }

@@ -25,6 +25,7 @@
 #include "RingChain.h"
 #include "RingCrowding.h"
 #include "RingModels.h"
+#include "RingOptimisation.h"
 #include "RingSystems.h"
 #include "RingWalk.h"
 #include "SharedRuns.h"
@@ -60,6 +61,16 @@ constexpr double kSystemCombinations = 20000;
 constexpr size_t kSystemStarts = 200;
 constexpr double kSpreadWeight = 4000;
 constexpr int32_t kPenaltyWeight = 1000;
+// A ring that the ring optimisation leaves open by this much (the sum of
+// the squared misses of its atoms, square Angstrom), having turned the
+// single bonds it shares with small rings to close those (sirolimus' ring
+// of 29 atoms fused with a pyran and a piperidine, 0.6, with a bond of 1.60
+// Angstrom), is closed again, when it closes by turns of at most
+// kReclosingShift (tenths; larger turns crowded eribulin's polyether
+// rings). Rings left nearly closed (below 0.02 on the macrocycle panel)
+// keep the optimisation's torsions and bends.
+constexpr double kLeftOpen = 0.02;
+constexpr int32_t kReclosingShift = 50;
 
 struct Model {
   std::vector<int16_t> value;     // torsion values, tenths
@@ -624,7 +635,25 @@ StepResult GenerateSystemModels(FRAG &frag, RINGS &rings, TORS *tor, const std::
   return STEP_DONE;
 }
 
-void CloseModelledRings(const RINGS &rings, TORS *tor)
+namespace {
+
+// One of the rings shares a freely turning single bond with another ring of
+// the smallest set, which the ring optimisation has turned to close that
+// ring, and is left open by kLeftOpen or more.
+bool LeftOpen(RINGS &rings, TORS *tor, const std::vector<int16_t> &members)
+{
+  for (int16_t m : members) {
+    bool shared = false;
+    for (int k = 0; k < rings.size[m] && !shared; k++)
+      shared = SharedFlexibly(rings, tor, m, k) && tor[rings.bonds[m][k]->torsion].type <= TORSION_FREE;
+    if (shared && RingClosureGap(rings, tor, m) >= kLeftOpen) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CloseModelledRings(RINGS &rings, TORS *tor, bool onlyOpen)
 {
   auto rigid = [&](const BOND *h) { return !Flexible(tor, h); };
   std::vector<bool> closed(static_cast<size_t>(rings.sssrCount), false);
@@ -633,8 +662,10 @@ void CloseModelledRings(const RINGS &rings, TORS *tor)
     std::vector<int16_t> members =
         rings.size[r] > 8 ? CoupledRings(rings, r, rigid) : std::vector<int16_t>{r};
     for (int16_t m : members) closed[static_cast<size_t>(m)] = true;
-    if (members.size() > 1 && CloseSystemTorsions(rings, tor, members)) continue;
-    for (int16_t m : members) CloseRingTorsions(rings, tor, m);
+    if (onlyOpen && !LeftOpen(rings, tor, members)) continue;
+    int32_t cap = onlyOpen ? kReclosingShift : kHalfTurn;
+    if (members.size() > 1 && CloseSystemTorsions(rings, tor, members, cap)) continue;
+    for (int16_t m : members) CloseRingTorsions(rings, tor, m, cap);
   }
 }
 

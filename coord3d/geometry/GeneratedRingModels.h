@@ -121,8 +121,10 @@ StepResult GenerateSystemModels(FRAG &frag, RINGS &rings, TORS *tor, const std::
 // alone (the table's models fit tetrahedral angles) and rings that get
 // models of their own, whose bonds shared with small rings took the mean of
 // both rings' angles (they turn little). Coupled rings are closed together.
-// Rings that cannot be closed so keep their torsions.
-void CloseModelledRings(const RINGS &rings, TORS *tor);
+// Rings that cannot be closed so keep their torsions. With `onlyOpen`, only
+// the rings that the ring optimisation has left open: closing the small
+// rings that share their bonds moves those bonds.
+void CloseModelledRings(RINGS &rings, TORS *tor, bool onlyOpen = false);
 
 // The torsion angle a placement puts at ring position k, from the ring's
 // own models or from the table: index 0 ideal, 1 lower bound, 2 upper bound.

@@ -23,7 +23,6 @@ namespace tavrel {
 
 namespace {
 
-constexpr double kClosed = 0.005;  // gap below which a ring counts as closed
 
 const char *const kRingopMessages[] = {
     "Error during allocation of ric.",
@@ -126,7 +125,7 @@ void StepFactor(int n, const Closure &c, RingState &s)
   double current[6] = {c.t[0], c.t[1], c.t[2], c.r[0], c.r[1], c.r[2]};
   double d = 0.0, q = 0.0;
   for (int k = 0; k < 6; k++) d += current[k] * s.previous[k], q += s.previous[k] * s.previous[k];
-  if (c.gap < kClosed) {
+  if (c.gap < kRingClosed) {
     s.factor = 0.0;
   } else if (q < 0.001) {
     s.factor = 3.0 / n;
@@ -263,7 +262,7 @@ StepResult ringop(FRAG &frag, RINGS &rings, TORS *tor)
       std::fill(s.bend.begin(), s.bend.end(), Vec());
       Closure c = ClosureError(n, ric);
       StepFactor(n, c, s);
-      if (c.gap >= kClosed) {
+      if (c.gap >= kRingClosed) {
         TorsionCorrections(n, ric, s);
         BendCorrections(n, ric, s);
       }

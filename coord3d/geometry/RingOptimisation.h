@@ -17,6 +17,7 @@ enum RingOptimisationMessage : int16_t {
 };
 
 constexpr int kRingopIterations = 10;
+constexpr double kRingClosed = 0.005;  // gap below which a ring counts as closed
 
 // 0, or 1 after a reported error.
 StepResult ringop(FRAG &frag, RINGS &rings, TORS *tor);

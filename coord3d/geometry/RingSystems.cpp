@@ -208,7 +208,7 @@ bool CloseSystem(const RingSystem &system, std::vector<double> &v)
   return worst < kClosed;
 }
 
-bool CloseSystemTorsions(const RINGS &rings, TORS *tor, const std::vector<int16_t> &members)
+bool CloseSystemTorsions(const RINGS &rings, TORS *tor, const std::vector<int16_t> &members, int32_t shiftCap)
 {
   RingSystem system;
   if (!DescribeSystem(rings, tor, members, true, system)) return false;
@@ -221,7 +221,7 @@ bool CloseSystemTorsions(const RINGS &rings, TORS *tor, const std::vector<int16_
     const RingSystem::Variable &var = system.variables[j];
     const Position &p = system.First(var);
     int32_t value = NormalAngle(static_cast<int32_t>(std::lround(Tenths(v[j]))));
-    if (std::abs(NormalAngle(value - p.t->value)) > var.maxShift || !Allowed(p, value)) return false;
+    if (std::abs(NormalAngle(value - p.t->value)) > std::min(var.maxShift, shiftCap) || !Allowed(p, value)) return false;
     closed[j] = static_cast<int16_t>(value);
   }
   for (size_t j = 0; j < columns; j++) system.First(system.variables[j]).t->value = closed[j];

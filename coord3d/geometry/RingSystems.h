@@ -61,7 +61,8 @@ bool CloseSystem(const RingSystem &system, std::vector<double> &v);
 // Closes the system from the current torsion values and puts the closed
 // values into them; false, the torsions left as they were, when it does not
 // close or a torsion would turn farther than it may or leave its window.
-bool CloseSystemTorsions(const RINGS &rings, TORS *tor, const std::vector<int16_t> &members);
+bool CloseSystemTorsions(const RINGS &rings, TORS *tor, const std::vector<int16_t> &members,
+                         int32_t shiftCap = kHalfTurn);
 
 }  // namespace largering
 }  // namespace tavrel

@@ -299,7 +299,7 @@ bool CloseRing(const std::vector<Position> &positions, std::vector<double> &v)
   return q < kClosed;
 }
 
-bool CloseRingTorsions(const RINGS &rings, TORS *tor, int16_t ring)
+bool CloseRingTorsions(const RINGS &rings, TORS *tor, int16_t ring, int32_t shiftCap)
 {
   std::vector<Position> positions;
   if (!DescribeRing(rings, tor, ring, positions)) return false;
@@ -311,7 +311,8 @@ bool CloseRingTorsions(const RINGS &rings, TORS *tor, int16_t ring)
   for (size_t k = 0; k < n; k++) {
     const Position &p = positions[k];
     int32_t value = NormalAngle(static_cast<int32_t>(std::lround(Tenths(v[k]))));
-    if (std::abs(NormalAngle(value - p.t->value)) > p.maxShift || !InsideWindow(p.t->windowMin, p.t->windowMax, value))
+    if (std::abs(NormalAngle(value - p.t->value)) > std::min(p.maxShift, shiftCap) ||
+        !InsideWindow(p.t->windowMin, p.t->windowMax, value))
       return false;
     closed[k] = static_cast<int16_t>(value);
   }

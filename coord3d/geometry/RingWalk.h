@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Angles.h"
 #include "FragmentManagement.h"
 #include "RingSearch.h"
 #include "TorsionWeights.h"
@@ -102,8 +103,8 @@ bool CloseRing(const std::vector<Position> &positions, std::vector<double> &v);
 // Closes the ring from the current values of its torsions, as CloseRing
 // does, and puts the closed values into them; false, the torsions left as
 // they were, when the ring does not close or a torsion would turn farther
-// than it may or leave its window.
-bool CloseRingTorsions(const RINGS &rings, TORS *tor, int16_t ring);
+// than it may (or than shiftCap, tenths) or leave its window.
+bool CloseRingTorsions(const RINGS &rings, TORS *tor, int16_t ring, int32_t shiftCap = kHalfTurn);
 
 }  // namespace largering
 }  // namespace tavrel
