@@ -16,6 +16,7 @@
 #include "Reporter.h"
 #include "RingChain.h"
 #include "Standardise.h"
+#include "TorsionWeights.h"
 #include "StepResult.h"
 #include "VectorHelpers.h"
 
@@ -288,17 +289,127 @@ bool TetrahedralPlaces(uint8_t polyhedron)
 constexpr int kOpenedRingMin = 8;  // the smallest ring whose atoms take the angles below
 
 // True when one of the atom's bonds lies in a ring of the smallest set of
-// fewer than kOpenedRingMin atoms (a fused benzene, an epoxide): such an
-// atom keeps the angles of that ring.
-bool InSmallerRing(const ATOM *a, const RINGS &rings)
+// fewer than `limit` atoms (a fused benzene, an epoxide).
+bool InSmallerRing(const ATOM *a, const RINGS &rings, int limit)
 {
   bool found = false;
   for (const BOND *h = a->firstBond; h != nullptr && !found; h = h->next)
     ForEachRing(h, rings, [&](int16_t r, int16_t) {
-      found = r < rings.sssrCount && rings.size[r] < kOpenedRingMin;
+      found = r < rings.sssrCount && rings.size[r] < limit;
       return !found;
     });
   return found;
+}
+
+// Two bonds lie in one ring of the smallest set.
+bool SameRing(const BOND *g, const BOND *h, const RINGS &rings)
+{
+  bool same = false;
+  ForEachRing(g, rings, [&](int16_t r, int16_t) {
+    ForEachRing(h, rings, [&](int16_t q, int16_t) {
+      same = q == r && r < rings.sssrCount;
+      return !same;
+    });
+    return !same;
+  });
+  return same;
+}
+
+// The double bond of carbon x to another carbon when it lies in a ring with
+// the bond from x to `along` (null when there is none, and when x lies in a
+// ring of fewer than eight atoms, an aromatic one say).
+const BOND *RingDoubleBond(const ATOM *x, const ATOM *along, const RINGS &rings)
+{
+  if (x->element != kCarbon || InSmallerRing(x, rings, kOpenedRingMin)) return nullptr;
+  const BOND *toAlong = nullptr, *d = nullptr;
+  for (const BOND *h = x->firstBond; h != nullptr; h = h->next) {
+    if (h->to == along) toAlong = h;
+    if (h->order == 2 && h->to->element == kCarbon) d = h;
+  }
+  return toAlong != nullptr && d != nullptr && SameRing(toAlong, d, rings) ? d : nullptr;
+}
+
+// Every atom of the ring is trigonal.
+bool TrigonalRing(const RINGS &rings, int16_t ring)
+{
+  for (int k = 0; k < rings.size[ring]; k++) {
+    uint8_t type = rings.bonds[ring][k]->from->polyhedron;
+    if (type != POLY_TRIGONAL && type != POLY_TRIGONAL_TWO && type != POLY_PLANAR && type != POLY_BENT) return false;
+  }
+  return true;
+}
+
+// A real neighbour other than a hydrogen or a free electron pair.
+bool Heavy(const ATOM *x) { return x->element > kHydrogen; }
+
+int HeavyNeighbours(const ATOM *x)
+{
+  int n = 0;
+  for (const BOND *h = x->firstBond; h != nullptr; h = h->next) n += Heavy(h->to);
+  return n;
+}
+
+// The double bond d (a=b) holds p (a neighbour of a) and the ring neighbour
+// of b in a ring with the bond a-p trans, as the configuration of d states
+// it (the profile angle of its torsion is the dihedral between the
+// references of its two ends, and each other substituent of a trigonal end
+// stands half a turn from its reference). False without the torsions' profiles
+// (tor null).
+bool TransInRing(const BOND *d, const ATOM *p, const RINGS &rings, const TORS *tor)
+{
+  if (tor == nullptr || d->torsion < 0 || tor[d->torsion].profileCount != 4) return false;
+  const TORS &t = tor[d->torsion];
+  const BOND *along = t.bond->from == d->from ? t.bond : t.bond->partner;
+  if (along->reference == nullptr || along->partner->reference == nullptr) return false;
+  const BOND *toP = nullptr;
+  for (const BOND *h = d->from->firstBond; h != nullptr; h = h->next)
+    if (h->to == p) toP = h;
+  for (const BOND *h = d->to->firstBond; h != nullptr && toP != nullptr; h = h->next) {
+    if (h == d->partner || !SameRing(h, toP, rings)) continue;
+    int32_t dihedral = t.weights[0].profile[0] + (p == along->reference->to ? 0 : kHalfTurn) +
+                       (h->to == along->partner->reference->to ? 0 : kHalfTurn);
+    return std::abs(NormalAngle(dihedral)) > kHalfTurn / 2;
+  }
+  return false;
+}
+
+// Ring angle at the carbon of a ring double bond d (a=b) between d and the
+// ring bond x, from the MMFF94 minima of the medium-ring panel
+// (bench/data/coord3d/medium_rings.smi): 127 degrees where a heavy atom
+// stands cis to x across the double bond, as in every Z ring ((Z)-
+// cyclooctene 125, (Z,Z)-cycloocta-1,5-diene 129, (Z)-cyclodecene 127.5,
+// civetone 127) and beside the methyl of a trisubstituted E bond
+// (germacrenes and humulene 127 to 129); 123 where a hydrogen does, as in
+// E rings of disubstituted bonds (121 to 124.5); 2 to 3 degrees less at a
+// carbon with a heavy substituent of its own (125 in Z rings: 124 to 126;
+// 120 in E rings: 117 to 121); 118 in (E)-cyclooctene. An oxygen or
+// nitrogen in the ring keeps 127 (the enol ether of rifampicin's ansa ring
+// 130), and so does a quaternary carbon (humulene and zerumbone 129 and
+// 130 beside their gem-dimethyl carbon).
+int RingDoubleBondAngle(const BOND *d, const BOND *x, int size, const RINGS &rings, const TORS *tor)
+{
+  bool geminal = false, cisHeavy = true;
+  for (const BOND *h = d->from->firstBond; h != nullptr; h = h->next)
+    if (h != d && h != x && Heavy(h->to)) geminal = true;
+  if (x->to->element == kCarbon && HeavyNeighbours(x->to) < 4 && TransInRing(d, x->to, rings, tor)) {
+    // The substituent of b cis to x is the one outside the ring.
+    cisHeavy = false;
+    for (const BOND *h = d->to->firstBond; h != nullptr; h = h->next)
+      if (h != d->partner && Heavy(h->to) && !SameRing(h, x, rings)) cisHeavy = true;
+  }
+  if (cisHeavy) return geminal ? 1250 : 1270;
+  return size <= 8 ? 1180 : geminal ? 1200 : 1230;
+}
+
+// Ring angle at a tetrahedral atom a next to the carbon x of a ring double
+// bond d: 113 degrees (111 to 115 in Z rings of 8 to 17 atoms) and 115 in
+// rings of eight; beside an E bond 111 in rings of up to eleven atoms (108
+// to 113: E-cyclononene, E-cyclodecene, caryophyllene, humulene) and 108 in
+// (E)-cyclooctene.
+int AllylicAngle(const BOND *d, const ATOM *a, int size, const RINGS &rings, const TORS *tor)
+{
+  if (TransInRing(d, a, rings, tor)) return size <= 8 ? 1080 : size <= 11 ? 1110 : 1130;
+  return size <= 8 ? 1150 : 1130;
 }
 
 // Ring angle, tenths of a degree, of an atom between ring bonds h1 and h2
@@ -307,20 +418,34 @@ bool InSmallerRing(const ATOM *a, const RINGS &rings)
 // rings (tests/data/coord3d/rings): at the tetrahedral atoms of cyclooctane
 // 116 degrees, of cyclononane to cycloundecane 115 to 117, of cyclododecane
 // to cyclooctadecane 113 to 115 (at the tetrahedral angle the hydrogens
-// inside the ring collide); at the carbons of a ring double bond 127
-// ((Z)-cyclooctene 125, (Z,Z)-cycloocta-1,5-diene 129, (Z)-cyclodecene
-// 127.5, civetone 127); at a ring carbonyl carbon next to nitrogen 114
-// (caprylolactam 113, laurolactam 114) and next to oxygen 111 (lactones of
-// 10 to 16 atoms and the erythronolides, 110 to 111.5). A ketone keeps the
-// trigonal 120 (its rings give 117 to 119).
-int MediumRingAngle(const BOND *h1, const BOND *h2, int size, const RINGS &rings)
+// inside the ring collide), 4 more at an atom that also lies in a ring of
+// three or four atoms (bicyclo[7.2.0]undecanes and caryophyllenes 120 to
+// 124, bicyclo[7.1.0]decane 118); at a ring carbonyl carbon next to
+// nitrogen 114 (caprylolactam 113, laurolactam 114) and next to oxygen 111
+// (lactones of 10 to 16 atoms and the erythronolides, 110 to 111.5). A
+// ketone keeps the trigonal 120 (its rings give 117 to 119). The atoms of
+// and next to a ring double bond: RingDoubleBondAngle and AllylicAngle.
+int MediumRingAngle(const BOND *h1, const BOND *h2, int16_t ring, const RINGS &rings, const TORS *tor)
 {
   const ATOM *a = h1->from;
-  if (TetrahedralPlaces(a->polyhedron)) return size <= 8 ? 1160 : size <= 11 ? 1170 : 1140;
+  int size = rings.size[ring];
+  if (TetrahedralPlaces(a->polyhedron)) {
+    int plain = size <= 8 ? 1160 : size <= 11 ? 1170 : 1140;
+    if (InSmallerRing(a, rings, 5)) return plain + 40;
+    for (const BOND *h : {h1, h2})
+      if (const BOND *d = RingDoubleBond(h->to, a, rings)) return AllylicAngle(d, a, size, rings, tor);
+    return plain;
+  }
   if ((a->polyhedron != POLY_TRIGONAL && a->polyhedron != POLY_TRIGONAL_TWO) || a->element != kCarbon ||
-      InSmallerRing(a, rings))
+      InSmallerRing(a, rings, kOpenedRingMin))
     return 0;
-  if (h1->order == 2 || h2->order == 2) return (h1->order == 2 ? h1 : h2)->to->element == kCarbon ? 1270 : 0;
+  if (h1->order == 2 || h2->order == 2) {
+    // A ring of trigonal atoms only (a porphyrin's inner ring) is flat: its
+    // double bonds have no configuration in it.
+    const BOND *d = h1->order == 2 ? h1 : h2;
+    if (d->to->element != kCarbon) return 0;
+    return TrigonalRing(rings, ring) ? 1270 : RingDoubleBondAngle(d, d == h1 ? h2 : h1, size, rings, tor);
+  }
   const BOND *exocyclic = nullptr;
   for (const BOND *h = a->firstBond; h != nullptr; h = h->next)
     if (h->order == 2) exocyclic = h;
@@ -339,9 +464,22 @@ void DirectionsAtPlaces(ATOM *a)
   for (BOND *h = a->firstBond; h != nullptr; h = h->next) Copy(DirectionOfCode(h->upDown, 0, 601, 4), h->direction);
 }
 
+// The rings of eight atoms that stand alone (the bonds they share are
+// double or aromatic ones) and the larger rings that get ring models of
+// their own: their atoms take the ring angles of medium and large rings.
+void OpenedRings(const RINGS &rings, const PEX &pex, bool *opened)
+{
+  auto rigid = [&](const BOND *h) {
+    return static_cast<uint16_t>(pex.aromaticity[h->bondNumber]) > 3000 || h->order == 2;
+  };
+  for (int16_t r = 0; r < rings.sssrCount; r++)
+    opened[r] = rings.size[r] >= kOpenedRingMin && OpenedRing(rings, r, rigid);
+}
+
 }  // namespace
 
-int16_t SmallRingAngleDeficit(const BOND *h1, const BOND *h2, const RINGS &rings, const bool *opened)
+int16_t SmallRingAngleDeficit(const BOND *h1, const BOND *h2, const RINGS &rings, const bool *opened,
+                              const TORS *tor)
 {
   // The two ring chains are walked side by side in increasing ring order.
   int16_t r1 = h1->ring, p1 = h1->position, r2 = h2->ring, p2 = h2->position;
@@ -360,7 +498,7 @@ int16_t SmallRingAngleDeficit(const BOND *h1, const BOND *h2, const RINGS &rings
     }
   }
   int ideal = size == 3 ? 600 : size == 4 ? 900 : size == 5 ? 1050 : 0;
-  if (ideal == 0 && opened != nullptr && smallest >= 0 && opened[smallest]) ideal = MediumRingAngle(h1, h2, size, rings);
+  if (ideal == 0 && opened != nullptr && smallest >= 0 && opened[smallest]) ideal = MediumRingAngle(h1, h2, smallest, rings, tor);
   if (ideal == 0) return 0;
   return static_cast<int16_t>(ideal - PairAngleTenths(h1->direction, h2->direction));
 }
@@ -431,12 +569,12 @@ bool BendToRingAngles(ATOM *a, const int16_t *deficits, int maxSteps)
   return true;
 }
 
-void BendRingAngles(ATOM *a, const RINGS &rings, int maxSteps, const bool *opened)
+void BendRingAngles(ATOM *a, const RINGS &rings, int maxSteps, const bool *opened, const TORS *tor)
 {
   int16_t deficits[kMaxBendAngles];
   bool bend = false;
   for (int k = 0; k < a->angleCount; k++) {
-    deficits[k] = SmallRingAngleDeficit(a->firstAngle[k].first, a->firstAngle[k].second, rings, opened);
+    deficits[k] = SmallRingAngleDeficit(a->firstAngle[k].first, a->firstAngle[k].second, rings, opened, tor);
     bend = bend || deficits[k] != 0;
   }
   // The bending has no natural end; an atom still off after the cap keeps
@@ -467,11 +605,7 @@ StepResult anglen(FRAG &frag, RINGS &rings, PEX &pex)
   // larger rings that get ring models of their own: their atoms take the
   // ring angles of medium and large rings.
   bool opened[kMaxRings] = {};
-  auto rigid = [&](const BOND *h) {
-    return static_cast<uint16_t>(pex.aromaticity[h->bondNumber]) > 3000 || h->order == 2;
-  };
-  for (int16_t r = 0; r < rings.sssrCount; r++)
-    opened[r] = rings.size[r] >= kOpenedRingMin && OpenedRing(rings, r, rigid);
+  OpenedRings(rings, pex, opened);
   for (int i = 0; i < frag.atomCount; i++) {
     ATOM *a = frag.atoms[i];
     if (SetIdealDirections(a, pex) != STEP_DONE) return STEP_REPORTED;
@@ -485,6 +619,24 @@ StepResult anglen(FRAG &frag, RINGS &rings, PEX &pex)
     BendRingAngles(a, rings, kMaxBendSteps, opened);
   }
   return STEP_DONE;
+}
+
+void BendRingDoubleBondAngles(FRAG &frag, RINGS &rings, const PEX &pex, const TORS *tor)
+{
+  bool opened[kMaxRings] = {};
+  OpenedRings(rings, pex, opened);
+  for (int i = 0; i < frag.atomCount; i++) {
+    ATOM *a = frag.atoms[i];
+    // The atoms whose ring angles the configurations change: the carbons
+    // of ring double bonds and their ring neighbours in E rings.
+    bool changed = false;
+    for (int k = 0; k < a->angleCount && !changed; k++) {
+      const BANG &pair = a->firstAngle[k];
+      changed = SmallRingAngleDeficit(pair.first, pair.second, rings, opened, tor) !=
+                SmallRingAngleDeficit(pair.first, pair.second, rings, opened);
+    }
+    if (changed) BendRingAngles(a, rings, kMaxBendSteps, opened, tor);
+  }
 }
 
 }  // namespace tavrel

@@ -65,13 +65,22 @@ StepResult SetIdealDirections(ATOM *a, const PEX &pex);
 // `opened` (per ring, optional) marks the rings of eight to thirty atoms
 // that stand alone, whose atoms take the ring angles of medium and large
 // rings.
-int16_t SmallRingAngleDeficit(const BOND *h1, const BOND *h2, const RINGS &rings, const bool *opened = nullptr);
+// With `tor`, the configurations of the double bonds are known.
+int16_t SmallRingAngleDeficit(const BOND *h1, const BOND *h2, const RINGS &rings, const bool *opened = nullptr,
+                              const TORS *tor = nullptr);
 // Bends the atom's directions toward the ring angles; false when maxSteps
 // iterations did not end it.
 bool BendToRingAngles(ATOM *a, const int16_t *deficits, int maxSteps);
 // The deficits of every bond angle of the atom and, when any, the bending;
 // a cap reached is reported as a warning.
-void BendRingAngles(ATOM *a, const RINGS &rings, int maxSteps, const bool *opened = nullptr);
+void BendRingAngles(ATOM *a, const RINGS &rings, int maxSteps, const bool *opened = nullptr,
+                    const TORS *tor = nullptr);
+
+// The ring angles at the carbons of the double bonds of medium and large
+// rings once the configurations of the double bonds are known (their
+// profiles set): a ring bond with a hydrogen cis to it across the double
+// bond, as in E rings, takes a smaller angle than one with a heavy atom.
+void BendRingDoubleBondAngles(FRAG &frag, RINGS &rings, const PEX &pex, const TORS *tor);
 
 // Angle between two unit directions in radians (0 or pi beyond the arc
 // cosine's range), and in tenths of a degree rounded.

@@ -345,6 +345,9 @@ StepResult gentor(FRAG &frag, RINGS &rings, PEX &pex, TORS *tor)
   if (AllocateCurv(frag, tor) != 0) return STEP_REPORTED;
   if (SetReferenceHalfEdges(frag, rings, tor) != STEP_DONE) return STEP_REPORTED;
   if (DoubleBondChains(frag, rings, tor) != STEP_DONE) return STEP_REPORTED;
+  // The ring angles at E double bonds of medium rings, now that the
+  // configurations are known, before the profiles read the directions.
+  BendRingDoubleBondAngles(frag, rings, pex, tor);
   if (ComputeProfiles(frag, tor) != STEP_DONE) return STEP_REPORTED;
   ClassifyTorsions(frag, pex, tor);
   return STEP_DONE;

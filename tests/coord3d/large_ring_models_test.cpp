@@ -228,11 +228,14 @@ TEST_F(LargeRingModelTest, CoupledRingsCloseTogether)
 // The atoms of a ring of eight atoms that stands alone, and of a larger
 // ring with models of its own, take the ring angles of medium and large
 // rings: tetrahedral atoms 116 degrees in eight-membered rings, 117 in
-// rings of nine to eleven atoms, 114 beyond; the carbons of a ring double
-// bond 127; a ring carbonyl carbon 111 next to oxygen and 114 next to
-// nitrogen. A ketone, an aromatic carbon, the atoms of smaller rings, of an
-// eight-membered ring fused through a flexible bond and of a ring of more
-// than sixty-four atoms keep the angles of their polyhedra.
+// rings of nine to eleven atoms, 114 beyond, 4 more at the fusion with a
+// cyclobutane, 113 next to a ring double bond (115 in rings of eight); the
+// carbons of a Z ring double bond 127, 125 with a substituent; a ring
+// carbonyl carbon 111 next to oxygen and 114 next to nitrogen. A ketone,
+// an aromatic carbon, the atoms of smaller rings, of an eight-membered
+// ring fused through a flexible bond and of a ring of more than sixty-four
+// atoms keep the angles of their polyhedra. (The angles at E bonds:
+// input_configurations_test.cpp.)
 TEST_F(LargeRingModelTest, RingAnglesOpen)
 {
   struct Case {
@@ -253,6 +256,10 @@ TEST_F(LargeRingModelTest, RingAnglesOpen)
       {"C1=CCCCCCC1", 8, 1, 2, 127.0},                   // (Z)-cyclooctene
       {"C1=CCCC=CCC1", 8, 1, 2, 127.0},                  // cycloocta-1,5-diene
       {"C1=CCCCCCCCCCC1", 12, 1, 2, 127.0},              // cyclododecene
+      {"C1=CCCCCCCCCCC1", 2, 3, 4, 113.0},               // next to its double bond
+      {"C1=CCCC=CCC1", 2, 3, 4, 115.0},                  // next to a double bond of an eight-membered ring
+      {"CC1=CCCCCCCC1", 10, 2, 3, 125.0},                // 1-methylcyclononene
+      {"C12CCCCCCCC1CC2", 2, 1, 9, 121.0},               // bicyclo[7.2.0]undecane at the fusion
       {"O=C1CCCCCCCCCO1", 3, 2, 12, 111.0},              // undecan-11-olide
       {"O=C1CCCCCCCN1", 3, 2, 10, 114.0},                // caprylolactam
       {"O=C1CCCCCCCC1", 3, 2, 10, 120.0},                // cyclononanone
@@ -290,7 +297,7 @@ TEST_F(LargeRingModelTest, EightMemberedRingsKeepTheirAngles)
   };
   const Case cases[] = {
       {"C1CCCCCCC1", {116, 116, 116, 116, 116, 116, 116, 116}},
-      {"C1=CCCC=CCC1", {127, 127, 116, 116, 127, 127, 116, 116}},
+      {"C1=CCCC=CCC1", {127, 127, 115, 115, 127, 127, 115, 115}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);

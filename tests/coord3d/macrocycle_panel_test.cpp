@@ -152,11 +152,9 @@ TEST_F(MacrocyclePanelTest, MacrocyclesAreBuiltAsDrawn)
     delabo(mol);
   }
   for (const std::string &miss : stereo.missed) ADD_FAILURE() << miss;
-  // A known shortfall, listed so that any other fails the test and so does
-  // its mending (then the list is to shrink): half of epothilone B's angles
-  // lie within 3.57 degrees of MMFF94 (its thiazole and the ring angles of
-  // its sp2 carbons).
-  EXPECT_EQ(coarse, (std::vector<std::string>{"epothilone_B"}));
+  // No molecule has half its angles off by more than 3.5 degrees (epothilone
+  // B did while the ring angles of its E double bond were those of Z rings).
+  EXPECT_EQ(coarse, std::vector<std::string>{});
   EXPECT_GE(written, 17);
   EXPECT_GE(stereo.centres, 180);
   EXPECT_GE(stereo.doubles, 20);
