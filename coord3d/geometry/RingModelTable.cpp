@@ -218,11 +218,27 @@ const int16_t kRing8[] = {
     0, 1000, -900, 600, -900, 1200, 0, -600,
     -100, 850, -1050, 450, -1050, 1050, -100, -750,
     100, 1100, -800, 750, -800, 1300, 100, -450,
-    1,  // offset 400
+    // (E)-cyclooctene, with its mirror image at offset 425: the ring
+    // torsions of its MMFF94 minimum (132.3, -86.8, 53.3, -81.0, 110.4,
+    // -81.0, 53.3, -86.8 degrees from the double bond on; RDKit, from
+    // random starting coordinates, bench/data/coord3d/make_medium_rings.py
+    // --model) rounded to whole degrees, the double bond at 135, the
+    // largest twist the ring closure gives a trans double bond; bounds 15
+    // degrees either side. The other models of eight-membered rings hold no
+    // torsion within 45 degrees of trans.
+    8,  // offset 400
+    1350, -870, 530, -810, 1100, -810, 530, -870,
+    1200, -1020, 380, -960, 950, -960, 380, -1020,
+    1500, -720, 680, -660, 1250, -660, 680, -720,
+    8,  // offset 425
+    -1350, 870, -530, 810, -1100, 810, -530, 870,
+    -1500, 720, -680, 660, -1250, 660, -680, 720,
+    -1200, 1020, -380, 960, -950, 960, -380, 1020,
+    1,  // offset 450
     0, 0, 0, 0, 0, 0, 0, 0,
     -100, -100, -100, -100, -100, -100, -100, -100,
     100, 100, 100, 100, 100, 100, 100, 100,
-    0,  // end of the list, offset 425
+    0,  // end of the list, offset 475
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Elements.h"
 #include "Reporter.h"
 #include "RingChain.h"
+#include "RingWalk.h"
 #include "StepResult.h"
 #include "TorsionWeights.h"
 #include "VectorHelpers.h"
@@ -75,6 +76,11 @@ const CURV *FindAlternative(const TORS &t, bool start, bool end)
 // Bit k of an inversion mask (16 bits: the positions of larger rings are
 // never inverted).
 bool Bit(uint16_t mask, int k) { return k < 16 && ((mask >> k) & 1); }
+
+// The ideal torsions of the table's models for single bonds stay within 130
+// degrees; a model with a torsion of 135 or more holds a twisted trans
+// double bond there.
+constexpr int32_t kTransModelTorsion = 1350;
 
 // True when the model holds the ring flat along at least three
 // consecutive bonds (ideal torsion 0): the planar model, and the
@@ -208,6 +214,8 @@ StepResult EvaluateRingPattern(FRAG &frag, RINGS &rings, TORS *tor, int16_t ring
     if (a == nullptr) return ReportRingModelError(RMODEL_FLAGS);
     int32_t c = RingPhaseCorrection(rings, ring, static_cast<int16_t>(k), fromBit, toBit);
     int32_t ideal = RingModelValue(n, p.offset, p.rotation, k, 0);
+    // Only a double bond stands trans in a ring model ((E)-cyclooctene's).
+    if (std::abs(ideal) >= kTransModelTorsion && t.type != TORSION_DOUBLE) return STEP_REJECTED;
     ideal += c;
     int32_t lower = RingModelValue(n, p.offset, p.rotation, k, 1) + c;
     int32_t upper = RingModelValue(n, p.offset, p.rotation, k, 2) + c;
@@ -227,6 +235,10 @@ StepResult EvaluateRingPattern(FRAG &frag, RINGS &rings, TORS *tor, int16_t ring
         break;
       default: {
         int limit = t.type == TORSION_DOUBLE || t.type == TORSION_AROMATIC ? 50 : 120;
+        // A model that holds a double bond trans in the ring may twist it as
+        // far as the ring closure may ((E)-cyclooctene's).
+        if (t.type == TORSION_DOUBLE && std::abs(RingModelValue(n, p.offset, p.rotation, k, 0)) > kHalfTurn / 2)
+          limit = largering::kTransTwist;
         bool found = false;
         for (int j = 0; j < pairs && !found; j += 2) found = near(j, limit);
         if (t.type == TORSION_ANTIAROMATIC && found) penalty += 3;

@@ -92,8 +92,8 @@ std::vector<Model> Models(int n)
 
 TEST(BuilderTables, RingModelListsEndWhereStated)
 {
-  const int ends[6] = {10, 26, 48, 190, 286, 425};
-  const int counts[6] = {1, 2, 3, 10, 13, 17};
+  const int ends[6] = {10, 26, 48, 190, 286, 475};
+  const int counts[6] = {1, 2, 3, 10, 13, 19};
   int total = 0;
   for (int n = 3; n <= 8; n++) {
     std::vector<Model> models = Models(n);
@@ -114,7 +114,27 @@ TEST(BuilderTables, RingModelListsEndWhereStated)
         EXPECT_LE(m.ideal[k], m.upper[k]);
       }
   }
-  EXPECT_EQ(total, 46);
+  EXPECT_EQ(total, 48);
+}
+
+// Of the eight-membered rings' models only (E)-cyclooctene's and its mirror
+// image hold a torsion within 45 degrees of trans, where a ring double bond
+// may stand twisted.
+TEST(BuilderTables, OnlyTheTransCycloocteneModelsHoldATransBond)
+{
+  std::vector<int> trans;
+  const std::vector<Model> models = Models(8);
+  for (const Model &m : models)
+    for (int v : m.ideal)
+      if (std::abs(v) >= 1350) {
+        trans.push_back(m.offset);
+        break;
+      }
+  ASSERT_EQ(trans, (std::vector<int>{400, 425}));
+  for (int k = 0; k < 8; k++) {
+    EXPECT_EQ(models[17].ideal[k], -models[16].ideal[k]);
+    EXPECT_EQ(models[17].lower[k], -models[16].upper[k]);
+  }
 }
 
 TEST(BuilderTables, SixRingModels)
