@@ -15,6 +15,7 @@
 #include <random>
 
 #include "BuilderTestUtil.h"
+#include "DoubleBondConfigurations.h"
 #include "ServerJob.h"
 
 using namespace tavrel;
@@ -145,9 +146,9 @@ class InputConfigurationTest : public BuilderTest {
  protected:
   // Every record of a fixture built: the configurations a written record
   // misses, the records refused (name and message), and how many
-  // configurations the fixture states.
+  // configurations the fixture states; with `written`, the records written.
   void BuildAll(const std::string &fixture, std::vector<std::string> &missed, std::vector<std::string> &refused,
-                int &stated)
+                int &stated, std::vector<WrittenMolecule> *written = nullptr)
   {
     stated = 0;
     for (const std::string &entry : SplitEntries(ReadFile(DataPath(fixture)))) {
@@ -165,6 +166,7 @@ class InputConfigurationTest : public BuilderTest {
       } else {
         ASSERT_EQ(out.size(), 1u);
         for (const std::string &m : Missed(given, out[0])) missed.push_back(m);
+        if (written != nullptr) written->push_back(out[0]);
       }
       delabo(mol);
     }
@@ -230,35 +232,43 @@ TEST_F(InputConfigurationTest, TheReferenceTellsTheEnantiomersApart)
 }
 
 // Double bonds of rings of 8 to 17 atoms, E and Z, drawn in 2D and given in
-// 3D: each one built as stated, or the entry refused with the message that
-// says so, never written as the other isomer. Beta-caryophyllene is
-// refused, drawn and in 3D: its nine-membered ring, fused to a cyclobutane, closes
-// with the builder's angles only when its E bond is twisted further than
-// the closure may turn it (57 degrees; MMFF94 has 32).
+// 3D: each one built as stated, never written as the other isomer, among
+// them (E)-cyclooctene, beta-caryophyllene (its nine-membered ring fused to
+// a cyclobutane) and the E bonds of germacrene A, humulene and zerumbone.
+// Their angles against the MMFF94 minima: the angles at a ring double bond
+// differ between E and Z rings by up to 9 degrees (at a trisubstituted
+// carbon of humulene 119.5 and 126), and taken from Z rings they forced a
+// twist of 57 degrees on caryophyllene's E bond (MMFF94 32) or no closure at
+// all.
 TEST_F(InputConfigurationTest, MediumRingDoubleBondsKeepTheirConfigurations)
 {
-  const std::vector<std::pair<const char *, std::vector<std::string>>> fixtures = {
-      {"configurations/rings_2d.sdf",
-       {"beta-caryophyllene: Error in confirmation generator: Configuration of double bond not kept in final control."}},
-      {"configurations/rings_3d.sdf",
-       {"beta-caryophyllene: Error in confirmation generator: Configuration of double bond not kept in final control."}},
-  };
-  for (const auto &[fixture, known] : fixtures) {
+  std::map<std::string, WrittenMolecule> minima;
+  for (const std::string &entry : SplitEntries(ReadFile(DataPath("configurations/rings_mmff.sdf")))) {
+    WrittenMolecule m = ReadRecords(entry)[0];
+    minima[m.name] = m;
+  }
+  for (const char *fixture : {"configurations/rings_2d.sdf", "configurations/rings_3d.sdf"}) {
     SCOPED_TRACE(fixture);
     std::vector<std::string> missed, refused;
+    std::vector<WrittenMolecule> written;
     int stated = 0;
-    ASSERT_NO_FATAL_FAILURE(BuildAll(fixture, missed, refused, stated));
+    ASSERT_NO_FATAL_FAILURE(BuildAll(fixture, missed, refused, stated, &written));
     EXPECT_EQ(missed, std::vector<std::string>{});
-    EXPECT_EQ(refused, known);
-    EXPECT_GE(stated, 18);
+    EXPECT_EQ(refused, std::vector<std::string>{});
+    EXPECT_GE(stated, 22);
+    ASSERT_EQ(written.size(), minima.size());
+    for (const WrittenMolecule &built : written) {
+      std::string where;
+      EXPECT_LE(WorstAngleDeviation(built, minima.at(built.name), &where), 8.0) << built.name << " " << where;
+    }
   }
 }
 
-// (E)-cyclooctene drawn with its ring bonds on either side of the double
-// bond: no model of an eight-membered ring holds a trans double bond, and
-// the ring walk does not close one, so the entry is refused with a
-// message, not written as (Z)-cyclooctene.
-TEST_F(InputConfigurationTest, TransCycloocteneIsRefusedNotWrittenAsTheZIsomer)
+// (E)-cyclooctene drawn by hand with its ring bonds on either side of the
+// double bond: built trans, its double bond twisted as in the MMFF94
+// minimum (132 degrees between the ring bonds; the builder's limit is 45
+// degrees from 180), not written as (Z)-cyclooctene nor refused.
+TEST_F(InputConfigurationTest, TransCycloocteneIsBuiltTwisted)
 {
   const std::string entry =
       "(E)-cyclooctene\n  test    2D\n\n  8  8  0  0  0  0  0  0  0  0999 V2000\n"
@@ -272,10 +282,46 @@ TEST_F(InputConfigurationTest, TransCycloocteneIsRefusedNotWrittenAsTheZIsomer)
       "   -0.7000    1.1000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
       "  1  2  2  0\n  2  3  1  0\n  3  4  1  0\n  4  5  1  0\n  5  6  1  0\n  6  7  1  0\n  7  8  1  0\n"
       "  8  1  1  0\nM  END\n$$$$\n";
-  WriteFile("in.sdf", entry);
-  std::string status = RunServerJob(*this, "in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 0, 1);
-  EXPECT_EQ(status.substr(0, status.find('\n')), "Error in module of RCONF/TCONF entries: Found no valid ring model.");
-  EXPECT_TRUE(ReadRecords(ReadFile("out.sdf")).empty());
+  WrittenMolecule given = ReadRecords(entry)[0], built;
+  ASSERT_NO_FATAL_FAILURE(BuildOne(entry, built));
+  EXPECT_EQ(Missed(given, built), std::vector<std::string>{});
+  const std::vector<Point> &p = built.atoms;
+  double torsion = std::fabs(DihedralDegrees(p[7], p[0], p[1], p[2]));
+  EXPECT_GT(torsion, 120.0);
+  EXPECT_LT(torsion, 145.0);
+}
+
+// The last guard against writing the other isomer: a stereo double bond of
+// a medium ring whose built coordinates put the reference neighbour of one
+// end on the other side is found, a turn short of that is not.
+// (E)-cyclononene as built, then with that neighbour turned about the bond.
+TEST_F(InputConfigurationTest, ADoubleBondBuiltOnTheOtherSideIsFound)
+{
+  std::string entry;
+  for (const std::string &e : SplitEntries(ReadFile(DataPath("configurations/rings_3d.sdf"))))
+    if (ReadRecords(e)[0].name == "(E)-cyclononene") entry = e;
+  WrittenMolecule built;
+  ASSERT_NO_FATAL_FAILURE(BuildOne(entry, built));
+  const std::vector<int16_t> bonds = StereoDoubleBonds(frag, rings, tor);
+  ASSERT_EQ(bonds.size(), 1u);
+  EXPECT_EQ(DoubleBondConfigurationLost(tor, bonds), -1);
+  const BOND *h = tor[bonds[0]].bond;
+  ATOM *far = h->partner->reference->to;
+  const Point a{h->from->x, h->from->y, h->from->z}, b{h->to->x, h->to->y, h->to->z};
+  const Point start{far->x, far->y, far->z};
+  for (const auto &[turn, lost] : std::vector<std::pair<double, bool>>{{30.0, false}, {180.0, true}}) {
+    SCOPED_TRACE(turn);
+    // Rodrigues' rotation of the neighbour about the axis a-b.
+    Point axis = Minus(b, a), v = Minus(start, b);
+    double length = std::sqrt(DotP(axis, axis)), angle = turn * M_PI / 180.0;
+    axis = {axis.x / length, axis.y / length, axis.z / length};
+    Point cross{axis.y * v.z - axis.z * v.y, axis.z * v.x - axis.x * v.z, axis.x * v.y - axis.y * v.x};
+    double along = DotP(axis, v) * (1.0 - std::cos(angle));
+    far->x = b.x + v.x * std::cos(angle) + cross.x * std::sin(angle) + axis.x * along;
+    far->y = b.y + v.y * std::cos(angle) + cross.y * std::sin(angle) + axis.y * along;
+    far->z = b.z + v.z * std::cos(angle) + cross.z * std::sin(angle) + axis.z * along;
+    EXPECT_EQ(DoubleBondConfigurationLost(tor, bonds), lost ? bonds[0] : -1);
+  }
 }
 
 // The record with its atom lines in the order `atoms` gives (new position
@@ -326,15 +372,19 @@ std::string Reordered(const std::string &entry, const std::vector<int> &atoms, s
 }
 
 // A rifampicin with a Z hydrazone, in 3D with parities: the overlap
-// relaxation once turned its C=N to E in some orders of the bond lines.
-// Every configuration is kept whatever the order of the bond lines, and of
-// the atom lines.
+// relaxation once turned its C=N to E in some orders of the bond lines,
+// the turns for one close pair after another adding up. Every
+// configuration is kept whatever the order of the bond lines, and of the
+// atom lines; and in no order is the C=N twisted far from its angle in the
+// record (an MMFF94 minimum): a twist short of the other configuration
+// would escape the configurations' check.
 TEST_F(InputConfigurationTest, ConfigurationsDoNotDependOnTheOrderOfTheLines)
 {
   const std::string entry = SplitEntries(ReadFile(DataPath("configurations/hydrazone_3d.sdf")))[0];
   const size_t atoms = ReadRecords(entry)[0].atoms.size();
   std::mt19937 random(40);
   int hydrazones = 0;
+  double twist = 0.0;  // the largest of the C=N, degrees from the record's
   for (int order = 0; order < 40; order++) {
     SCOPED_TRACE(order);
     std::vector<int> permutation(atoms);
@@ -342,17 +392,26 @@ TEST_F(InputConfigurationTest, ConfigurationsDoNotDependOnTheOrderOfTheLines)
     if (order >= 20) std::shuffle(permutation.begin(), permutation.end(), random);
     std::string reordered = Reordered(entry, permutation, random);
     WrittenMolecule given = ReadRecords(reordered)[0];
-    for (const Configuration &c : Configurations(given, AtomClasses(given)))
-      hydrazones += c.what[0] == 'd' && (given.symbols[static_cast<size_t>(c.atoms[1])] == "N" ||
-                                         given.symbols[static_cast<size_t>(c.atoms[2])] == "N");
     // The whole job, as the plain run of the console program runs it.
     WriteFile("in.sdf", reordered);
+    std::remove("out.sdf");
     RunServerJob(*this, "in.sdf", "out.sdf", INPUT_MOLFILE, OUTPUT_V2000, 0, 1);
     std::vector<WrittenMolecule> out = ReadRecords(ReadFile("out.sdf"));
     ASSERT_EQ(out.size(), 1u) << reporter.status;
     EXPECT_EQ(Missed(given, out[0]), std::vector<std::string>{});
+    for (const Configuration &c : Configurations(given, AtomClasses(given))) {
+      if (c.what[0] != 'd' || (given.symbols[static_cast<size_t>(c.atoms[1])] != "N" &&
+                               given.symbols[static_cast<size_t>(c.atoms[2])] != "N"))
+        continue;
+      hydrazones++;
+      const std::vector<Point> &p = out[0].atoms;
+      double written = DihedralDegrees(p[static_cast<size_t>(c.atoms[0])], p[static_cast<size_t>(c.atoms[1])],
+                                       p[static_cast<size_t>(c.atoms[2])], p[static_cast<size_t>(c.atoms[3])]);
+      twist = std::max(twist, std::fabs(std::remainder(written - c.value, 360.0)));
+    }
   }
   EXPECT_EQ(hydrazones, 40);
+  EXPECT_LE(twist, 50.0);
 }
 
 }  // namespace

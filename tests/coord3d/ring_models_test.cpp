@@ -1,6 +1,7 @@
 // Ring models and torsion candidates: the placements of ring models on small
 // rings, their scoring and limits, the phase corrections at inverted atoms,
 // and the angle candidates of torsions outside small rings.
+#include <algorithm>
 #include <set>
 
 #include "BuilderTestUtil.h"
@@ -77,6 +78,42 @@ TEST_F(RingModelTest, RingDoubleBondKeepsItsTorsionNearAMinimum)
       int value = RingModelValue(n, e.list[i].offset, e.list[i].rotation, k, 0) +
                   RingPhaseCorrection(rings, 0, static_cast<int16_t>(k), false, false);
       EXPECT_LE(std::abs(NormalAngle(value - t.weights[0].profile[0])), 50) << "placement " << i;
+    }
+}
+
+// The models of (E)-cyclooctene and its mirror image (offsets 400 and 425)
+// hold a trans double bond twisted by 45 degrees: they are placed on
+// (E)-cyclooctene only, once each, with the double bond where they hold
+// it; cyclooctane and (Z)-cyclooctene take none of them.
+TEST_F(RingModelTest, OnlyATransDoubleBondTakesTheTransCycloocteneModels)
+{
+  auto transModels = [&](const RCONF &e) {
+    std::vector<int> offsets;
+    for (int i = 0; i < e.count; i++)
+      if (e.list[i].offset == 400 || e.list[i].offset == 425) offsets.push_back(e.list[i].offset);
+    std::sort(offsets.begin(), offsets.end());
+    return offsets;
+  };
+  for (const char *text : {"C1CCCCCCC1", "C1=CCCCCCC1"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(Build(text)) << reporter.status;
+    EXPECT_EQ(transModels(RingEntry(0)), std::vector<int>{});
+    delabo(mol);
+  }
+  std::string entry;
+  for (const std::string &e : SplitEntries(ReadFile(DataPath("configurations/rings_3d.sdf"))))
+    if (ReadRecords(e)[0].name == "(E)-cyclooctene") entry = e;
+  ASSERT_TRUE(LoadMolfile(entry)) << reporter.status;
+  ASSERT_EQ(Prepare(), 0) << reporter.status;
+  const RCONF &e = RingEntry(0);
+  EXPECT_EQ(e.count, 2);
+  EXPECT_EQ(transModels(e), (std::vector<int>{400, 425}));
+  for (int i = 0; i < e.count; i++)
+    for (int k = 0; k < 8; k++) {
+      const TORS &t = tor[rings.bonds[0][k]->torsion];
+      if (t.type == TORSION_DOUBLE) {
+        EXPECT_EQ(std::abs(RingModelValue(8, e.list[i].offset, e.list[i].rotation, k, 0)), 1350);
+      }
     }
 }
 
