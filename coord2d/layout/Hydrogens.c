@@ -15,9 +15,6 @@
 #include "RingLayout.h"
 #include "RingRedraw.h"
 
-#define ELEMENT_H 1
-#define ELEMENT_D 127
-#define ELEMENT_T 128
 #define H_CLOSE 0.5          /* a hydrogen nearer than this to another atom looks for room */
 #define ON_ATOM 0.4          /* a hydrogen nearer than this to another atom lies on it */
 #define ON_BOND 0.25         /* an atom nearer than this to a hydrogen's bond lies on it */
@@ -29,16 +26,6 @@
 #define SET_TURNS 3          /* turns of a set of hydrogens on one bond, each way */
 #define OWN_WEIGHT 10.0      /* crowding by the atom's own neighbours against that by other atoms */
 #define MIN_BOND_ANGLE (25.0 * LAYOUT_PI / 180.0)
-
-static bool IsHydrogen(int16_t element)
-{
-  return element == ELEMENT_H || element == ELEMENT_D || element == ELEMENT_T;
-}
-
-bool TerminalHydrogen(const CTBlk *ct, int32_t a)
-{
-  return IsHydrogen(ct->element[a]) && ct->nbrCount[a] == 1 && !IsHydrogen(ct->element[ct->nbr[a][1]]);
-}
 
 /* Copies fragment f of the whole table, without its terminal hydrogens,
    into the fragment table; bondMap receives, for each bond of the whole

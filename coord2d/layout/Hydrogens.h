@@ -1,7 +1,9 @@
 /* Explicit hydrogens in the 2D layout. A hydrogen bound to one heavy atom
    is left out of its fragment's layout, so that the heavy-atom skeleton is
    drawn as it is without hydrogens, and is placed afterwards at bond
-   length in the freest direction around its atom. */
+   length in the freest direction around its atom. Hydrogens bridging two
+   atoms and those of H2 are laid out like any other atom
+   (TerminalHydrogen, Stereo.h). */
 #ifndef ORMUND_HYDROGENS_H
 #define ORMUND_HYDROGENS_H
 
@@ -14,11 +16,6 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* True when atom a is a hydrogen (H, D or T, any charge or mass) with one
-   neighbour only, and that neighbour is no hydrogen. Bridging hydrogens and
-   those of H2 are laid out like any other atom. */
-bool TerminalHydrogen(const CTBlk *ct, int32_t a);
 
 /* Places the terminal hydrogens of fragment f (the atoms whose label is f)
    around their atoms, which are placed already: at distance 1.0, spread
