@@ -45,6 +45,9 @@ int32_t WrongConfigurations(const CTBlk *ct, const Wanted *w, const double *x, c
    on the other, or they overlap on one line. */
 bool SegmentsCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy);
 
+/* Squared distance from (px, py) to the segment AB. */
+double PointToSegment2(double px, double py, double ax, double ay, double bx, double by);
+
 /* True when (px, py) lies strictly inside the polygon of the n atoms listed
    (positions x, y indexed by atom). */
 bool InsidePolygon(double px, double py, const double *x, const double *y, const int32_t *atoms, int32_t n);

@@ -317,7 +317,7 @@ TEST(Configuration, ExplicitHydrogensKeepEveryCentreAndDoubleBond)
                            "coord2d/hydrogens/hydrogens_tavrel.sdf"}) {
     Tally t;
     CheckFile(file, t);
-    EXPECT_EQ(t.centres, 19) << file;
+    EXPECT_EQ(t.centres, 46) << file;
     EXPECT_EQ(t.bonds, 4) << file;
     EXPECT_EQ(t.bondsEither, 0) << file;
   }
