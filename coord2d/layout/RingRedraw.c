@@ -462,22 +462,27 @@ static bool Sound(const Part *p, const Draft *d, const Measures *m)
    differs between cis and trans. */
 /* Working space of the relaxation: targets and weights between the part's
    atoms (indexed in the part), the same as lists per atom, and the atoms'
-   positions. */
+   positions. Only the pairs with a target are set in the two matrices, and
+   they are cleared again after each relaxation: the matrices stay zero
+   over the first 'cleared' cells between calls. */
 typedef struct RelaxSpace {
   double target[MAXATOMS * MAXATOMS], weight[MAXATOMS * MAXATOMS];
+  int32_t cleared;
+  int32_t pairs, pairI[MAXATOMS * MAXATOMS], pairJ[MAXATOMS * MAXATOMS]; /* the cells set, i < j */
   int32_t first[MAXATOMS + 1], partner[MAXATOMS * MAXATOMS];
   double goal[MAXATOMS * MAXATOMS], pull[MAXATOMS * MAXATOMS];
   int32_t nearFirst[MAXATOMS + 1], near[MAXATOMS * MAXATOMS]; /* other atoms within NEAR of each */
   double x[MAXATOMS], y[MAXATOMS];
+  double listX[MAXATOMS], listY[MAXATOMS]; /* the positions the near lists were made from */
 } RelaxSpace;
 
 /* Atoms without a target push apart only nearer than 1.0. Those within
-   NEAR are listed, and the list is made again before any atom may have
-   moved by half of the margin since: no pair beyond the list comes nearer
-   than 1.0 before, so the list gives what a scan of all pairs would, in
-   the same order. */
+   NEAR are listed, and the list is made again as soon as an atom has moved
+   by NEAR_MARGIN (less than half of NEAR - 1.0) from where it was then: no
+   pair beyond the list comes nearer than 1.0 before, so the list gives
+   what a scan of all pairs would, in the same order. */
 #define NEAR 2.0
-#define NEAR_MARGIN (0.5 * (NEAR - 1.0))
+#define NEAR_MARGIN 0.45
 
 static void ListNear(RelaxSpace *sp, int32_t n)
 {
@@ -490,62 +495,89 @@ static void ListNear(RelaxSpace *sp, int32_t n)
       double dx = sp->x[i] - sp->x[j], dy = sp->y[i] - sp->y[j];
       if (dx * dx + dy * dy < NEAR * NEAR) sp->near[k++] = j;
     }
+    sp->listX[i] = sp->x[i], sp->listY[i] = sp->y[i];
   }
   sp->nearFirst[n] = k;
+}
+
+/* Sets the target t and weight w of the pair i, j (both ways). */
+static void SetPair(RelaxSpace *sp, int32_t n, int32_t i, int32_t j, double t, double w)
+{
+  if (sp->weight[i * n + j] == 0.0) sp->pairI[sp->pairs] = i < j ? i : j, sp->pairJ[sp->pairs++] = i < j ? j : i;
+  sp->target[i * n + j] = sp->target[j * n + i] = t;
+  sp->weight[i * n + j] = sp->weight[j * n + i] = w;
 }
 
 static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp, int sweeps)
 {
   int32_t n = p->n;
   double *target = sp->target, *weight = sp->weight;
-  for (int32_t i = 0; i < n * n; i++) target[i] = 0.0, weight[i] = 0.0;
+  if (sp->cleared < n * n) {
+    memset(target + sp->cleared, 0, sizeof(double) * (size_t)(n * n - sp->cleared));
+    memset(weight + sp->cleared, 0, sizeof(double) * (size_t)(n * n - sp->cleared));
+    sp->cleared = n * n;
+  }
+  sp->pairs = 0;
 #define AT(i, j) ((i) * n + (j))
   for (int32_t b = 0; b < p->nb; b++) {
     int32_t i = p->local[p->ba[b]] - 1, j = p->local[p->bb[b]] - 1;
-    target[AT(i, j)] = target[AT(j, i)] = 1.0;
-    weight[AT(i, j)] = weight[AT(j, i)] = BOND_WEIGHT;
+    SetPair(sp, n, i, j, 1.0, BOND_WEIGHT);
   }
   for (int32_t c = 0; c < p->ncyc; c++) {
     int32_t s = p->cyc[c], len = CycleLen(store, s);
     bool regular = len <= SMALLRING && !CycleConfigured(p, store, s);
+    /* The distance across an angle of a regular polygon. */
+    double across = regular ? 2.0 * sin(0.5 * (LAYOUT_PI - 2.0 * LAYOUT_PI / len)) : 0.0;
     for (int32_t k = 0; k < len; k++) {
       int32_t a = CycleAtom(store, s, k), e = CycleAtom(store, s, (k + 2) % len);
       int32_t i = p->local[a] - 1, j = p->local[e] - 1;
       if (i == j || weight[AT(i, j)] == BOND_WEIGHT) continue;
       double t, w;
       if (regular) {
-        t = 2.0 * sin(0.5 * (LAYOUT_PI - 2.0 * LAYOUT_PI / len)), w = 0.3;
+        t = across, w = 0.3;
         if (weight[AT(i, j)] == 0.3 && target[AT(i, j)] < t) continue; /* the smaller ring's angle */
       } else {
         if (weight[AT(i, j)] > 0.0) continue;
         t = hypot(d->x[a] - d->x[e], d->y[a] - d->y[e]), w = 0.1;
         if (t < LARGE_ANGLE_SPAN) t = LARGE_ANGLE_SPAN;
       }
-      target[AT(i, j)] = target[AT(j, i)] = t;
-      weight[AT(i, j)] = weight[AT(j, i)] = w;
+      SetPair(sp, n, i, j, t, w);
     }
   }
   for (int32_t k = 0; k < p->ncfg; k++) {
     int32_t a = p->cfgNA[k], e = p->cfgNB[k], i = p->local[a] - 1, j = p->local[e] - 1;
     if (i == j || weight[AT(i, j)] >= BOND_WEIGHT || !ConfigurationDrawn(p, d, k)) continue;
-    target[AT(i, j)] = target[AT(j, i)] = hypot(d->x[a] - d->x[e], d->y[a] - d->y[e]);
-    weight[AT(i, j)] = weight[AT(j, i)] = CONFIG_WEIGHT;
+    SetPair(sp, n, i, j, hypot(d->x[a] - d->x[e], d->y[a] - d->y[e]), CONFIG_WEIGHT);
   }
-  /* Each atom's partners with a target, as lists; the others only push
-     away atoms nearer than 1.0. */
-  int32_t k = 0;
+  /* Each atom's partners with a target, as lists in the order of the
+     atoms; the others only push away atoms nearer than 1.0. */
+  int32_t count[MAXATOMS + 1] = {0};
+  for (int32_t q = 0; q < sp->pairs; q++) count[sp->pairI[q]]++, count[sp->pairJ[q]]++;
+  sp->first[0] = 0;
+  for (int32_t i = 0; i < n; i++) sp->first[i + 1] = sp->first[i] + count[i];
+  int32_t fill[MAXATOMS + 1];
+  for (int32_t i = 0; i < n; i++) fill[i] = sp->first[i];
+  for (int32_t q = 0; q < sp->pairs; q++) {
+    int32_t i = sp->pairI[q], j = sp->pairJ[q];
+    sp->partner[fill[i]++] = j, sp->partner[fill[j]++] = i;
+  }
   for (int32_t i = 0; i < n; i++) {
-    sp->first[i] = k;
-    for (int32_t j = 0; j < n; j++)
-      if (j != i && weight[AT(i, j)] > 0.0) sp->partner[k] = j, sp->goal[k] = target[AT(i, j)], sp->pull[k++] = weight[AT(i, j)];
+    int32_t *list = sp->partner + sp->first[i], m = count[i];
+    for (int32_t u = 1; u < m; u++)
+      for (int32_t v = u; v > 0 && list[v - 1] > list[v]; v--) {
+        int32_t t = list[v];
+        list[v] = list[v - 1], list[v - 1] = t;
+      }
+    for (int32_t q = sp->first[i]; q < sp->first[i + 1]; q++)
+      sp->goal[q] = target[AT(i, sp->partner[q])], sp->pull[q] = weight[AT(i, sp->partner[q])];
     sp->x[i] = d->x[p->atom[i]], sp->y[i] = d->y[p->atom[i]];
   }
-  sp->first[n] = k;
-  double *X = sp->x, *Y = sp->y, travel = NEAR_MARGIN; /* the largest move of an atom since the list */
+  double *X = sp->x, *Y = sp->y;
+  bool stale = true; /* the near lists are to be made */
   for (int sweep = 0; sweep < sweeps; sweep++) {
-    double moved = 0.0, farthest = 0.0;
+    double moved = 0.0;
     for (int32_t i = 0; i < n; i++) {
-      if (travel + farthest >= NEAR_MARGIN) ListNear(sp, n), travel = farthest = 0.0;
+      if (stale) ListNear(sp, n), stale = false;
       double xi = X[i], yi = Y[i], sx = 0.0, sy = 0.0, sw = 0.0;
       for (int32_t q = sp->first[i]; q < sp->first[i + 1]; q++) {
         int32_t j = sp->partner[q];
@@ -569,15 +601,19 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp,
       if (sw == 0.0) continue;
       double nx = sx / sw, ny = sy / sw, step = fabs(nx - xi) + fabs(ny - yi);
       if (step > moved) moved = step;
-      if (OVER_RELAXATION * step > farthest) farthest = OVER_RELAXATION * step;
       /* Over-relaxed: the step goes half as far again, which converges in
          fewer sweeps. */
       X[i] = xi + OVER_RELAXATION * (nx - xi), Y[i] = yi + OVER_RELAXATION * (ny - yi);
+      double ox = X[i] - sp->listX[i], oy = Y[i] - sp->listY[i];
+      if (ox * ox + oy * oy >= NEAR_MARGIN * NEAR_MARGIN) stale = true;
     }
-    travel += farthest;
     if (moved < RELAX_CONVERGED) break;
   }
   for (int32_t i = 0; i < n; i++) d->x[p->atom[i]] = X[i], d->y[p->atom[i]] = Y[i];
+  for (int32_t q = 0; q < sp->pairs; q++) {
+    int32_t i = sp->pairI[q], j = sp->pairJ[q];
+    target[AT(i, j)] = target[AT(j, i)] = weight[AT(i, j)] = weight[AT(j, i)] = 0.0;
+  }
 #undef AT
 }
 
@@ -1494,6 +1530,7 @@ int RedrawRingSystems(const CTBlk *ct, const Rings *r, const SmallRings *faces, 
         free(rd);
         return COORDI_NO_MEMORY;
       }
+      rd->work.space->cleared = 0;
     }
     /* Large rings round blocks of small ones first: the blocks are drawn
        with the same working space as the whole part after them. */
