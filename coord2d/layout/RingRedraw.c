@@ -65,6 +65,7 @@ typedef struct Part {
   int32_t n;
   int32_t atom[MAXATOMS + 1]; /* its atoms, 0-based */
   int32_t local[MAXATOMS + 1]; /* atom number -> index in atom[] + 1, 0 when not in the part */
+  int32_t span;                /* its highest atom number + 1: drafts of it are copied that far */
   int32_t nb;
   int32_t ba[MAXBONDS + 1], bb[MAXBONDS + 1]; /* ring bonds among its atoms, 0-based */
   int32_t deg[MAXATOMS + 1];
@@ -84,6 +85,18 @@ typedef struct Draft {
   uint8_t placed[MAXATOMS + 1];
   double score;
 } Draft;
+
+/* A drawing of the part p copied: its atoms, and the atoms numbered between
+   them, whose entries no work on the part reads. */
+static void CopyDraft(Draft *to, const Draft *from, const Part *p)
+{
+  size_t span = (size_t)p->span;
+  memcpy(to->x, from->x, sizeof(double) * span);
+  memcpy(to->y, from->y, sizeof(double) * span);
+  memcpy(to->placed, from->placed, span);
+  to->score = from->score;
+}
+
 
 /* ---------------------------------------------------------------- parts */
 
@@ -141,6 +154,7 @@ static void PartConfigurations(const CTBlk *ct, const Wanted *want, Part *p)
 static void BuildPart(const CTBlk *ct, const int32_t *store, const SmallRings *faces, const Wanted *want, Part *p)
 {
   p->n = p->nb = 0;
+  p->span = 1;
   memset(p->local, 0, sizeof p->local);
   for (int32_t c = 0; c < p->ncyc; c++) {
     int32_t s = p->cyc[c], len = CycleLen(store, s);
@@ -150,6 +164,7 @@ static void BuildPart(const CTBlk *ct, const int32_t *store, const SmallRings *f
       p->atom[p->n++] = a;
       p->local[a] = p->n;
       p->deg[a] = 0;
+      if (a + 1 > p->span) p->span = a + 1;
     }
   }
   for (int32_t c = 0; c < p->ncyc; c++) {
@@ -1023,14 +1038,14 @@ static void GrowVariants(const Part *p, const int32_t *store, const Step *steps,
     }
     Draft grown;
     for (uint32_t digit = 0; digit < 3; digit++) {
-      grown = *d;
+      CopyDraft(&grown, d, p);
       PlaceRun(p, store, st, preferred, digit, pattern, AX, AY, &grown);
       GrowVariants(p, store, steps, nsteps, i + 1, varied - 1, variant + digit * weight, 3u * weight, pattern, memo,
                    &grown, leaves);
     }
     return;
   }
-  leaves[variant] = *d;
+  CopyDraft(&leaves[variant], d, p);
 }
 
 /* ------------------------------------------------------- drawing a part */
@@ -1087,26 +1102,27 @@ static bool FirstSeen(Seen *s, uint64_t sig)
 }
 
 /* Keeps the drawing among the 'room' best so far in kept[]. */
-static void Keep(Draft *kept, int32_t *nkept, int32_t room, const Draft *d)
+static void Keep(const Part *p, Draft *kept, int32_t *nkept, int32_t room, const Draft *d)
 {
   int32_t worst = 0;
   if (*nkept < room) {
-    kept[(*nkept)++] = *d;
+    CopyDraft(&kept[(*nkept)++], d, p);
     return;
   }
   for (int32_t i = 1; i < room; i++)
     if (kept[i].score > kept[worst].score) worst = i;
-  if (d->score < kept[worst].score) kept[worst] = *d;
+  if (d->score < kept[worst].score) CopyDraft(&kept[worst], d, p);
 }
 
 /* Takes a scored drawing into the best one, and into the best one that has
    no more crossings and blocked substituents than 'limit' (when given). */
-static void Consider(const Draft *d, const Measures *m, Draft *best, Draft *safe, const Measures *limit)
+static void Consider(const Part *p, const Draft *d, const Measures *m, Draft *best, Draft *safe,
+                     const Measures *limit)
 {
-  if (d->score < best->score) *best = *d;
+  if (d->score < best->score) CopyDraft(best, d, p);
   if (safe != NULL && m->crossings <= limit->crossings && m->blocked <= limit->blocked && m->wrong <= limit->wrong &&
       d->score < safe->score)
-    *safe = *d;
+    CopyDraft(safe, d, p);
 }
 
 /* The best drawing of a part found: its present drawing (when given), that
@@ -1122,14 +1138,14 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
   w->arcs.count = w->arcs.next = 0;
   if (given != NULL) {
     limit = Measure(p, store, given);
-    *best = *given;
+    CopyDraft(best, given, p);
     best->score = Score(&limit);
-    *safe = *best;
-    w->trial = *given;
+    CopyDraft(safe, best, p);
+    CopyDraft(&w->trial, given, p);
     Relax(p, store, &w->trial, w->space, RELAX_SWEEPS);
     Measures m = Measure(p, store, &w->trial);
     w->trial.score = Score(&m);
-    Consider(&w->trial, &m, best, safe, &limit);
+    Consider(p, &w->trial, &m, best, safe, &limit);
   }
   /* Start cycles: the longest first. */
   int32_t order[MAXREDCYC + 1];
@@ -1171,7 +1187,7 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
       Measures m = MeasureOf(p, store, grown, false, npool < POOL ? HUGE_VAL : worst);
       grown->score = Score(&m);
       if (large) grown->score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
-      Keep(w->pool, &npool, POOL, grown);
+      Keep(p, w->pool, &npool, POOL, grown);
     }
     /* The best growths of this start ring: those of small parts are ranked
        after a short relaxation (an arc that runs into other atoms often
@@ -1182,10 +1198,10 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
       w->pool[i].score = Score(&m);
       if (large) {
         w->pool[i].score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
-        Keep(w->kept, &nkept, KEPT_LARGE, &w->pool[i]);
+        Keep(p, w->kept, &nkept, KEPT_LARGE, &w->pool[i]);
         continue;
       }
-      Keep(w->kept, &nkept, KEPT, &w->pool[i]);
+      Keep(p, w->kept, &nkept, KEPT, &w->pool[i]);
       clean = clean || (m.crossings == 0 && m.blocked == 0 && m.wrong == 0 && m.close == 0.0 && m.bonds < CLEAN_BONDS);
     }
     /* A start ring that gave a clean drawing is enough. */
@@ -1196,7 +1212,7 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
     Relax(p, store, &w->kept[i], w->space, RELAX_SWEEPS);
     Measures m = Measure(p, store, &w->kept[i]);
     w->kept[i].score = Score(&m);
-    Consider(&w->kept[i], &m, best, given != NULL ? safe : NULL, &limit);
+    Consider(p, &w->kept[i], &m, best, given != NULL ? safe : NULL, &limit);
   }
 }
 
@@ -1347,7 +1363,7 @@ static bool CloseLargeCycle(const Part *p, const int32_t *store, int32_t s, Bloc
       if (!PlaceArc(d->x[before], d->y[before], d->x[after], d->y[after], chord, nv - 1, side, centreDir, X, Y, &cx, &cy))
         continue;
       if (!ConfiguredRun(p, vert, chord, nv - 1, pattern, X, Y) && pattern > 0) continue;
-      *trial = *d;
+      CopyDraft(trial, d, p);
       uint8_t fresh[MAXATOMS + 1] = {0};
       double radius = hypot(X[0] - cx, Y[0] - cy);
       for (int32_t v = 1; v < nv - 1; v++) {
@@ -1367,11 +1383,11 @@ static bool CloseLargeCycle(const Part *p, const int32_t *store, int32_t s, Bloc
       if (!any || score < bestScore) {
         bestScore = score, any = true;
         trial[0].score = score;
-        trial[1] = trial[0];
+        CopyDraft(&trial[1], &trial[0], p);
       }
     }
     if (!any) return false;
-    *d = trial[1];
+    CopyDraft(d, &trial[1], p);
     for (int32_t v = 1; v < nv - 1; v++)
       if (blockAt[v] > 0) bl->placed[blockAt[v]] = true;
   }
@@ -1550,7 +1566,7 @@ int RedrawRingSystems(const CTBlk *ct, const Rings *r, const SmallRings *faces, 
         if (round == 1) Relax(p, store, &rd->other, rd->work.space, RELAX_SWEEPS);
         Measures m = Measure(p, store, &rd->other);
         rd->other.score = Score(&m);
-        Consider(&rd->other, &m, &rd->best, &rd->safe, &limit);
+        Consider(p, &rd->other, &m, &rd->best, &rd->safe, &limit);
       }
       cand[ncand++] = &rd->other;
     }
