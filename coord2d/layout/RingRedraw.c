@@ -252,21 +252,62 @@ static bool InCycle(const int32_t *store, int32_t s, int32_t atom)
   return false;
 }
 
+/* The boxes round the part's small rings and bonds in a drawing: a point
+   or a segment outside a box is not tested against what it holds. */
+typedef struct Boxes {
+  double faceLoX[MAXSMALLRINGS], faceHiX[MAXSMALLRINGS], faceLoY[MAXSMALLRINGS], faceHiY[MAXSMALLRINGS];
+  double bondLoX[MAXBONDS + 1], bondHiX[MAXBONDS + 1], bondLoY[MAXBONDS + 1], bondHiY[MAXBONDS + 1];
+} Boxes;
+
+#define MIN2(a, b) ((a) < (b) ? (a) : (b))
+#define MAX2(a, b) ((a) > (b) ? (a) : (b))
+#define TOUCH 1e-4 /* what SegmentsCross lets touch */
+
+static void MakeBoxes(const Part *p, const Draft *d, Boxes *b)
+{
+  for (int32_t f = 0; f < p->faces.count; f++) {
+    const int32_t *ring = p->faces.atom[f];
+    double xlo = d->x[ring[0]], xhi = xlo, ylo = d->y[ring[0]], yhi = ylo;
+    for (int32_t k = 1; k < p->faces.len[f]; k++) {
+      xlo = MIN2(xlo, d->x[ring[k]]), xhi = MAX2(xhi, d->x[ring[k]]);
+      ylo = MIN2(ylo, d->y[ring[k]]), yhi = MAX2(yhi, d->y[ring[k]]);
+    }
+    b->faceLoX[f] = xlo, b->faceHiX[f] = xhi, b->faceLoY[f] = ylo, b->faceHiY[f] = yhi;
+  }
+  for (int32_t i = 0; i < p->nb; i++) {
+    double ax = d->x[p->ba[i]], ay = d->y[p->ba[i]], cx = d->x[p->bb[i]], cy = d->y[p->bb[i]];
+    b->bondLoX[i] = MIN2(ax, cx), b->bondHiX[i] = MAX2(ax, cx);
+    b->bondLoY[i] = MIN2(ay, cy), b->bondHiY[i] = MAX2(ay, cy);
+  }
+}
+
 /* True when a point is free for a substituent of atom a: not inside a small
    ring of the part, not on top of one of its atoms, and the bond to it
-   crosses none of the part's bonds. */
-static bool FreeSpot(const Part *p, const Draft *d, int32_t a, double sx, double sy)
+   crosses none of the part's bonds. A point outside a ring's box is not
+   inside it (no edge spans its height, or every one that does lies on the
+   same side of it, an even number), and a bond whose box lies apart from
+   the new bond's is passed over as SegmentsCross would pass it. */
+static bool FreeSpot(const Part *p, const Draft *d, const Boxes *box, int32_t a, double sx, double sy)
 {
   for (int32_t i = 0; i < p->n; i++) {
     int32_t b = p->atom[i];
     double dx = d->x[b] - sx, dy = d->y[b] - sy;
     if (b != a && dx * dx + dy * dy < 0.45 * 0.45) return false;
   }
-  for (int32_t f = 0; f < p->faces.count; f++)
+  for (int32_t f = 0; f < p->faces.count; f++) {
+    if (sy >= box->faceHiY[f] || sy < box->faceLoY[f] || sx < box->faceLoX[f] - 1e-9 || sx > box->faceHiX[f] + 1e-9)
+      continue;
     if (InsidePolygon(sx, sy, d->x, d->y, p->faces.atom[f], p->faces.len[f])) return false;
+  }
+  double ax = d->x[a], ay = d->y[a];
+  double loX = MIN2(ax, sx), hiX = MAX2(ax, sx), loY = MIN2(ay, sy), hiY = MAX2(ay, sy);
   for (int32_t i = 0; i < p->nb; i++) {
     int32_t b = p->ba[i], c = p->bb[i];
-    if (b != a && c != a && SegmentsCross(d->x[a], d->y[a], sx, sy, d->x[b], d->y[b], d->x[c], d->y[c])) return false;
+    if (b == a || c == a) continue;
+    if (hiX < box->bondLoX[i] - TOUCH || box->bondHiX[i] < loX - TOUCH || hiY < box->bondLoY[i] - TOUCH ||
+        box->bondHiY[i] < loY - TOUCH)
+      continue;
+    if (SegmentsCross(ax, ay, sx, sy, d->x[b], d->y[b], d->x[c], d->y[c])) return false;
   }
   return true;
 }
@@ -275,7 +316,7 @@ static bool FreeSpot(const Part *p, const Draft *d, int32_t a, double sx, double
    between its ring bonds that is wide enough for them and has a free point
    (inside no small ring, on no atom) one bond out, the free direction
    nearest its middle. False when there is none. */
-static bool SubstituentRoom(const Part *p, const Draft *d, int32_t a, double *dir)
+static bool SubstituentRoom(const Part *p, const Draft *d, const Boxes *box, int32_t a, double *dir)
 {
   static const double at[] = {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8};
   int32_t k = p->deg[a];
@@ -293,7 +334,7 @@ static bool SubstituentRoom(const Part *p, const Draft *d, int32_t a, double *di
     if (to - from < needed || to - from <= best + 1e-6) continue;
     for (size_t t = 0; t < sizeof at / sizeof at[0]; t++) {
       double u = from + at[t] * (to - from);
-      if (!FreeSpot(p, d, a, d->x[a] + cos(u), d->y[a] + sin(u))) continue;
+      if (!FreeSpot(p, d, box, a, d->x[a] + cos(u), d->y[a] + sin(u))) continue;
       best = to - from, *dir = atan2(sin(u), cos(u));
       break;
     }
@@ -401,20 +442,21 @@ static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, b
       if (SegmentsCross(d->x[a], d->y[a], d->x[b], d->y[b], d->x[c], d->y[c], d->x[e], d->y[e])) m.crossings++;
     }
   if (CROSSING_PENALTY * m.crossings + CONFIG_PENALTY * m.wrong >= bound) return m;
+  Boxes box;
+  if (room) MakeBoxes(p, d, &box);
   for (int32_t i = 0; i < p->n; i++) {
     int32_t a = p->atom[i];
     double dir;
     if (room && p->subst[a] > 0) {
-      if (SubstituentRoom(p, d, a, &dir))
+      if (SubstituentRoom(p, d, &box, a, &dir))
         m.spots += SpotCrowding(p, d, a, dir);
       else
         m.blocked++;
     }
     for (int32_t j = i + 1; j < p->n; j++) {
       int32_t b = p->atom[j];
-      if (HasRingNbr(p, a, b)) continue;
       double dx = d->x[a] - d->x[b], dy = d->y[a] - d->y[b];
-      if (dx * dx + dy * dy >= CLOSE * CLOSE) continue;
+      if (dx * dx + dy * dy >= CLOSE * CLOSE || HasRingNbr(p, a, b)) continue;
       double dd = sqrt(dx * dx + dy * dy);
       m.close += (CLOSE - dd) * (CLOSE - dd);
     }
@@ -1500,11 +1542,13 @@ typedef struct Redraw {
    into the widest free angle of each atom. */
 static void Hold(const Part *p, const Draft *d, Redrawn *out, int32_t alt)
 {
+  Boxes box;
+  MakeBoxes(p, d, &box);
   for (int32_t i = 0; i < p->n; i++) {
     int32_t a = p->atom[i];
     double gap;
     out->x[alt][a] = d->x[a], out->y[alt][a] = d->y[a], out->changed[alt][a] = 1;
-    if (!SubstituentRoom(p, d, a, &out->dir[alt][a]))
+    if (!SubstituentRoom(p, d, &box, a, &out->dir[alt][a]))
       out->dir[alt][a] = GapDirection(d->x, d->y, a, p->nbr[a], p->deg[a], &gap);
   }
 }
