@@ -130,6 +130,15 @@ typedef struct DrawingFaults {
 } DrawingFaults;
 DrawingFaults MeasureDrawing(const CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want);
 
+/* What no layout of the fragment can better whose ring systems (ringSys
+   per atom) are drawn as x, y: the crossings among the bonds of each ring
+   system, and the spread of bond lengths when every bond outside the ring
+   systems takes the best length for it (inside and wrong are 0). It holds
+   when RigidRingSystems: every chain bond cuts the fragment in two, so
+   that the layout moves each ring system as a whole. */
+bool RigidRingSystems(const CTBlk *ct);
+DrawingFaults LeastFaults(const CTBlk *ct, const int32_t *ringSys, const double *x, const double *y);
+
 /* The same counts for a whole table of several fragments, whose ring
    systems (per atom, 0 for none) and ring bonds are given: crossings and
    atoms or bonds inside the small rings, of any drawing x, y of it.
