@@ -34,6 +34,9 @@
 #define POOL 8          /* growths of one start ring relaxed a little, the best as grown */
 #endif
 #define KEPT_LARGE 4    /* the same for parts of more than SHORT_RELAX_ATOMS atoms */
+/* A large part's growths are kept by their score less their bonds and
+   angles, which rounding may leave this far below the terms added before. */
+#define LARGE_SLACK 1e-6
 #define MAXSEEN 1024    /* growths told apart by their fingerprints */
 #define RELAX_SWEEPS 300
 #define SHORT_RELAX_SWEEPS 15
@@ -418,12 +421,31 @@ static int32_t WrongPlaced(const Part *p, const Draft *d)
   return wrong;
 }
 
+/* The first terms of Score, added as Score adds them: its other terms
+   are not negative, so Score is never below this. */
+static double ScoreSoFar(const Measures *m)
+{
+  return CROSSING_PENALTY * m->crossings + BLOCKED_PENALTY * m->blocked + CONFIG_PENALTY * m->wrong +
+         CLOSE_PENALTY * (m->close + m->spots);
+}
+
+/* A drawing that may still be clean (DrawPart stops at a clean one). */
+static bool MayBeClean(const Measures *m)
+{
+  return m->crossings == 0 && m->blocked == 0 && m->wrong == 0 && m->close == 0.0;
+}
+
 /* The measures of a drawing of the part; with room false, without the room
    of its substituents (blocked and spots stay 0), which costs most. A
    drawing whose crossings and configurations alone score at least 'bound'
-   is measured no further. */
-static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, bool room, double bound)
+   is measured no further, nor one whose ScoreSoFar, counted atom by atom,
+   reaches bound + slack, unless 'clean' and it may still be clean; *cut
+   then says so (its measures are partial, and its Score not below
+   bound). */
+static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, bool room, double bound, double slack,
+                          bool clean, bool *cut)
 {
+  *cut = true;
   Measures m = {0, 0, 0, 0.0, 0.0, 0.0, 0.0};
   for (int32_t k = 0; k < p->ncfg; k++) m.wrong += !ConfigurationDrawn(p, d, k);
   /* Bonds whose boxes lie apart (by more than SegmentsCross lets touch)
@@ -442,6 +464,7 @@ static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, b
       if (SegmentsCross(d->x[a], d->y[a], d->x[b], d->y[b], d->x[c], d->y[c], d->x[e], d->y[e])) m.crossings++;
     }
   if (CROSSING_PENALTY * m.crossings + CONFIG_PENALTY * m.wrong >= bound) return m;
+  bool bounded = bound < HUGE_VAL;
   Boxes box;
   if (room) MakeBoxes(p, d, &box);
   for (int32_t i = 0; i < p->n; i++) {
@@ -460,7 +483,9 @@ static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, b
       double dd = sqrt(dx * dx + dy * dy);
       m.close += (CLOSE - dd) * (CLOSE - dd);
     }
+    if (bounded && ScoreSoFar(&m) >= bound + slack && !(clean && MayBeClean(&m))) return m;
   }
+  *cut = false;
   for (int32_t i = 0; i < p->nb; i++) {
     double dx = d->x[p->ba[i]] - d->x[p->bb[i]], dy = d->y[p->ba[i]] - d->y[p->bb[i]], len = sqrt(dx * dx + dy * dy);
     m.bonds += (len - 1.0) * (len - 1.0);
@@ -479,7 +504,8 @@ static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, b
 
 static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
 {
-  return MeasureOf(p, store, d, true, HUGE_VAL);
+  bool cut;
+  return MeasureOf(p, store, d, true, HUGE_VAL, 0.0, false, &cut);
 }
 
 static double Score(const Measures *m)
@@ -1143,6 +1169,14 @@ static bool FirstSeen(Seen *s, uint64_t sig)
   return true;
 }
 
+/* The highest score of n drawings. */
+static double Worst(const Draft *d, int32_t n)
+{
+  double worst = 0.0;
+  for (int32_t i = 0; i < n; i++) worst = d[i].score > worst ? d[i].score : worst;
+  return worst;
+}
+
 /* Keeps the drawing among the 'room' best so far in kept[]. */
 static void Keep(const Part *p, Draft *kept, int32_t *nkept, int32_t room, const Draft *d)
 {
@@ -1222,11 +1256,13 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
       uint64_t sig = Signature(p, grown);
       if (!FirstSeen(&seen, sig)) continue;
       /* Growths are pooled by their shape alone; room for substituents is
-         weighed for the pooled ones. */
-      /* A growth that cannot enter the pool is not measured in full. */
-      double worst = 0.0;
-      for (int32_t i = 0; i < npool; i++) worst = w->pool[i].score > worst ? w->pool[i].score : worst;
-      Measures m = MeasureOf(p, store, grown, false, npool < POOL ? HUGE_VAL : worst);
+         weighed for the pooled ones. A growth that cannot enter the pool
+         is not measured in full, nor one of a large part that could not
+         be kept (room only adds to its score). */
+      double bound = npool < POOL ? HUGE_VAL : Worst(w->pool, npool);
+      if (large && nkept == KEPT_LARGE && Worst(w->kept, nkept) < bound) bound = Worst(w->kept, nkept);
+      bool cut;
+      Measures m = MeasureOf(p, store, grown, false, bound, large ? LARGE_SLACK : 0.0, false, &cut);
       grown->score = Score(&m);
       if (large) grown->score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
       Keep(p, w->pool, &npool, POOL, grown);
@@ -1235,8 +1271,14 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
        after a short relaxation (an arc that runs into other atoms often
        only needs it), those of large parts as grown. */
     for (int32_t i = 0; i < npool; i++) {
+      /* What could not be kept is measured no further than it takes to
+         tell (and to tell whether it is clean). */
+      double bound = HUGE_VAL;
+      if (nkept == (large ? KEPT_LARGE : KEPT) && Worst(w->kept, nkept) > 0.0) bound = Worst(w->kept, nkept);
+      if (large && w->pool[i].score >= bound + LARGE_SLACK) continue;
       if (!large) Relax(p, store, &w->pool[i], w->space, SHORT_RELAX_SWEEPS);
-      Measures m = Measure(p, store, &w->pool[i]);
+      bool cut;
+      Measures m = MeasureOf(p, store, &w->pool[i], true, bound, large ? LARGE_SLACK : 0.0, true, &cut);
       w->pool[i].score = Score(&m);
       if (large) {
         w->pool[i].score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
