@@ -40,7 +40,9 @@ static bool ReadLine(FILE *fp, char *buf, size_t size, bool *separator)
   size_t n = 0;
   int c, state = SEPARATOR_START;
   bool any = false;
-  while ((c = getc(fp)) != EOF) {
+  /* One run reads a stream from one thread: the stream's lock is not taken
+     for every character. */
+  while ((c = getc_unlocked(fp)) != EOF) {
     any = true;
     if (c == '\n') break;
     state = SeparatorStep(state, c);
@@ -85,7 +87,7 @@ static int ReadWholeLine(FILE *fp, Text *line)
   size_t n = 0;
   int c;
   bool any = false;
-  while ((c = getc(fp)) != EOF) {
+  while ((c = getc_unlocked(fp)) != EOF) {
     any = true;
     if (c == '\n') break;
     chunk[n++] = (char)c;
@@ -797,6 +799,44 @@ void DrawingCoordi(CTBlk *ct)
   }
 }
 
+/* The fields of the atom and bond lines, as printf's "%Nhd" and "%10.4f"
+   write them, put together without printf's parsing of the format for
+   every field (the atom block is most of what a run writes). */
+static char *PutShort(char *out, int16_t value, int width)
+{
+  char digits[8];
+  int n = 0, v = value < 0 ? -(int)value : value;
+  do digits[n++] = (char)('0' + v % 10), v /= 10;
+  while (v > 0);
+  if (value < 0) digits[n++] = '-';
+  for (int pad = width - n; pad > 0; pad--) *out++ = ' ';
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+/* "%10.4f". A value is rounded to 4 decimals as printf rounds its exact
+   binary value: below 1e5, v * 10000 is off the exact product by less than
+   1e-7, so unless its fraction lies within 1e-6 of one half the rounding
+   goes the same way; a value so near, and any value from 1e5 on (or not
+   finite), is left to printf. printf writes the sign of a negative value
+   that rounds to 0. */
+static char *PutCoordinate(char *out, double v)
+{
+  double a = fabs(v), p = a * 10000.0, whole = floor(p), frac = p - whole;
+  if (!(a < 1e5) || fabs(frac - 0.5) < 1e-6) return out + sprintf(out, "%10.4f", v);
+  long long units = (long long)whole + (frac > 0.5 ? 1 : 0);
+  char digits[24];
+  int n = 0;
+  for (int k = 0; k < 4; k++) digits[n++] = (char)('0' + units % 10), units /= 10;
+  digits[n++] = '.';
+  do digits[n++] = (char)('0' + units % 10), units /= 10;
+  while (units > 0);
+  if (signbit(v)) digits[n++] = '-';
+  for (int pad = 10 - n; pad > 0; pad--) *out++ = ' ';
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
 static void WriteItem(FILE *fp, const char *label, const char *value)
 {
   if (value[0] != '\0') fprintf(fp, "> <%s>\n%s\n\n", label, value);
@@ -843,16 +883,40 @@ int WriteSDF(CTBlk *ct, FILE *fp, long entry, const char *comment, int32_t mode)
   fprintf(fp, "2D%2hd%10.5f%12.5f%6hd\n", (short)1, 1.0, 0.0, (short)0);
   fprintf(fp, "%s\n", comment);
   fprintf(fp, "%3hd%3hd  0  0  0  0  0  0  0  0999 V2000\n", (short)ct->natoms, (short)ct->nbonds);
+  char line[160];
   for (int32_t i = 1; i <= ct->natoms; i++) {
     /* The mass difference has two columns; a value that does not fit them
        would shift every field behind it. */
     int16_t massDiff = ct->massDiff[i] >= -9 && ct->massDiff[i] <= 99 ? ct->massDiff[i] : 0;
-    fprintf(fp, "%10.4f%10.4f%10.4f %-3s", ct->x[i], ct->y[i], ct->z[i], GetElementStr(ct->element[i]));
-    fprintf(fp, "%2hd%3hd  0%3hd  0%3hd  0  0\n", massDiff, ct->charge[i], ct->hField[i], ct->valence[i]);
+    /* "%10.4f%10.4f%10.4f %-3s%2hd%3hd  0%3hd  0%3hd  0  0\n" */
+    char *o = PutCoordinate(line, ct->x[i]);
+    o = PutCoordinate(o, ct->y[i]);
+    o = PutCoordinate(o, ct->z[i]);
+    *o++ = ' ';
+    const char *symbol = GetElementStr(ct->element[i]);
+    size_t len = strlen(symbol);
+    if (len > 100) len = 100;
+    memcpy(o, symbol, len), o += len;
+    for (; len < 3; len++) *o++ = ' ';
+    o = PutShort(o, massDiff, 2);
+    o = PutShort(o, ct->charge[i], 3);
+    memcpy(o, "  0", 3), o += 3;
+    o = PutShort(o, ct->hField[i], 3);
+    memcpy(o, "  0", 3), o += 3;
+    o = PutShort(o, ct->valence[i], 3);
+    memcpy(o, "  0  0\n", 7), o += 7;
+    fwrite(line, 1, (size_t)(o - line), fp);
   }
-  for (int32_t b = 1; b <= ct->nbonds; b++)
-    fprintf(fp, "%3hd%3hd%3hd%3hd%3hd\n", ct->bondA[b], ct->bondB[b], ct->bondType[b],
-            ct->bondStereo[b], ct->bondSide[b]);
+  for (int32_t b = 1; b <= ct->nbonds; b++) {
+    /* "%3hd%3hd%3hd%3hd%3hd\n" */
+    char *o = PutShort(line, ct->bondA[b], 3);
+    o = PutShort(o, ct->bondB[b], 3);
+    o = PutShort(o, ct->bondType[b], 3);
+    o = PutShort(o, ct->bondStereo[b], 3);
+    o = PutShort(o, ct->bondSide[b], 3);
+    *o++ = '\n';
+    fwrite(line, 1, (size_t)(o - line), fp);
+  }
   WritePropertyLines(fp, "CHG", charges, ct->natoms);
   WritePropertyLines(fp, "RAD", radicals, ct->natoms);
   WritePropertyLines(fp, "ISO", ct->isotope, ct->natoms);
