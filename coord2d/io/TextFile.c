@@ -101,16 +101,6 @@ static int ReadWholeLine(FILE *fp, Text *line)
   return any ? 1 : 0;
 }
 
-/* After an entry's "$$$$" line the blanks and line ends up to the next
-   entry's first character are passed over, as a token reader does. */
-static void SkipSpace(FILE *fp)
-{
-  int c;
-  while ((c = getc(fp)) != EOF && isspace(c)) {
-  }
-  if (c != EOF) ungetc(c, fp);
-}
-
 /* States of SeparatorStep: blanks before the "$$$$" (SEPARATOR_START), one
    to four dollars read, white space behind them, or no separator at all. A
    "$$$$" line ends the entry wherever it stands: in the atom or bond block
@@ -261,10 +251,11 @@ void JumpToNextEntry(FILE *fp, CTBlk *ct)
   char line[SDF_LINESIZE];
   bool separator;
   while (ReadLine(fp, line, sizeof line, &separator)) {
-    if (separator) {
-      SkipSpace(fp);
-      return;
-    }
+    /* The next entry starts at the line after the separator, whole: the
+       leading blanks of its title are kept, as when the entry is read alone
+       from its offset in the index. Blank lines in between are passed over
+       by the search for the counts line. */
+    if (separator) return;
   }
 }
 
@@ -612,7 +603,7 @@ static uint8_t ReadTail(FILE *fp, CTBlk *ct, AtomProps *props)
   free(line.s);
   uint8_t code = SDF_OK;
   if (state == TAIL_SEPARATOR)
-    SkipSpace(fp);
+    ; /* the entry ends here; the next one starts at the following line */
   else if (state == TAIL_NO_MEMORY)
     code = SDF_NO_MEMORY;
   else if (!mEnd)

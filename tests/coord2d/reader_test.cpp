@@ -102,7 +102,7 @@ TEST(ReadSDF, HeaderLinesThatReadAsCountsLines)
                             "  1  2  2  0\nM  END\n$$$$\n";
   for (const auto &c : cases) {
     std::string text = c.title + "\n" + c.program + "\n" + c.comment + "\n" + entry;
-    // Alone, and behind another entry (whose separator eats the blanks that follow it).
+    // Alone, and behind another entry: the same title either way.
     for (const std::string &before : {std::string(), kPropane}) {
       FILE *fp = tmpfile();
       std::string all = before + text + kPropane;
@@ -115,10 +115,7 @@ TEST(ReadSDF, HeaderLinesThatReadAsCountsLines)
       EXPECT_EQ(ReadSDF(fp, t.ct, 0), SDF_OK) << c.title << "/" << c.program << "/" << c.comment;
       EXPECT_EQ(t->natoms, 2) << c.title;
       EXPECT_EQ(t->bondType[1], 2) << c.title;
-      // Behind a separator the first line has lost its leading blanks.
-      std::string title = c.title;
-      if (!before.empty()) title.erase(0, title.find_first_not_of(' '));
-      EXPECT_EQ(std::string(t->name), title) << c.title;
+      EXPECT_EQ(std::string(t->name), c.title);
       EXPECT_EQ(ReadSDF(fp, next.ct, 0), SDF_OK) << c.title;
       EXPECT_STREQ(next->name, "next") << c.title;
       fclose(fp);
@@ -172,8 +169,8 @@ TEST(ReadSDF, EndOfFileBeforeAnEntry)
 
 TEST(ReadSDF, ConsecutiveEntriesAndEmptyFirstLine)
 {
-  // The blank first line of the second entry is eaten with the separator,
-  // so its name holder stays empty.
+  // The blank first line of the second entry gives an empty name; the third
+  // keeps the leading blanks of its title behind the separator.
   std::string text = MolText("first", Carbons(2), ChainBonds(2)) + MolText("", Carbons(3), ChainBonds(3)) +
                      MolText("   third", Carbons(1), {});
   FILE *fp = tmpfile();
@@ -188,7 +185,7 @@ TEST(ReadSDF, ConsecutiveEntriesAndEmptyFirstLine)
   EXPECT_STREQ(a->name, "first");
   EXPECT_EQ(b->natoms, 3);
   EXPECT_STREQ(b->name, "");
-  EXPECT_STREQ(c->name, "third");
+  EXPECT_STREQ(c->name, "   third");
 }
 
 TEST(ReadSDF, CrLfFileReadsLikeLf)
