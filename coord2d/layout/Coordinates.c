@@ -518,40 +518,50 @@ static void TakeLayout(CTBlk *ct, const Kept *k)
    first drawing with the fewest faults: one Preferred to all before it
    replaces the one kept. Beyond the first two, alternatives are laid out
    only while the drawing kept has faults. Layouts that cannot change what
-   is kept are not made: one whose ring systems are drawn as in one before,
-   and one whose ring systems alone show that it cannot be Preferred to the
-   drawing kept. drsm's comes after the first alternative's, and is not
-   made when that one is Preferred to whatever drsm's could be. */
+   is kept are not made (unless PlainSearch): one whose ring systems are
+   drawn as in one before, and one whose ring systems alone show that it
+   cannot be Preferred to the drawing kept. drsm's comes after the first
+   alternative's then, and is not made when that one is Preferred to
+   whatever drsm's could be. */
 static int LayOutAlternatives(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues, const int *orthogonalValues,
                               const Wanted *want, SmallRings *faces, const Redrawn *redrawn, const RingStart *start,
                               Kept *keep)
 {
-  DrawingFaults least[REDRAWN_ALTERNATIVES + 1];
-  bool bounded = RigidRingSystems(ct);
+  DrawingFaults least[REDRAWN_ALTERNATIVES + 1], best = {0, 0, 0, 0.0};
+  bool plain = PlainSearch(), bounded = !plain && RigidRingSystems(ct);
   if (bounded) LeastOfEach(ct, r, redrawn, start, least);
-  int code = LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, 0, start);
   /* Whether a layout can be made does not depend on the drawings of the
      ring systems: drsm's fails where the first alternative's does. */
-  if (code != COORDI_OK) return code;
-  DrawingFaults best = MeasureDrawing(ct, r, faces, want);
-  KeepLayout(ct, keep);
-  if (!bounded || !SurelyPreferred(&best, &least[0])) {
-    DrawingFaults first = best;
+  int code = COORDI_OK;
+  if (!bounded) {
     code = LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, -1, start);
     if (code != COORDI_OK) return code;
     best = MeasureDrawing(ct, r, faces, want);
-    if (Preferred(&first, &best))
-      best = first;
-    else
-      KeepLayout(ct, keep);
+    KeepLayout(ct, keep);
   }
-  for (int32_t alt = 1; alt < redrawn->count; alt++) {
+  for (int32_t alt = 0; alt < redrawn->count; alt++) {
     /* The further alternatives are tried only while the drawing has faults. */
     if (alt >= 2 && best.inside == 0 && best.crossings == 0 && best.wrong == 0) break;
-    if (SameAsEarlier(ct, redrawn, alt) || (bounded && !MayBePreferred(&least[1 + alt], &best))) continue;
-    if (LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, alt, start) != COORDI_OK)
+    if (alt > 0 && ((!plain && SameAsEarlier(ct, redrawn, alt)) || (bounded && !MayBePreferred(&least[1 + alt], &best))))
       continue;
+    code = LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, alt, start);
+    if (code != COORDI_OK && bounded && alt == 0) return code;
+    if (code != COORDI_OK) continue;
     DrawingFaults f = MeasureDrawing(ct, r, faces, want);
+    if (bounded && alt == 0) {
+      /* drsm's layout, unless this one is sure to be preferred to it. */
+      best = f;
+      KeepLayout(ct, keep);
+      if (SurelyPreferred(&f, &least[0])) continue;
+      code = LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, -1, start);
+      if (code != COORDI_OK) return code;
+      best = MeasureDrawing(ct, r, faces, want);
+      if (Preferred(&f, &best))
+        best = f;
+      else
+        KeepLayout(ct, keep);
+      continue;
+    }
     if (!Preferred(&f, &best)) continue;
     best = f;
     KeepLayout(ct, keep);

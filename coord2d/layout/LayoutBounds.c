@@ -9,6 +9,12 @@
 
 #include "RingRedraw.h"
 
+static bool plainSearch;
+
+void SetPlainSearch(bool plain) { plainSearch = plain; }
+
+bool PlainSearch(void) { return plainSearch; }
+
 /* True when the bond u-v lies on no cycle: v is not reached from u without
    it. */
 static bool Bridge(const CTBlk *ct, int32_t u, int32_t v)

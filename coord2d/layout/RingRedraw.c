@@ -463,6 +463,7 @@ static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, b
       if (a == c || a == e || b == c || b == e) continue;
       if (SegmentsCross(d->x[a], d->y[a], d->x[b], d->y[b], d->x[c], d->y[c], d->x[e], d->y[e])) m.crossings++;
     }
+  if (PlainSearch()) bound = HUGE_VAL;
   if (CROSSING_PENALTY * m.crossings + CONFIG_PENALTY * m.wrong >= bound) return m;
   bool bounded = bound < HUGE_VAL;
   Boxes box;
@@ -1275,7 +1276,7 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
          tell (and to tell whether it is clean). */
       double bound = HUGE_VAL;
       if (nkept == (large ? KEPT_LARGE : KEPT) && Worst(w->kept, nkept) > 0.0) bound = Worst(w->kept, nkept);
-      if (large && w->pool[i].score >= bound + LARGE_SLACK) continue;
+      if (large && w->pool[i].score >= bound + LARGE_SLACK && !PlainSearch()) continue;
       if (!large) Relax(p, store, &w->pool[i], w->space, SHORT_RELAX_SWEEPS);
       bool cut;
       Measures m = MeasureOf(p, store, &w->pool[i], true, bound, large ? LARGE_SLACK : 0.0, true, &cut);

@@ -139,6 +139,13 @@ DrawingFaults MeasureDrawing(const CTBlk *ct, const Rings *r, const SmallRings *
 bool RigidRingSystems(const CTBlk *ct);
 DrawingFaults LeastFaults(const CTBlk *ct, const int32_t *ringSys, const double *x, const double *y);
 
+/* With plain set, the redraw and the choice between its alternatives take
+   none of their shortcuts (every layout is made, every growth measured in
+   full), for the tests that hold the search with its shortcuts to the
+   drawings of the plain one. Off unless set. */
+void SetPlainSearch(bool plain);
+bool PlainSearch(void);
+
 /* The same counts for a whole table of several fragments, whose ring
    systems (per atom, 0 for none) and ring bonds are given: crossings and
    atoms or bonds inside the small rings, of any drawing x, y of it.
