@@ -703,15 +703,26 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp,
 
 /* ---------------------------------------------------------------- growth */
 
-/* Crowding of the points against the placed atoms. */
-static double PointsCrowding(const Part *p, const Draft *d, const double *X, const double *Y, int32_t from, int32_t to)
+/* The positions of the placed atoms of the part, in the order of its
+   atoms. */
+static int32_t PlacedPositions(const Part *p, const Draft *d, double *px, double *py)
+{
+  int32_t m = 0;
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atom[i];
+    if (d->placed[a]) px[m] = d->x[a], py[m++] = d->y[a];
+  }
+  return m;
+}
+
+/* Crowding of the points against the m placed atoms at px, py. */
+static double PointsCrowding(const double *px, const double *py, int32_t m, const double *X, const double *Y,
+                             int32_t from, int32_t to)
 {
   double c = 0.0;
   for (int32_t k = from; k <= to; k++)
-    for (int32_t i = 0; i < p->n; i++) {
-      int32_t a = p->atom[i];
-      if (!d->placed[a]) continue;
-      double d2 = (d->x[a] - X[k]) * (d->x[a] - X[k]) + (d->y[a] - Y[k]) * (d->y[a] - Y[k]);
+    for (int32_t i = 0; i < m; i++) {
+      double d2 = (px[i] - X[k]) * (px[i] - X[k]) + (py[i] - Y[k]) * (py[i] - Y[k]);
       c += 1.0 / (d2 > 0.0001 ? d2 : 0.0001);
     }
   return c;
@@ -1050,6 +1061,8 @@ static int RunPlacements(const Part *p, const int32_t *store, const Step *st, Ar
   for (int32_t i = 0; i <= run; i++) chord[i] = 1.0;
   double crowd[2], R, theta, span = hypot(d->x[after] - d->x[before], d->y[after] - d->y[before]);
   bool arc = UnitArc(memo, chord, run + 1, span, &R, &theta);
+  double px[MAXATOMS + 1], py[MAXATOMS + 1];
+  int32_t placed = PlacedPositions(p, d, px, py);
   for (int side = 0; side < 2; side++) {
     int sgn = side == 0 ? 1 : -1;
     if (arc)
@@ -1057,7 +1070,7 @@ static int RunPlacements(const Part *p, const int32_t *store, const Step *st, Ar
                      AX[side], AY[side], &cx, &cy);
     else
       BentRun(d->x[before], d->y[before], d->x[after], d->y[after], run + 1, sgn, AX[side], AY[side]);
-    crowd[side] = PointsCrowding(p, d, AX[side], AY[side], 1, run);
+    crowd[side] = PointsCrowding(px, py, placed, AX[side], AY[side], 1, run);
   }
   StraightRun(d->x[before], d->y[before], d->x[after], d->y[after], run + 1, AX[2], AY[2]);
   return crowd[1] < crowd[0] ? 1 : 0;
