@@ -556,6 +556,7 @@ typedef struct RelaxSpace {
   int32_t first[MAXATOMS + 1], partner[MAXATOMS * MAXATOMS];
   double goal[MAXATOMS * MAXATOMS], pull[MAXATOMS * MAXATOMS];
   int32_t nearFirst[MAXATOMS + 1], near[MAXATOMS * MAXATOMS]; /* other atoms within NEAR of each */
+  int32_t nearI[MAXATOMS * MAXATOMS / 2], nearJ[MAXATOMS * MAXATOMS / 2]; /* the same as pairs, i < j */
   double x[MAXATOMS], y[MAXATOMS];
   double listX[MAXATOMS], listY[MAXATOMS]; /* the positions the near lists were made from */
 } RelaxSpace;
@@ -570,18 +571,27 @@ typedef struct RelaxSpace {
 
 static void ListNear(RelaxSpace *sp, int32_t n)
 {
-  int32_t k = 0;
+  /* Each pair is weighed once: atom i's list takes the atoms before it as
+     their rows are made and then those after it, so every list runs in
+     the order of the atoms. */
+  int32_t count[MAXATOMS + 1] = {0}, *pairI = sp->nearI, *pairJ = sp->nearJ, m = 0;
   for (int32_t i = 0; i < n; i++) {
-    sp->nearFirst[i] = k;
     const double *row = sp->weight + (size_t)i * n;
-    for (int32_t j = 0; j < n; j++) {
-      if (j == i || row[j] != 0.0) continue;
-      double dx = sp->x[i] - sp->x[j], dy = sp->y[i] - sp->y[j];
-      if (dx * dx + dy * dy < NEAR * NEAR) sp->near[k++] = j;
+    double xi = sp->x[i], yi = sp->y[i];
+    for (int32_t j = i + 1; j < n; j++) {
+      if (row[j] != 0.0) continue;
+      double dx = xi - sp->x[j], dy = yi - sp->y[j];
+      if (dx * dx + dy * dy >= NEAR * NEAR) continue;
+      pairI[m] = i, pairJ[m++] = j;
+      count[i]++, count[j]++;
     }
-    sp->listX[i] = sp->x[i], sp->listY[i] = sp->y[i];
+    sp->listX[i] = xi, sp->listY[i] = yi;
   }
-  sp->nearFirst[n] = k;
+  int32_t fill[MAXATOMS + 1];
+  sp->nearFirst[0] = 0;
+  for (int32_t i = 0; i < n; i++) sp->nearFirst[i + 1] = sp->nearFirst[i] + count[i], fill[i] = sp->nearFirst[i];
+  for (int32_t q = 0; q < m; q++) sp->near[fill[pairJ[q]]++] = pairI[q];
+  for (int32_t q = 0; q < m; q++) sp->near[fill[pairI[q]]++] = pairJ[q];
 }
 
 /* Sets the target t and weight w of the pair i, j (both ways). */
