@@ -554,7 +554,7 @@ typedef struct RelaxSpace {
   int32_t cleared;
   int32_t pairs, pairI[MAXATOMS * MAXATOMS], pairJ[MAXATOMS * MAXATOMS]; /* the cells set, i < j */
   int32_t first[MAXATOMS + 1], partner[MAXATOMS * MAXATOMS];
-  double goal[MAXATOMS * MAXATOMS], pull[MAXATOMS * MAXATOMS];
+  double goal[MAXATOMS * MAXATOMS], pull[MAXATOMS * MAXATOMS], pullSum[MAXATOMS];
   int32_t nearFirst[MAXATOMS + 1], near[MAXATOMS * MAXATOMS]; /* other atoms within NEAR of each */
   int32_t nearI[MAXATOMS * MAXATOMS / 2], nearJ[MAXATOMS * MAXATOMS / 2]; /* the same as pairs, i < j */
   double x[MAXATOMS], y[MAXATOMS];
@@ -662,8 +662,11 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp,
         int32_t t = list[v];
         list[v] = list[v - 1], list[v - 1] = t;
       }
-    for (int32_t q = sp->first[i]; q < sp->first[i + 1]; q++)
+    sp->pullSum[i] = 0.0;
+    for (int32_t q = sp->first[i]; q < sp->first[i + 1]; q++) {
       sp->goal[q] = target[AT(i, sp->partner[q])], sp->pull[q] = weight[AT(i, sp->partner[q])];
+      sp->pullSum[i] += sp->pull[q];
+    }
     sp->x[i] = d->x[p->atom[i]], sp->y[i] = d->y[p->atom[i]];
   }
   double *X = sp->x, *Y = sp->y;
@@ -672,7 +675,8 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp,
     double moved = 0.0;
     for (int32_t i = 0; i < n; i++) {
       if (stale) ListNear(sp, n), stale = false;
-      double xi = X[i], yi = Y[i], sx = 0.0, sy = 0.0, sw = 0.0;
+      /* The weights of the partners add up the same every sweep. */
+      double xi = X[i], yi = Y[i], sx = 0.0, sy = 0.0, sw = sp->pullSum[i];
       for (int32_t q = sp->first[i]; q < sp->first[i + 1]; q++) {
         int32_t j = sp->partner[q];
         double dx = xi - X[j], dy = yi - Y[j], dist = sqrt(dx * dx + dy * dy);
@@ -681,7 +685,7 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp,
           dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
         }
         double f = sp->goal[q] / dist, w = sp->pull[q];
-        sx += w * (X[j] + f * dx), sy += w * (Y[j] + f * dy), sw += w;
+        sx += w * (X[j] + f * dx), sy += w * (Y[j] + f * dy);
       }
       for (int32_t q = sp->nearFirst[i]; q < sp->nearFirst[i + 1]; q++) {
         int32_t j = sp->near[q];
