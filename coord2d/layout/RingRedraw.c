@@ -448,21 +448,7 @@ static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, b
   *cut = true;
   Measures m = {0, 0, 0, 0.0, 0.0, 0.0, 0.0};
   for (int32_t k = 0; k < p->ncfg; k++) m.wrong += !ConfigurationDrawn(p, d, k);
-  /* Bonds whose boxes lie apart (by more than SegmentsCross lets touch)
-     are passed over first. */
-  double lox[MAXBONDS + 1], hix[MAXBONDS + 1], loy[MAXBONDS + 1], hiy[MAXBONDS + 1];
-  for (int32_t i = 0; i < p->nb; i++) {
-    double ax = d->x[p->ba[i]], bx = d->x[p->bb[i]], ay = d->y[p->ba[i]], by = d->y[p->bb[i]];
-    lox[i] = (ax < bx ? ax : bx) - 1e-4, hix[i] = ax < bx ? bx : ax;
-    loy[i] = (ay < by ? ay : by) - 1e-4, hiy[i] = ay < by ? by : ay;
-  }
-  for (int32_t i = 0; i < p->nb; i++)
-    for (int32_t j = i + 1; j < p->nb; j++) {
-      if (hix[i] < lox[j] || hix[j] < lox[i] || hiy[i] < loy[j] || hiy[j] < loy[i]) continue;
-      int32_t a = p->ba[i], b = p->bb[i], c = p->ba[j], e = p->bb[j];
-      if (a == c || a == e || b == c || b == e) continue;
-      if (SegmentsCross(d->x[a], d->y[a], d->x[b], d->y[b], d->x[c], d->y[c], d->x[e], d->y[e])) m.crossings++;
-    }
+  m.crossings = CrossingBonds(p->ba, p->bb, p->nb, d->x, d->y, INT32_MAX);
   if (PlainSearch()) bound = HUGE_VAL;
   if (CROSSING_PENALTY * m.crossings + CONFIG_PENALTY * m.wrong >= bound) return m;
   bool bounded = bound < HUGE_VAL;

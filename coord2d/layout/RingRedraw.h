@@ -45,6 +45,12 @@ int32_t WrongConfigurations(const CTBlk *ct, const Wanted *w, const double *x, c
    on the other, or they overlap on one line. */
 bool SegmentsCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy);
 
+/* The pairs of the n bonds from[k]-to[k] (k from 0) that cross or touch in
+   the drawing x, y (SegmentsCross), pairs that share an atom left out.
+   Counting stops at the first count above limit. */
+int32_t CrossingBonds(const int32_t *from, const int32_t *to, int32_t n, const double *x, const double *y,
+                      int32_t limit);
+
 /* True when (px, py) lies strictly inside the polygon of the n atoms listed
    (positions x, y indexed by atom). */
 bool InsidePolygon(double px, double py, const double *x, const double *y, const int32_t *atoms, int32_t n);
