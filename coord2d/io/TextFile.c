@@ -162,8 +162,41 @@ static bool ScanShort(const char **pp, int width, int16_t *out)
   return true;
 }
 
+/* Scans a number as strtod does. The usual fixed-point one (blanks, a
+   sign, at most 15 digits with a decimal point among them) is its digits
+   as an integer over a power of ten: both are exact doubles, so their
+   quotient is rounded once, as strtod rounds. Anything else (an exponent,
+   more digits, hexadecimal, inf, nan) is left to strtod. */
 static bool ScanDouble(const char **pp, double *out)
 {
+  static const double tens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char *s = *pp;
+  while (isspace((unsigned char)*s)) s++;
+  bool neg = *s == '-';
+  if (*s == '-' || *s == '+') s++;
+  int64_t digits = 0;
+  int count = 0, decimals = -1;
+  for (;; s++) {
+    if (*s >= '0' && *s <= '9') {
+      digits = digits * 10 + (*s - '0');
+      count++;
+      if (decimals >= 0) decimals++;
+    } else if (*s == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      break;
+    }
+    if (count > 15) break;
+  }
+  bool plain = count > 0 && count <= 15 && *s != 'e' && *s != 'E' && *s != 'x' && *s != 'X' && *s != '.' &&
+               !(*s >= '0' && *s <= '9');
+  if (plain) {
+    double v = (double)digits / tens[decimals > 0 ? decimals : 0];
+    *out = neg ? -v : v;
+    *pp = s;
+    return true;
+  }
   char *end;
   double v = strtod(*pp, &end);
   if (end == *pp) return false;
