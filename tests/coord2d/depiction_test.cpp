@@ -712,3 +712,34 @@ TEST(Depiction, HydrogensOfCrowdedSkeletons)
     EXPECT_EQ(JudgeHydrogens(with[k].drawn), 0);
   }
 }
+
+// The redraw and the choice between its alternatives skip work that cannot
+// change the drawing: layouts whose ring systems alone show they cannot be
+// preferred, growths measured no further than it takes to see they cannot
+// be kept. The plain search, which skips nothing, is the reference: every
+// fixture comes out the same, byte for byte (but for the date), whole
+// files run through the program as the host runs them.
+TEST(Depiction, SearchShortcutsDrawAsThePlainSearch)
+{
+  struct PlainOff {
+    ~PlainOff() { SetPlainSearch(false); }
+  } restore;
+  auto run = [](const std::string &file, bool plain) {
+    SetPlainSearch(plain);
+    ScratchDir dir;
+    std::string out = dir.File("out.sdf");
+    RunMain({DataPath(file), out});
+    std::string text = ReadFile(out), undated;
+    for (const std::string &line : Lines(text))
+      undated += (line.rfind("Qz Ormund   ", 0) == 0 ? line.substr(0, 12) + line.substr(22) : line) + "\n";
+    return undated;
+  };
+  for (const char *file : {"real_molecules.sdf", "cages.sdf", "../macrocycles/macrocycles_2d.sdf",
+                           "../macrocycles/macrocycles_mmff.sdf", "stereo/stereo_2d.sdf", "stereo/stereo_3d.sdf",
+                           "hydrogens/hydrogens_2d.sdf", "hydrogens/hydrogens_3d.sdf", "hydrogens/hydrogens_tavrel.sdf",
+                           "toolkit_records.sdf"}) {
+    std::string shortcuts = run(file, false), plain = run(file, true);
+    EXPECT_GT(shortcuts.size(), 1000u) << file;
+    EXPECT_TRUE(shortcuts == plain) << file;
+  }
+}

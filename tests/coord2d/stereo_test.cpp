@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -664,4 +665,68 @@ TEST(Configuration, FailedLayoutDrawsNone)
     if (t->bondType[b] != 2) continue;
     EXPECT_EQ(t->bondStereo[b], STEREO_EITHER_DOUBLE);
   }
+}
+
+// The smallest ring through each bond and the ring systems, against a plain
+// reference: every simple path between the bond's atoms that does not use
+// the bond, tried by depth-first search up to a length, and ring systems
+// as the groups of atoms joined by ring bonds. On the real molecules, the
+// cages and the macrocycles (bonds on no cycle, fused, bridged and large
+// rings), and on a chain with a doubled bond.
+TEST(Perception, RingSizesAsAPlainPathSearchFindsThem)
+{
+  auto shortestCycle = [](const CTBlk *ct, int a, int b) {
+    // Iterative deepening: the shortest path a -> b avoiding the bond a-b.
+    std::vector<bool> on(ct->natoms + 1, false);
+    std::function<bool(int, int)> reach = [&](int u, int left) -> bool {
+      if (u == b) return true;
+      if (left == 0) return false;
+      on[u] = true;
+      bool found = false;
+      for (int k = 1; k <= ct->nbrCount[u] && !found; k++) {
+        int v = ct->nbr[u][k];
+        if (on[v] || (u == a && v == b)) continue;
+        found = reach(v, left - 1);
+      }
+      on[u] = false;
+      return found;
+    };
+    for (int len = 2; len <= 40; len++)
+      if (reach(a, len)) return len + 1;
+    return 0;
+  };
+  std::vector<std::string> files = {"real_molecules.sdf", "cages.sdf", "../macrocycles/macrocycles_2d.sdf"};
+  int checked = 0;
+  for (const std::string &file : files) {
+    FILE *fp = fopen(DataPath(file).c_str(), "r");
+    ASSERT_NE(fp, nullptr) << file;
+    for (;;) {
+      Table t;
+      uint8_t code = ReadSDF(fp, t.ct, 0);
+      if (code == SDF_EOF_BEFORE_ENTRY) break;
+      if (code != SDF_OK) continue;
+      StereoInfo s;
+      PerceiveStereo(t.ct, &s);
+      for (int b = 1; b <= t->nbonds; b++) {
+        int want = shortestCycle(t.ct, t->bondA[b], t->bondB[b]);
+        if (want == 0 && s.ringSize[b] > 41) continue;  // beyond the reference's reach
+        ASSERT_EQ(s.ringSize[b], want) << file << " " << t->name << " bond " << b;
+        checked++;
+      }
+      for (int b = 1; b <= t->nbonds; b++) {
+        int A = t->bondA[b], B = t->bondB[b];
+        if (s.ringSize[b] > 0) {
+          EXPECT_TRUE(s.ringSystem[A] != 0 && s.ringSystem[A] == s.ringSystem[B]) << t->name;
+        }
+      }
+    }
+    fclose(fp);
+  }
+  EXPECT_GT(checked, 10000);
+  // A doubled bond between two atoms of a chain is no ring of the pair.
+  Table d;
+  ASSERT_EQ(ReadText(MolText("doubled", Carbons(3), {{1, 2, 1}, {1, 2, 1}, {2, 3, 1}}), d.ct), SDF_OK);
+  StereoInfo s;
+  PerceiveStereo(d.ct, &s);
+  for (int b = 1; b <= d->nbonds; b++) EXPECT_EQ(s.ringSize[b], shortestCycle(d.ct, d->bondA[b], d->bondB[b])) << b;
 }
