@@ -16,8 +16,7 @@ static double Cross(double ax, double ay, double bx, double by, double cx, doubl
   return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
 }
 
-/* Squared distance from P to the segment AB. */
-static double PointToSegment2(double px, double py, double ax, double ay, double bx, double by)
+double PointToSegment2(double px, double py, double ax, double ay, double bx, double by)
 {
   double ux = bx - ax, uy = by - ay, len2 = ux * ux + uy * uy;
   double t = len2 > 0.0 ? ((px - ax) * ux + (py - ay) * uy) / len2 : 0.0;

@@ -45,6 +45,9 @@ int32_t WrongConfigurations(const CTBlk *ct, const Wanted *w, const double *x, c
    on the other, or they overlap on one line. */
 bool SegmentsCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy);
 
+/* Squared distance from (px, py) to the segment AB. */
+double PointToSegment2(double px, double py, double ax, double ay, double bx, double by);
+
 /* The pairs of the n bonds from[k]-to[k] (k from 0) that cross or touch in
    the drawing x, y (SegmentsCross), pairs that share an atom left out.
    Counting stops at the first count above limit. */
