@@ -24,10 +24,10 @@ hydrogens, and the crossings over all bonds, hydrogens' too, that the
 drawing without hydrogens does not have, molecule by molecule.
 
 speed prints the number of records RDKit reads of IN and the time of its
-depiction of them in microseconds, over ROUNDS rounds per record: RDKit's
-own depictor (not CoordGen, which takes about ten times as long), the
-molecules read beforehand, as Ormund's side is timed without reading and
-writing. depict reads IN, depicts every record with that depictor and
+depiction of all of them in microseconds, the fastest of ROUNDS rounds (the
+machine may be shared): RDKit's own depictor (not CoordGen, which takes
+about ten times as long), the molecules read beforehand, as Ormund's side
+is timed without reading and writing. depict reads IN, depicts every record with that depictor and
 writes them to OUT, as a user's run of RDKit would. hydrogens writes the
 records of IN with explicit hydrogens placed by RDKit, as toolkits that add
 hydrogens write them.
@@ -187,11 +187,14 @@ def through_rings(xy, bonds):
 def speed(path, rounds):
     mols = [m for m in (Chem.MolFromMolBlock(b, removeHs=False) for b in records(path)) if m is not None]
     rdDepictor.SetPreferCoordGen(False)
-    start = time.perf_counter()
+    fastest = None
     for _ in range(rounds):
+        start = time.perf_counter()
         for mol in mols:
             rdDepictor.Compute2DCoords(mol)
-    print(len(mols), round((time.perf_counter() - start) * 1e6 / rounds))
+        took = time.perf_counter() - start
+        fastest = took if fastest is None or took < fastest else fastest
+    print(len(mols), round(fastest * 1e6))
 
 
 def depict(src, dst):
