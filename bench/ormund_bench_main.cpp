@@ -257,7 +257,11 @@ std::string Ratio(double ormund, double rdkit)
 // import included, as a user runs either), the fastest of a few runs; and
 // the layout alone in this process, Ormund as mode 0 handles each entry
 // (configuration, layout, configuration drawn) against RDKit's
-// Compute2DCoords on molecules read beforehand, over the same rounds.
+// Compute2DCoords on molecules read beforehand, each the fastest of the same
+// number of rounds over the whole set. Last, the two targets, each on one
+// line: ordinary molecules at least 5 times faster than RDKit in whole runs
+// (the layout alone beside it), macrocycles no slower with the layout alone
+// (whole runs beside it).
 void Speed()
 {
   if (!RdkitInstalled()) {
@@ -271,43 +275,63 @@ void Speed()
     std::string file;
     bool hydrogens;
     int rounds, runs;
-  } sets[] = {{"ordinary molecules (ClinTox)", ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf", false, 5, 3},
+    double ormund = 0.0, peer = 0.0, ormundRun = 0.0, peerRun = 0.0; /* seconds, 0 when not measured */
+    size_t molecules = 0;
+  } sets[] = {{"ordinary molecules (ClinTox)", ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf", false, 5, 5},
               {"macrocycles (macrocycle panel)", ORMUND_BENCH_DATA "/../macrocycles/macrocycles_2d.sdf", false, 20, 5},
-              {"ordinary molecules (ClinTox) with hydrogens", ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf", true, 1,
-               1},
+              {"ordinary molecules (ClinTox) with hydrogens", ORMUND_BENCH_SCRIPTS "/data/outside/clintox_2d.sdf", true, 3,
+               3},
               {"macrocycles (macrocycle panel) with hydrogens", ORMUND_BENCH_DATA "/../macrocycles/macrocycles_2d.sdf",
-               true, 5, 3}};
+               true, 10, 5}};
   std::printf("  speed against RDKit's own depictor on the same molecules: whole runs file to file (Ormund's console "
-              "program, a Python run of RDKit reading, depicting, writing), and the layout alone in process:\n");
-  for (const auto &set : sets) {
+              "program, a Python run of RDKit reading, depicting, writing; the fastest of a few), and the layout alone "
+              "in process (the fastest round over the set):\n");
+  for (auto &set : sets) {
     std::string file = set.file, out = dir + "/out.sdf";
     if (set.hydrogens) {
       file = dir + "/hydrogens.sdf";
       std::system((script + "hydrogens '" + set.file + "' '" + file + "'").c_str());
     }
     std::vector<CTBlk *> entries = ReadAll(file.c_str());
-    auto t0 = std::chrono::steady_clock::now();
-    for (int round = 0; round < set.rounds; round++)
+    set.molecules = entries.size();
+    set.ormund = 0.0;
+    for (int round = 0; round < set.rounds; round++) {
+      auto t0 = std::chrono::steady_clock::now();
       for (const CTBlk *ct : entries) ModeZeroCopy(ct);
-    double ormund = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / set.rounds;
+      double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      if (round == 0 || s < set.ormund) set.ormund = s;
+    }
     for (CTBlk *ct : entries) FreeCTBlk(ct);
     long peerCount = 0;
-    double peer = 0.0;
+    set.peer = 0.0;
     FILE *p = popen((script + "speed '" + file + "' " + std::to_string(set.rounds)).c_str(), "r");
-    if (p == nullptr || std::fscanf(p, "%ld %lf", &peerCount, &peer) != 2) peer = 0.0;
+    if (p == nullptr || std::fscanf(p, "%ld %lf", &peerCount, &set.peer) != 2) set.peer = 0.0;
     if (p != nullptr) pclose(p);
-    peer *= 1e-6;
-    double ormundRun = Fastest("'" ORMUND_CONSOLE "' '" + file + "' '" + out + "'", set.runs);
-    double peerRun = Fastest(script + "depict '" + file + "' '" + out + "'", set.runs);
-    if (entries.empty() || peer <= 0.0 || ormund <= 0.0 || ormundRun <= 0.0 || peerRun <= 0.0) {
+    set.peer *= 1e-6;
+    set.ormundRun = Fastest("'" ORMUND_CONSOLE "' '" + file + "' '" + out + "'", set.runs);
+    set.peerRun = Fastest(script + "depict '" + file + "' '" + out + "'", set.runs);
+    if (entries.empty() || set.peer <= 0.0 || set.ormund <= 0.0 || set.ormundRun <= 0.0 || set.peerRun <= 0.0) {
+      set.ormund = 0.0;
       std::printf("    %s: not measured\n", set.what);
       continue;
     }
     std::printf("    %s, %zu molecules: whole runs Ormund %.3f s, RDKit %.3f s: Ormund %s; layout alone Ormund %.3f s, "
                 "RDKit %.3f s: Ormund %s\n",
-                set.what, entries.size(), ormundRun, peerRun, Ratio(ormundRun, peerRun).c_str(), ormund, peer,
-                Ratio(ormund, peer).c_str());
+                set.what, set.molecules, set.ormundRun, set.peerRun, Ratio(set.ormundRun, set.peerRun).c_str(),
+                set.ormund, set.peer, Ratio(set.ormund, set.peer).c_str());
   }
+  const Set &ordinary = sets[0], &macro = sets[1];
+  if (ordinary.ormund > 0.0)
+    std::printf("  target, ordinary molecules (ClinTox, %zu): at least 5 times faster than RDKit in whole runs: %s "
+                "(%s); layout alone %s\n",
+                ordinary.molecules, Ratio(ordinary.ormundRun, ordinary.peerRun).c_str(),
+                ordinary.peerRun >= 5.0 * ordinary.ormundRun ? "met" : "not met",
+                Ratio(ordinary.ormund, ordinary.peer).c_str());
+  if (macro.ormund > 0.0)
+    std::printf("  target, macrocycles (panel, %zu): no slower than RDKit with the layout alone: %s (%s); whole runs "
+                "%s\n",
+                macro.molecules, Ratio(macro.ormund, macro.peer).c_str(), macro.ormund <= macro.peer ? "met" : "not met",
+                Ratio(macro.ormundRun, macro.peerRun).c_str());
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 

@@ -15,17 +15,19 @@ summary measures a whole set in a few lines: the heavy-atom skeleton of
 Ormund's drawings and of RDKit's (the share of molecules with a bond more
 than 1.3 times their median bond, the spread, crossings, atoms or bonds
 inside rings) and, for records with explicit hydrogens, the hydrogens
-(bonds off the median length by more than 10%, hydrogens nearer than 0.4
-bond lengths to another atom, bonds of hydrogens that cross a bond).
-PLAIN_OUT: Ormund's drawing of the same molecules without hydrogens, to
-count the molecules whose skeleton it draws less evenly, or with more
-crossings, when they carry hydrogens.
+(bonds over 1.1 or under 0.45 times the median bond, bonds drawn short at
+0.45 to 0.9 times it, hydrogens nearer than 0.4 bond lengths to another
+atom, bonds of hydrogens that cross a bond). PLAIN_OUT: Ormund's drawing
+of the same molecules without hydrogens, to count the molecules whose
+skeleton it draws less evenly, or with more crossings, when they carry
+hydrogens, and the crossings over all bonds, hydrogens' too, that the
+drawing without hydrogens does not have, molecule by molecule.
 
 speed prints the number of records RDKit reads of IN and the time of its
-depiction of them in microseconds, over ROUNDS rounds per record: RDKit's
-own depictor (not CoordGen, which takes about ten times as long), the
-molecules read beforehand, as Ormund's side is timed without reading and
-writing. depict reads IN, depicts every record with that depictor and
+depiction of all of them in microseconds, the fastest of ROUNDS rounds (the
+machine may be shared): RDKit's own depictor (not CoordGen, which takes
+about ten times as long), the molecules read beforehand, as Ormund's side
+is timed without reading and writing. depict reads IN, depicts every record with that depictor and
 writes them to OUT, as a user's run of RDKit would. hydrogens writes the
 records of IN with explicit hydrogens placed by RDKit, as toolkits that add
 hydrogens write them.
@@ -185,11 +187,14 @@ def through_rings(xy, bonds):
 def speed(path, rounds):
     mols = [m for m in (Chem.MolFromMolBlock(b, removeHs=False) for b in records(path)) if m is not None]
     rdDepictor.SetPreferCoordGen(False)
-    start = time.perf_counter()
+    fastest = None
     for _ in range(rounds):
+        start = time.perf_counter()
         for mol in mols:
             rdDepictor.Compute2DCoords(mol)
-    print(len(mols), round((time.perf_counter() - start) * 1e6 / rounds))
+        took = time.perf_counter() - start
+        fastest = took if fastest is None or took < fastest else fastest
+    print(len(mols), round(fastest * 1e6))
 
 
 def depict(src, dst):
@@ -232,10 +237,13 @@ def quality(xy, bonds, elements):
     lengths = sorted(math.dist(sxy[a], sxy[b]) for a, b in sbonds)
     median = lengths[len(lengths) // 2]
     q = dict(spread=spread(sxy, sbonds), longest=lengths[-1] / median, crossings=crossings(sxy, sbonds),
-             inside=through_rings(sxy, sbonds), off=0, on=0, hcross=0)
+             inside=through_rings(sxy, sbonds), off=0, short=0, on=0, hcross=0,
+             all_crossings=crossings(xy, bonds))
     hbonds = [(a, b) for a, b in bonds if elements[a] in HYDROGENS or elements[b] in HYDROGENS]
     for a, b in hbonds:
-        q["off"] += abs(math.dist(xy[a], xy[b]) / median - 1.0) > 0.10
+        length = math.dist(xy[a], xy[b]) / median
+        q["off"] += length > 1.10 or length < 0.45
+        q["short"] += 0.45 <= length < 0.90
         for c, d in bonds:
             if len({a, b, c, d}) == 4 and (c, d) != (a, b) and meet(xy[a], xy[b], xy[c], xy[d], 1e-3 * median):
                 # a pair of hydrogen bonds is met twice
@@ -277,7 +285,8 @@ def summary_line(who, got, refused, hydrogens):
             f"{stretched} ({100.0 * stretched / n:.1f}%); spread at the 95th percentile {p95([g['spread'] for g in got]):.3f}; "
             f"{sum(crossed)} crossings in {len(crossed)}; {sum(g['inside'] for g in got)} atoms or bonds inside rings")
     if hydrogens:
-        line += (f"; hydrogens off length {sum(g['off'] for g in got)}, on an atom {sum(g['on'] for g in got)}, "
+        line += (f"; hydrogens off length {sum(g['off'] for g in got)}, drawn short (0.45 to 0.9 of the median) "
+                 f"{sum(g['short'] for g in got)}, on an atom {sum(g['on'] for g in got)}, "
                  f"bonds crossing {sum(g['hcross'] for g in got)}")
     print(line)
 
@@ -310,8 +319,11 @@ def summary(given, written, plain):
     pairs = [(ormund[k], without[k]) for k in ormund if k in without and ormund[k] and without[k]]
     wider = sum(1 for h, w in pairs if h["spread"] > w["spread"] + 0.01)
     more = sum(1 for h, w in pairs if h["crossings"] > w["crossings"])
+    new = [h["all_crossings"] - w["all_crossings"] for h, w in pairs if h["all_crossings"] > w["all_crossings"]]
     print(f"    Ormund with hydrogens against without, {len(pairs)} molecules: skeleton spread wider by more than "
-          f"0.01 in {wider}, more crossings in {more}")
+          f"0.01 in {wider}, more crossings in {more}; crossings over all bonds {sum(w['all_crossings'] for _, w in pairs)} "
+          f"without hydrogens, {sum(h['all_crossings'] for h, _ in pairs)} with them: {sum(new)} new in {len(new)} "
+          f"molecules")
 
 
 def main():

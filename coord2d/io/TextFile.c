@@ -40,7 +40,9 @@ static bool ReadLine(FILE *fp, char *buf, size_t size, bool *separator)
   size_t n = 0;
   int c, state = SEPARATOR_START;
   bool any = false;
-  while ((c = getc(fp)) != EOF) {
+  /* One run reads a stream from one thread: the stream's lock is not taken
+     for every character. */
+  while ((c = getc_unlocked(fp)) != EOF) {
     any = true;
     if (c == '\n') break;
     state = SeparatorStep(state, c);
@@ -85,7 +87,7 @@ static int ReadWholeLine(FILE *fp, Text *line)
   size_t n = 0;
   int c;
   bool any = false;
-  while ((c = getc(fp)) != EOF) {
+  while ((c = getc_unlocked(fp)) != EOF) {
     any = true;
     if (c == '\n') break;
     chunk[n++] = (char)c;
@@ -97,16 +99,6 @@ static int ReadWholeLine(FILE *fp, Text *line)
   if (!TextAppend(line, chunk, n)) return -1;
   if (line->len > 0 && line->s[line->len - 1] == '\r') line->s[--line->len] = '\0';
   return any ? 1 : 0;
-}
-
-/* After an entry's "$$$$" line the blanks and line ends up to the next
-   entry's first character are passed over, as a token reader does. */
-static void SkipSpace(FILE *fp)
-{
-  int c;
-  while ((c = getc(fp)) != EOF && isspace(c)) {
-  }
-  if (c != EOF) ungetc(c, fp);
 }
 
 /* States of SeparatorStep: blanks before the "$$$$" (SEPARATOR_START), one
@@ -170,8 +162,41 @@ static bool ScanShort(const char **pp, int width, int16_t *out)
   return true;
 }
 
+/* Scans a number as strtod does. The usual fixed-point one (blanks, a
+   sign, at most 15 digits with a decimal point among them) is its digits
+   as an integer over a power of ten: both are exact doubles, so their
+   quotient is rounded once, as strtod rounds. Anything else (an exponent,
+   more digits, hexadecimal, inf, nan) is left to strtod. */
 static bool ScanDouble(const char **pp, double *out)
 {
+  static const double tens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char *s = *pp;
+  while (isspace((unsigned char)*s)) s++;
+  bool neg = *s == '-';
+  if (*s == '-' || *s == '+') s++;
+  int64_t digits = 0;
+  int count = 0, decimals = -1;
+  for (;; s++) {
+    if (*s >= '0' && *s <= '9') {
+      digits = digits * 10 + (*s - '0');
+      count++;
+      if (decimals >= 0) decimals++;
+    } else if (*s == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      break;
+    }
+    if (count > 15) break;
+  }
+  bool plain = count > 0 && count <= 15 && *s != 'e' && *s != 'E' && *s != 'x' && *s != 'X' && *s != '.' &&
+               !(*s >= '0' && *s <= '9');
+  if (plain) {
+    double v = (double)digits / tens[decimals > 0 ? decimals : 0];
+    *out = neg ? -v : v;
+    *pp = s;
+    return true;
+  }
   char *end;
   double v = strtod(*pp, &end);
   if (end == *pp) return false;
@@ -259,10 +284,11 @@ void JumpToNextEntry(FILE *fp, CTBlk *ct)
   char line[SDF_LINESIZE];
   bool separator;
   while (ReadLine(fp, line, sizeof line, &separator)) {
-    if (separator) {
-      SkipSpace(fp);
-      return;
-    }
+    /* The next entry starts at the line after the separator, whole: the
+       leading blanks of its title are kept, as when the entry is read alone
+       from its offset in the index. Blank lines in between are passed over
+       by the search for the counts line. */
+    if (separator) return;
   }
 }
 
@@ -610,7 +636,7 @@ static uint8_t ReadTail(FILE *fp, CTBlk *ct, AtomProps *props)
   free(line.s);
   uint8_t code = SDF_OK;
   if (state == TAIL_SEPARATOR)
-    SkipSpace(fp);
+    ; /* the entry ends here; the next one starts at the following line */
   else if (state == TAIL_NO_MEMORY)
     code = SDF_NO_MEMORY;
   else if (!mEnd)
@@ -797,6 +823,44 @@ void DrawingCoordi(CTBlk *ct)
   }
 }
 
+/* The fields of the atom and bond lines, as printf's "%Nhd" and "%10.4f"
+   write them, put together without printf's parsing of the format for
+   every field (the atom block is most of what a run writes). */
+static char *PutShort(char *out, int16_t value, int width)
+{
+  char digits[8];
+  int n = 0, v = value < 0 ? -(int)value : value;
+  do digits[n++] = (char)('0' + v % 10), v /= 10;
+  while (v > 0);
+  if (value < 0) digits[n++] = '-';
+  for (int pad = width - n; pad > 0; pad--) *out++ = ' ';
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+/* "%10.4f". A value is rounded to 4 decimals as printf rounds its exact
+   binary value: below 1e5, v * 10000 is off the exact product by less than
+   1e-7, so unless its fraction lies within 1e-6 of one half the rounding
+   goes the same way; a value so near, and any value from 1e5 on (or not
+   finite), is left to printf. printf writes the sign of a negative value
+   that rounds to 0. */
+static char *PutCoordinate(char *out, double v)
+{
+  double a = fabs(v), p = a * 10000.0, whole = floor(p), frac = p - whole;
+  if (!(a < 1e5) || fabs(frac - 0.5) < 1e-6) return out + sprintf(out, "%10.4f", v);
+  long long units = (long long)whole + (frac > 0.5 ? 1 : 0);
+  char digits[24];
+  int n = 0;
+  for (int k = 0; k < 4; k++) digits[n++] = (char)('0' + units % 10), units /= 10;
+  digits[n++] = '.';
+  do digits[n++] = (char)('0' + units % 10), units /= 10;
+  while (units > 0);
+  if (signbit(v)) digits[n++] = '-';
+  for (int pad = 10 - n; pad > 0; pad--) *out++ = ' ';
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
 static void WriteItem(FILE *fp, const char *label, const char *value)
 {
   if (value[0] != '\0') fprintf(fp, "> <%s>\n%s\n\n", label, value);
@@ -843,16 +907,43 @@ int WriteSDF(CTBlk *ct, FILE *fp, long entry, const char *comment, int32_t mode)
   fprintf(fp, "2D%2hd%10.5f%12.5f%6hd\n", (short)1, 1.0, 0.0, (short)0);
   fprintf(fp, "%s\n", comment);
   fprintf(fp, "%3hd%3hd  0  0  0  0  0  0  0  0999 V2000\n", (short)ct->natoms, (short)ct->nbonds);
+  /* Room for three coordinates as wide as "%10.4f" writes any double (a
+     sign, 309 digits, the point and 4 decimals, as mode 1 writes a
+     coordinate of 1e308 it read) and the rest of the line. */
+  char line[3 * 320 + 160];
   for (int32_t i = 1; i <= ct->natoms; i++) {
     /* The mass difference has two columns; a value that does not fit them
        would shift every field behind it. */
     int16_t massDiff = ct->massDiff[i] >= -9 && ct->massDiff[i] <= 99 ? ct->massDiff[i] : 0;
-    fprintf(fp, "%10.4f%10.4f%10.4f %-3s", ct->x[i], ct->y[i], ct->z[i], GetElementStr(ct->element[i]));
-    fprintf(fp, "%2hd%3hd  0%3hd  0%3hd  0  0\n", massDiff, ct->charge[i], ct->hField[i], ct->valence[i]);
+    /* "%10.4f%10.4f%10.4f %-3s%2hd%3hd  0%3hd  0%3hd  0  0\n" */
+    char *o = PutCoordinate(line, ct->x[i]);
+    o = PutCoordinate(o, ct->y[i]);
+    o = PutCoordinate(o, ct->z[i]);
+    *o++ = ' ';
+    const char *symbol = GetElementStr(ct->element[i]);
+    size_t len = strlen(symbol);
+    if (len > 100) len = 100;
+    memcpy(o, symbol, len), o += len;
+    for (; len < 3; len++) *o++ = ' ';
+    o = PutShort(o, massDiff, 2);
+    o = PutShort(o, ct->charge[i], 3);
+    memcpy(o, "  0", 3), o += 3;
+    o = PutShort(o, ct->hField[i], 3);
+    memcpy(o, "  0", 3), o += 3;
+    o = PutShort(o, ct->valence[i], 3);
+    memcpy(o, "  0  0\n", 7), o += 7;
+    fwrite(line, 1, (size_t)(o - line), fp);
   }
-  for (int32_t b = 1; b <= ct->nbonds; b++)
-    fprintf(fp, "%3hd%3hd%3hd%3hd%3hd\n", ct->bondA[b], ct->bondB[b], ct->bondType[b],
-            ct->bondStereo[b], ct->bondSide[b]);
+  for (int32_t b = 1; b <= ct->nbonds; b++) {
+    /* "%3hd%3hd%3hd%3hd%3hd\n" */
+    char *o = PutShort(line, ct->bondA[b], 3);
+    o = PutShort(o, ct->bondB[b], 3);
+    o = PutShort(o, ct->bondType[b], 3);
+    o = PutShort(o, ct->bondStereo[b], 3);
+    o = PutShort(o, ct->bondSide[b], 3);
+    *o++ = '\n';
+    fwrite(line, 1, (size_t)(o - line), fp);
+  }
   WritePropertyLines(fp, "CHG", charges, ct->natoms);
   WritePropertyLines(fp, "RAD", radicals, ct->natoms);
   WritePropertyLines(fp, "ISO", ct->isotope, ct->natoms);

@@ -217,21 +217,56 @@ static void AttachRingSystem(CTBlk *ct, Rings *r, Growth *g, int32_t v, double t
   ct->dir[v] = vdir;
 }
 
-/* Rings: perception, drawing, and the start ring system placed and oriented.
-   With alternative -1 the ring systems keep drsm's drawing and those that
-   need it are drawn again into *redrawn; otherwise that alternative of
-   *redrawn replaces drsm's drawing. */
-static int StartWithRings(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues,
-                          const int *orthogonalValues, const Wanted *want, SmallRings *faces, Redrawn *redrawn,
-                          int32_t alternative)
+/* What the ring perception and drsm leave in the fragment's table: the
+   ring systems drawn in their frames, and the ring graph (which the growth
+   adds to). Every layout of the fragment starts from it. */
+typedef struct RingStart {
+  double x[MAXATOMS + 1], y[MAXATOMS + 1], dir[MAXATOMS + 1];
+  int32_t ringNbrCount[MAXATOMS + 1];
+  int32_t ringNbr[MAXATOMS + 1][MAXNBRS + 1];
+} RingStart;
+
+static void SaveStart(const CTBlk *ct, RingStart *s)
+{
+  size_t bytes = sizeof(double) * (size_t)(ct->natoms + 1);
+  memcpy(s->x, ct->x, bytes), memcpy(s->y, ct->y, bytes), memcpy(s->dir, ct->dir, bytes);
+  for (int32_t i = 1; i <= ct->natoms; i++) {
+    s->ringNbrCount[i] = ct->ringNbrCount[i];
+    for (int32_t k = 1; k <= MAXNBRS; k++) s->ringNbr[i][k] = ct->ringNbr[i][k];
+  }
+}
+
+static void RestoreStart(CTBlk *ct, const RingStart *s)
+{
+  size_t bytes = sizeof(double) * (size_t)(ct->natoms + 1);
+  memcpy(ct->x, s->x, bytes), memcpy(ct->y, s->y, bytes), memcpy(ct->dir, s->dir, bytes);
+  for (int32_t i = 1; i <= ct->natoms; i++) {
+    ct->ringNbrCount[i] = s->ringNbrCount[i];
+    for (int32_t k = 1; k <= MAXNBRS; k++) ct->ringNbr[i][k] = s->ringNbr[i][k];
+  }
+}
+
+/* Rings: perception and drawing, once per fragment (the same every
+   time): the small rings of the ring graph, drsm's drawing of each ring
+   system, kept in *start, and the systems that need it drawn again into
+   *redrawn. */
+static int DrawRings(CTBlk *ct, Rings *r, const Wanted *want, SmallRings *faces, Redrawn *redrawn, RingStart *start)
 {
   int code = drstup(ct, r);
-  /* The ring graph comes out the same every time: its small rings are
-     found once. */
-  if (code == COORDI_OK && alternative < 0) FragmentFaces(ct, faces);
+  if (code == COORDI_OK) FragmentFaces(ct, faces);
   if (code == COORDI_OK) code = drsm(ct, r);
-  if (code == COORDI_OK && alternative < 0) code = RedrawRingSystems(ct, r, faces, want, redrawn);
-  if (code != COORDI_OK) return code;
+  if (code == COORDI_OK) SaveStart(ct, start);
+  if (code == COORDI_OK) code = RedrawRingSystems(ct, r, faces, want, redrawn);
+  return code;
+}
+
+/* The start ring system placed and oriented, from the rings as DrawRings
+   left them: with alternative -1 drsm's drawing of every ring system, else
+   that alternative of *redrawn. */
+static void StartWithRings(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues, const int *orthogonalValues,
+                           const Redrawn *redrawn, int32_t alternative, const RingStart *start)
+{
+  RestoreStart(ct, start);
   if (alternative >= 0) ApplyRedrawn(ct, redrawn, alternative);
 
   int32_t n = ct->natoms;
@@ -256,7 +291,6 @@ static int StartWithRings(CTBlk *ct, Rings *r, Growth *g, const int *hashtableVa
     g->placed++;
     ct->startAtom = i;
   }
-  return COORDI_OK;
 }
 
 /* Tree: the highest-ranked atom and its highest-ranked neighbour. */
@@ -359,33 +393,37 @@ static int Grow(CTBlk *ct, Rings *r, Growth *g)
   return COORDI_OK;
 }
 
-/* One layout of a fragment, from its start to the clean-up. */
+/* True when the fragment has no ring. */
+static bool IsTree(const CTBlk *ct)
+{
+  int32_t degreeSum = 0;
+  for (int32_t i = 1; i <= ct->natoms; i++) degreeSum += ct->nbrCount[i];
+  return ct->natoms - 1 == degreeSum / 2 && degreeSum % 2 == 0;
+}
+
+/* One layout of a fragment, from its start to the clean-up: a tree, or
+   from the rings DrawRings drew (alternative as StartWithRings). */
 static int LayOutOnce(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues, const int *orthogonalValues,
-                      const Wanted *want, SmallRings *faces, Redrawn *redrawn, int32_t alternative)
+                      const Wanted *want, SmallRings *faces, const Redrawn *redrawn, int32_t alternative,
+                      const RingStart *start)
 {
   int32_t n = ct->natoms;
   memset(g, 0, sizeof *g);
   ct->busy = 1;
-  int32_t degreeSum = 0;
-  for (int32_t i = 1; i <= n; i++) degreeSum += ct->nbrCount[i];
-  int code = COORDI_OK;
-  if (n - 1 == degreeSum / 2 && degreeSum % 2 == 0) {
+  if (IsTree(ct)) {
     StartTree(ct, r, g);
     faces->count = 0;
   } else {
-    code = StartWithRings(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, alternative);
+    StartWithRings(ct, r, g, hashtableValues, orthogonalValues, redrawn, alternative, start);
   }
-
-  if (code == COORDI_OK) {
-    int32_t lowest = r->fullRank[1], highest = r->fullRank[1];
-    for (int32_t i = 2; i <= n; i++) {
-      if (r->fullRank[i] < lowest) lowest = r->fullRank[i];
-      if (r->fullRank[i] > highest) highest = r->fullRank[i];
-    }
-    for (int32_t i = 1; i <= n; i++)
-      g->weight[i] = highest == lowest ? 1.0 : (double)(r->fullRank[i] - lowest) / (double)(highest - lowest) + 0.5;
-    code = Grow(ct, r, g);
+  int32_t lowest = r->fullRank[1], highest = r->fullRank[1];
+  for (int32_t i = 2; i <= n; i++) {
+    if (r->fullRank[i] < lowest) lowest = r->fullRank[i];
+    if (r->fullRank[i] > highest) highest = r->fullRank[i];
   }
+  for (int32_t i = 1; i <= n; i++)
+    g->weight[i] = highest == lowest ? 1.0 : (double)(r->fullRank[i] - lowest) / (double)(highest - lowest) + 0.5;
+  int code = Grow(ct, r, g);
   ct->busy = 0;
   if (code == COORDI_OK) {
     modify(ct);
@@ -406,41 +444,161 @@ static bool Preferred(const DrawingFaults *b, const DrawingFaults *a)
   return b->spread < a->spread - 1e-9;
 }
 
+/* What the spread of a laid-out drawing may differ by from the spread its
+   ring systems promise, the sums being rounded otherwise. */
+#define SPREAD_ROUNDING 1e-7
+
+/* Whether some drawing with no fewer faults than 'least' (LeastFaults)
+   could be Preferred to 'best'. */
+static bool MayBePreferred(const DrawingFaults *least, const DrawingFaults *best)
+{
+  if (best->inside > 0 || least->crossings < best->crossings) return true;
+  if (least->crossings > best->crossings) return false;
+  return best->wrong > 0 || least->spread - SPREAD_ROUNDING < best->spread - 1e-9;
+}
+
+/* Whether 'f' is Preferred to every drawing with no fewer faults than
+   'least'. */
+static bool SurelyPreferred(const DrawingFaults *f, const DrawingFaults *least)
+{
+  if (f->inside > 0 || f->crossings > least->crossings) return false;
+  if (f->crossings < least->crossings) return true;
+  return f->wrong == 0 && f->spread < least->spread - SPREAD_ROUNDING - 1e-9;
+}
+
+/* Whether alternative alt draws every ring system as an alternative before
+   it does: its layout would come out as that one's. */
+static bool SameAsEarlier(const CTBlk *ct, const Redrawn *rd, int32_t alt)
+{
+  for (int32_t k = 0; k < alt; k++) {
+    bool same = true;
+    for (int32_t a = 1; a <= ct->natoms && same; a++)
+      same = rd->changed[alt][a] == rd->changed[k][a] &&
+             (!rd->changed[alt][a] ||
+              (rd->x[alt][a] == rd->x[k][a] && rd->y[alt][a] == rd->y[k][a] && rd->dir[alt][a] == rd->dir[k][a]));
+    if (same) return true;
+  }
+  return false;
+}
+
+/* The least faults of the layouts of drsm's drawing (least[0]) and of each
+   alternative (least[1 + alt]). */
+static void LeastOfEach(const CTBlk *ct, const Rings *r, const Redrawn *rd, const RingStart *start,
+                        DrawingFaults *least)
+{
+  double x[MAXATOMS + 1], y[MAXATOMS + 1];
+  least[0] = LeastFaults(ct, r->ringSys, start->x, start->y);
+  for (int32_t alt = 0; alt < rd->count; alt++) {
+    for (int32_t a = 1; a <= ct->natoms; a++) {
+      x[a] = rd->changed[alt][a] ? rd->x[alt][a] : start->x[a];
+      y[a] = rd->changed[alt][a] ? rd->y[alt][a] : start->y[a];
+    }
+    least[1 + alt] = LeastFaults(ct, r->ringSys, x, y);
+  }
+}
+
+typedef struct Kept {
+  double x[MAXATOMS + 1], y[MAXATOMS + 1], dir[MAXATOMS + 1];
+} Kept;
+
+static void KeepLayout(const CTBlk *ct, Kept *k)
+{
+  size_t bytes = sizeof(double) * (size_t)(ct->natoms + 1);
+  memcpy(k->x, ct->x, bytes), memcpy(k->y, ct->y, bytes), memcpy(k->dir, ct->dir, bytes);
+}
+
+static void TakeLayout(CTBlk *ct, const Kept *k)
+{
+  size_t bytes = sizeof(double) * (size_t)(ct->natoms + 1);
+  memcpy(ct->x, k->x, bytes), memcpy(ct->y, k->y, bytes), memcpy(ct->dir, k->dir, bytes);
+}
+
+/* Lays out a fragment whose ring systems were drawn again with drsm's
+   drawing and with the redrawn alternatives, in that order, and keeps the
+   first drawing with the fewest faults: one Preferred to all before it
+   replaces the one kept. Beyond the first two, alternatives are laid out
+   only while the drawing kept has faults. Layouts that cannot change what
+   is kept are not made (unless PlainSearch): one whose ring systems are
+   drawn as in one before, and one whose ring systems alone show that it
+   cannot be Preferred to the drawing kept. drsm's comes after the first
+   alternative's then, and is not made when that one is Preferred to
+   whatever drsm's could be. */
+static int LayOutAlternatives(CTBlk *ct, Rings *r, Growth *g, const int *hashtableValues, const int *orthogonalValues,
+                              const Wanted *want, SmallRings *faces, const Redrawn *redrawn, const RingStart *start,
+                              Kept *keep)
+{
+  DrawingFaults least[REDRAWN_ALTERNATIVES + 1], best = {0, 0, 0, 0.0};
+  bool plain = PlainSearch(), bounded = !plain && RigidRingSystems(ct);
+  if (bounded) LeastOfEach(ct, r, redrawn, start, least);
+  /* Whether a layout can be made does not depend on the drawings of the
+     ring systems: drsm's fails where the first alternative's does. */
+  int code = COORDI_OK;
+  if (!bounded) {
+    code = LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, -1, start);
+    if (code != COORDI_OK) return code;
+    best = MeasureDrawing(ct, r, faces, want);
+    KeepLayout(ct, keep);
+  }
+  for (int32_t alt = 0; alt < redrawn->count; alt++) {
+    /* The further alternatives are tried only while the drawing has faults. */
+    if (alt >= 2 && best.inside == 0 && best.crossings == 0 && best.wrong == 0) break;
+    if (alt > 0 && ((!plain && SameAsEarlier(ct, redrawn, alt)) || (bounded && !MayBePreferred(&least[1 + alt], &best))))
+      continue;
+    code = LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, alt, start);
+    if (code != COORDI_OK && bounded && alt == 0) return code;
+    if (code != COORDI_OK) continue;
+    DrawingFaults f = MeasureDrawing(ct, r, faces, want);
+    if (bounded && alt == 0) {
+      /* drsm's layout, unless this one is sure to be preferred to it. */
+      best = f;
+      KeepLayout(ct, keep);
+      if (SurelyPreferred(&f, &least[0])) continue;
+      code = LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, -1, start);
+      if (code != COORDI_OK) return code;
+      best = MeasureDrawing(ct, r, faces, want);
+      if (Preferred(&f, &best))
+        best = f;
+      else
+        KeepLayout(ct, keep);
+      continue;
+    }
+    if (!Preferred(&f, &best)) continue;
+    best = f;
+    KeepLayout(ct, keep);
+  }
+  TakeLayout(ct, keep);
+  return COORDI_OK;
+}
+
 /* Lays out one connected fragment of three or more atoms with the given
    working copies of the orientation table. When ring systems had to be
    drawn again, the fragment is laid out with the redrawn alternatives too
-   (beyond the first two only while the drawing kept has faults), and the
-   drawing with the fewest faults is kept (drsm's on a tie). */
+   (LayOutAlternatives), and the drawing with the fewest faults is kept
+   (drsm's on a tie). */
 static int LayOutFragment(CTBlk *ct, const int *hashtableValues, const int *orthogonalValues, const Wanted *want)
 {
-  int32_t n = ct->natoms;
   Rings *r = calloc(1, sizeof(Rings));
   Growth *g = calloc(1, sizeof(Growth));
   Redrawn *redrawn = malloc(sizeof(Redrawn));
   SmallRings *faces = malloc(sizeof(SmallRings));
-  double *keep = malloc(sizeof(double) * 3 * (size_t)(n + 1));
-  if (r == NULL || g == NULL || redrawn == NULL || faces == NULL || keep == NULL) {
-    free(r), free(g), free(redrawn), free(faces), free(keep);
+  RingStart *start = malloc(sizeof(RingStart));
+  Kept *keep = malloc(sizeof(Kept));
+  if (r == NULL || g == NULL || redrawn == NULL || faces == NULL || start == NULL || keep == NULL) {
+    free(r), free(g), free(redrawn), free(faces), free(start), free(keep);
     return COORDI_NO_MEMORY;
   }
   redrawn->count = 0;
-  int code = LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, -1);
-  if (code == COORDI_OK && redrawn->count > 0) {
-    DrawingFaults best = MeasureDrawing(ct, r, faces, want);
-    size_t bytes = sizeof(double) * (size_t)(n + 1);
-    memcpy(keep, ct->x, bytes), memcpy(keep + n + 1, ct->y, bytes), memcpy(keep + 2 * (n + 1), ct->dir, bytes);
-    for (int32_t alt = 0; alt < redrawn->count; alt++) {
-      /* The further alternatives are tried only while the drawing has faults. */
-      if (alt >= 2 && best.inside == 0 && best.crossings == 0 && best.wrong == 0) break;
-      if (LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, alt) != COORDI_OK) continue;
-      DrawingFaults f = MeasureDrawing(ct, r, faces, want);
-      if (!Preferred(&f, &best)) continue;
-      best = f;
-      memcpy(keep, ct->x, bytes), memcpy(keep + n + 1, ct->y, bytes), memcpy(keep + 2 * (n + 1), ct->dir, bytes);
-    }
-    memcpy(ct->x, keep, bytes), memcpy(ct->y, keep + n + 1, bytes), memcpy(ct->dir, keep + 2 * (n + 1), bytes);
+  int code = COORDI_OK;
+  if (!IsTree(ct)) {
+    ct->busy = 1;
+    code = DrawRings(ct, r, want, faces, redrawn, start);
+    ct->busy = 0;
   }
-  free(r), free(g), free(redrawn), free(faces), free(keep);
+  if (code == COORDI_OK && redrawn->count > 0)
+    code = LayOutAlternatives(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, start, keep);
+  else if (code == COORDI_OK)
+    code = LayOutOnce(ct, r, g, hashtableValues, orthogonalValues, want, faces, redrawn, -1, start);
+  free(r), free(g), free(redrawn), free(faces), free(start), free(keep);
   return code;
 }
 

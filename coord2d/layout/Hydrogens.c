@@ -3,8 +3,13 @@
    ring atom's hydrogens take the room its ring drawing is judged by, and
    the repair stretches bonds to part hydrogens of neighbouring atoms. So
    the skeleton is laid out alone, and each hydrogen is put at bond length
-   into the widest angle its atom's bonds leave. The double bonds are drawn
-   in their configurations on the skeleton too, as without hydrogens. */
+   into the widest angle its atom's bonds leave. One that has no room there
+   (its bond would cross a bond, or it would lie on or near an atom or
+   touch a bond) looks for room all round its atom, with a shorter bond
+   where the full length has none, as depictions draw hydrogens in crowded
+   places; where two atoms' hydrogens take each other's room, they are
+   placed again the other way round. The double bonds are drawn in their
+   configurations on the skeleton too, as without hydrogens. */
 #include "Hydrogens.h"
 
 #include <math.h>
@@ -15,30 +20,25 @@
 #include "RingLayout.h"
 #include "RingRedraw.h"
 
-#define ELEMENT_H 1
-#define ELEMENT_D 127
-#define ELEMENT_T 128
 #define H_CLOSE 0.5          /* a hydrogen nearer than this to another atom looks for room */
 #define ON_ATOM 0.4          /* a hydrogen nearer than this to another atom lies on it */
-#define ON_BOND 0.25         /* an atom nearer than this to a hydrogen's bond lies on it */
+#define ON_BOND 0.25         /* an atom nearer than this to a bond lies on it */
 #define CROSSING_COST 1000.0 /* a crossing or an atom on the bond outweighs any crowding */
+#define TOUCH_COST 500.0     /* and so, less, does a hydrogen touching a bond */
 #define SCAN_STEP (6.0 * LAYOUT_PI / 180.0) /* directions tried for a hydrogen without room, */
 #define SCAN_STEPS_FINE 6                    /* then each degree round the best */
+#define MIN_H_BOND 0.5       /* the shortest bond of a hydrogen without room at full length, */
+#define H_BOND_STEPS 5       /* tried in steps of 0.1 */
 #define PASSES 3             /* placings of every atom's hydrogens, each among those of the pass before */
+#define SWEEPS 2             /* then searches for room by each hydrogen without, among all the others */
 #define NEAR 4.0             /* atoms farther from a hydrogen's atom crowd it alike all round */
 #define SET_TURNS 3          /* turns of a set of hydrogens on one bond, each way */
 #define OWN_WEIGHT 10.0      /* crowding by the atom's own neighbours against that by other atoms */
 #define MIN_BOND_ANGLE (25.0 * LAYOUT_PI / 180.0)
-
-static bool IsHydrogen(int16_t element)
-{
-  return element == ELEMENT_H || element == ELEMENT_D || element == ELEMENT_T;
-}
-
-bool TerminalHydrogen(const CTBlk *ct, int32_t a)
-{
-  return IsHydrogen(ct->element[a]) && ct->nbrCount[a] == 1 && !IsHydrogen(ct->element[ct->nbr[a][1]]);
-}
+#define FAULT_WEIGHTS {0, 1, 2, 4} /* the weight of each fault, in touches of a bond */
+#define HARD_FAULTS 2        /* an atom whose hydrogens' faults weigh this much untangles them */
+#define UNTANGLE_NEAR 2.5    /* from the atoms whose hydrogens may take its hydrogens' room; */
+#define UNTANGLE_REACH 6.0   /* placing both again changes the faults of those within this */
 
 /* Copies fragment f of the whole table, without its terminal hydrogens,
    into the fragment table; bondMap receives, for each bond of the whole
@@ -112,18 +112,9 @@ typedef struct Placing {
   bool placed[MAXATOMS + 1];  /* the skeleton and the hydrogens placed so far */
   int32_t near[MAXATOMS], nnear; /* those near the atom whose hydrogens are placed, and its neighbours */
   double weight[MAXATOMS];       /* their weights in the crowding: OWN_WEIGHT for the neighbours */
+  bool seek;   /* a hydrogen without room where its set puts it looks for room */
   bool across; /* hydrogens of an atom with a double bond only across it from the atom's other substituents */
 } Placing;
-
-/* Squared distance of (px, py) from the segment of length 1.0 from
-   (ax, ay) in direction (ux, uy). */
-static double SquaredToUnitSegment(double px, double py, double ax, double ay, double ux, double uy)
-{
-  double vx = px - ax, vy = py - ay, t = vx * ux + vy * uy;
-  t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
-  vx -= t * ux, vy -= t * uy;
-  return vx * vx + vy * vy;
-}
 
 static bool Bonded(const CTBlk *ct, int32_t a, int32_t j)
 {
@@ -149,15 +140,26 @@ static void Gather(Placing *p, int32_t a)
   }
 }
 
+/* How badly a hydrogen sits: clear of everything; within ON_BOND of a
+   bond, or with another hydrogen within ON_BOND of its bond; nearer than
+   H_CLOSE to an atom; crossing a bond, nearer than ON_ATOM to an atom, or
+   with a heavy atom on its bond. */
+enum { FAULT_NONE = 0, FAULT_TOUCH = 1, FAULT_NEAR = 2, FAULT_CROSS = 3, FAULT_LEVELS = 4 };
+
+static void Raise(int *fault, int level)
+{
+  if (*fault < level) *fault = level;
+}
+
 /* Cost of a hydrogen of atom a at (hx, hy): its crowding by the placed
    atoms, those bonded to a weighing most (so that the bonds around a are
    spread evenly before other atoms are kept away), and a large cost for
-   each bond its bond would cross and each atom on its bond. *bad is set
-   when it crosses, or lies nearer than H_CLOSE to an atom. */
-static double Cost(const Placing *p, int32_t a, double hx, double hy, bool *bad)
+   each bond its bond would cross or it would touch and each atom on its
+   bond. *fault is raised to the worst fault found. */
+static double Cost(const Placing *p, int32_t a, double hx, double hy, int *fault)
 {
   const CTBlk *ct = p->ct;
-  double ax = ct->x[a], ay = ct->y[a], ux = hx - ax, uy = hy - ay, cost = 0.0;
+  double ax = ct->x[a], ay = ct->y[a], cost = 0.0;
   /* Box of the hydrogen's bond: bonds and atoms outside it (by ON_BOND)
      neither cross it nor lie on it. */
   double lox = (ax < hx ? ax : hx) - ON_BOND, hix = (ax < hx ? hx : ax) + ON_BOND;
@@ -170,12 +172,15 @@ static double Cost(const Placing *p, int32_t a, double hx, double hy, bool *bad)
     if (d2 < H_CLOSE * H_CLOSE) {
       /* Near the atom: nearer than ON_ATOM worse than a crossing. */
       cost += CROSSING_COST * (H_CLOSE - sqrt(d2)) / (H_CLOSE - ON_ATOM);
-      *bad = true;
+      Raise(fault, d2 < ON_ATOM * ON_ATOM ? FAULT_CROSS : FAULT_NEAR);
     }
     bool inBox = jx >= lox && jx <= hix && jy >= loy && jy <= hiy;
-    if (inBox && SquaredToUnitSegment(jx, jy, ax, ay, ux, uy) < ON_BOND * ON_BOND) {
-      cost += CROSSING_COST;
-      *bad = true;
+    if (inBox && PointToSegment2(jx, jy, ax, ay, hx, hy) < ON_BOND * ON_BOND) {
+      /* Another hydrogen there touches this bond, as this one would
+         touch its bond; a heavy atom lies on it. */
+      bool hydrogen = TerminalHydrogen(ct, j);
+      cost += hydrogen ? TOUCH_COST : CROSSING_COST;
+      Raise(fault, hydrogen ? FAULT_TOUCH : FAULT_CROSS);
     }
     for (int32_t c = 1; c <= ct->nbrCount[j]; c++) {
       int32_t e = ct->nbr[j][c];
@@ -185,7 +190,10 @@ static double Cost(const Placing *p, int32_t a, double hx, double hy, bool *bad)
         continue;
       if (SegmentsCross(ax, ay, hx, hy, jx, jy, ex, ey)) {
         cost += CROSSING_COST;
-        *bad = true;
+        Raise(fault, FAULT_CROSS);
+      } else if (PointToSegment2(hx, hy, jx, jy, ex, ey) < ON_BOND * ON_BOND) {
+        cost += TOUCH_COST;
+        Raise(fault, FAULT_TOUCH);
       }
     }
   }
@@ -200,9 +208,9 @@ static double SetCost(Placing *p, int32_t a, const int32_t *h, int32_t k, const 
   CTBlk *ct = p->ct;
   double cost = 0.0;
   for (int32_t i = 0; i < k; i++) {
-    bool bad = false;
+    int fault = FAULT_NONE;
     ct->x[h[i]] = ct->x[a] + cos(angle[i]), ct->y[h[i]] = ct->y[a] + sin(angle[i]);
-    cost += Cost(p, a, ct->x[h[i]], ct->y[h[i]], &bad);
+    cost += Cost(p, a, ct->x[h[i]], ct->y[h[i]], &fault);
     p->placed[h[i]] = true;
   }
   for (int32_t i = 0; i < k; i++) p->placed[h[i]] = false;
@@ -296,35 +304,77 @@ static int32_t BondDirections(const Placing *p, int32_t a, double *dir)
   return m;
 }
 
-/* A hydrogen that crosses a bond or lies on or near an atom where it is:
-   the direction around its atom where it costs least, away from the
-   atom's other bonds (and with p->across, across its double bonds from
-   its other substituents). */
+/* A direction round an atom for a hydrogen, and its cost. */
+typedef struct Spot {
+  double cost, angle;
+} Spot;
+
+/* Tries the directions round atom a at distance len, away from a's other
+   bonds (and with p->across, across its double bonds from its other
+   substituents): every SCAN_STEP round the atom, then each degree round
+   the best of those clear of everything. best[f] receives the least costly
+   direction with no fault worse than f. */
+static void ScanAround(Placing *p, int32_t a, double len, Spot best[FAULT_LEVELS])
+{
+  CTBlk *ct = p->ct;
+  double dir[MAXNBRS + 1], ux[MAXNBRS + 1], uy[MAXNBRS + 1], minCos = cos(MIN_BOND_ANGLE);
+  int32_t m = BondDirections(p, a, dir);
+  for (int32_t i = 0; i < m; i++) ux[i] = cos(dir[i]), uy[i] = sin(dir[i]);
+  for (int f = 0; f < FAULT_LEVELS; f++) best[f].cost = HUGE_VAL;
+  for (int round = 0; round < 2; round++) {
+    if (round == 1 && best[FAULT_NONE].cost == HUGE_VAL) break;
+    double from = round == 0 ? 0.0 : best[FAULT_NONE].angle - SCAN_STEP;
+    double step = round == 0 ? SCAN_STEP : SCAN_STEP / SCAN_STEPS_FINE;
+    int32_t steps = round == 0 ? (int32_t)lround(2.0 * LAYOUT_PI / SCAN_STEP) - 1 : 2 * SCAN_STEPS_FINE;
+    for (int32_t s = 0; s <= steps; s++) {
+      double angle = from + step * s, c = cos(angle), sn = sin(angle);
+      bool near = false;
+      for (int32_t i = 0; i < m && !near; i++) near = c * ux[i] + sn * uy[i] > minCos;
+      if (near || !SidesKept(p, a, angle)) continue;
+      int fault = FAULT_NONE;
+      double cost = Cost(p, a, ct->x[a] + len * c, ct->y[a] + len * sn, &fault);
+      for (int f = fault; f < FAULT_LEVELS; f++)
+        if (cost < best[f].cost) best[f].cost = cost, best[f].angle = angle;
+    }
+  }
+}
+
+static void Put(CTBlk *ct, int32_t a, int32_t h, double len, double angle)
+{
+  ct->x[h] = ct->x[a] + len * cos(angle), ct->y[h] = ct->y[a] + len * sin(angle);
+}
+
+/* A hydrogen that crosses a bond, lies on or near an atom or touches a
+   bond where it is: the least costly place clear of everything, at full
+   length or else at the longest bond down to MIN_H_BOND that has room;
+   failing that, the same with the least fault below the one where it is;
+   failing that, the least costly place no worse than where it is. */
 static void FindRoom(Placing *p, int32_t a, int32_t h)
 {
   CTBlk *ct = p->ct;
-  bool bad = false;
-  double best = Cost(p, a, ct->x[h], ct->y[h], &bad);
-  if (!bad) return;
-  double dir[MAXNBRS + 1], bx = ct->x[h], by = ct->y[h];
-  double found = atan2(by - ct->y[a], bx - ct->x[a]);
-  int32_t m = BondDirections(p, a, dir);
-  /* Every SCAN_STEP round the atom, then each degree round the best. */
-  for (int round = 0; round < 2; round++) {
-    double from = round == 0 ? 0.0 : found - SCAN_STEP, step = round == 0 ? SCAN_STEP : SCAN_STEP / SCAN_STEPS_FINE;
-    int32_t steps = round == 0 ? (int32_t)lround(2.0 * LAYOUT_PI / SCAN_STEP) : 2 * SCAN_STEPS_FINE;
-    for (int32_t s = 0; s <= steps; s++) {
-      double angle = from + step * s;
-      bool near = false;
-      for (int32_t i = 0; i < m && !near; i++) near = fabs(remainder(angle - dir[i], 2.0 * LAYOUT_PI)) < MIN_BOND_ANGLE;
-      if (near || !SidesKept(p, a, angle)) continue;
-      double hx = ct->x[a] + cos(angle), hy = ct->y[a] + sin(angle);
-      double cost = Cost(p, a, hx, hy, &bad);
-      if (cost >= best) continue;
-      best = cost, bx = hx, by = hy, found = angle;
+  int fault = FAULT_NONE;
+  double now = Cost(p, a, ct->x[h], ct->y[h], &fault);
+  if (fault == FAULT_NONE) return;
+  Spot best[H_BOND_STEPS + 1][FAULT_LEVELS];
+  double len[H_BOND_STEPS + 1];
+  for (int32_t k = 0; k <= H_BOND_STEPS; k++) {
+    len[k] = 1.0 - (1.0 - MIN_H_BOND) * k / H_BOND_STEPS;
+    ScanAround(p, a, len[k], best[k]);
+    if (best[k][FAULT_NONE].cost < HUGE_VAL) {
+      Put(ct, a, h, len[k], best[k][FAULT_NONE].angle);
+      return;
     }
   }
-  ct->x[h] = bx, ct->y[h] = by;
+  for (int level = FAULT_TOUCH; level < fault; level++)
+    for (int32_t k = 0; k <= H_BOND_STEPS; k++)
+      if (best[k][level].cost < HUGE_VAL) {
+        Put(ct, a, h, len[k], best[k][level].angle);
+        return;
+      }
+  int32_t pick = -1;
+  for (int32_t k = 0; k <= H_BOND_STEPS; k++)
+    if (best[k][fault].cost < (pick < 0 ? now : best[pick][fault].cost)) pick = k;
+  if (pick >= 0) Put(ct, a, h, len[pick], best[pick][fault].angle);
 }
 
 /* The sets of directions tried for the k hydrogens h of atom a, whose
@@ -379,10 +429,129 @@ static void PlaceAround(Placing *p, int32_t a, const int32_t *h, int32_t k)
     ct->x[h[i]] = ct->x[a] + cos(best.angle[i]), ct->y[h[i]] = ct->y[a] + sin(best.angle[i]);
     p->placed[h[i]] = true;
   }
-  for (int32_t i = 0; i < k; i++) {
+  for (int32_t i = 0; i < k && p->seek; i++) {
     p->placed[h[i]] = false;
     FindRoom(p, a, h[i]);
     p->placed[h[i]] = true;
+  }
+}
+
+/* The terminal hydrogens of atom a; their number. */
+static int32_t HydrogensOf(const CTBlk *ct, const bool *terminal, int32_t a, int32_t *h)
+{
+  int32_t k = 0;
+  if (terminal[a]) return 0;
+  for (int32_t c = 1; c <= ct->nbrCount[a]; c++)
+    if (terminal[ct->nbr[a][c]]) h[k++] = ct->nbr[a][c];
+  return k;
+}
+
+/* The faults of the hydrogens of atom a where they are, each weighing
+   FAULT_WEIGHTS. */
+static int32_t Faults(Placing *p, int32_t a, const int32_t *h, int32_t k)
+{
+  static const int32_t weights[FAULT_LEVELS] = FAULT_WEIGHTS;
+  CTBlk *ct = p->ct;
+  int32_t sum = 0;
+  Gather(p, a);
+  for (int32_t i = 0; i < k; i++) {
+    int fault = FAULT_NONE;
+    p->placed[h[i]] = false;
+    Cost(p, a, ct->x[h[i]], ct->y[h[i]], &fault);
+    p->placed[h[i]] = true;
+    sum += weights[fault];
+  }
+  return sum;
+}
+
+/* The faults of the hydrogens of the atoms within UNTANGLE_REACH of atom
+   a: all those that placing again the hydrogens of a and of an atom within
+   UNTANGLE_NEAR of it can change. */
+static int32_t FaultsAround(Placing *p, const bool *terminal, int32_t a)
+{
+  const CTBlk *ct = p->ct;
+  int32_t sum = 0, h[MAXNBRS];
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t c = p->atoms[i], k = HydrogensOf(ct, terminal, c, h);
+    double dx = ct->x[c] - ct->x[a], dy = ct->y[c] - ct->y[a];
+    if (k > 0 && dx * dx + dy * dy <= UNTANGLE_REACH * UNTANGLE_REACH) sum += Faults(p, c, h, k);
+  }
+  return sum;
+}
+
+/* Hydrogens of atom a that still cross a bond or lie near an atom, where
+   those of a neighbouring atom b took the room first: the hydrogens of
+   both placed again, a's first, kept where that leaves fewer faults. */
+static void Untangle(Placing *p, const bool *terminal)
+{
+  CTBlk *ct = p->ct;
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atoms[i], ha[MAXNBRS], ka = HydrogensOf(ct, terminal, a, ha);
+    if (ka == 0 || Faults(p, a, ha, ka) < HARD_FAULTS) continue;
+    int32_t before = FaultsAround(p, terminal, a);
+    for (int32_t j = 0; j < p->n; j++) {
+      int32_t b = p->atoms[j], hb[MAXNBRS], kb = HydrogensOf(ct, terminal, b, hb);
+      double dx = ct->x[b] - ct->x[a], dy = ct->y[b] - ct->y[a];
+      if (b == a || kb == 0 || dx * dx + dy * dy > UNTANGLE_NEAR * UNTANGLE_NEAR) continue;
+      double was[2 * MAXNBRS][2];
+      for (int32_t m = 0; m < ka; m++) was[m][0] = ct->x[ha[m]], was[m][1] = ct->y[ha[m]], p->placed[ha[m]] = false;
+      for (int32_t m = 0; m < kb; m++)
+        was[ka + m][0] = ct->x[hb[m]], was[ka + m][1] = ct->y[hb[m]], p->placed[hb[m]] = false;
+      PlaceAround(p, a, ha, ka);
+      PlaceAround(p, b, hb, kb);
+      if (FaultsAround(p, terminal, a) < before) break;
+      for (int32_t m = 0; m < ka; m++) ct->x[ha[m]] = was[m][0], ct->y[ha[m]] = was[m][1];
+      for (int32_t m = 0; m < kb; m++) ct->x[hb[m]] = was[ka + m][0], ct->y[hb[m]] = was[ka + m][1];
+    }
+  }
+}
+
+/* Every hydrogen without room where it is looks for room among all the
+   others. */
+static void Sweep(Placing *p, const bool *terminal)
+{
+  /* Only across double bonds from the other substituents: a double bond
+     drawn with its substituents on one side keeps its hydrogens where
+     their set put them. */
+  p->across = true;
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atoms[i], h[MAXNBRS], k = HydrogensOf(p->ct, terminal, a, h);
+    if (k == 0) continue;
+    Gather(p, a);
+    for (int32_t j = 0; j < k; j++) {
+      p->placed[h[j]] = false;
+      FindRoom(p, a, h[j]);
+      p->placed[h[j]] = true;
+    }
+  }
+}
+
+/* A hydrogen drawn short where the placing of others has since made room:
+   the longest bond in its direction with no worse fault. */
+static void Lengthen(Placing *p, const bool *terminal)
+{
+  CTBlk *ct = p->ct;
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atoms[i], h[MAXNBRS], k = HydrogensOf(ct, terminal, a, h);
+    bool gathered = false;
+    for (int32_t j = 0; j < k; j++) {
+      double ux = ct->x[h[j]] - ct->x[a], uy = ct->y[h[j]] - ct->y[a], now = hypot(ux, uy);
+      if (now >= 1.0 - 1e-9 || now <= 0.0) continue;
+      if (!gathered) Gather(p, a), gathered = true;
+      p->placed[h[j]] = false;
+      int fault = FAULT_NONE;
+      Cost(p, a, ct->x[h[j]], ct->y[h[j]], &fault);
+      for (int32_t s = 0; s < H_BOND_STEPS; s++) {
+        double len = 1.0 - (1.0 - MIN_H_BOND) * s / H_BOND_STEPS;
+        if (len <= now + 1e-9) break;
+        int there = FAULT_NONE;
+        Cost(p, a, ct->x[a] + ux * len / now, ct->y[a] + uy * len / now, &there);
+        if (there > fault) continue;
+        ct->x[h[j]] = ct->x[a] + ux * len / now, ct->y[h[j]] = ct->y[a] + uy * len / now;
+        break;
+      }
+      p->placed[h[j]] = true;
+    }
   }
 }
 
@@ -396,22 +565,27 @@ void PlaceHydrogens(CTBlk *ct, const bool *terminal, const int32_t *label, int32
   }
   /* The first pass places each atom's hydrogens among those placed before;
      the next ones place them again among all the others, so that the
-     atoms placed first do not take the room of those after them. */
+     atoms placed first do not take the room of those after them. Each
+     atom's hydrogens are spread evenly over the angles its bonds leave;
+     those without room there then look for it among all the others. */
   bool moved = true;
+  p.seek = false;
   for (int32_t pass = 0; pass < PASSES && moved; pass++) {
     moved = false;
     for (int32_t i = 0; i < p.n; i++) {
-      int32_t a = p.atoms[i], h[MAXNBRS], k = 0;
-      if (terminal[a]) continue;
-      double was[MAXNBRS][2];
-      for (int32_t c = 1; c <= ct->nbrCount[a]; c++)
-        if (terminal[ct->nbr[a][c]]) h[k++] = ct->nbr[a][c];
+      int32_t a = p.atoms[i], h[MAXNBRS];
+      int32_t k = HydrogensOf(ct, terminal, a, h);
       if (k == 0) continue;
+      double was[MAXNBRS][2];
       for (int32_t j = 0; j < k; j++) p.placed[h[j]] = false, was[j][0] = ct->x[h[j]], was[j][1] = ct->y[h[j]];
       PlaceAround(&p, a, h, k);
       for (int32_t j = 0; j < k; j++) moved = moved || ct->x[h[j]] != was[j][0] || ct->y[h[j]] != was[j][1];
     }
   }
+  p.seek = true;
+  for (int32_t sweep = 0; sweep < SWEEPS; sweep++) Sweep(&p, terminal);
+  Untangle(&p, terminal);
+  Lengthen(&p, terminal);
 }
 
 /* A stereogenic double bond whose configuration the skeleton shows: both

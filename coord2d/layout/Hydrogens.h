@@ -1,7 +1,9 @@
 /* Explicit hydrogens in the 2D layout. A hydrogen bound to one heavy atom
    is left out of its fragment's layout, so that the heavy-atom skeleton is
-   drawn as it is without hydrogens, and is placed afterwards at bond
-   length in the freest direction around its atom. */
+   drawn as it is without hydrogens, and is placed afterwards in the
+   freest direction around its atom. Hydrogens bridging two atoms and
+   those of H2 are laid out like any other atom (TerminalHydrogen,
+   Stereo.h). */
 #ifndef ORMUND_HYDROGENS_H
 #define ORMUND_HYDROGENS_H
 
@@ -15,16 +17,13 @@
 extern "C" {
 #endif
 
-/* True when atom a is a hydrogen (H, D or T, any charge or mass) with one
-   neighbour only, and that neighbour is no hydrogen. Bridging hydrogens and
-   those of H2 are laid out like any other atom. */
-bool TerminalHydrogen(const CTBlk *ct, int32_t a);
-
 /* Places the terminal hydrogens of fragment f (the atoms whose label is f)
    around their atoms, which are placed already: at distance 1.0, spread
-   over the widest angles their atom's bonds leave, away from other atoms
-   and crossing no bond where there is room. Only x and y of the hydrogens
-   change. */
+   over the widest angles their atom's bonds leave, at least 25 degrees
+   from the atom's other bonds; where that crosses a bond, comes within
+   0.5 of an atom or within 0.25 of a bond, anywhere round the atom clear
+   of all that, with a bond down to 0.5 long where the full length has no
+   room. Only x and y of the hydrogens change. */
 void PlaceHydrogens(CTBlk *ct, const bool *terminal, const int32_t *label, int32_t f);
 
 /* Copies fragment f of the whole table (the atoms whose label is f),

@@ -36,6 +36,7 @@ typedef struct Cleanup {
   double x[MAXATOMS + 1], y[MAXATOMS + 1];   /* the trial layout */
   int32_t side[MAXATOMS + 1];
   int32_t path[MAXATOMS + 1];
+  int32_t from[MAXBONDS], to[MAXBONDS]; /* the bonds' atoms, from 0 */
 } Cleanup;
 
 static bool ChainBond(const CTBlk *ct, int32_t a, int32_t b) { return !bdonsmct(ct, a, b); }
@@ -47,6 +48,7 @@ static void Begin(Cleanup *c, const CTBlk *ct, const Rings *r, const SmallRings 
   c->ct = (CTBlk *)ct, c->ringSys = r->ringSys, c->want = want, c->n = ct->natoms;
   if (faces == NULL) FragmentFaces(ct, &c->own);
   c->faces = faces != NULL ? faces : &c->own;
+  for (int32_t b = 1; b <= ct->nbonds; b++) c->from[b - 1] = ct->bondA[b], c->to[b - 1] = ct->bondB[b];
 }
 
 /* Counts of the layout x, y. With a limit, counting stops as soon as one
@@ -62,27 +64,14 @@ static Quality AssessWithin(const Cleanup *c, const double *x, const double *y, 
   *worse = true;
   q.wrong = WrongConfigurations(ct, c->want, x, y, false);
   if (limit != NULL && q.wrong > limit->wrong) return q;
-  /* Bonds whose boxes lie apart (by more than SegmentsCross lets touch)
-     are passed over first. */
-  double lox[MAXBONDS + 1], hix[MAXBONDS + 1], loy[MAXBONDS + 1], hiy[MAXBONDS + 1];
   for (int32_t i = 1; i <= ct->nbonds; i++) {
     int32_t a = ct->bondA[i], b = ct->bondB[i];
-    lox[i] = MIN2(x[a], x[b]) - 1e-4, hix[i] = MAX2(x[a], x[b]);
-    loy[i] = MIN2(y[a], y[b]) - 1e-4, hiy[i] = MAX2(y[a], y[b]);
     double dx = x[a] - x[b], dy = y[a] - y[b], len = sqrt(dx * dx + dy * dy);
     if (ChainBond(ct, a, b) && fabs(len - 1.0) > STRETCHED) q.stretch += fabs(len - 1.0);
   }
   if (limit != NULL && q.stretch > limit->stretch + 1e-9) return q;
-  for (int32_t i = 1; i <= ct->nbonds; i++) {
-    int32_t a = ct->bondA[i], b = ct->bondB[i];
-    for (int32_t j = i + 1; j <= ct->nbonds; j++) {
-      if (hix[i] < lox[j] || hix[j] < lox[i] || hiy[i] < loy[j] || hiy[j] < loy[i]) continue;
-      int32_t e = ct->bondA[j], f = ct->bondB[j];
-      if (a == e || a == f || b == e || b == f) continue;
-      q.crossings += SegmentsCross(x[a], y[a], x[b], y[b], x[e], y[e], x[f], y[f]);
-    }
-    if (limit != NULL && q.crossings > limit->crossings) return q;
-  }
+  q.crossings = CrossingBonds(c->from, c->to, ct->nbonds, x, y, limit != NULL ? limit->crossings : INT32_MAX);
+  if (limit != NULL && q.crossings > limit->crossings) return q;
   for (int32_t i = 1; i <= c->n; i++) {
     for (int32_t j = i + 1; j <= c->n; j++) {
       double dx = x[i] - x[j], dy = y[i] - y[j];
@@ -306,6 +295,7 @@ FaultCheck *BeginFaultCheck(const CTBlk *ct, const int32_t *ringSys, const bool 
     g.nbr[v][++g.count[v]] = u;
   }
   f->c.ct = (CTBlk *)ct, f->c.ringSys = ringSys, f->c.want = NULL, f->c.n = ct->natoms;
+  for (int32_t b = 1; b <= ct->nbonds; b++) f->c.from[b - 1] = ct->bondA[b], f->c.to[b - 1] = ct->bondB[b];
   FindSmallRings(&g, ct->natoms, &f->c.own);
   f->c.faces = &f->c.own;
   return f;

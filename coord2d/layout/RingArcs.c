@@ -16,8 +16,7 @@ static double Cross(double ax, double ay, double bx, double by, double cx, doubl
   return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
 }
 
-/* Squared distance from P to the segment AB. */
-static double PointToSegment2(double px, double py, double ax, double ay, double bx, double by)
+double PointToSegment2(double px, double py, double ax, double ay, double bx, double by)
 {
   double ux = bx - ax, uy = by - ay, len2 = ux * ux + uy * uy;
   double t = len2 > 0.0 ? ((px - ax) * ux + (py - ay) * uy) / len2 : 0.0;
@@ -39,6 +38,31 @@ bool SegmentsCross(double ax, double ay, double bx, double by, double cx, double
   const double t2 = touch * touch;
   return PointToSegment2(ax, ay, cx, cy, dx, dy) < t2 || PointToSegment2(bx, by, cx, cy, dx, dy) < t2 ||
          PointToSegment2(cx, cy, ax, ay, bx, by) < t2 || PointToSegment2(dx, dy, ax, ay, bx, by) < t2;
+}
+
+int32_t CrossingBonds(const int32_t *from, const int32_t *to, int32_t n, const double *x, const double *y,
+                      int32_t limit)
+{
+  /* Bonds whose boxes lie apart (by more than SegmentsCross lets touch)
+     are passed over first. */
+  double lox[MAXBONDS + 1], hix[MAXBONDS + 1], loy[MAXBONDS + 1], hiy[MAXBONDS + 1];
+  for (int32_t k = 0; k < n; k++) {
+    double ax = x[from[k]], bx = x[to[k]], ay = y[from[k]], by = y[to[k]];
+    lox[k] = MIN2(ax, bx) - 1e-4, hix[k] = MAX2(ax, bx);
+    loy[k] = MIN2(ay, by) - 1e-4, hiy[k] = MAX2(ay, by);
+  }
+  int32_t count = 0;
+  for (int32_t i = 0; i < n; i++) {
+    int32_t a = from[i], b = to[i];
+    for (int32_t j = i + 1; j < n; j++) {
+      if (hix[i] < lox[j] || hix[j] < lox[i] || hiy[i] < loy[j] || hiy[j] < loy[i]) continue;
+      int32_t c = from[j], e = to[j];
+      if (a == c || a == e || b == c || b == e) continue;
+      count += SegmentsCross(x[a], y[a], x[b], y[b], x[c], y[c], x[e], y[e]);
+    }
+    if (count > limit) return count;
+  }
+  return count;
 }
 
 bool InsidePolygon(double px, double py, const double *x, const double *y, const int32_t *atoms, int32_t n)

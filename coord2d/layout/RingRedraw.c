@@ -34,6 +34,9 @@
 #define POOL 8          /* growths of one start ring relaxed a little, the best as grown */
 #endif
 #define KEPT_LARGE 4    /* the same for parts of more than SHORT_RELAX_ATOMS atoms */
+/* A large part's growths are kept by their score less their bonds and
+   angles, which rounding may leave this far below the terms added before. */
+#define LARGE_SLACK 1e-6
 #define MAXSEEN 1024    /* growths told apart by their fingerprints */
 #define RELAX_SWEEPS 300
 #define SHORT_RELAX_SWEEPS 15
@@ -65,6 +68,7 @@ typedef struct Part {
   int32_t n;
   int32_t atom[MAXATOMS + 1]; /* its atoms, 0-based */
   int32_t local[MAXATOMS + 1]; /* atom number -> index in atom[] + 1, 0 when not in the part */
+  int32_t span;                /* its highest atom number + 1: drafts of it are copied that far */
   int32_t nb;
   int32_t ba[MAXBONDS + 1], bb[MAXBONDS + 1]; /* ring bonds among its atoms, 0-based */
   int32_t deg[MAXATOMS + 1];
@@ -84,6 +88,18 @@ typedef struct Draft {
   uint8_t placed[MAXATOMS + 1];
   double score;
 } Draft;
+
+/* A drawing of the part p copied: its atoms, and the atoms numbered between
+   them, whose entries no work on the part reads. */
+static void CopyDraft(Draft *to, const Draft *from, const Part *p)
+{
+  size_t span = (size_t)p->span;
+  memcpy(to->x, from->x, sizeof(double) * span);
+  memcpy(to->y, from->y, sizeof(double) * span);
+  memcpy(to->placed, from->placed, span);
+  to->score = from->score;
+}
+
 
 /* ---------------------------------------------------------------- parts */
 
@@ -141,6 +157,7 @@ static void PartConfigurations(const CTBlk *ct, const Wanted *want, Part *p)
 static void BuildPart(const CTBlk *ct, const int32_t *store, const SmallRings *faces, const Wanted *want, Part *p)
 {
   p->n = p->nb = 0;
+  p->span = 1;
   memset(p->local, 0, sizeof p->local);
   for (int32_t c = 0; c < p->ncyc; c++) {
     int32_t s = p->cyc[c], len = CycleLen(store, s);
@@ -150,6 +167,7 @@ static void BuildPart(const CTBlk *ct, const int32_t *store, const SmallRings *f
       p->atom[p->n++] = a;
       p->local[a] = p->n;
       p->deg[a] = 0;
+      if (a + 1 > p->span) p->span = a + 1;
     }
   }
   for (int32_t c = 0; c < p->ncyc; c++) {
@@ -237,21 +255,62 @@ static bool InCycle(const int32_t *store, int32_t s, int32_t atom)
   return false;
 }
 
+/* The boxes round the part's small rings and bonds in a drawing: a point
+   or a segment outside a box is not tested against what it holds. */
+typedef struct Boxes {
+  double faceLoX[MAXSMALLRINGS], faceHiX[MAXSMALLRINGS], faceLoY[MAXSMALLRINGS], faceHiY[MAXSMALLRINGS];
+  double bondLoX[MAXBONDS + 1], bondHiX[MAXBONDS + 1], bondLoY[MAXBONDS + 1], bondHiY[MAXBONDS + 1];
+} Boxes;
+
+#define MIN2(a, b) ((a) < (b) ? (a) : (b))
+#define MAX2(a, b) ((a) > (b) ? (a) : (b))
+#define TOUCH 1e-4 /* what SegmentsCross lets touch */
+
+static void MakeBoxes(const Part *p, const Draft *d, Boxes *b)
+{
+  for (int32_t f = 0; f < p->faces.count; f++) {
+    const int32_t *ring = p->faces.atom[f];
+    double xlo = d->x[ring[0]], xhi = xlo, ylo = d->y[ring[0]], yhi = ylo;
+    for (int32_t k = 1; k < p->faces.len[f]; k++) {
+      xlo = MIN2(xlo, d->x[ring[k]]), xhi = MAX2(xhi, d->x[ring[k]]);
+      ylo = MIN2(ylo, d->y[ring[k]]), yhi = MAX2(yhi, d->y[ring[k]]);
+    }
+    b->faceLoX[f] = xlo, b->faceHiX[f] = xhi, b->faceLoY[f] = ylo, b->faceHiY[f] = yhi;
+  }
+  for (int32_t i = 0; i < p->nb; i++) {
+    double ax = d->x[p->ba[i]], ay = d->y[p->ba[i]], cx = d->x[p->bb[i]], cy = d->y[p->bb[i]];
+    b->bondLoX[i] = MIN2(ax, cx), b->bondHiX[i] = MAX2(ax, cx);
+    b->bondLoY[i] = MIN2(ay, cy), b->bondHiY[i] = MAX2(ay, cy);
+  }
+}
+
 /* True when a point is free for a substituent of atom a: not inside a small
    ring of the part, not on top of one of its atoms, and the bond to it
-   crosses none of the part's bonds. */
-static bool FreeSpot(const Part *p, const Draft *d, int32_t a, double sx, double sy)
+   crosses none of the part's bonds. A point outside a ring's box is not
+   inside it (no edge spans its height, or every one that does lies on the
+   same side of it, an even number), and a bond whose box lies apart from
+   the new bond's is passed over as SegmentsCross would pass it. */
+static bool FreeSpot(const Part *p, const Draft *d, const Boxes *box, int32_t a, double sx, double sy)
 {
   for (int32_t i = 0; i < p->n; i++) {
     int32_t b = p->atom[i];
     double dx = d->x[b] - sx, dy = d->y[b] - sy;
     if (b != a && dx * dx + dy * dy < 0.45 * 0.45) return false;
   }
-  for (int32_t f = 0; f < p->faces.count; f++)
+  for (int32_t f = 0; f < p->faces.count; f++) {
+    if (sy >= box->faceHiY[f] || sy < box->faceLoY[f] || sx < box->faceLoX[f] - 1e-9 || sx > box->faceHiX[f] + 1e-9)
+      continue;
     if (InsidePolygon(sx, sy, d->x, d->y, p->faces.atom[f], p->faces.len[f])) return false;
+  }
+  double ax = d->x[a], ay = d->y[a];
+  double loX = MIN2(ax, sx), hiX = MAX2(ax, sx), loY = MIN2(ay, sy), hiY = MAX2(ay, sy);
   for (int32_t i = 0; i < p->nb; i++) {
     int32_t b = p->ba[i], c = p->bb[i];
-    if (b != a && c != a && SegmentsCross(d->x[a], d->y[a], sx, sy, d->x[b], d->y[b], d->x[c], d->y[c])) return false;
+    if (b == a || c == a) continue;
+    if (hiX < box->bondLoX[i] - TOUCH || box->bondHiX[i] < loX - TOUCH || hiY < box->bondLoY[i] - TOUCH ||
+        box->bondHiY[i] < loY - TOUCH)
+      continue;
+    if (SegmentsCross(ax, ay, sx, sy, d->x[b], d->y[b], d->x[c], d->y[c])) return false;
   }
   return true;
 }
@@ -260,7 +319,7 @@ static bool FreeSpot(const Part *p, const Draft *d, int32_t a, double sx, double
    between its ring bonds that is wide enough for them and has a free point
    (inside no small ring, on no atom) one bond out, the free direction
    nearest its middle. False when there is none. */
-static bool SubstituentRoom(const Part *p, const Draft *d, int32_t a, double *dir)
+static bool SubstituentRoom(const Part *p, const Draft *d, const Boxes *box, int32_t a, double *dir)
 {
   static const double at[] = {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8};
   int32_t k = p->deg[a];
@@ -278,7 +337,7 @@ static bool SubstituentRoom(const Part *p, const Draft *d, int32_t a, double *di
     if (to - from < needed || to - from <= best + 1e-6) continue;
     for (size_t t = 0; t < sizeof at / sizeof at[0]; t++) {
       double u = from + at[t] * (to - from);
-      if (!FreeSpot(p, d, a, d->x[a] + cos(u), d->y[a] + sin(u))) continue;
+      if (!FreeSpot(p, d, box, a, d->x[a] + cos(u), d->y[a] + sin(u))) continue;
       best = to - from, *dir = atan2(sin(u), cos(u));
       break;
     }
@@ -362,48 +421,58 @@ static int32_t WrongPlaced(const Part *p, const Draft *d)
   return wrong;
 }
 
+/* The first terms of Score, added as Score adds them: its other terms
+   are not negative, so Score is never below this. */
+static double ScoreSoFar(const Measures *m)
+{
+  return CROSSING_PENALTY * m->crossings + BLOCKED_PENALTY * m->blocked + CONFIG_PENALTY * m->wrong +
+         CLOSE_PENALTY * (m->close + m->spots);
+}
+
+/* A drawing that may still be clean (DrawPart stops at a clean one). */
+static bool MayBeClean(const Measures *m)
+{
+  return m->crossings == 0 && m->blocked == 0 && m->wrong == 0 && m->close == 0.0;
+}
+
 /* The measures of a drawing of the part; with room false, without the room
    of its substituents (blocked and spots stay 0), which costs most. A
    drawing whose crossings and configurations alone score at least 'bound'
-   is measured no further. */
-static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, bool room, double bound)
+   is measured no further, nor one whose ScoreSoFar, counted atom by atom,
+   reaches bound + slack, unless 'clean' and it may still be clean; *cut
+   then says so (its measures are partial, and its Score not below
+   bound). */
+static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, bool room, double bound, double slack,
+                          bool clean, bool *cut)
 {
+  *cut = true;
   Measures m = {0, 0, 0, 0.0, 0.0, 0.0, 0.0};
   for (int32_t k = 0; k < p->ncfg; k++) m.wrong += !ConfigurationDrawn(p, d, k);
-  /* Bonds whose boxes lie apart (by more than SegmentsCross lets touch)
-     are passed over first. */
-  double lox[MAXBONDS + 1], hix[MAXBONDS + 1], loy[MAXBONDS + 1], hiy[MAXBONDS + 1];
-  for (int32_t i = 0; i < p->nb; i++) {
-    double ax = d->x[p->ba[i]], bx = d->x[p->bb[i]], ay = d->y[p->ba[i]], by = d->y[p->bb[i]];
-    lox[i] = (ax < bx ? ax : bx) - 1e-4, hix[i] = ax < bx ? bx : ax;
-    loy[i] = (ay < by ? ay : by) - 1e-4, hiy[i] = ay < by ? by : ay;
-  }
-  for (int32_t i = 0; i < p->nb; i++)
-    for (int32_t j = i + 1; j < p->nb; j++) {
-      if (hix[i] < lox[j] || hix[j] < lox[i] || hiy[i] < loy[j] || hiy[j] < loy[i]) continue;
-      int32_t a = p->ba[i], b = p->bb[i], c = p->ba[j], e = p->bb[j];
-      if (a == c || a == e || b == c || b == e) continue;
-      if (SegmentsCross(d->x[a], d->y[a], d->x[b], d->y[b], d->x[c], d->y[c], d->x[e], d->y[e])) m.crossings++;
-    }
+  m.crossings = CrossingBonds(p->ba, p->bb, p->nb, d->x, d->y, INT32_MAX);
+  if (PlainSearch()) bound = HUGE_VAL;
   if (CROSSING_PENALTY * m.crossings + CONFIG_PENALTY * m.wrong >= bound) return m;
+  bool bounded = bound < HUGE_VAL;
+  Boxes box;
+  if (room) MakeBoxes(p, d, &box);
   for (int32_t i = 0; i < p->n; i++) {
     int32_t a = p->atom[i];
     double dir;
     if (room && p->subst[a] > 0) {
-      if (SubstituentRoom(p, d, a, &dir))
+      if (SubstituentRoom(p, d, &box, a, &dir))
         m.spots += SpotCrowding(p, d, a, dir);
       else
         m.blocked++;
     }
     for (int32_t j = i + 1; j < p->n; j++) {
       int32_t b = p->atom[j];
-      if (HasRingNbr(p, a, b)) continue;
       double dx = d->x[a] - d->x[b], dy = d->y[a] - d->y[b];
-      if (dx * dx + dy * dy >= CLOSE * CLOSE) continue;
+      if (dx * dx + dy * dy >= CLOSE * CLOSE || HasRingNbr(p, a, b)) continue;
       double dd = sqrt(dx * dx + dy * dy);
       m.close += (CLOSE - dd) * (CLOSE - dd);
     }
+    if (bounded && ScoreSoFar(&m) >= bound + slack && !(clean && MayBeClean(&m))) return m;
   }
+  *cut = false;
   for (int32_t i = 0; i < p->nb; i++) {
     double dx = d->x[p->ba[i]] - d->x[p->bb[i]], dy = d->y[p->ba[i]] - d->y[p->bb[i]], len = sqrt(dx * dx + dy * dy);
     m.bonds += (len - 1.0) * (len - 1.0);
@@ -422,7 +491,8 @@ static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, b
 
 static Measures Measure(const Part *p, const int32_t *store, const Draft *d)
 {
-  return MeasureOf(p, store, d, true, HUGE_VAL);
+  bool cut;
+  return MeasureOf(p, store, d, true, HUGE_VAL, 0.0, false, &cut);
 }
 
 static double Score(const Measures *m)
@@ -462,91 +532,137 @@ static bool Sound(const Part *p, const Draft *d, const Measures *m)
    differs between cis and trans. */
 /* Working space of the relaxation: targets and weights between the part's
    atoms (indexed in the part), the same as lists per atom, and the atoms'
-   positions. */
+   positions. Only the pairs with a target are set in the two matrices, and
+   they are cleared again after each relaxation: the matrices stay zero
+   over the first 'cleared' cells between calls. */
 typedef struct RelaxSpace {
   double target[MAXATOMS * MAXATOMS], weight[MAXATOMS * MAXATOMS];
+  int32_t cleared;
+  int32_t pairs, pairI[MAXATOMS * MAXATOMS], pairJ[MAXATOMS * MAXATOMS]; /* the cells set, i < j */
   int32_t first[MAXATOMS + 1], partner[MAXATOMS * MAXATOMS];
-  double goal[MAXATOMS * MAXATOMS], pull[MAXATOMS * MAXATOMS];
+  double goal[MAXATOMS * MAXATOMS], pull[MAXATOMS * MAXATOMS], pullSum[MAXATOMS];
   int32_t nearFirst[MAXATOMS + 1], near[MAXATOMS * MAXATOMS]; /* other atoms within NEAR of each */
+  int32_t nearI[MAXATOMS * MAXATOMS / 2], nearJ[MAXATOMS * MAXATOMS / 2]; /* the same as pairs, i < j */
   double x[MAXATOMS], y[MAXATOMS];
+  double listX[MAXATOMS], listY[MAXATOMS]; /* the positions the near lists were made from */
 } RelaxSpace;
 
 /* Atoms without a target push apart only nearer than 1.0. Those within
-   NEAR are listed, and the list is made again before any atom may have
-   moved by half of the margin since: no pair beyond the list comes nearer
-   than 1.0 before, so the list gives what a scan of all pairs would, in
-   the same order. */
+   NEAR are listed, and the list is made again as soon as an atom has moved
+   by NEAR_MARGIN (less than half of NEAR - 1.0) from where it was then: no
+   pair beyond the list comes nearer than 1.0 before, so the list gives
+   what a scan of all pairs would, in the same order. */
 #define NEAR 2.0
-#define NEAR_MARGIN (0.5 * (NEAR - 1.0))
+#define NEAR_MARGIN 0.45
 
 static void ListNear(RelaxSpace *sp, int32_t n)
 {
-  int32_t k = 0;
+  /* Each pair is weighed once: atom i's list takes the atoms before it as
+     their rows are made and then those after it, so every list runs in
+     the order of the atoms. */
+  int32_t count[MAXATOMS + 1] = {0}, *pairI = sp->nearI, *pairJ = sp->nearJ, m = 0;
   for (int32_t i = 0; i < n; i++) {
-    sp->nearFirst[i] = k;
     const double *row = sp->weight + (size_t)i * n;
-    for (int32_t j = 0; j < n; j++) {
-      if (j == i || row[j] != 0.0) continue;
-      double dx = sp->x[i] - sp->x[j], dy = sp->y[i] - sp->y[j];
-      if (dx * dx + dy * dy < NEAR * NEAR) sp->near[k++] = j;
+    double xi = sp->x[i], yi = sp->y[i];
+    for (int32_t j = i + 1; j < n; j++) {
+      if (row[j] != 0.0) continue;
+      double dx = xi - sp->x[j], dy = yi - sp->y[j];
+      if (dx * dx + dy * dy >= NEAR * NEAR) continue;
+      pairI[m] = i, pairJ[m++] = j;
+      count[i]++, count[j]++;
     }
+    sp->listX[i] = xi, sp->listY[i] = yi;
   }
-  sp->nearFirst[n] = k;
+  int32_t fill[MAXATOMS + 1];
+  sp->nearFirst[0] = 0;
+  for (int32_t i = 0; i < n; i++) sp->nearFirst[i + 1] = sp->nearFirst[i] + count[i], fill[i] = sp->nearFirst[i];
+  for (int32_t q = 0; q < m; q++) sp->near[fill[pairJ[q]]++] = pairI[q];
+  for (int32_t q = 0; q < m; q++) sp->near[fill[pairI[q]]++] = pairJ[q];
+}
+
+/* Sets the target t and weight w of the pair i, j (both ways). */
+static void SetPair(RelaxSpace *sp, int32_t n, int32_t i, int32_t j, double t, double w)
+{
+  if (sp->weight[i * n + j] == 0.0) sp->pairI[sp->pairs] = i < j ? i : j, sp->pairJ[sp->pairs++] = i < j ? j : i;
+  sp->target[i * n + j] = sp->target[j * n + i] = t;
+  sp->weight[i * n + j] = sp->weight[j * n + i] = w;
 }
 
 static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp, int sweeps)
 {
   int32_t n = p->n;
   double *target = sp->target, *weight = sp->weight;
-  for (int32_t i = 0; i < n * n; i++) target[i] = 0.0, weight[i] = 0.0;
+  if (sp->cleared < n * n) {
+    memset(target + sp->cleared, 0, sizeof(double) * (size_t)(n * n - sp->cleared));
+    memset(weight + sp->cleared, 0, sizeof(double) * (size_t)(n * n - sp->cleared));
+    sp->cleared = n * n;
+  }
+  sp->pairs = 0;
 #define AT(i, j) ((i) * n + (j))
   for (int32_t b = 0; b < p->nb; b++) {
     int32_t i = p->local[p->ba[b]] - 1, j = p->local[p->bb[b]] - 1;
-    target[AT(i, j)] = target[AT(j, i)] = 1.0;
-    weight[AT(i, j)] = weight[AT(j, i)] = BOND_WEIGHT;
+    SetPair(sp, n, i, j, 1.0, BOND_WEIGHT);
   }
   for (int32_t c = 0; c < p->ncyc; c++) {
     int32_t s = p->cyc[c], len = CycleLen(store, s);
     bool regular = len <= SMALLRING && !CycleConfigured(p, store, s);
+    /* The distance across an angle of a regular polygon. */
+    double across = regular ? 2.0 * sin(0.5 * (LAYOUT_PI - 2.0 * LAYOUT_PI / len)) : 0.0;
     for (int32_t k = 0; k < len; k++) {
       int32_t a = CycleAtom(store, s, k), e = CycleAtom(store, s, (k + 2) % len);
       int32_t i = p->local[a] - 1, j = p->local[e] - 1;
       if (i == j || weight[AT(i, j)] == BOND_WEIGHT) continue;
       double t, w;
       if (regular) {
-        t = 2.0 * sin(0.5 * (LAYOUT_PI - 2.0 * LAYOUT_PI / len)), w = 0.3;
+        t = across, w = 0.3;
         if (weight[AT(i, j)] == 0.3 && target[AT(i, j)] < t) continue; /* the smaller ring's angle */
       } else {
         if (weight[AT(i, j)] > 0.0) continue;
         t = hypot(d->x[a] - d->x[e], d->y[a] - d->y[e]), w = 0.1;
         if (t < LARGE_ANGLE_SPAN) t = LARGE_ANGLE_SPAN;
       }
-      target[AT(i, j)] = target[AT(j, i)] = t;
-      weight[AT(i, j)] = weight[AT(j, i)] = w;
+      SetPair(sp, n, i, j, t, w);
     }
   }
   for (int32_t k = 0; k < p->ncfg; k++) {
     int32_t a = p->cfgNA[k], e = p->cfgNB[k], i = p->local[a] - 1, j = p->local[e] - 1;
     if (i == j || weight[AT(i, j)] >= BOND_WEIGHT || !ConfigurationDrawn(p, d, k)) continue;
-    target[AT(i, j)] = target[AT(j, i)] = hypot(d->x[a] - d->x[e], d->y[a] - d->y[e]);
-    weight[AT(i, j)] = weight[AT(j, i)] = CONFIG_WEIGHT;
+    SetPair(sp, n, i, j, hypot(d->x[a] - d->x[e], d->y[a] - d->y[e]), CONFIG_WEIGHT);
   }
-  /* Each atom's partners with a target, as lists; the others only push
-     away atoms nearer than 1.0. */
-  int32_t k = 0;
+  /* Each atom's partners with a target, as lists in the order of the
+     atoms; the others only push away atoms nearer than 1.0. */
+  int32_t count[MAXATOMS + 1] = {0};
+  for (int32_t q = 0; q < sp->pairs; q++) count[sp->pairI[q]]++, count[sp->pairJ[q]]++;
+  sp->first[0] = 0;
+  for (int32_t i = 0; i < n; i++) sp->first[i + 1] = sp->first[i] + count[i];
+  int32_t fill[MAXATOMS + 1];
+  for (int32_t i = 0; i < n; i++) fill[i] = sp->first[i];
+  for (int32_t q = 0; q < sp->pairs; q++) {
+    int32_t i = sp->pairI[q], j = sp->pairJ[q];
+    sp->partner[fill[i]++] = j, sp->partner[fill[j]++] = i;
+  }
   for (int32_t i = 0; i < n; i++) {
-    sp->first[i] = k;
-    for (int32_t j = 0; j < n; j++)
-      if (j != i && weight[AT(i, j)] > 0.0) sp->partner[k] = j, sp->goal[k] = target[AT(i, j)], sp->pull[k++] = weight[AT(i, j)];
+    int32_t *list = sp->partner + sp->first[i], m = count[i];
+    for (int32_t u = 1; u < m; u++)
+      for (int32_t v = u; v > 0 && list[v - 1] > list[v]; v--) {
+        int32_t t = list[v];
+        list[v] = list[v - 1], list[v - 1] = t;
+      }
+    sp->pullSum[i] = 0.0;
+    for (int32_t q = sp->first[i]; q < sp->first[i + 1]; q++) {
+      sp->goal[q] = target[AT(i, sp->partner[q])], sp->pull[q] = weight[AT(i, sp->partner[q])];
+      sp->pullSum[i] += sp->pull[q];
+    }
     sp->x[i] = d->x[p->atom[i]], sp->y[i] = d->y[p->atom[i]];
   }
-  sp->first[n] = k;
-  double *X = sp->x, *Y = sp->y, travel = NEAR_MARGIN; /* the largest move of an atom since the list */
+  double *X = sp->x, *Y = sp->y;
+  bool stale = true; /* the near lists are to be made */
   for (int sweep = 0; sweep < sweeps; sweep++) {
-    double moved = 0.0, farthest = 0.0;
+    double moved = 0.0;
     for (int32_t i = 0; i < n; i++) {
-      if (travel + farthest >= NEAR_MARGIN) ListNear(sp, n), travel = farthest = 0.0;
-      double xi = X[i], yi = Y[i], sx = 0.0, sy = 0.0, sw = 0.0;
+      if (stale) ListNear(sp, n), stale = false;
+      /* The weights of the partners add up the same every sweep. */
+      double xi = X[i], yi = Y[i], sx = 0.0, sy = 0.0, sw = sp->pullSum[i];
       for (int32_t q = sp->first[i]; q < sp->first[i + 1]; q++) {
         int32_t j = sp->partner[q];
         double dx = xi - X[j], dy = yi - Y[j], dist = sqrt(dx * dx + dy * dy);
@@ -555,7 +671,7 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp,
           dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
         }
         double f = sp->goal[q] / dist, w = sp->pull[q];
-        sx += w * (X[j] + f * dx), sy += w * (Y[j] + f * dy), sw += w;
+        sx += w * (X[j] + f * dx), sy += w * (Y[j] + f * dy);
       }
       for (int32_t q = sp->nearFirst[i]; q < sp->nearFirst[i + 1]; q++) {
         int32_t j = sp->near[q];
@@ -569,29 +685,44 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp,
       if (sw == 0.0) continue;
       double nx = sx / sw, ny = sy / sw, step = fabs(nx - xi) + fabs(ny - yi);
       if (step > moved) moved = step;
-      if (OVER_RELAXATION * step > farthest) farthest = OVER_RELAXATION * step;
       /* Over-relaxed: the step goes half as far again, which converges in
          fewer sweeps. */
       X[i] = xi + OVER_RELAXATION * (nx - xi), Y[i] = yi + OVER_RELAXATION * (ny - yi);
+      double ox = X[i] - sp->listX[i], oy = Y[i] - sp->listY[i];
+      if (ox * ox + oy * oy >= NEAR_MARGIN * NEAR_MARGIN) stale = true;
     }
-    travel += farthest;
     if (moved < RELAX_CONVERGED) break;
   }
   for (int32_t i = 0; i < n; i++) d->x[p->atom[i]] = X[i], d->y[p->atom[i]] = Y[i];
+  for (int32_t q = 0; q < sp->pairs; q++) {
+    int32_t i = sp->pairI[q], j = sp->pairJ[q];
+    target[AT(i, j)] = target[AT(j, i)] = weight[AT(i, j)] = weight[AT(j, i)] = 0.0;
+  }
 #undef AT
 }
 
 /* ---------------------------------------------------------------- growth */
 
-/* Crowding of the points against the placed atoms. */
-static double PointsCrowding(const Part *p, const Draft *d, const double *X, const double *Y, int32_t from, int32_t to)
+/* The positions of the placed atoms of the part, in the order of its
+   atoms. */
+static int32_t PlacedPositions(const Part *p, const Draft *d, double *px, double *py)
+{
+  int32_t m = 0;
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atom[i];
+    if (d->placed[a]) px[m] = d->x[a], py[m++] = d->y[a];
+  }
+  return m;
+}
+
+/* Crowding of the points against the m placed atoms at px, py. */
+static double PointsCrowding(const double *px, const double *py, int32_t m, const double *X, const double *Y,
+                             int32_t from, int32_t to)
 {
   double c = 0.0;
   for (int32_t k = from; k <= to; k++)
-    for (int32_t i = 0; i < p->n; i++) {
-      int32_t a = p->atom[i];
-      if (!d->placed[a]) continue;
-      double d2 = (d->x[a] - X[k]) * (d->x[a] - X[k]) + (d->y[a] - Y[k]) * (d->y[a] - Y[k]);
+    for (int32_t i = 0; i < m; i++) {
+      double d2 = (px[i] - X[k]) * (px[i] - X[k]) + (py[i] - Y[k]) * (py[i] - Y[k]);
       c += 1.0 / (d2 > 0.0001 ? d2 : 0.0001);
     }
   return c;
@@ -930,6 +1061,8 @@ static int RunPlacements(const Part *p, const int32_t *store, const Step *st, Ar
   for (int32_t i = 0; i <= run; i++) chord[i] = 1.0;
   double crowd[2], R, theta, span = hypot(d->x[after] - d->x[before], d->y[after] - d->y[before]);
   bool arc = UnitArc(memo, chord, run + 1, span, &R, &theta);
+  double px[MAXATOMS + 1], py[MAXATOMS + 1];
+  int32_t placed = PlacedPositions(p, d, px, py);
   for (int side = 0; side < 2; side++) {
     int sgn = side == 0 ? 1 : -1;
     if (arc)
@@ -937,7 +1070,7 @@ static int RunPlacements(const Part *p, const int32_t *store, const Step *st, Ar
                      AX[side], AY[side], &cx, &cy);
     else
       BentRun(d->x[before], d->y[before], d->x[after], d->y[after], run + 1, sgn, AX[side], AY[side]);
-    crowd[side] = PointsCrowding(p, d, AX[side], AY[side], 1, run);
+    crowd[side] = PointsCrowding(px, py, placed, AX[side], AY[side], 1, run);
   }
   StraightRun(d->x[before], d->y[before], d->x[after], d->y[after], run + 1, AX[2], AY[2]);
   return crowd[1] < crowd[0] ? 1 : 0;
@@ -987,14 +1120,14 @@ static void GrowVariants(const Part *p, const int32_t *store, const Step *steps,
     }
     Draft grown;
     for (uint32_t digit = 0; digit < 3; digit++) {
-      grown = *d;
+      CopyDraft(&grown, d, p);
       PlaceRun(p, store, st, preferred, digit, pattern, AX, AY, &grown);
       GrowVariants(p, store, steps, nsteps, i + 1, varied - 1, variant + digit * weight, 3u * weight, pattern, memo,
                    &grown, leaves);
     }
     return;
   }
-  leaves[variant] = *d;
+  CopyDraft(&leaves[variant], d, p);
 }
 
 /* ------------------------------------------------------- drawing a part */
@@ -1050,27 +1183,36 @@ static bool FirstSeen(Seen *s, uint64_t sig)
   return true;
 }
 
+/* The highest score of n drawings. */
+static double Worst(const Draft *d, int32_t n)
+{
+  double worst = 0.0;
+  for (int32_t i = 0; i < n; i++) worst = d[i].score > worst ? d[i].score : worst;
+  return worst;
+}
+
 /* Keeps the drawing among the 'room' best so far in kept[]. */
-static void Keep(Draft *kept, int32_t *nkept, int32_t room, const Draft *d)
+static void Keep(const Part *p, Draft *kept, int32_t *nkept, int32_t room, const Draft *d)
 {
   int32_t worst = 0;
   if (*nkept < room) {
-    kept[(*nkept)++] = *d;
+    CopyDraft(&kept[(*nkept)++], d, p);
     return;
   }
   for (int32_t i = 1; i < room; i++)
     if (kept[i].score > kept[worst].score) worst = i;
-  if (d->score < kept[worst].score) kept[worst] = *d;
+  if (d->score < kept[worst].score) CopyDraft(&kept[worst], d, p);
 }
 
 /* Takes a scored drawing into the best one, and into the best one that has
    no more crossings and blocked substituents than 'limit' (when given). */
-static void Consider(const Draft *d, const Measures *m, Draft *best, Draft *safe, const Measures *limit)
+static void Consider(const Part *p, const Draft *d, const Measures *m, Draft *best, Draft *safe,
+                     const Measures *limit)
 {
-  if (d->score < best->score) *best = *d;
+  if (d->score < best->score) CopyDraft(best, d, p);
   if (safe != NULL && m->crossings <= limit->crossings && m->blocked <= limit->blocked && m->wrong <= limit->wrong &&
       d->score < safe->score)
-    *safe = *d;
+    CopyDraft(safe, d, p);
 }
 
 /* The best drawing of a part found: its present drawing (when given), that
@@ -1086,14 +1228,14 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
   w->arcs.count = w->arcs.next = 0;
   if (given != NULL) {
     limit = Measure(p, store, given);
-    *best = *given;
+    CopyDraft(best, given, p);
     best->score = Score(&limit);
-    *safe = *best;
-    w->trial = *given;
+    CopyDraft(safe, best, p);
+    CopyDraft(&w->trial, given, p);
     Relax(p, store, &w->trial, w->space, RELAX_SWEEPS);
     Measures m = Measure(p, store, &w->trial);
     w->trial.score = Score(&m);
-    Consider(&w->trial, &m, best, safe, &limit);
+    Consider(p, &w->trial, &m, best, safe, &limit);
   }
   /* Start cycles: the longest first. */
   int32_t order[MAXREDCYC + 1];
@@ -1128,28 +1270,36 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
       uint64_t sig = Signature(p, grown);
       if (!FirstSeen(&seen, sig)) continue;
       /* Growths are pooled by their shape alone; room for substituents is
-         weighed for the pooled ones. */
-      /* A growth that cannot enter the pool is not measured in full. */
-      double worst = 0.0;
-      for (int32_t i = 0; i < npool; i++) worst = w->pool[i].score > worst ? w->pool[i].score : worst;
-      Measures m = MeasureOf(p, store, grown, false, npool < POOL ? HUGE_VAL : worst);
+         weighed for the pooled ones. A growth that cannot enter the pool
+         is not measured in full, nor one of a large part that could not
+         be kept (room only adds to its score). */
+      double bound = npool < POOL ? HUGE_VAL : Worst(w->pool, npool);
+      if (large && nkept == KEPT_LARGE && Worst(w->kept, nkept) < bound) bound = Worst(w->kept, nkept);
+      bool cut;
+      Measures m = MeasureOf(p, store, grown, false, bound, large ? LARGE_SLACK : 0.0, false, &cut);
       grown->score = Score(&m);
       if (large) grown->score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
-      Keep(w->pool, &npool, POOL, grown);
+      Keep(p, w->pool, &npool, POOL, grown);
     }
     /* The best growths of this start ring: those of small parts are ranked
        after a short relaxation (an arc that runs into other atoms often
        only needs it), those of large parts as grown. */
     for (int32_t i = 0; i < npool; i++) {
+      /* What could not be kept is measured no further than it takes to
+         tell (and to tell whether it is clean). */
+      double bound = HUGE_VAL;
+      if (nkept == (large ? KEPT_LARGE : KEPT) && Worst(w->kept, nkept) > 0.0) bound = Worst(w->kept, nkept);
+      if (large && w->pool[i].score >= bound + LARGE_SLACK && !PlainSearch()) continue;
       if (!large) Relax(p, store, &w->pool[i], w->space, SHORT_RELAX_SWEEPS);
-      Measures m = Measure(p, store, &w->pool[i]);
+      bool cut;
+      Measures m = MeasureOf(p, store, &w->pool[i], true, bound, large ? LARGE_SLACK : 0.0, true, &cut);
       w->pool[i].score = Score(&m);
       if (large) {
         w->pool[i].score -= BOND_PENALTY * m.bonds + ANGLE_PENALTY * m.angles;
-        Keep(w->kept, &nkept, KEPT_LARGE, &w->pool[i]);
+        Keep(p, w->kept, &nkept, KEPT_LARGE, &w->pool[i]);
         continue;
       }
-      Keep(w->kept, &nkept, KEPT, &w->pool[i]);
+      Keep(p, w->kept, &nkept, KEPT, &w->pool[i]);
       clean = clean || (m.crossings == 0 && m.blocked == 0 && m.wrong == 0 && m.close == 0.0 && m.bonds < CLEAN_BONDS);
     }
     /* A start ring that gave a clean drawing is enough. */
@@ -1160,7 +1310,7 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
     Relax(p, store, &w->kept[i], w->space, RELAX_SWEEPS);
     Measures m = Measure(p, store, &w->kept[i]);
     w->kept[i].score = Score(&m);
-    Consider(&w->kept[i], &m, best, given != NULL ? safe : NULL, &limit);
+    Consider(p, &w->kept[i], &m, best, given != NULL ? safe : NULL, &limit);
   }
 }
 
@@ -1311,7 +1461,7 @@ static bool CloseLargeCycle(const Part *p, const int32_t *store, int32_t s, Bloc
       if (!PlaceArc(d->x[before], d->y[before], d->x[after], d->y[after], chord, nv - 1, side, centreDir, X, Y, &cx, &cy))
         continue;
       if (!ConfiguredRun(p, vert, chord, nv - 1, pattern, X, Y) && pattern > 0) continue;
-      *trial = *d;
+      CopyDraft(trial, d, p);
       uint8_t fresh[MAXATOMS + 1] = {0};
       double radius = hypot(X[0] - cx, Y[0] - cy);
       for (int32_t v = 1; v < nv - 1; v++) {
@@ -1331,11 +1481,11 @@ static bool CloseLargeCycle(const Part *p, const int32_t *store, int32_t s, Bloc
       if (!any || score < bestScore) {
         bestScore = score, any = true;
         trial[0].score = score;
-        trial[1] = trial[0];
+        CopyDraft(&trial[1], &trial[0], p);
       }
     }
     if (!any) return false;
-    *d = trial[1];
+    CopyDraft(d, &trial[1], p);
     for (int32_t v = 1; v < nv - 1; v++)
       if (blockAt[v] > 0) bl->placed[blockAt[v]] = true;
   }
@@ -1448,11 +1598,13 @@ typedef struct Redraw {
    into the widest free angle of each atom. */
 static void Hold(const Part *p, const Draft *d, Redrawn *out, int32_t alt)
 {
+  Boxes box;
+  MakeBoxes(p, d, &box);
   for (int32_t i = 0; i < p->n; i++) {
     int32_t a = p->atom[i];
     double gap;
     out->x[alt][a] = d->x[a], out->y[alt][a] = d->y[a], out->changed[alt][a] = 1;
-    if (!SubstituentRoom(p, d, a, &out->dir[alt][a]))
+    if (!SubstituentRoom(p, d, &box, a, &out->dir[alt][a]))
       out->dir[alt][a] = GapDirection(d->x, d->y, a, p->nbr[a], p->deg[a], &gap);
   }
 }
@@ -1494,6 +1646,7 @@ int RedrawRingSystems(const CTBlk *ct, const Rings *r, const SmallRings *faces, 
         free(rd);
         return COORDI_NO_MEMORY;
       }
+      rd->work.space->cleared = 0;
     }
     /* Large rings round blocks of small ones first: the blocks are drawn
        with the same working space as the whole part after them. */
@@ -1513,7 +1666,7 @@ int RedrawRingSystems(const CTBlk *ct, const Rings *r, const SmallRings *faces, 
         if (round == 1) Relax(p, store, &rd->other, rd->work.space, RELAX_SWEEPS);
         Measures m = Measure(p, store, &rd->other);
         rd->other.score = Score(&m);
-        Consider(&rd->other, &m, &rd->best, &rd->safe, &limit);
+        Consider(p, &rd->other, &m, &rd->best, &rd->safe, &limit);
       }
       cand[ncand++] = &rd->other;
     }

@@ -45,6 +45,15 @@ int32_t WrongConfigurations(const CTBlk *ct, const Wanted *w, const double *x, c
    on the other, or they overlap on one line. */
 bool SegmentsCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy);
 
+/* Squared distance from (px, py) to the segment AB. */
+double PointToSegment2(double px, double py, double ax, double ay, double bx, double by);
+
+/* The pairs of the n bonds from[k]-to[k] (k from 0) that cross or touch in
+   the drawing x, y (SegmentsCross), pairs that share an atom left out.
+   Counting stops at the first count above limit. */
+int32_t CrossingBonds(const int32_t *from, const int32_t *to, int32_t n, const double *x, const double *y,
+                      int32_t limit);
+
 /* True when (px, py) lies strictly inside the polygon of the n atoms listed
    (positions x, y indexed by atom). */
 bool InsidePolygon(double px, double py, const double *x, const double *y, const int32_t *atoms, int32_t n);
@@ -129,6 +138,22 @@ typedef struct DrawingFaults {
   double spread;
 } DrawingFaults;
 DrawingFaults MeasureDrawing(const CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want);
+
+/* What no layout of the fragment can better whose ring systems (ringSys
+   per atom) are drawn as x, y: the crossings among the bonds of each ring
+   system, and the spread of bond lengths when every bond outside the ring
+   systems takes the best length for it (inside and wrong are 0). It holds
+   when RigidRingSystems: every chain bond cuts the fragment in two, so
+   that the layout moves each ring system as a whole. */
+bool RigidRingSystems(const CTBlk *ct);
+DrawingFaults LeastFaults(const CTBlk *ct, const int32_t *ringSys, const double *x, const double *y);
+
+/* With plain set, the redraw and the choice between its alternatives take
+   none of their shortcuts (every layout is made, every growth measured in
+   full), for the tests that hold the search with its shortcuts to the
+   drawings of the plain one. Off unless set. */
+void SetPlainSearch(bool plain);
+bool PlainSearch(void);
 
 /* The same counts for a whole table of several fragments, whose ring
    systems (per atom, 0 for none) and ring bonds are given: crossings and

@@ -73,6 +73,13 @@ int8_t CentreParity(const CTBlk *ct, int32_t centre, const double *x, const doub
 int8_t BondConfiguration(const CTBlk *ct, int32_t bond, int32_t refA, int32_t refB, const double *x,
                          const double *y, const double *z);
 
+/* Hydrogen atoms (StereoGeometry.c): H, D or T, any charge or mass; a
+   terminal one has one neighbour only, and that neighbour is no
+   hydrogen. In 3D a terminal hydrogen at a centre is read as if it were
+   implicit wherever its three neighbours say a configuration. */
+bool IsHydrogen(int16_t element);
+bool TerminalHydrogen(const CTBlk *ct, int32_t a);
+
 #ifdef __cplusplus
 }
 #endif

@@ -4,7 +4,9 @@
    the unit vector from the centre (in 2D with the height of a wedge whose
    narrow end is at the centre: up +1, down -1, in the plane 0), and for a centre of three neighbours a
    fourth place (its implicit hydrogen or lone pair) opposite their sum,
-   taken last. The parity is the sign of the volume these four span.
+   taken last. The parity is the sign of the volume these four span. In
+   3D a terminal hydrogen among four neighbours is read as that fourth
+   place, from the other three, unless they lie flat.
 
    A double bond: on which side of the bond line each end's reference
    neighbour lies (or, where it lies on the line, the other neighbour on
@@ -17,6 +19,15 @@
 #define MIN_VOLUME 1.0E-3
 #define MIN_SINE 0.1
 #define MIN_COSINE 0.2
+
+#define ELEMENT_H 1
+#define ELEMENT_D 127
+#define ELEMENT_T 128
+
+bool IsHydrogen(int16_t element)
+{
+  return element == ELEMENT_H || element == ELEMENT_D || element == ELEMENT_T;
+}
 
 static int32_t SortedNeighbours(const CTBlk *ct, int32_t a, int32_t *nb, int32_t *bond)
 {
@@ -42,6 +53,36 @@ static double Det3(const double u[3], const double v[3], const double w[3])
          u[2] * (v[0] * w[1] - v[1] * w[0]);
 }
 
+/* The sign of the volume that the four directions v span, 0 when it is
+   too small to say. */
+static int8_t Sign(const double v[4][3])
+{
+  double e[3][3];
+  for (int k = 0; k < 3; k++)
+    for (int c = 0; c < 3; c++) e[k][c] = v[k + 1][c] - v[0][c];
+  double vol = Det3(e[0], e[1], e[2]);
+  if (!(fabs(vol) >= MIN_VOLUME)) return 0;
+  return (int8_t)(vol > 0.0 ? 1 : -1);
+}
+
+bool TerminalHydrogen(const CTBlk *ct, int32_t a)
+{
+  return IsHydrogen(ct->element[a]) && ct->nbrCount[a] == 1 && !IsHydrogen(ct->element[ct->nbr[a][1]]);
+}
+
+/* The place among the four neighbours nb of the one terminal hydrogen,
+   -1 when none or more than one are. */
+static int32_t TerminalHydrogenAmong(const CTBlk *ct, const int32_t nb[4])
+{
+  int32_t h = -1;
+  for (int32_t k = 0; k < 4; k++) {
+    if (!TerminalHydrogen(ct, nb[k])) continue;
+    if (h >= 0) return -1;
+    h = k;
+  }
+  return h;
+}
+
 int8_t CentreParity(const CTBlk *ct, int32_t centre, const double *x, const double *y, const double *z,
                     const int16_t *stereo)
 {
@@ -61,12 +102,24 @@ int8_t CentreParity(const CTBlk *ct, int32_t centre, const double *x, const doub
   }
   if (n == 3)
     for (int c = 0; c < 3; c++) v[3][c] = -(v[0][c] + v[1][c] + v[2][c]);
-  double e[3][3];
-  for (int k = 0; k < 3; k++)
-    for (int c = 0; c < 3; c++) e[k][c] = v[k + 1][c] - v[0][c];
-  double vol = Det3(e[0], e[1], e[2]);
-  if (!(fabs(vol) >= MIN_VOLUME)) return 0;
-  return (int8_t)(vol > 0.0 ? 1 : -1);
+  int8_t parity = Sign(v);
+  /* In 3D a terminal hydrogen is taken as if it were implicit, opposite
+     the centre's three other neighbours: the configuration is theirs. A
+     conformation that puts the hydrogen beside them says otherwise
+     through it alone, and a reader that reads three neighbours reads
+     theirs. Where the three lie flat with the centre, the hydrogen tells. */
+  int32_t h = n == 4 && stereo == NULL ? TerminalHydrogenAmong(ct, nb) : -1;
+  if (h >= 0) {
+    double w[4][3];
+    for (int32_t k = 0; k < 4; k++)
+      for (int c = 0; c < 3; c++) w[k][c] = k == h ? 0.0 : v[k][c];
+    for (int32_t k = 0; k < 4; k++)
+      for (int c = 0; c < 3; c++)
+        if (k != h) w[h][c] -= v[k][c];
+    int8_t implicit = Sign(w);
+    if (implicit != 0) parity = implicit;
+  }
+  return parity;
 }
 
 /* Component of the bond from end to s across the double bond's axis u,

@@ -89,13 +89,60 @@ void ImplicitHydrogens(const CTBlk *ct, int16_t *hcount)
 
 /* The smallest ring through each bond (length of the shortest other path
    between its atoms, plus one) and the ring systems that ring bonds join. */
+/* Where atom v first stands in atom u's list of neighbours. */
+static int32_t FirstListed(const CTBlk *ct, int32_t u, int32_t v)
+{
+  for (int32_t k = 1; k <= ct->nbrCount[u]; k++)
+    if (ct->nbr[u][k] == v) return k;
+  return 0;
+}
+
+/* The atoms joined to their parent in a depth-first search by a bond on no
+   cycle (a bridge): no other path leads from the atom's subtree to the
+   rest. parent[] receives each atom's parent (0 for a root). */
+static void MarkBridges(const CTBlk *ct, int32_t *parent, bool *bridgeToParent)
+{
+  int32_t order[MAXATOMS + 1], low[MAXATOMS + 1], next[MAXATOMS + 1], stack[MAXATOMS + 1], time = 0;
+  for (int32_t i = 1; i <= ct->natoms; i++) order[i] = 0, parent[i] = 0, bridgeToParent[i] = false;
+  for (int32_t root = 1; root <= ct->natoms; root++) {
+    if (order[root] != 0) continue;
+    int32_t depth = 0;
+    stack[depth++] = root;
+    order[root] = low[root] = ++time, next[root] = 1;
+    while (depth > 0) {
+      int32_t u = stack[depth - 1];
+      if (next[u] <= ct->nbrCount[u]) {
+        int32_t v = ct->nbr[u][next[u]++];
+        if (order[v] == 0) {
+          parent[v] = u;
+          order[v] = low[v] = ++time, next[v] = 1;
+          stack[depth++] = v;
+        } else if (v != parent[u] || next[u] - 1 != FirstListed(ct, u, v)) {
+          /* Any other bond back, also a second bond to the parent. */
+          if (order[v] < low[u]) low[u] = order[v];
+        }
+        continue;
+      }
+      depth--;
+      int32_t p = parent[u];
+      if (p == 0) continue;
+      if (low[u] < low[p]) low[p] = low[u];
+      bridgeToParent[u] = low[u] > order[p];
+    }
+  }
+}
+
 static void FindRings(const CTBlk *ct, StereoInfo *s)
 {
-  int32_t dist[MAXATOMS + 1], queue[MAXATOMS + 1];
+  int32_t dist[MAXATOMS + 1], queue[MAXATOMS + 1], parent[MAXATOMS + 1];
+  bool bridge[MAXATOMS + 1];
+  MarkBridges(ct, parent, bridge);
   for (int32_t b = 1; b <= ct->nbonds; b++) {
     int32_t A = ct->bondA[b], B = ct->bondB[b];
     s->ringSize[b] = 0;
     if (A == B) continue;
+    /* A bond on no cycle lies in no ring: its search would find no path. */
+    if ((parent[B] == A && bridge[B]) || (parent[A] == B && bridge[A])) continue;
     for (int32_t i = 1; i <= ct->natoms; i++) dist[i] = -1;
     int32_t head = 0, tail = 0;
     dist[A] = 0;

@@ -17,29 +17,39 @@ typedef struct Keys {
   int32_t word[MAXATOMS + 1][KEYWORDS];
 } Keys;
 
-static const Keys *sortKeys; /* the keys qsort compares; set for one sort */
-
-static int CompareAtoms(const void *a, const void *b)
+/* Order of two atoms' keys: below 0, 0 or above 0. */
+static int CompareKeys(const Keys *keys, int32_t a, int32_t b)
 {
-  const int32_t *ka = sortKeys->word[*(const int32_t *)a], *kb = sortKeys->word[*(const int32_t *)b];
+  const int32_t *ka = keys->word[a], *kb = keys->word[b];
   for (int k = 0; k < KEYWORDS; k++)
     if (ka[k] != kb[k]) return ka[k] < kb[k] ? -1 : 1;
   return 0;
 }
 
-/* Numbers the distinct keys 1, 2, ... in key order; returns how many. */
+/* Numbers the distinct keys 1, 2, ... in key order; returns how many. The
+   atoms are sorted by their keys (a merge sort: the numbers do not depend
+   on the order of atoms with equal keys). */
 static int32_t RankKeys(int32_t natoms, const Keys *keys, int32_t *cls)
 {
-  int32_t order[MAXATOMS + 1];
+  int32_t order[MAXATOMS + 1], other[MAXATOMS + 1];
+  int32_t *from = order, *to = other;
   for (int32_t i = 0; i < natoms; i++) order[i] = i + 1;
-  sortKeys = keys;
-  qsort(order, (size_t)natoms, sizeof order[0], CompareAtoms);
+  for (int32_t width = 1; width < natoms; width *= 2) {
+    for (int32_t lo = 0; lo < natoms; lo += 2 * width) {
+      int32_t mid = lo + width < natoms ? lo + width : natoms, hi = lo + 2 * width < natoms ? lo + 2 * width : natoms;
+      int32_t a = lo, b = mid, k = lo;
+      while (a < mid && b < hi) to[k++] = CompareKeys(keys, from[b], from[a]) < 0 ? from[b++] : from[a++];
+      while (a < mid) to[k++] = from[a++];
+      while (b < hi) to[k++] = from[b++];
+    }
+    int32_t *t = from;
+    from = to, to = t;
+  }
   int32_t n = 0;
   for (int32_t i = 0; i < natoms; i++) {
-    if (i == 0 || CompareAtoms(&order[i - 1], &order[i]) != 0) n++;
-    cls[order[i]] = n;
+    if (i == 0 || CompareKeys(keys, from[i - 1], from[i]) != 0) n++;
+    cls[from[i]] = n;
   }
-  sortKeys = NULL;
   return n;
 }
 

@@ -325,6 +325,15 @@ int RunJob(TavrelJob &job, int argc, char **argv)
       CloseRunFiles(job);
       return status;
     }
+    // An option file that names an input but no output is refused before
+    // any entry is built, naming the option file: the run could write
+    // nothing. (Without an input type the run reports the format.)
+    if (optionFile && job.options.inType >= 0 && job.options.output[0] == '\0') {
+      NameFile(argv[1], 0);
+      ReportControlError(CONTROL_NO_OUTPUT_NAME);
+      CloseRunFiles(job);
+      return RUN_FAILED;
+    }
     // An input that is a console run's message file would be emptied by
     // the first message.
     if (!reporter.ServerMode() && SameFile(job.options.input, kErrorFile)) {

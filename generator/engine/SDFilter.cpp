@@ -62,17 +62,6 @@ struct EditorModeScope {
     ~EditorModeScope() { bEditorMode = false; }
 };
 
-// A record whose counts line, its fourth line, ends in the version tag
-// "V3000": its atoms stand in "M  V30" lines, which the molfile reader does
-// not read.
-bool IsV3000Record(const SDRecord& record) {
-    if (record.table.size() < 4) return false;
-    std::string counts = *std::next(record.table.begin(), 3);
-    size_t end = counts.find_last_not_of(" \t");
-    return end != std::string::npos && end >= 5 && counts.compare(end - 4, 5, "V3000") == 0 &&
-           (counts[end - 5] == ' ' || counts[end - 5] == '\t');
-}
-
 // Judges one record; false with the reason when it cannot be judged.
 bool JudgeRecord(SDRecord& record, bool& passed, std::string& reason) {
     try {
@@ -165,7 +154,6 @@ int Editor(const std::string& input, const std::string& output, const std::strin
         bool ok = false;
         std::string reason;
         if (!record.ended) reason = "Failed while reading \"M  END\" line in mol-file";
-        else if (IsV3000Record(record)) reason = "V3000 records are not read";
         if (reason.empty() && JudgeRecord(record, ok, reason)) {
             if (ok) {
                 passed += 1;

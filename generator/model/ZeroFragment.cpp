@@ -179,6 +179,13 @@ std::vector<int> BondOrderSums(const std::vector<std::string>& lines, size_t at,
     return sums;
 }
 
+// Whether a counts line ends in the version tag "V3000".
+bool IsV3000Counts(const std::string& counts) {
+    size_t end = counts.find_last_not_of(" \t\r");
+    return end != std::string::npos && end >= 5 && counts.compare(end - 4, 5, "V3000") == 0 &&
+           (counts[end - 5] == ' ' || counts[end - 5] == '\t');
+}
+
 }  // namespace
 
 void ZeroFragment::Read(const std::vector<std::string>& lines, bool record) {
@@ -187,6 +194,9 @@ void ZeroFragment::Read(const std::vector<std::string>& lines, bool record) {
     if (record && lines[3].size() < 6) throw Corrupted_file("Failed while reading line 4 in mol-file");
     int n = 0, m = 0;
     bool hasCounts = lines.size() > 3;
+    // A counts line tagged "V3000" holds no counts: the atoms stand in
+    // "M  V30" lines, which this reader does not read.
+    if (hasCounts && IsV3000Counts(lines[3])) throw Corrupted_file("V3000 records are not read");
     if (!hasCounts || !ReadColumnInt(lines[3], 0, 3, n))
         throw Corrupted_file("Failed while reading number of atoms in mol-file");
     if (n < 1) throw Out_of_range("Bad number of atoms!");

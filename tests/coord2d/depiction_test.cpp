@@ -254,13 +254,13 @@ struct Laid {
   std::string reason;
 };
 
-std::vector<Laid> LayOutFile(const std::string &file)
+std::vector<Laid> LayOutPath(const std::string &path)
 {
   ScratchDir dir;
   std::string out = dir.File("out.sdf");
-  RunMain({DataPath(file), out});
-  std::vector<Record> given = ReadDrawings(DataPath(file)), written = ReadDrawings(out);
-  EXPECT_EQ(given.size(), written.size()) << file;
+  RunMain({path, out});
+  std::vector<Record> given = ReadDrawings(path), written = ReadDrawings(out);
+  EXPECT_EQ(given.size(), written.size()) << path;
   std::vector<Laid> laid;
   for (size_t k = 0; k < given.size() && k < written.size(); k++) {
     Laid l;
@@ -271,6 +271,8 @@ std::vector<Laid> LayOutFile(const std::string &file)
   }
   return laid;
 }
+
+std::vector<Laid> LayOutFile(const std::string &file) { return LayOutPath(DataPath(file)); }
 
 bool IsHydrogen(const std::string &symbol) { return symbol == "H" || symbol == "D" || symbol == "T"; }
 
@@ -302,24 +304,83 @@ double LongestOverMedian(const Drawing &d)
   return lengths.back() / lengths[lengths.size() / 2];
 }
 
-// Atoms with little room around them: one of their bonds meets another
-// bond, or an atom not bonded to them lies within 1.25 bond lengths.
-std::vector<bool> Crowded(const Drawing &d)
+// What a hydrogen of atom a drawn at (px, py) comes too near to: its bond
+// meets another bond, or another atom lies on its bond (within 0.25) or
+// within 'clear' of it, or it lies within 'touch' of a bond not at a.
+bool HydrogenFault(const Drawing &d, int h, int a, double px, double py, double clear, double touch)
 {
-  double tol = 1e-4 * MeanBond(d);
-  std::vector<bool> crowded(d.n + 1, false);
-  std::vector<std::set<int>> bonded(d.n + 1);
-  for (auto [a, b] : d.bonds) bonded[a].insert(b), bonded[b].insert(a);
-  for (auto [a, b] : d.bonds)
+  auto toSegment = [](double qx, double qy, double sx, double sy, double ex, double ey) {
+    double ux = ex - sx, uy = ey - sy, len2 = ux * ux + uy * uy;
+    double t = len2 > 0.0 ? std::clamp(((qx - sx) * ux + (qy - sy) * uy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(qx - sx - t * ux, qy - sy - t * uy);
+  };
+  for (int j = 1; j <= d.n; j++) {
+    if (j == h || j == a) continue;
+    if (std::hypot(d.x[j] - px, d.y[j] - py) < clear) return true;
+    if (toSegment(d.x[j], d.y[j], d.x[a], d.y[a], px, py) < 0.25) return true;
+  }
+  for (auto [c, e] : d.bonds) {
+    if (c == h || e == h || c == a || e == a) continue;
+    if (Meet(d.x[a], d.y[a], px, py, d.x[c], d.y[c], d.x[e], d.y[e], 1e-4)) return true;
+    if (toSegment(px, py, d.x[c], d.y[c], d.x[e], d.y[e]) < touch) return true;
+  }
+  return false;
+}
+
+// Judges the terminal hydrogens of a drawing as a reader sees them. Each
+// lies 0.5 to 1.0 from its atom, at least 25 degrees from the atom's other
+// bonds and at least 0.4 from every other atom. It is drawn short only
+// where its bond at full length would meet a bond, have an atom on it, or
+// come within 0.5 of an atom or 0.25 of a bond. Its bond meets another
+// bond only where no place round its atom (every degree, bonds of 0.5 to
+// 1.0, 25 degrees from the atom's other bonds) keeps its bond clear of
+// bonds and atoms and itself 0.4 from every atom: where the skeleton
+// leaves no room. Returns the number of hydrogen bonds that meet a bond.
+int JudgeHydrogens(const Drawing &d)
+{
+  const double pi = std::acos(-1.0), tol = 2e-3; // the written coordinates have four decimals
+  std::vector<std::vector<int>> nbrs(d.n + 1);
+  for (auto [a, b] : d.bonds) nbrs[a].push_back(b), nbrs[b].push_back(a);
+  int meeting = 0;
+  for (int h = 1; h <= d.n; h++) {
+    if (!IsHydrogen(d.symbol[h]) || nbrs[h].size() != 1 || IsHydrogen(d.symbol[nbrs[h][0]])) continue;
+    int a = nbrs[h][0];
+    SCOPED_TRACE("hydrogen " + std::to_string(h) + " of atom " + std::to_string(a));
+    double len = std::hypot(d.x[h] - d.x[a], d.y[h] - d.y[a]), angle = std::atan2(d.y[h] - d.y[a], d.x[h] - d.x[a]);
+    EXPECT_GE(len, 0.5 - tol);
+    EXPECT_LE(len, 1.0 + tol);
+    std::vector<double> bondAngles;
+    for (int o : nbrs[a])
+      if (o != h) bondAngles.push_back(std::atan2(d.y[o] - d.y[a], d.x[o] - d.x[a]));
+    for (double o : bondAngles) EXPECT_GE(std::fabs(std::remainder(angle - o, 2.0 * pi)), 25.0 * pi / 180.0 - tol);
+    for (int j = 1; j <= d.n; j++) {
+      if (j == h) continue;
+      EXPECT_GE(std::hypot(d.x[h] - d.x[j], d.y[h] - d.y[j]), 0.4 - tol) << "atom " << j;
+    }
+    if (len < 1.0 - tol) {
+      EXPECT_TRUE(HydrogenFault(d, h, a, d.x[a] + std::cos(angle), d.y[a] + std::sin(angle), 0.5 + tol, 0.25 + tol))
+          << "drawn " << len << " long with room at full length";
+    }
+    bool meets = false;
     for (auto [c, e] : d.bonds)
-      if (a != c && a != e && b != c && b != e &&
-          Meet(d.x[a], d.y[a], d.x[b], d.y[b], d.x[c], d.y[c], d.x[e], d.y[e], tol))
-        crowded[a] = crowded[b] = true;
-  for (int i = 1; i <= d.n; i++)
-    for (int j = 1; j <= d.n; j++)
-      if (j != i && !bonded[i].count(j) && std::hypot(d.x[i] - d.x[j], d.y[i] - d.y[j]) < 1.25 * MeanBond(d))
-        crowded[i] = true;
-  return crowded;
+      if (c != h && e != h && c != a && e != a)
+        meets = meets || Meet(d.x[h], d.y[h], d.x[a], d.y[a], d.x[c], d.y[c], d.x[e], d.y[e], 1e-4);
+    if (!meets) continue;
+    meeting++;
+    for (int k = 0; k <= 5; k++)
+      for (int degree = 0; degree < 360; degree++) {
+        double l = 1.0 - 0.1 * k, t = degree * pi / 180.0;
+        bool away = std::all_of(bondAngles.begin(), bondAngles.end(), [&](double o) {
+          return std::fabs(std::remainder(t - o, 2.0 * pi)) >= 25.0 * pi / 180.0;
+        });
+        if (away && !HydrogenFault(d, h, a, d.x[a] + l * std::cos(t), d.y[a] + l * std::sin(t), 0.4 + tol, 0.0)) {
+          ADD_FAILURE() << "its bond meets a bond, with room at " << degree << " degrees, " << l << " long";
+          k = 6;
+          break;
+        }
+      }
+  }
+  return meeting;
 }
 
 double Percentile95(std::vector<double> v)
@@ -550,12 +611,14 @@ TEST(Depiction, CleanUpShortensStretchedBondsAndPartsCrossings)
 
 // Explicit hydrogens as toolkits write them (tests/data/coord2d/hydrogens:
 // drawn by RDKit, one ETKDG conformation, and the 3D builder's output with
-// its hydrogens filled in). The heavy-atom skeleton of each is drawn as
-// evenly as the same molecule drawn without hydrogens, with no more
-// crossings and nothing more inside its rings; every hydrogen lies at bond
-// length from its atom and on no other atom, and its bond crosses no other
-// bond where the drawing without hydrogens leaves its atom room. Every
-// atom and bond is written, in the input's order.
+// its hydrogens filled in), among them molecules whose skeleton leaves
+// hydrogens little room (bridged rings drawn flat, a skeleton's own
+// crossing, crowded methyls). Each is held against the same molecule drawn
+// without hydrogens: its skeleton drawn as evenly, with nothing more
+// inside its rings, and the whole drawing, hydrogens and all, with no
+// crossing the drawing without hydrogens does not have. Every hydrogen is
+// judged as a reader sees it (JudgeHydrogens); every atom and bond is
+// written, in the input's order.
 TEST(Depiction, ExplicitHydrogensDrawnAsTheMoleculeWithout)
 {
   std::map<std::string, Drawing> without;
@@ -563,7 +626,7 @@ TEST(Depiction, ExplicitHydrogensDrawnAsTheMoleculeWithout)
     ASSERT_EQ(l.reason, "") << l.given.name;
     without[l.given.name] = l.drawn;
   }
-  ASSERT_EQ(without.size(), 19u);
+  ASSERT_EQ(without.size(), 25u);
   for (const char *file :
        {"hydrogens/hydrogens_2d.sdf", "hydrogens/hydrogens_3d.sdf", "hydrogens/hydrogens_tavrel.sdf"}) {
     for (const auto &l : LayOutFile(file)) {
@@ -579,37 +642,104 @@ TEST(Depiction, ExplicitHydrogensDrawnAsTheMoleculeWithout)
       Drawing skeleton = Skeleton(d, index);
       // The molecule without hydrogens, when it is the same (the 3D
       // builder writes each fragment of an entry as an entry of its own).
-      std::vector<bool> crowded(skeleton.n + 1, false);
       auto plain = without.find(d.name);
       if (plain != without.end() && Skeleton(plain->second, plainIndex).n == skeleton.n) {
-        Drawing p = Skeleton(plain->second, plainIndex);
+        const Drawing &p = plain->second;
         EXPECT_LE(Spread(skeleton), Spread(p) + 0.005);
         EXPECT_LE(LongestOverMedian(skeleton), std::max(1.3, LongestOverMedian(p) + 1e-3));
-        EXPECT_LE(Crossings(skeleton), Crossings(p));
         EXPECT_LE(ThroughRings(skeleton, FindRings(skeleton)), ThroughRings(p, FindRings(p)));
-        crowded = Crowded(p);
+        EXPECT_LE(Crossings(d), Crossings(p));
       }
-      for (int h = 1; h <= d.n; h++) {
-        if (!IsHydrogen(d.symbol[h])) continue;
-        std::vector<int> nbrs;
-        for (auto [a, b] : d.bonds)
-          if (a == h || b == h) nbrs.push_back(a == h ? b : a);
-        if (nbrs.size() != 1 || IsHydrogen(d.symbol[nbrs[0]])) continue;
-        int a = nbrs[0];
-        SCOPED_TRACE("hydrogen " + std::to_string(h) + " of atom " + std::to_string(a));
-        EXPECT_NEAR(std::hypot(d.x[h] - d.x[a], d.y[h] - d.y[a]), 1.0, 1e-3);
-        for (int j = 1; j <= d.n; j++)
-          if (j != h) {
-            EXPECT_GE(std::hypot(d.x[h] - d.x[j], d.y[h] - d.y[j]), 0.4) << "atom " << j;
-          }
-        if (crowded[index[a]]) continue;
-        for (auto [c, e] : d.bonds) {
-          if (c != h && e != h && c != a && e != a) {
-            EXPECT_FALSE(Meet(d.x[h], d.y[h], d.x[a], d.y[a], d.x[c], d.y[c], d.x[e], d.y[e], 1e-4))
-                << "bond " << c << "-" << e;
-          }
-        }
-      }
+      EXPECT_EQ(JudgeHydrogens(d), 0);
     }
+  }
+}
+
+// Small crowded skeletons, written without coordinates as the structure
+// generator writes them, once with every hydrogen explicit and once
+// without: cages and bridged rings drawn flat leave hydrogens inside them
+// little room, quaternary carbons crowd their methyls. The drawing with
+// hydrogens has no crossing the one without does not have, and its
+// hydrogens pass JudgeHydrogens.
+TEST(Depiction, HydrogensOfCrowdedSkeletons)
+{
+  struct Case {
+    std::string name;
+    int carbons;
+    std::vector<BondSpec> bonds;
+  } cases[] = {
+      {"bicyclo[1.1.1]pentane", 5, {{1, 2, 1}, {2, 3, 1}, {1, 4, 1}, {4, 3, 1}, {1, 5, 1}, {5, 3, 1}}},
+      {"norbornane", 7, {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}, {6, 1, 1}, {1, 7, 1}, {7, 4, 1}}},
+      {"bicyclo[2.2.2]octane",
+       8,
+       {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}, {6, 1, 1}, {1, 7, 1}, {7, 8, 1}, {8, 4, 1}}},
+      {"adamantane",
+       10,
+       {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}, {6, 1, 1}, {1, 7, 1}, {7, 8, 1}, {8, 5, 1}, {3, 9, 1},
+        {9, 8, 1}, {8, 10, 1}}},
+      {"1,7,7-trimethylnorbornane",
+       10,
+       {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}, {6, 1, 1}, {1, 7, 1}, {7, 4, 1}, {1, 8, 1}, {7, 9, 1},
+        {7, 10, 1}}},
+      {"2,2,3,3-tetramethylbutane", 8, {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {2, 5, 1}, {2, 6, 1}, {3, 7, 1}, {3, 8, 1}}},
+      {"spiropentane", 5, {{1, 2, 1}, {2, 3, 1}, {3, 1, 1}, {1, 4, 1}, {4, 5, 1}, {5, 1, 1}}},
+  };
+  ScratchDir dir;
+  std::string bare, full;
+  for (const auto &c : cases) {
+    std::vector<AtomSpec> atoms = Carbons(c.carbons);
+    std::vector<BondSpec> bonds = c.bonds;
+    bare += MolText(c.name, atoms, bonds);
+    std::vector<int> used(c.carbons + 1, 0);
+    for (const auto &b : c.bonds) used[b.a] += b.type, used[b.b] += b.type;
+    for (int a = 1; a <= c.carbons; a++)
+      for (int k = used[a]; k < 4; k++) {
+        atoms.push_back({"H"});
+        bonds.push_back({a, (int)atoms.size(), 1});
+      }
+    full += MolText(c.name, atoms, bonds);
+  }
+  WriteFile(dir.File("bare.sdf"), bare);
+  WriteFile(dir.File("full.sdf"), full);
+  std::vector<Laid> without = LayOutPath(dir.File("bare.sdf")), with = LayOutPath(dir.File("full.sdf"));
+  ASSERT_EQ(with.size(), std::size(cases));
+  ASSERT_EQ(without.size(), std::size(cases));
+  for (size_t k = 0; k < with.size(); k++) {
+    SCOPED_TRACE(cases[k].name);
+    ASSERT_EQ(with[k].reason, "");
+    ASSERT_EQ(without[k].reason, "");
+    EXPECT_LE(Crossings(with[k].drawn), Crossings(without[k].drawn));
+    EXPECT_EQ(JudgeHydrogens(with[k].drawn), 0);
+  }
+}
+
+// The redraw and the choice between its alternatives skip work that cannot
+// change the drawing: layouts whose ring systems alone show they cannot be
+// preferred, growths measured no further than it takes to see they cannot
+// be kept. The plain search, which skips nothing, is the reference: every
+// fixture comes out the same, byte for byte (but for the date), whole
+// files run through the program as the host runs them.
+TEST(Depiction, SearchShortcutsDrawAsThePlainSearch)
+{
+  struct PlainOff {
+    ~PlainOff() { SetPlainSearch(false); }
+  } restore;
+  auto run = [](const std::string &file, bool plain) {
+    SetPlainSearch(plain);
+    ScratchDir dir;
+    std::string out = dir.File("out.sdf");
+    RunMain({DataPath(file), out});
+    std::string text = ReadFile(out), undated;
+    for (const std::string &line : Lines(text))
+      undated += (line.rfind("Qz Ormund   ", 0) == 0 ? line.substr(0, 12) + line.substr(22) : line) + "\n";
+    return undated;
+  };
+  for (const char *file : {"real_molecules.sdf", "cages.sdf", "../macrocycles/macrocycles_2d.sdf",
+                           "../macrocycles/macrocycles_mmff.sdf", "stereo/stereo_2d.sdf", "stereo/stereo_3d.sdf",
+                           "hydrogens/hydrogens_2d.sdf", "hydrogens/hydrogens_3d.sdf", "hydrogens/hydrogens_tavrel.sdf",
+                           "toolkit_records.sdf"}) {
+    std::string shortcuts = run(file, false), plain = run(file, true);
+    EXPECT_GT(shortcuts.size(), 1000u) << file;
+    EXPECT_TRUE(shortcuts == plain) << file;
   }
 }

@@ -2,6 +2,9 @@
 // the refusal of bad records.
 #include "OrmundTestUtil.h"
 
+#include <cmath>
+#include <cstring>
+
 #include <array>
 #include <cstring>
 
@@ -102,7 +105,7 @@ TEST(ReadSDF, HeaderLinesThatReadAsCountsLines)
                             "  1  2  2  0\nM  END\n$$$$\n";
   for (const auto &c : cases) {
     std::string text = c.title + "\n" + c.program + "\n" + c.comment + "\n" + entry;
-    // Alone, and behind another entry (whose separator eats the blanks that follow it).
+    // Alone, and behind another entry: the same title either way.
     for (const std::string &before : {std::string(), kPropane}) {
       FILE *fp = tmpfile();
       std::string all = before + text + kPropane;
@@ -115,10 +118,7 @@ TEST(ReadSDF, HeaderLinesThatReadAsCountsLines)
       EXPECT_EQ(ReadSDF(fp, t.ct, 0), SDF_OK) << c.title << "/" << c.program << "/" << c.comment;
       EXPECT_EQ(t->natoms, 2) << c.title;
       EXPECT_EQ(t->bondType[1], 2) << c.title;
-      // Behind a separator the first line has lost its leading blanks.
-      std::string title = c.title;
-      if (!before.empty()) title.erase(0, title.find_first_not_of(' '));
-      EXPECT_EQ(std::string(t->name), title) << c.title;
+      EXPECT_EQ(std::string(t->name), c.title);
       EXPECT_EQ(ReadSDF(fp, next.ct, 0), SDF_OK) << c.title;
       EXPECT_STREQ(next->name, "next") << c.title;
       fclose(fp);
@@ -172,8 +172,8 @@ TEST(ReadSDF, EndOfFileBeforeAnEntry)
 
 TEST(ReadSDF, ConsecutiveEntriesAndEmptyFirstLine)
 {
-  // The blank first line of the second entry is eaten with the separator,
-  // so its name holder stays empty.
+  // The blank first line of the second entry gives an empty name; the third
+  // keeps the leading blanks of its title behind the separator.
   std::string text = MolText("first", Carbons(2), ChainBonds(2)) + MolText("", Carbons(3), ChainBonds(3)) +
                      MolText("   third", Carbons(1), {});
   FILE *fp = tmpfile();
@@ -188,7 +188,7 @@ TEST(ReadSDF, ConsecutiveEntriesAndEmptyFirstLine)
   EXPECT_STREQ(a->name, "first");
   EXPECT_EQ(b->natoms, 3);
   EXPECT_STREQ(b->name, "");
-  EXPECT_STREQ(c->name, "third");
+  EXPECT_STREQ(c->name, "   third");
 }
 
 TEST(ReadSDF, CrLfFileReadsLikeLf)
@@ -500,4 +500,32 @@ TEST(ReadSDF, LinesOfBlanksBelongToTheValue)
   ASSERT_NE(t->items, nullptr);
   EXPECT_EQ(std::string(t->items, t->itemsLen), "> <NOTE>\nline 1\n   \n\t\nline 4\n\n> <LAST>\n \nx\n\n");
   EXPECT_STREQ(t->name, "  ") << "the first value line, as read";
+}
+
+// Coordinates are read as strtod reads them, whatever their form: fixed
+// decimals of any width and precision, signs, a lone point, exponents,
+// more digits than a double holds, hexadecimal. The reference is strtod of
+// the same text.
+TEST(ReadSDF, CoordinatesReadAsStrtodReadsThem)
+{
+  std::vector<std::string> texts = {"0",          "-0.0000",       "+.5",          "5.",          "1.5e1",
+                                    "-2.5E-1",    "0x1p3",         "12345.678901", "-0.00005",    "99999.9999",
+                                    "1234567890.12345678", "00000000000000000003.25", "7.0000000000000001"};
+  srand48(17);
+  char buf[64];
+  for (int k = 0; k < 600; k++) {
+    std::snprintf(buf, sizeof buf, "%.*f", k % 9, (drand48() - 0.5) * std::pow(10.0, k % 7 - 2));
+    texts.push_back(buf);
+    std::snprintf(buf, sizeof buf, "%.*f", 14 + k % 4, drand48());  // 15 to 18 digits
+    texts.push_back(buf);
+  }
+  for (const std::string &text : texts) {
+    std::string mol = "m\n  QzTest\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n" + text + " " + text +
+                      "   0.0 C   0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n$$$$\n";
+    Table t;
+    ASSERT_EQ(ReadText(mol, t.ct, 1), SDF_OK) << text;
+    double want = std::strtod(text.c_str(), nullptr);
+    EXPECT_EQ(std::memcmp(&t->x[1], &want, sizeof want), 0) << text << ": " << t->x[1] << " against " << want;
+    EXPECT_EQ(std::memcmp(&t->y[1], &want, sizeof want), 0) << text;
+  }
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -317,10 +318,66 @@ TEST(Configuration, ExplicitHydrogensKeepEveryCentreAndDoubleBond)
                            "coord2d/hydrogens/hydrogens_tavrel.sdf"}) {
     Tally t;
     CheckFile(file, t);
-    EXPECT_EQ(t.centres, 19) << file;
+    EXPECT_EQ(t.centres, 46) << file;
     EXPECT_EQ(t.bonds, 4) << file;
     EXPECT_EQ(t.bondsEither, 0) << file;
   }
+}
+
+// A centre in 3D with its hydrogen explicit, as conformer generators
+// write it, sometimes badly: a hydrogen beside its three other neighbours
+// rather than opposite them says nothing a reader trusts, and the
+// configuration is that of the three, as with the hydrogen implicit (here:
+// the record with the hydrogen moved opposite them). Where the three lie
+// flat with the centre, the hydrogen tells it; where the centre has two
+// hydrogens (one a deuterium), both count as they lie.
+TEST(Configuration, ThreeDCentreReadFromItsHeavyNeighbours)
+{
+  struct Case {
+    std::string name;
+    std::array<double, 3> f, cl, br, h;
+    const char *fourth;  // symbol of atom 4
+    bool implicit;       // the reading with the hydrogen opposite the others
+  } cases[] = {
+      {"hydrogen_opposite", {0.94, 0, -0.33}, {-0.47, 0.82, -0.33}, {-0.47, -0.82, -0.33}, {0, 0, 1}, "Br", true},
+      {"hydrogen_beside", {0.94, 0, -0.33}, {-0.47, 0.82, -0.33}, {-0.47, -0.82, -0.33}, {0.25, 0.2, -0.95}, "Br", true},
+      {"hydrogen_under", {0.94, 0, -0.33}, {-0.47, 0.82, -0.33}, {-0.47, -0.82, -0.33}, {0, 0, -1}, "Br", true},
+      {"others_flat", {1, 0, 0}, {-0.5, 0.866, 0}, {-0.5, -0.866, 0}, {0.2, 0.1, 0.97}, "Br", false},
+      {"deuterium_beside", {0.94, 0, -0.33}, {-0.47, 0.82, -0.33}, {-0.47, -0.82, -0.33}, {0.25, 0.2, -0.95}, "D",
+       false},
+  };
+  ScratchDir dir;
+  std::string text;
+  for (const auto &c : cases) {
+    auto at = [](const char *symbol, std::array<double, 3> p) {
+      return AtomSpec{symbol, 0, 1.5 * p[0], 1.5 * p[1], 1.5 * p[2]};
+    };
+    text += MolText(c.name, {at("C", {0, 0, 0}), at("F", c.f), at("Cl", c.cl), at(c.fourth, c.br), at("H", c.h)},
+                    {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}});
+  }
+  std::string in = dir.File("in.sdf"), out = dir.File("out.sdf");
+  WriteFile(in, text);
+  EXPECT_EQ(RunMain({in, out}), 0);
+  std::vector<Record> given = ReadRecords(in), written = ReadRecords(out);
+  ASSERT_EQ(written.size(), std::size(cases));
+  for (size_t k = 0; k < written.size(); k++) {
+    SCOPED_TRACE(cases[k].name);
+    Record expected = given[k];
+    if (cases[k].implicit) {
+      // The hydrogen opposite the sum of the other three directions.
+      double sum[3] = {0, 0, 0};
+      for (int a = 2; a <= 4; a++) {
+        double d[3] = {expected.x[a], expected.y[a], expected.z[a]}, len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (int j = 0; j < 3; j++) sum[j] += d[j] / len;
+      }
+      expected.x[5] = -sum[0], expected.y[5] = -sum[1], expected.z[5] = -sum[2];
+    }
+    ASSERT_NE(Parity(expected, 1), 0);
+    EXPECT_EQ(Parity(written[k], 1), Parity(expected, 1));
+  }
+  // The case the reading is for: the hydrogen beside the others reads the
+  // other way when taken as it lies.
+  EXPECT_EQ(Parity(given[1], 1), -Parity(written[1], 1));
 }
 
 TEST(Configuration, ZeroCoordinatesDefineNone)
@@ -608,4 +665,68 @@ TEST(Configuration, FailedLayoutDrawsNone)
     if (t->bondType[b] != 2) continue;
     EXPECT_EQ(t->bondStereo[b], STEREO_EITHER_DOUBLE);
   }
+}
+
+// The smallest ring through each bond and the ring systems, against a plain
+// reference: every simple path between the bond's atoms that does not use
+// the bond, tried by depth-first search up to a length, and ring systems
+// as the groups of atoms joined by ring bonds. On the real molecules, the
+// cages and the macrocycles (bonds on no cycle, fused, bridged and large
+// rings), and on a chain with a doubled bond.
+TEST(Perception, RingSizesAsAPlainPathSearchFindsThem)
+{
+  auto shortestCycle = [](const CTBlk *ct, int a, int b) {
+    // Iterative deepening: the shortest path a -> b avoiding the bond a-b.
+    std::vector<bool> on(ct->natoms + 1, false);
+    std::function<bool(int, int)> reach = [&](int u, int left) -> bool {
+      if (u == b) return true;
+      if (left == 0) return false;
+      on[u] = true;
+      bool found = false;
+      for (int k = 1; k <= ct->nbrCount[u] && !found; k++) {
+        int v = ct->nbr[u][k];
+        if (on[v] || (u == a && v == b)) continue;
+        found = reach(v, left - 1);
+      }
+      on[u] = false;
+      return found;
+    };
+    for (int len = 2; len <= 40; len++)
+      if (reach(a, len)) return len + 1;
+    return 0;
+  };
+  std::vector<std::string> files = {"real_molecules.sdf", "cages.sdf", "../macrocycles/macrocycles_2d.sdf"};
+  int checked = 0;
+  for (const std::string &file : files) {
+    FILE *fp = fopen(DataPath(file).c_str(), "r");
+    ASSERT_NE(fp, nullptr) << file;
+    for (;;) {
+      Table t;
+      uint8_t code = ReadSDF(fp, t.ct, 0);
+      if (code == SDF_EOF_BEFORE_ENTRY) break;
+      if (code != SDF_OK) continue;
+      StereoInfo s;
+      PerceiveStereo(t.ct, &s);
+      for (int b = 1; b <= t->nbonds; b++) {
+        int want = shortestCycle(t.ct, t->bondA[b], t->bondB[b]);
+        if (want == 0 && s.ringSize[b] > 41) continue;  // beyond the reference's reach
+        ASSERT_EQ(s.ringSize[b], want) << file << " " << t->name << " bond " << b;
+        checked++;
+      }
+      for (int b = 1; b <= t->nbonds; b++) {
+        int A = t->bondA[b], B = t->bondB[b];
+        if (s.ringSize[b] > 0) {
+          EXPECT_TRUE(s.ringSystem[A] != 0 && s.ringSystem[A] == s.ringSystem[B]) << t->name;
+        }
+      }
+    }
+    fclose(fp);
+  }
+  EXPECT_GT(checked, 10000);
+  // A doubled bond between two atoms of a chain is no ring of the pair.
+  Table d;
+  ASSERT_EQ(ReadText(MolText("doubled", Carbons(3), {{1, 2, 1}, {1, 2, 1}, {2, 3, 1}}), d.ct), SDF_OK);
+  StereoInfo s;
+  PerceiveStereo(d.ct, &s);
+  for (int b = 1; b <= d->nbonds; b++) EXPECT_EQ(s.ringSize[b], shortestCycle(d.ct, d->bondA[b], d->bondB[b])) << b;
 }

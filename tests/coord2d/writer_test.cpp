@@ -62,6 +62,50 @@ TEST(WriteSDF, RecordLayout)
   EXPECT_EQ(out.find('\r'), std::string::npos);
 }
 
+// The atom and bond lines are put together field by field: each field is
+// what printf writes with the format of the record ("%10.4f" coordinates,
+// "%Nhd" numbers), here for coordinates of every kind: ordinary ones, ones
+// a hair from a rounding half (exact halves such as 1/32 among them),
+// negative ones that round to zero, and ones too wide for the field, up
+// to the largest a record can give (1e308, infinite, not a number).
+TEST(WriteSDF, FieldsAsPrintfWritesThem)
+{
+  std::vector<double> values = {0.0,     -0.0,     0.03125, -0.03125,  0.00005,  -0.00004999, 1.23445, 2.00005,
+                                -1e-300, 99999.99995, 1e5,   -123456.7, 1e12,    0.5,         -0.5,    0.99995,
+                                1e308,   -1.7e308, HUGE_VAL, -HUGE_VAL,  NAN};
+  srand48(41);
+  for (int k = 0; k < 3000; k++) {
+    double units = std::floor((drand48() - 0.5) * 2e6);
+    values.push_back((units + (k % 2 ? 0.5 : 0.0)) / 10000.0 + (drand48() - 0.5) * 1e-11);
+    values.push_back((drand48() - 0.5) * 400.0);
+  }
+  const int16_t shorts[] = {0, 7, -9, 99, 100, -100, 999, -999, 32767, -32768};
+  for (size_t at = 0; at < values.size(); at += 255) {
+    size_t n = std::min<size_t>(255, values.size() - at);
+    Table t;
+    Load(t, MolText("", Carbons((int)n), ChainBonds((int)n)));
+    for (size_t i = 1; i <= n; i++) {
+      t->x[i] = values[at + i - 1], t->y[i] = -values[at + i - 1], t->z[i] = values[(at + 3 * i) % values.size()];
+      t->charge[i] = shorts[i % 10], t->hField[i] = shorts[(i + 3) % 10], t->valence[i] = shorts[(i + 7) % 10];
+      t->massDiff[i] = (int16_t)(i % 109 - 9);
+    }
+    for (size_t b = 1; b < n; b++) t->bondStereo[b] = shorts[b % 10], t->bondSide[b] = shorts[(b + 5) % 10];
+    std::vector<std::string> lines = Lines(Write(t.ct, 1, "", 0));
+    ASSERT_GT(lines.size(), 4 + n + (n - 1));
+    char want[1200];
+    for (size_t i = 1; i <= n; i++) {
+      std::snprintf(want, sizeof want, "%10.4f%10.4f%10.4f %-3s%2hd%3hd  0%3hd  0%3hd  0  0", t->x[i], t->y[i], t->z[i],
+                    "C", t->massDiff[i], t->charge[i], t->hField[i], t->valence[i]);
+      ASSERT_EQ(lines[3 + i], want) << "atom " << i << ", x " << t->x[i];
+    }
+    for (size_t b = 1; b < n; b++) {
+      std::snprintf(want, sizeof want, "%3hd%3hd%3hd%3hd%3hd", t->bondA[b], t->bondB[b], t->bondType[b],
+                    t->bondStereo[b], t->bondSide[b]);
+      ASSERT_EQ(lines[3 + n + b], want) << "bond " << b;
+    }
+  }
+}
+
 TEST(WriteSDF, ReportsAWriteError)
 {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";

@@ -196,6 +196,13 @@ TEST_F(MainTest, OptionFileMode)
   EXPECT_EQ(ErrorFile(), "Error in central control of Tavrel: Input format not implemented.\n");
   ExpectClosed();
 
+  // An input without an output is refused before any entry is built; it
+  // was built and then reported as "Can't open output file." without a name.
+  tavrel_test::WriteFile("no-output.opt", "INPUT(MOLFILE)=in.sdf\nEXECUTE\n");
+  EXPECT_EQ(Run({"no-output.opt"}), 1);
+  EXPECT_EQ(ErrorFile(), "Error in central control of Tavrel: Output file not defined by user.\n");
+  ExpectClosed();
+
   EXPECT_EQ(Run({"missing.opt"}), 1);
   EXPECT_EQ(ErrorFile(), "Error in central control of Tavrel: Can't open option file.\n");
 

@@ -70,6 +70,8 @@ TEST_F(InitializeQuorvaneTest, SetUpStepsAndTheirMessages) {
          "**Error** Failed while reading comment lines in mol-file '" + kData + "short.mol'\n"},
         {"no atoms", "Molecular formula: C6H6\nFragments: " + kData + "no_atoms.mol\n",
          "**Error** Wrong parameters in '" + kData + "no_atoms.mol': Bad number of atoms!\n"},
+        {"V3000 fragments file", "Molecular formula: C2H6O\nFragments: " + kData + "ethanol_v3000.mol\n",
+         "**Error** V3000 records are not read '" + kData + "ethanol_v3000.mol'\n"},
         {"formula fits", "Molecular formula: C6H14\n" + c6, kReady},
         {"formula with the input bonds", "Molecular formula: C6H6\nFragments: " + kData + "c6h6.mol\n", kReady},
         {"formula mismatch", "Molecular formula: C7H16\n" + c6,
