@@ -907,7 +907,10 @@ int WriteSDF(CTBlk *ct, FILE *fp, long entry, const char *comment, int32_t mode)
   fprintf(fp, "2D%2hd%10.5f%12.5f%6hd\n", (short)1, 1.0, 0.0, (short)0);
   fprintf(fp, "%s\n", comment);
   fprintf(fp, "%3hd%3hd  0  0  0  0  0  0  0  0999 V2000\n", (short)ct->natoms, (short)ct->nbonds);
-  char line[160];
+  /* Room for three coordinates as wide as "%10.4f" writes any double (a
+     sign, 309 digits, the point and 4 decimals, as mode 1 writes a
+     coordinate of 1e308 it read) and the rest of the line. */
+  char line[3 * 320 + 160];
   for (int32_t i = 1; i <= ct->natoms; i++) {
     /* The mass difference has two columns; a value that does not fit them
        would shift every field behind it. */

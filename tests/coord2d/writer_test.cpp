@@ -66,11 +66,13 @@ TEST(WriteSDF, RecordLayout)
 // what printf writes with the format of the record ("%10.4f" coordinates,
 // "%Nhd" numbers), here for coordinates of every kind: ordinary ones, ones
 // a hair from a rounding half (exact halves such as 1/32 among them),
-// negative ones that round to zero, and ones too wide for the field.
+// negative ones that round to zero, and ones too wide for the field, up
+// to the largest a record can give (1e308, infinite, not a number).
 TEST(WriteSDF, FieldsAsPrintfWritesThem)
 {
   std::vector<double> values = {0.0,     -0.0,     0.03125, -0.03125,  0.00005,  -0.00004999, 1.23445, 2.00005,
-                                -1e-300, 99999.99995, 1e5,   -123456.7, 1e12,    0.5,         -0.5,    0.99995};
+                                -1e-300, 99999.99995, 1e5,   -123456.7, 1e12,    0.5,         -0.5,    0.99995,
+                                1e308,   -1.7e308, HUGE_VAL, -HUGE_VAL,  NAN};
   srand48(41);
   for (int k = 0; k < 3000; k++) {
     double units = std::floor((drand48() - 0.5) * 2e6);
@@ -90,7 +92,7 @@ TEST(WriteSDF, FieldsAsPrintfWritesThem)
     for (size_t b = 1; b < n; b++) t->bondStereo[b] = shorts[b % 10], t->bondSide[b] = shorts[(b + 5) % 10];
     std::vector<std::string> lines = Lines(Write(t.ct, 1, "", 0));
     ASSERT_GT(lines.size(), 4 + n + (n - 1));
-    char want[200];
+    char want[1200];
     for (size_t i = 1; i <= n; i++) {
       std::snprintf(want, sizeof want, "%10.4f%10.4f%10.4f %-3s%2hd%3hd  0%3hd  0%3hd  0  0", t->x[i], t->y[i], t->z[i],
                     "C", t->massDiff[i], t->charge[i], t->hField[i], t->valence[i]);
