@@ -15,24 +15,14 @@ void SetPlainSearch(bool plain) { plainSearch = plain; }
 
 bool PlainSearch(void) { return plainSearch; }
 
-/* True when the bond u-v lies on no cycle: v is not reached from u without
-   it. */
+/* True when the bond u-v lies on no cycle: no other neighbour of u is on
+   v's side of it. */
 static bool Bridge(const CTBlk *ct, int32_t u, int32_t v)
 {
-  bool seen[MAXATOMS + 1] = {false};
-  int32_t queue[MAXATOMS + 1], head = 0, tail = 0;
-  seen[u] = true;
-  queue[tail++] = u;
-  while (head < tail) {
-    int32_t a = queue[head++];
-    for (int32_t k = 1; k <= ct->nbrCount[a]; k++) {
-      int32_t b = ct->nbr[a][k];
-      if ((a == u && b == v) || seen[b]) continue;
-      if (b == v) return false;
-      seen[b] = true;
-      queue[tail++] = b;
-    }
-  }
+  int32_t side[MAXATOMS + 1];
+  branch(ct, u, v, side);
+  for (int32_t k = 1; k <= ct->nbrCount[u]; k++)
+    if (ct->nbr[u][k] != v && side[ct->nbr[u][k]]) return false;
   return true;
 }
 

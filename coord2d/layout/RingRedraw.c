@@ -448,8 +448,15 @@ static Measures MeasureOf(const Part *p, const int32_t *store, const Draft *d, b
   *cut = true;
   Measures m = {0, 0, 0, 0.0, 0.0, 0.0, 0.0};
   for (int32_t k = 0; k < p->ncfg; k++) m.wrong += !ConfigurationDrawn(p, d, k);
-  m.crossings = CrossingBonds(p->ba, p->bb, p->nb, d->x, d->y, INT32_MAX);
   if (PlainSearch()) bound = HUGE_VAL;
+  /* The crossings are counted no further than the fewest that bring the
+     score to the bound. */
+  int32_t enough = INT32_MAX;
+  if (bound < HUGE_VAL) {
+    enough = 0;
+    while (enough <= p->nb * p->nb && CROSSING_PENALTY * enough + CONFIG_PENALTY * m.wrong < bound) enough++;
+  }
+  m.crossings = enough == 0 ? 0 : CrossingBonds(p->ba, p->bb, p->nb, d->x, d->y, enough - 1);
   if (CROSSING_PENALTY * m.crossings + CONFIG_PENALTY * m.wrong >= bound) return m;
   bool bounded = bound < HUGE_VAL;
   Boxes box;
