@@ -552,6 +552,7 @@ static bool Sound(const Part *p, const Draft *d, const Measures *m)
 typedef struct RelaxLane {
   Draft *d;
   bool active, stale; /* stale: the near lists are to be made */
+  int sweep;          /* sweeps done */
   double moved;       /* largest step of the sweep */
   int32_t first[MAXATOMS + 1], partner[2 * RELAX_PAIRS];
   double goal[2 * RELAX_PAIRS], pull[2 * RELAX_PAIRS], pullSum[MAXATOMS];
@@ -689,7 +690,7 @@ static void SetUpLane(const Part *p, const int32_t *store, Draft *d, RelaxSpace 
     target[AT(i, j)] = target[AT(j, i)] = weight[AT(i, j)] = weight[AT(j, i)] = 0.0;
   }
 #undef AT
-  l->d = d, l->active = true, l->stale = true;
+  l->d = d, l->active = true, l->stale = true, l->sweep = 0;
 }
 
 /* Atom i of the lane's drawing moved where its partners and the atoms too
@@ -803,6 +804,13 @@ static inline void MoveAtomPair(RelaxSpace *sp, int32_t n, int32_t i)
     if (ox * ox + oy * oy >= NEAR_MARGIN * NEAR_MARGIN) lk->stale = true;
   }
 }
+#else
+/* Without SSE2, each lane in turn. */
+static inline void MoveAtomPair(RelaxSpace *sp, int32_t n, int32_t i)
+{
+  MoveAtom(sp, &sp->lane[0], n, i);
+  MoveAtom(sp, &sp->lane[1], n, i);
+}
 #endif
 
 /* Whether the two lanes' atoms have the same partners, in the same order. */
@@ -812,52 +820,35 @@ static bool SamePartners(const RelaxLane *a, const RelaxLane *b, int32_t n)
          memcmp(a->partner, b->partner, sizeof(int32_t) * (size_t)a->first[n]) == 0;
 }
 
-/* Relaxes the lanes 0 .. lanes-1, each up to 'sweeps' sweeps over the
-   atoms, until no atom of a sweep moves by RELAX_CONVERGED. */
-static void SweepLanes(RelaxSpace *sp, int32_t n, int32_t lanes, int sweeps)
-{
-  bool paired = false;
-#ifdef __SSE2__
-  paired = lanes == 2 && SamePartners(&sp->lane[0], &sp->lane[1], n);
-#endif
-  if (!paired) {
-    /* One after the other. */
-    for (int32_t k = 0; k < lanes; k++) {
-      RelaxLane *l = &sp->lane[k];
-      for (int sweep = 0; sweep < sweeps; sweep++) {
-        l->moved = 0.0;
-        for (int32_t i = 0; i < n; i++) MoveAtom(sp, l, n, i);
-        if (l->moved < RELAX_CONVERGED) break;
-      }
-    }
-    return;
-  }
-  for (int sweep = 0, active = 2; sweep < sweeps && active > 0; sweep++) {
-    for (int32_t k = 0; k < 2; k++) sp->lane[k].moved = 0.0;
-    if (active == 2) {
-#ifdef __SSE2__
-      for (int32_t i = 0; i < n; i++) MoveAtomPair(sp, n, i);
-#endif
-    } else {
-      RelaxLane *l = sp->lane[0].active ? &sp->lane[0] : &sp->lane[1];
-      for (int32_t i = 0; i < n; i++) MoveAtom(sp, l, n, i);
-    }
-    for (int32_t k = 0; k < 2; k++)
-      if (sp->lane[k].active && sp->lane[k].moved < RELAX_CONVERGED) sp->lane[k].active = false, active--;
-  }
-}
-
-/* Relaxes the count drawings d[] of the part, two by two. */
+/* Relaxes the count drawings d[] of the part, each up to 'sweeps' sweeps
+   over its atoms, until no atom of a sweep moves by RELAX_CONVERGED. Two
+   are relaxed at a time, side by side where they have the same partners;
+   as soon as one is done, the next drawing takes its lane. */
 static void RelaxAll(const Part *p, const int32_t *store, Draft *const *d, int32_t count, RelaxSpace *sp, int sweeps)
 {
-  int32_t n = p->n;
-  for (int32_t from = 0; from < count; from += RELAX_LANES) {
-    int32_t lanes = count - from < RELAX_LANES ? count - from : RELAX_LANES;
-    for (int32_t k = 0; k < lanes; k++) SetUpLane(p, store, d[from + k], sp, &sp->lane[k]);
-    SweepLanes(sp, n, lanes, sweeps);
-    for (int32_t k = 0; k < lanes; k++) {
-      const RelaxLane *l = &sp->lane[k];
+  int32_t n = p->n, next = 0;
+  RelaxLane *lane = sp->lane;
+  bool same = false;
+  if (sweeps <= 0) return;
+  for (int32_t k = 0; k < RELAX_LANES; k++) lane[k].active = false;
+  for (;;) {
+    bool taken = false;
+    for (int32_t k = 0; k < RELAX_LANES; k++)
+      if (!lane[k].active && next < count) SetUpLane(p, store, d[next++], sp, &lane[k]), taken = true;
+    if (!lane[0].active && !lane[1].active) break;
+    for (int32_t k = 0; k < RELAX_LANES; k++) lane[k].moved = 0.0;
+    if (taken) same = lane[0].active && lane[1].active && SamePartners(&lane[0], &lane[1], n);
+    if (same && lane[0].active && lane[1].active) {
+      for (int32_t i = 0; i < n; i++) MoveAtomPair(sp, n, i);
+    } else {
+      for (int32_t k = 0; k < RELAX_LANES; k++)
+        for (int32_t i = 0; i < n && lane[k].active; i++) MoveAtom(sp, &lane[k], n, i);
+    }
+    for (int32_t k = 0; k < RELAX_LANES; k++) {
+      RelaxLane *l = &lane[k];
+      if (!l->active || (++l->sweep < sweeps && !(l->moved < RELAX_CONVERGED))) continue;
       for (int32_t i = 0; i < n; i++) l->d->x[p->atom[i]] = l->x[i], l->d->y[p->atom[i]] = l->y[i];
+      l->active = false;
     }
   }
 }
