@@ -339,9 +339,9 @@ static bool SubstituentRoom(const Part *p, const Draft *d, const Boxes *box, int
     double from = ang[i], to = i + 1 < k ? ang[i + 1] : ang[0] + 2.0 * LAYOUT_PI;
     if (to - from < needed || to - from <= best + 1e-6) continue;
     for (size_t t = 0; t < sizeof at / sizeof at[0]; t++) {
-      double u = from + at[t] * (to - from);
-      if (!FreeSpot(p, d, box, a, d->x[a] + cos(u), d->y[a] + sin(u))) continue;
-      best = to - from, *dir = atan2(sin(u), cos(u));
+      double u = from + at[t] * (to - from), cu = cos(u), su = sin(u);
+      if (!FreeSpot(p, d, box, a, d->x[a] + cu, d->y[a] + su)) continue;
+      best = to - from, *dir = atan2(su, cu);
       break;
     }
   }
@@ -1776,6 +1776,16 @@ static void Hold(const Part *p, const Draft *d, Redrawn *out, int32_t alt)
   }
 }
 
+/* Alternative 'from' of the part held again as alternative alt. */
+static void HoldAgain(const Part *p, Redrawn *out, int32_t from, int32_t alt)
+{
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atom[i];
+    out->x[alt][a] = out->x[from][a], out->y[alt][a] = out->y[from][a], out->changed[alt][a] = 1;
+    out->dir[alt][a] = out->dir[from][a];
+  }
+}
+
 int RedrawRingSystems(const CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want, Redrawn *out)
 {
   Redraw *rd = NULL;
@@ -1862,7 +1872,7 @@ int RedrawRingSystems(const CTBlk *ct, const Rings *r, const SmallRings *faces, 
       sig[alt++] = s;
       distinct = distinct > alt ? distinct : alt;
     }
-    for (; alt < REDRAWN_ALTERNATIVES; alt++) Hold(p, &rd->best, out, alt);
+    for (; alt < REDRAWN_ALTERNATIVES; alt++) HoldAgain(p, out, 0, alt);
   }
   out->count = !any ? 0 : distinct > 1 ? distinct : 1;
   if (rd != NULL) {
