@@ -23,6 +23,9 @@
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "RingRedraw.h"
 
@@ -336,9 +339,9 @@ static bool SubstituentRoom(const Part *p, const Draft *d, const Boxes *box, int
     double from = ang[i], to = i + 1 < k ? ang[i + 1] : ang[0] + 2.0 * LAYOUT_PI;
     if (to - from < needed || to - from <= best + 1e-6) continue;
     for (size_t t = 0; t < sizeof at / sizeof at[0]; t++) {
-      double u = from + at[t] * (to - from);
-      if (!FreeSpot(p, d, box, a, d->x[a] + cos(u), d->y[a] + sin(u))) continue;
-      best = to - from, *dir = atan2(sin(u), cos(u));
+      double u = from + at[t] * (to - from), cu = cos(u), su = sin(u);
+      if (!FreeSpot(p, d, box, a, d->x[a] + cu, d->y[a] + su)) continue;
+      best = to - from, *dir = atan2(su, cu);
       break;
     }
   }
@@ -537,21 +540,38 @@ static bool Sound(const Part *p, const Draft *d, const Measures *m)
    in a configuration. A ring double bond drawn in its configuration
    keeps the distance between the ring neighbours that show it, which
    differs between cis and trans. */
+/* The relaxation of one drawing: each atom's partners with a target, as
+   lists in the order of the atoms, the other atoms within NEAR of each,
+   and the atoms' positions. Two drawings of one part whose partners are
+   the same (the usual case) are relaxed side by side, atom by atom, their
+   square roots and quotients taken two at a time: each is rounded exactly
+   as alone, and every sum adds its terms in the same order, so each
+   drawing comes out the same to the last bit as relaxed alone. */
+#define RELAX_LANES 2
+#define RELAX_PAIRS (2 * MAXBONDS + MAXCYCLEWORDS) /* bonds, angles of cycles, configurations */
+typedef struct RelaxLane {
+  Draft *d;
+  bool active, stale; /* stale: the near lists are to be made */
+  int sweep;          /* sweeps done */
+  double moved;       /* largest step of the sweep */
+  int32_t first[MAXATOMS + 1], partner[2 * RELAX_PAIRS];
+  double goal[2 * RELAX_PAIRS], pull[2 * RELAX_PAIRS], pullSum[MAXATOMS];
+  int32_t nearFirst[MAXATOMS + 1], near[MAXATOMS * MAXATOMS]; /* other atoms within NEAR of each */
+  double x[MAXATOMS], y[MAXATOMS];
+  double listX[MAXATOMS], listY[MAXATOMS]; /* the positions the near lists were made from */
+} RelaxLane;
+
 /* Working space of the relaxation: targets and weights between the part's
-   atoms (indexed in the part), the same as lists per atom, and the atoms'
-   positions. Only the pairs with a target are set in the two matrices, and
-   they are cleared again after each relaxation: the matrices stay zero
-   over the first 'cleared' cells between calls. */
+   atoms (indexed in the part) while a drawing's lists are made. Only the
+   pairs with a target are set in the two matrices, and they are cleared
+   again once the lists are made: the matrices stay zero over the first
+   'cleared' cells between calls. */
 typedef struct RelaxSpace {
   double target[MAXATOMS * MAXATOMS], weight[MAXATOMS * MAXATOMS];
   int32_t cleared;
-  int32_t pairs, pairI[MAXATOMS * MAXATOMS], pairJ[MAXATOMS * MAXATOMS]; /* the cells set, i < j */
-  int32_t first[MAXATOMS + 1], partner[MAXATOMS * MAXATOMS];
-  double goal[MAXATOMS * MAXATOMS], pull[MAXATOMS * MAXATOMS], pullSum[MAXATOMS];
-  int32_t nearFirst[MAXATOMS + 1], near[MAXATOMS * MAXATOMS]; /* other atoms within NEAR of each */
-  int32_t nearI[MAXATOMS * MAXATOMS / 2], nearJ[MAXATOMS * MAXATOMS / 2]; /* the same as pairs, i < j */
-  double x[MAXATOMS], y[MAXATOMS];
-  double listX[MAXATOMS], listY[MAXATOMS]; /* the positions the near lists were made from */
+  int32_t pairs, pairI[RELAX_PAIRS], pairJ[RELAX_PAIRS]; /* the cells set, i < j */
+  int32_t nearI[MAXATOMS * MAXATOMS / 2], nearJ[MAXATOMS * MAXATOMS / 2]; /* near pairs, i < j */
+  RelaxLane lane[RELAX_LANES];
 } RelaxSpace;
 
 /* Atoms without a target push apart only nearer than 1.0. Those within
@@ -562,29 +582,31 @@ typedef struct RelaxSpace {
 #define NEAR 2.0
 #define NEAR_MARGIN 0.45
 
-static void ListNear(RelaxSpace *sp, int32_t n)
+static void ListNear(RelaxLane *l, int32_t n, int32_t *pairI, int32_t *pairJ)
 {
   /* Each pair is weighed once: atom i's list takes the atoms before it as
      their rows are made and then those after it, so every list runs in
-     the order of the atoms. */
-  int32_t count[MAXATOMS + 1] = {0}, *pairI = sp->nearI, *pairJ = sp->nearJ, m = 0;
+     the order of the atoms. Partners with a target are left out; their
+     list runs in the order of the atoms too. */
+  int32_t count[MAXATOMS + 1] = {0}, m = 0;
   for (int32_t i = 0; i < n; i++) {
-    const double *row = sp->weight + (size_t)i * n;
-    double xi = sp->x[i], yi = sp->y[i];
+    int32_t q = l->first[i], qEnd = l->first[i + 1];
+    double xi = l->x[i], yi = l->y[i];
     for (int32_t j = i + 1; j < n; j++) {
-      if (row[j] != 0.0) continue;
-      double dx = xi - sp->x[j], dy = yi - sp->y[j];
+      while (q < qEnd && l->partner[q] < j) q++;
+      if (q < qEnd && l->partner[q] == j) continue;
+      double dx = xi - l->x[j], dy = yi - l->y[j];
       if (dx * dx + dy * dy >= NEAR * NEAR) continue;
       pairI[m] = i, pairJ[m++] = j;
       count[i]++, count[j]++;
     }
-    sp->listX[i] = xi, sp->listY[i] = yi;
+    l->listX[i] = xi, l->listY[i] = yi;
   }
   int32_t fill[MAXATOMS + 1];
-  sp->nearFirst[0] = 0;
-  for (int32_t i = 0; i < n; i++) sp->nearFirst[i + 1] = sp->nearFirst[i] + count[i], fill[i] = sp->nearFirst[i];
-  for (int32_t q = 0; q < m; q++) sp->near[fill[pairJ[q]]++] = pairI[q];
-  for (int32_t q = 0; q < m; q++) sp->near[fill[pairI[q]]++] = pairJ[q];
+  l->nearFirst[0] = 0;
+  for (int32_t i = 0; i < n; i++) l->nearFirst[i + 1] = l->nearFirst[i] + count[i], fill[i] = l->nearFirst[i];
+  for (int32_t q = 0; q < m; q++) l->near[fill[pairJ[q]]++] = pairI[q];
+  for (int32_t q = 0; q < m; q++) l->near[fill[pairI[q]]++] = pairJ[q];
 }
 
 /* Sets the target t and weight w of the pair i, j (both ways). */
@@ -595,7 +617,8 @@ static void SetPair(RelaxSpace *sp, int32_t n, int32_t i, int32_t j, double t, d
   sp->weight[i * n + j] = sp->weight[j * n + i] = w;
 }
 
-static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp, int sweeps)
+/* The targets of the drawing d, as lists of the lane. */
+static void SetUpLane(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp, RelaxLane *l)
 {
   int32_t n = p->n;
   double *target = sp->target, *weight = sp->weight;
@@ -640,72 +663,199 @@ static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp,
      atoms; the others only push away atoms nearer than 1.0. */
   int32_t count[MAXATOMS + 1] = {0};
   for (int32_t q = 0; q < sp->pairs; q++) count[sp->pairI[q]]++, count[sp->pairJ[q]]++;
-  sp->first[0] = 0;
-  for (int32_t i = 0; i < n; i++) sp->first[i + 1] = sp->first[i] + count[i];
+  l->first[0] = 0;
+  for (int32_t i = 0; i < n; i++) l->first[i + 1] = l->first[i] + count[i];
   int32_t fill[MAXATOMS + 1];
-  for (int32_t i = 0; i < n; i++) fill[i] = sp->first[i];
+  for (int32_t i = 0; i < n; i++) fill[i] = l->first[i];
   for (int32_t q = 0; q < sp->pairs; q++) {
     int32_t i = sp->pairI[q], j = sp->pairJ[q];
-    sp->partner[fill[i]++] = j, sp->partner[fill[j]++] = i;
+    l->partner[fill[i]++] = j, l->partner[fill[j]++] = i;
   }
   for (int32_t i = 0; i < n; i++) {
-    int32_t *list = sp->partner + sp->first[i], m = count[i];
+    int32_t *list = l->partner + l->first[i], m = count[i];
     for (int32_t u = 1; u < m; u++)
       for (int32_t v = u; v > 0 && list[v - 1] > list[v]; v--) {
         int32_t t = list[v];
         list[v] = list[v - 1], list[v - 1] = t;
       }
-    sp->pullSum[i] = 0.0;
-    for (int32_t q = sp->first[i]; q < sp->first[i + 1]; q++) {
-      sp->goal[q] = target[AT(i, sp->partner[q])], sp->pull[q] = weight[AT(i, sp->partner[q])];
-      sp->pullSum[i] += sp->pull[q];
+    l->pullSum[i] = 0.0;
+    for (int32_t q = l->first[i]; q < l->first[i + 1]; q++) {
+      l->goal[q] = target[AT(i, l->partner[q])], l->pull[q] = weight[AT(i, l->partner[q])];
+      l->pullSum[i] += l->pull[q];
     }
-    sp->x[i] = d->x[p->atom[i]], sp->y[i] = d->y[p->atom[i]];
+    l->x[i] = d->x[p->atom[i]], l->y[i] = d->y[p->atom[i]];
   }
-  double *X = sp->x, *Y = sp->y;
-  bool stale = true; /* the near lists are to be made */
-  for (int sweep = 0; sweep < sweeps; sweep++) {
-    double moved = 0.0;
-    for (int32_t i = 0; i < n; i++) {
-      if (stale) ListNear(sp, n), stale = false;
-      /* The weights of the partners add up the same every sweep. */
-      double xi = X[i], yi = Y[i], sx = 0.0, sy = 0.0, sw = sp->pullSum[i];
-      for (int32_t q = sp->first[i]; q < sp->first[i + 1]; q++) {
-        int32_t j = sp->partner[q];
-        double dx = xi - X[j], dy = yi - Y[j], dist = sqrt(dx * dx + dy * dy);
-        if (dist < 1e-6) {
-          /* On the same spot: part them along a fixed direction. */
-          dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
-        }
-        double f = sp->goal[q] / dist, w = sp->pull[q];
-        sx += w * (X[j] + f * dx), sy += w * (Y[j] + f * dy);
-      }
-      for (int32_t q = sp->nearFirst[i]; q < sp->nearFirst[i + 1]; q++) {
-        int32_t j = sp->near[q];
-        double dx = xi - X[j], dy = yi - Y[j], d2 = dx * dx + dy * dy;
-        if (d2 >= 1.0) continue;
-        double dist = sqrt(d2);
-        if (dist < 1e-6) dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
-        sx += REPULSION_WEIGHT * (X[j] + dx / dist), sy += REPULSION_WEIGHT * (Y[j] + dy / dist);
-        sw += REPULSION_WEIGHT;
-      }
-      if (sw == 0.0) continue;
-      double nx = sx / sw, ny = sy / sw, step = fabs(nx - xi) + fabs(ny - yi);
-      if (step > moved) moved = step;
-      /* Over-relaxed: the step goes half as far again, which converges in
-         fewer sweeps. */
-      X[i] = xi + OVER_RELAXATION * (nx - xi), Y[i] = yi + OVER_RELAXATION * (ny - yi);
-      double ox = X[i] - sp->listX[i], oy = Y[i] - sp->listY[i];
-      if (ox * ox + oy * oy >= NEAR_MARGIN * NEAR_MARGIN) stale = true;
-    }
-    if (moved < RELAX_CONVERGED) break;
-  }
-  for (int32_t i = 0; i < n; i++) d->x[p->atom[i]] = X[i], d->y[p->atom[i]] = Y[i];
   for (int32_t q = 0; q < sp->pairs; q++) {
     int32_t i = sp->pairI[q], j = sp->pairJ[q];
     target[AT(i, j)] = target[AT(j, i)] = weight[AT(i, j)] = weight[AT(j, i)] = 0.0;
   }
 #undef AT
+  l->d = d, l->active = true, l->stale = true, l->sweep = 0;
+}
+
+/* Atom i of the lane's drawing moved where its partners and the atoms too
+   near it pull it. */
+static inline void MoveAtom(RelaxSpace *sp, RelaxLane *l, int32_t n, int32_t i)
+{
+  double *X = l->x, *Y = l->y;
+  if (l->stale) ListNear(l, n, sp->nearI, sp->nearJ), l->stale = false;
+  /* The weights of the partners add up the same every sweep. */
+  double xi = X[i], yi = Y[i], sx = 0.0, sy = 0.0, sw = l->pullSum[i];
+  for (int32_t q = l->first[i]; q < l->first[i + 1]; q++) {
+    int32_t j = l->partner[q];
+    double dx = xi - X[j], dy = yi - Y[j], dist = sqrt(dx * dx + dy * dy);
+    if (dist < 1e-6) {
+      /* On the same spot: part them along a fixed direction. */
+      dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
+    }
+    double f = l->goal[q] / dist, w = l->pull[q];
+    sx += w * (X[j] + f * dx), sy += w * (Y[j] + f * dy);
+  }
+  for (int32_t q = l->nearFirst[i]; q < l->nearFirst[i + 1]; q++) {
+    int32_t j = l->near[q];
+    double dx = xi - X[j], dy = yi - Y[j], d2 = dx * dx + dy * dy;
+    if (d2 >= 1.0) continue;
+    double dist = sqrt(d2);
+    if (dist < 1e-6) dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
+    sx += REPULSION_WEIGHT * (X[j] + dx / dist), sy += REPULSION_WEIGHT * (Y[j] + dy / dist);
+    sw += REPULSION_WEIGHT;
+  }
+  if (sw == 0.0) return;
+  double nx = sx / sw, ny = sy / sw, step = fabs(nx - xi) + fabs(ny - yi);
+  if (step > l->moved) l->moved = step;
+  /* Over-relaxed: the step goes half as far again, which converges in
+     fewer sweeps. */
+  X[i] = xi + OVER_RELAXATION * (nx - xi), Y[i] = yi + OVER_RELAXATION * (ny - yi);
+  double ox = X[i] - l->listX[i], oy = Y[i] - l->listY[i];
+  if (ox * ox + oy * oy >= NEAR_MARGIN * NEAR_MARGIN) l->stale = true;
+}
+
+#ifdef __SSE2__
+/* One partner's pull on atom i of the lane, added to *sx, *sy, as
+   MoveAtom adds it. */
+static void PartnerPull(const RelaxLane *l, int32_t i, int32_t q, double *sx, double *sy)
+{
+  const double *X = l->x, *Y = l->y;
+  int32_t j = l->partner[q];
+  double dx = X[i] - X[j], dy = Y[i] - Y[j], dist = sqrt(dx * dx + dy * dy);
+  if (dist < 1e-6) dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
+  double f = l->goal[q] / dist, w = l->pull[q];
+  *sx += w * (X[j] + f * dx), *sy += w * (Y[j] + f * dy);
+}
+
+/* MoveAtom for atom i of both lanes, whose partners are the same: the
+   partners' pulls and the last quotients two at a time (lane 0 low, lane
+   1 high), the atoms too near each one by one. */
+static inline void MoveAtomPair(RelaxSpace *sp, int32_t n, int32_t i)
+{
+  RelaxLane *l[2] = {&sp->lane[0], &sp->lane[1]};
+  for (int k = 0; k < 2; k++)
+    if (l[k]->stale) ListNear(l[k], n, sp->nearI, sp->nearJ), l[k]->stale = false;
+  const double *X0 = l[0]->x, *Y0 = l[0]->y, *X1 = l[1]->x, *Y1 = l[1]->y;
+  const __m128d xi = _mm_set_pd(X1[i], X0[i]), yi = _mm_set_pd(Y1[i], Y0[i]), tiny = _mm_set1_pd(1e-6);
+  __m128d sx = _mm_setzero_pd(), sy = _mm_setzero_pd();
+  for (int32_t q = l[0]->first[i]; q < l[0]->first[i + 1]; q++) {
+    int32_t j = l[0]->partner[q];
+    __m128d xj = _mm_set_pd(X1[j], X0[j]), yj = _mm_set_pd(Y1[j], Y0[j]);
+    __m128d dx = _mm_sub_pd(xi, xj), dy = _mm_sub_pd(yi, yj);
+    __m128d dist = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+    if (_mm_movemask_pd(_mm_cmplt_pd(dist, tiny)) != 0) {
+      /* On the same spot in either drawing: each partner alone. */
+      double s[4];
+      _mm_storeu_pd(s, sx), _mm_storeu_pd(s + 2, sy);
+      PartnerPull(l[0], i, q, &s[0], &s[2]);
+      PartnerPull(l[1], i, q, &s[1], &s[3]);
+      sx = _mm_loadu_pd(s), sy = _mm_loadu_pd(s + 2);
+      continue;
+    }
+    __m128d f = _mm_div_pd(_mm_set_pd(l[1]->goal[q], l[0]->goal[q]), dist);
+    __m128d w = _mm_set_pd(l[1]->pull[q], l[0]->pull[q]);
+    sx = _mm_add_pd(sx, _mm_mul_pd(w, _mm_add_pd(xj, _mm_mul_pd(f, dx))));
+    sy = _mm_add_pd(sy, _mm_mul_pd(w, _mm_add_pd(yj, _mm_mul_pd(f, dy))));
+  }
+  double sxs[2], sys[2], sws[2] = {l[0]->pullSum[i], l[1]->pullSum[i]};
+  _mm_storeu_pd(sxs, sx), _mm_storeu_pd(sys, sy);
+  for (int k = 0; k < 2; k++) {
+    const double *X = l[k]->x, *Y = l[k]->y;
+    double xk = X[i], yk = Y[i];
+    for (int32_t q = l[k]->nearFirst[i]; q < l[k]->nearFirst[i + 1]; q++) {
+      int32_t j = l[k]->near[q];
+      double dx = xk - X[j], dy = yk - Y[j], d2 = dx * dx + dy * dy;
+      if (d2 >= 1.0) continue;
+      double dist = sqrt(d2);
+      if (dist < 1e-6) dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
+      sxs[k] += REPULSION_WEIGHT * (X[j] + dx / dist), sys[k] += REPULSION_WEIGHT * (Y[j] + dy / dist);
+      sws[k] += REPULSION_WEIGHT;
+    }
+  }
+  /* A lane whose weights add up to 0 is not moved: its quotients are not
+     used. */
+  const __m128d sw = _mm_loadu_pd(sws);
+  double nxs[2], nys[2];
+  _mm_storeu_pd(nxs, _mm_div_pd(_mm_loadu_pd(sxs), sw));
+  _mm_storeu_pd(nys, _mm_div_pd(_mm_loadu_pd(sys), sw));
+  for (int k = 0; k < 2; k++) {
+    if (sws[k] == 0.0) continue;
+    RelaxLane *lk = l[k];
+    double xk = lk->x[i], yk = lk->y[i], nx = nxs[k], ny = nys[k], step = fabs(nx - xk) + fabs(ny - yk);
+    if (step > lk->moved) lk->moved = step;
+    lk->x[i] = xk + OVER_RELAXATION * (nx - xk), lk->y[i] = yk + OVER_RELAXATION * (ny - yk);
+    double ox = lk->x[i] - lk->listX[i], oy = lk->y[i] - lk->listY[i];
+    if (ox * ox + oy * oy >= NEAR_MARGIN * NEAR_MARGIN) lk->stale = true;
+  }
+}
+#else
+/* Without SSE2, each lane in turn. */
+static inline void MoveAtomPair(RelaxSpace *sp, int32_t n, int32_t i)
+{
+  MoveAtom(sp, &sp->lane[0], n, i);
+  MoveAtom(sp, &sp->lane[1], n, i);
+}
+#endif
+
+/* Whether the two lanes' atoms have the same partners, in the same order. */
+static bool SamePartners(const RelaxLane *a, const RelaxLane *b, int32_t n)
+{
+  return memcmp(a->first, b->first, sizeof(int32_t) * (size_t)(n + 1)) == 0 &&
+         memcmp(a->partner, b->partner, sizeof(int32_t) * (size_t)a->first[n]) == 0;
+}
+
+/* Relaxes the count drawings d[] of the part, each up to 'sweeps' sweeps
+   over its atoms, until no atom of a sweep moves by RELAX_CONVERGED. Two
+   are relaxed at a time, side by side where they have the same partners;
+   as soon as one is done, the next drawing takes its lane. */
+static void RelaxAll(const Part *p, const int32_t *store, Draft *const *d, int32_t count, RelaxSpace *sp, int sweeps)
+{
+  int32_t n = p->n, next = 0;
+  RelaxLane *lane = sp->lane;
+  bool same = false;
+  if (sweeps <= 0) return;
+  for (int32_t k = 0; k < RELAX_LANES; k++) lane[k].active = false;
+  for (;;) {
+    bool taken = false;
+    for (int32_t k = 0; k < RELAX_LANES; k++)
+      if (!lane[k].active && next < count) SetUpLane(p, store, d[next++], sp, &lane[k]), taken = true;
+    if (!lane[0].active && !lane[1].active) break;
+    for (int32_t k = 0; k < RELAX_LANES; k++) lane[k].moved = 0.0;
+    if (taken) same = lane[0].active && lane[1].active && SamePartners(&lane[0], &lane[1], n);
+    if (same && lane[0].active && lane[1].active) {
+      for (int32_t i = 0; i < n; i++) MoveAtomPair(sp, n, i);
+    } else {
+      for (int32_t k = 0; k < RELAX_LANES; k++)
+        for (int32_t i = 0; i < n && lane[k].active; i++) MoveAtom(sp, &lane[k], n, i);
+    }
+    for (int32_t k = 0; k < RELAX_LANES; k++) {
+      RelaxLane *l = &lane[k];
+      if (!l->active || (++l->sweep < sweeps && !(l->moved < RELAX_CONVERGED))) continue;
+      for (int32_t i = 0; i < n; i++) l->d->x[p->atom[i]] = l->x[i], l->d->y[p->atom[i]] = l->y[i];
+      l->active = false;
+    }
+  }
+}
+
+static void Relax(const Part *p, const int32_t *store, Draft *d, RelaxSpace *sp, int sweeps)
+{
+  RelaxAll(p, store, &d, 1, sp, sweeps);
 }
 
 /* ---------------------------------------------------------------- growth */
@@ -1238,11 +1388,6 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
     CopyDraft(best, given, p);
     best->score = Score(&limit);
     CopyDraft(safe, best, p);
-    CopyDraft(&w->trial, given, p);
-    Relax(p, store, &w->trial, w->space, RELAX_SWEEPS);
-    Measures m = Measure(p, store, &w->trial);
-    w->trial.score = Score(&m);
-    Consider(p, &w->trial, &m, best, safe, &limit);
   }
   /* Start cycles: the longest first. */
   int32_t order[MAXREDCYC + 1];
@@ -1291,13 +1436,17 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
     /* The best growths of this start ring: those of small parts are ranked
        after a short relaxation (an arc that runs into other atoms often
        only needs it), those of large parts as grown. */
+    if (!large) {
+      Draft *relaxed[POOL];
+      for (int32_t i = 0; i < npool; i++) relaxed[i] = &w->pool[i];
+      RelaxAll(p, store, relaxed, npool, w->space, SHORT_RELAX_SWEEPS);
+    }
     for (int32_t i = 0; i < npool; i++) {
       /* What could not be kept is measured no further than it takes to
          tell (and to tell whether it is clean). */
       double bound = HUGE_VAL;
       if (nkept == (large ? KEPT_LARGE : KEPT) && Worst(w->kept, nkept) > 0.0) bound = Worst(w->kept, nkept);
       if (large && w->pool[i].score >= bound + LARGE_SLACK && !PlainSearch()) continue;
-      if (!large) Relax(p, store, &w->pool[i], w->space, SHORT_RELAX_SWEEPS);
       bool cut;
       Measures m = MeasureOf(p, store, &w->pool[i], true, bound, large ? LARGE_SLACK : 0.0, true, &cut);
       w->pool[i].score = Score(&m);
@@ -1313,8 +1462,19 @@ static void DrawPart(const Part *p, const int32_t *store, const Draft *given, Wo
     if (clean) break;
   }
   w->nkept = nkept;
+  /* The present drawing relaxed, and the kept growths, relaxed side by
+     side; each is then weighed in that order. */
+  Draft *relaxed[KEPT + 1];
+  int32_t nrelaxed = 0;
+  if (given != NULL) CopyDraft(&w->trial, given, p), relaxed[nrelaxed++] = &w->trial;
+  for (int32_t i = 0; i < nkept; i++) relaxed[nrelaxed++] = &w->kept[i];
+  RelaxAll(p, store, relaxed, nrelaxed, w->space, RELAX_SWEEPS);
+  if (given != NULL) {
+    Measures m = Measure(p, store, &w->trial);
+    w->trial.score = Score(&m);
+    Consider(p, &w->trial, &m, best, safe, &limit);
+  }
   for (int32_t i = 0; i < nkept; i++) {
-    Relax(p, store, &w->kept[i], w->space, RELAX_SWEEPS);
     Measures m = Measure(p, store, &w->kept[i]);
     w->kept[i].score = Score(&m);
     Consider(p, &w->kept[i], &m, best, given != NULL ? safe : NULL, &limit);
@@ -1616,6 +1776,16 @@ static void Hold(const Part *p, const Draft *d, Redrawn *out, int32_t alt)
   }
 }
 
+/* Alternative 'from' of the part held again as alternative alt. */
+static void HoldAgain(const Part *p, Redrawn *out, int32_t from, int32_t alt)
+{
+  for (int32_t i = 0; i < p->n; i++) {
+    int32_t a = p->atom[i];
+    out->x[alt][a] = out->x[from][a], out->y[alt][a] = out->y[from][a], out->changed[alt][a] = 1;
+    out->dir[alt][a] = out->dir[from][a];
+  }
+}
+
 int RedrawRingSystems(const CTBlk *ct, const Rings *r, const SmallRings *faces, const Wanted *want, Redrawn *out)
 {
   Redraw *rd = NULL;
@@ -1702,7 +1872,7 @@ int RedrawRingSystems(const CTBlk *ct, const Rings *r, const SmallRings *faces, 
       sig[alt++] = s;
       distinct = distinct > alt ? distinct : alt;
     }
-    for (; alt < REDRAWN_ALTERNATIVES; alt++) Hold(p, &rd->best, out, alt);
+    for (; alt < REDRAWN_ALTERNATIVES; alt++) HoldAgain(p, out, 0, alt);
   }
   out->count = !any ? 0 : distinct > 1 ? distinct : 1;
   if (rd != NULL) {
