@@ -16,28 +16,7 @@ enum { NOT_PLACED = 0, PLACED = 1, CHAIN_CANDIDATE = 2, RING_CANDIDATE = 3 };
 
 /* ------------------------------------------------------------- helpers */
 
-void cnml(CTBlk *ct, int32_t *label)
-{
-  int32_t queue[MAXATOMS + 1];
-  for (int32_t i = 1; i <= ct->natoms; i++) label[i] = 0;
-  ct->nfrag = 0;
-  for (int32_t s = 1; s <= ct->natoms; s++) {
-    if (label[s] != 0) continue;
-    int32_t f = ++ct->nfrag, head = 0, tail = 0;
-    label[s] = f;
-    queue[tail++] = s;
-    while (head < tail) {
-      int32_t u = queue[head++];
-      for (int32_t k = 1; k <= ct->nbrCount[u]; k++) {
-        int32_t v = ct->nbr[u][k];
-        if (label[v] == 0) {
-          label[v] = f;
-          queue[tail++] = v;
-        }
-      }
-    }
-  }
-}
+void cnml(CTBlk *ct, int32_t *label) { ct->nfrag = labelParts(ct->natoms, ct->nbr, ct->nbrCount, label); }
 
 void rank(CTBlk *ct, int32_t *value) { rankGraph(ct->natoms, ct->nbr, ct->nbrCount, value); }
 

@@ -174,24 +174,9 @@ static void db_bb_so(int32_t n, int32_t *order, int64_t *keys)
 
 void cnsmml(const Graph *g, int32_t natoms, int32_t *label)
 {
-  int32_t queue[MAXATOMS + 1], next = 0;
-  for (int32_t i = 1; i <= natoms; i++) label[i] = 0;
-  for (int32_t s = 1; s <= natoms; s++) {
-    if (label[s] != 0) continue;
-    int32_t head = 0, tail = 0;
-    label[s] = ++next;
-    queue[tail++] = s;
-    while (head < tail) {
-      int32_t u = queue[head++];
-      for (int32_t k = 1; k <= g->count[u]; k++) {
-        int32_t v = g->nbr[u][k];
-        if (label[v] == 0) {
-          label[v] = next;
-          queue[tail++] = v;
-        }
-      }
-    }
-  }
+  int32_t *rows[MAXATOMS + 1];
+  for (int32_t i = 1; i <= natoms; i++) rows[i] = (int32_t *)g->nbr[i];
+  labelParts(natoms, rows, g->count, label);
 }
 
 /* ------------------------------------------------------ drawing order */

@@ -5,6 +5,29 @@
 
 #include "RingPerception.h"
 
+int32_t labelParts(int32_t n, int32_t *const *nbr, const int32_t *count, int32_t *label)
+{
+  int32_t queue[MAXATOMS + 1], parts = 0;
+  for (int32_t i = 1; i <= n; i++) label[i] = 0;
+  for (int32_t s = 1; s <= n; s++) {
+    if (label[s] != 0) continue;
+    int32_t head = 0, tail = 0;
+    label[s] = ++parts;
+    queue[tail++] = s;
+    while (head < tail) {
+      int32_t u = queue[head++];
+      for (int32_t k = 1; k <= count[u]; k++) {
+        int32_t v = nbr[u][k];
+        if (label[v] == 0) {
+          label[v] = parts;
+          queue[tail++] = v;
+        }
+      }
+    }
+  }
+  return parts;
+}
+
 void rankGraph(int32_t n, int32_t *const *nbr, const int32_t *count, int32_t *value)
 {
   int32_t prev[MAXATOMS + 1];

@@ -46,6 +46,9 @@ typedef struct Rings {
 
 /* Perception. */
 void rankGraph(int32_t n, int32_t *const *nbr, const int32_t *count, int32_t *value);
+/* Numbers the connected parts of a graph 1, 2, ... in the order of their
+   lowest atom (label[1..n]); returns how many there are. */
+int32_t labelParts(int32_t n, int32_t *const *nbr, const int32_t *count, int32_t *label);
 int st(const Graph *g, int32_t natoms, int32_t *nclosures, int32_t *parent, int32_t *first,
        int32_t *second);
 void trim(Graph *g, int32_t natoms);
