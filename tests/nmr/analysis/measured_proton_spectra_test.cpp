@@ -94,7 +94,7 @@ int RowsWithin(const std::vector<SignalRow>& rows, double low, double high)
 // lines narrower than one multiplet may be, so both sit at its centre
 // (1.655 ppm, 0.027 ppm from each). The residual CHCl3 line and water give
 // no row.
-TEST(RealProtonSpectraTest, MeasuredMentholIsExplained)
+TEST(MeasuredProtonSpectraTest, MeasuredMentholIsExplained)
 {
     const std::vector<Assigned> assigned = {
         {3.430, 1}, {2.190, 1}, {1.984, 1}, {1.682, 1}, {1.629, 1}, {1.444, 1}, {1.354, 1},
@@ -127,7 +127,7 @@ TEST(RealProtonSpectraTest, MeasuredMentholIsExplained)
 // (25 Hz wide) stay below the peak threshold, and the table stands for
 // fewer hydrogens than the structure, as its integrals say; it is not
 // doubled to come near the structure's count.
-TEST(RealProtonSpectraTest, AlkaloidLikeSpectrumIsExplained)
+TEST(MeasuredProtonSpectraTest, AlkaloidLikeSpectrumIsExplained)
 {
     const double mhz = 400.13;
     const std::vector<Assigned> separate = {{4.72, 1}, {2.80, 1}, {2.46, 3}, {0.82, 3}};
