@@ -700,23 +700,11 @@ static inline void Apart(int32_t i, int32_t j, double *dx, double *dy, double *d
   *dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), *dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), *dist = 1.0;
 }
 
-/* One partner's pull on atom i of the lane, added to *sx, *sy. */
-static inline void PartnerPull(const RelaxLane *l, int32_t i, int32_t q, double *sx, double *sy)
+/* The push of the listed atoms nearer than 1.0 to atom i of the lane, at
+   (xi, yi), added to *sx, *sy and its weights to *sw. */
+static inline void NearPush(const RelaxLane *l, int32_t i, double xi, double yi, double *sx, double *sy, double *sw)
 {
   const double *X = l->x, *Y = l->y;
-  int32_t j = l->partner[q];
-  double dx = X[i] - X[j], dy = Y[i] - Y[j], dist = sqrt(dx * dx + dy * dy);
-  if (dist < 1e-6) Apart(i, j, &dx, &dy, &dist);
-  double f = l->goal[q] / dist, w = l->pull[q];
-  *sx += w * (X[j] + f * dx), *sy += w * (Y[j] + f * dy);
-}
-
-/* The push of the listed atoms nearer than 1.0 to atom i of the lane,
-   added to *sx, *sy and its weights to *sw. */
-static inline void NearPush(const RelaxLane *l, int32_t i, double *sx, double *sy, double *sw)
-{
-  const double *X = l->x, *Y = l->y;
-  double xi = X[i], yi = Y[i];
   for (int32_t q = l->nearFirst[i]; q < l->nearFirst[i + 1]; q++) {
     int32_t j = l->near[q];
     double dx = xi - X[j], dy = yi - Y[j], d2 = dx * dx + dy * dy;
@@ -745,16 +733,35 @@ static inline void StepTo(RelaxLane *l, int32_t i, double nx, double ny)
    near it pull it. */
 static inline void MoveAtom(RelaxSpace *sp, RelaxLane *l, int32_t n, int32_t i)
 {
+  const double *X = l->x, *Y = l->y;
   if (l->stale) ListNear(l, n, sp->nearI, sp->nearJ), l->stale = false;
   /* The weights of the partners add up the same every sweep. */
-  double sx = 0.0, sy = 0.0, sw = l->pullSum[i];
-  for (int32_t q = l->first[i]; q < l->first[i + 1]; q++) PartnerPull(l, i, q, &sx, &sy);
-  NearPush(l, i, &sx, &sy, &sw);
+  double xi = X[i], yi = Y[i], sx = 0.0, sy = 0.0, sw = l->pullSum[i];
+  for (int32_t q = l->first[i]; q < l->first[i + 1]; q++) {
+    int32_t j = l->partner[q];
+    double dx = xi - X[j], dy = yi - Y[j], dist = sqrt(dx * dx + dy * dy);
+    if (dist < 1e-6) Apart(i, j, &dx, &dy, &dist);
+    double f = l->goal[q] / dist, w = l->pull[q];
+    sx += w * (X[j] + f * dx), sy += w * (Y[j] + f * dy);
+  }
+  NearPush(l, i, xi, yi, &sx, &sy, &sw);
   if (sw == 0.0) return;
   StepTo(l, i, sx / sw, sy / sw);
 }
 
 #ifdef __SSE2__
+/* One partner's pull on atom i of the lane, added to *sx, *sy, as
+   MoveAtom adds it. */
+static void PartnerPull(const RelaxLane *l, int32_t i, int32_t q, double *sx, double *sy)
+{
+  const double *X = l->x, *Y = l->y;
+  int32_t j = l->partner[q];
+  double dx = X[i] - X[j], dy = Y[i] - Y[j], dist = sqrt(dx * dx + dy * dy);
+  if (dist < 1e-6) Apart(i, j, &dx, &dy, &dist);
+  double f = l->goal[q] / dist, w = l->pull[q];
+  *sx += w * (X[j] + f * dx), *sy += w * (Y[j] + f * dy);
+}
+
 /* MoveAtom for atom i of both lanes, whose partners are the same: the
    partners' pulls and the last quotients two at a time (lane 0 low, lane
    1 high), the atoms too near each one by one. */
@@ -787,7 +794,7 @@ static inline void MoveAtomPair(RelaxSpace *sp, int32_t n, int32_t i)
   }
   double sxs[2], sys[2], sws[2] = {l[0]->pullSum[i], l[1]->pullSum[i]};
   _mm_storeu_pd(sxs, sx), _mm_storeu_pd(sys, sy);
-  for (int k = 0; k < 2; k++) NearPush(l[k], i, &sxs[k], &sys[k], &sws[k]);
+  for (int k = 0; k < 2; k++) NearPush(l[k], i, l[k]->x[i], l[k]->y[i], &sxs[k], &sys[k], &sws[k]);
   /* A lane whose weights add up to 0 is not moved: its quotients are not
      used. */
   const __m128d sw = _mm_loadu_pd(sws);
