@@ -196,19 +196,35 @@ static void AttachRingSystem(CTBlk *ct, Rings *r, Growth *g, int32_t v, double t
   ct->dir[v] = vdir;
 }
 
+/* A layout's positions and directions, kept aside. */
+typedef struct Kept {
+  double x[MAXATOMS + 1], y[MAXATOMS + 1], dir[MAXATOMS + 1];
+} Kept;
+
+static void KeepLayout(const CTBlk *ct, Kept *k)
+{
+  size_t bytes = sizeof(double) * (size_t)(ct->natoms + 1);
+  memcpy(k->x, ct->x, bytes), memcpy(k->y, ct->y, bytes), memcpy(k->dir, ct->dir, bytes);
+}
+
+static void TakeLayout(CTBlk *ct, const Kept *k)
+{
+  size_t bytes = sizeof(double) * (size_t)(ct->natoms + 1);
+  memcpy(ct->x, k->x, bytes), memcpy(ct->y, k->y, bytes), memcpy(ct->dir, k->dir, bytes);
+}
+
 /* What the ring perception and drsm leave in the fragment's table: the
    ring systems drawn in their frames, and the ring graph (which the growth
    adds to). Every layout of the fragment starts from it. */
 typedef struct RingStart {
-  double x[MAXATOMS + 1], y[MAXATOMS + 1], dir[MAXATOMS + 1];
+  Kept drawn;
   int32_t ringNbrCount[MAXATOMS + 1];
   int32_t ringNbr[MAXATOMS + 1][MAXNBRS + 1];
 } RingStart;
 
 static void SaveStart(const CTBlk *ct, RingStart *s)
 {
-  size_t bytes = sizeof(double) * (size_t)(ct->natoms + 1);
-  memcpy(s->x, ct->x, bytes), memcpy(s->y, ct->y, bytes), memcpy(s->dir, ct->dir, bytes);
+  KeepLayout(ct, &s->drawn);
   for (int32_t i = 1; i <= ct->natoms; i++) {
     s->ringNbrCount[i] = ct->ringNbrCount[i];
     for (int32_t k = 1; k <= MAXNBRS; k++) s->ringNbr[i][k] = ct->ringNbr[i][k];
@@ -217,8 +233,7 @@ static void SaveStart(const CTBlk *ct, RingStart *s)
 
 static void RestoreStart(CTBlk *ct, const RingStart *s)
 {
-  size_t bytes = sizeof(double) * (size_t)(ct->natoms + 1);
-  memcpy(ct->x, s->x, bytes), memcpy(ct->y, s->y, bytes), memcpy(ct->dir, s->dir, bytes);
+  TakeLayout(ct, &s->drawn);
   for (int32_t i = 1; i <= ct->natoms; i++) {
     ct->ringNbrCount[i] = s->ringNbrCount[i];
     for (int32_t k = 1; k <= MAXNBRS; k++) ct->ringNbr[i][k] = s->ringNbr[i][k];
@@ -466,30 +481,14 @@ static void LeastOfEach(const CTBlk *ct, const Rings *r, const Redrawn *rd, cons
                         DrawingFaults *least)
 {
   double x[MAXATOMS + 1], y[MAXATOMS + 1];
-  least[0] = LeastFaults(ct, r->ringSys, start->x, start->y);
+  least[0] = LeastFaults(ct, r->ringSys, start->drawn.x, start->drawn.y);
   for (int32_t alt = 0; alt < rd->count; alt++) {
     for (int32_t a = 1; a <= ct->natoms; a++) {
-      x[a] = rd->changed[alt][a] ? rd->x[alt][a] : start->x[a];
-      y[a] = rd->changed[alt][a] ? rd->y[alt][a] : start->y[a];
+      x[a] = rd->changed[alt][a] ? rd->x[alt][a] : start->drawn.x[a];
+      y[a] = rd->changed[alt][a] ? rd->y[alt][a] : start->drawn.y[a];
     }
     least[1 + alt] = LeastFaults(ct, r->ringSys, x, y);
   }
-}
-
-typedef struct Kept {
-  double x[MAXATOMS + 1], y[MAXATOMS + 1], dir[MAXATOMS + 1];
-} Kept;
-
-static void KeepLayout(const CTBlk *ct, Kept *k)
-{
-  size_t bytes = sizeof(double) * (size_t)(ct->natoms + 1);
-  memcpy(k->x, ct->x, bytes), memcpy(k->y, ct->y, bytes), memcpy(k->dir, ct->dir, bytes);
-}
-
-static void TakeLayout(CTBlk *ct, const Kept *k)
-{
-  size_t bytes = sizeof(double) * (size_t)(ct->natoms + 1);
-  memcpy(ct->x, k->x, bytes), memcpy(ct->y, k->y, bytes), memcpy(ct->dir, k->dir, bytes);
 }
 
 /* Lays out a fragment whose ring systems were drawn again with drsm's

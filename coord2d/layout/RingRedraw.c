@@ -693,56 +693,68 @@ static void SetUpLane(const Part *p, const int32_t *store, Draft *d, RelaxSpace 
   l->d = d, l->active = true, l->stale = true, l->sweep = 0;
 }
 
-/* Atom i of the lane's drawing moved where its partners and the atoms too
-   near it pull it. */
-static inline void MoveAtom(RelaxSpace *sp, RelaxLane *l, int32_t n, int32_t i)
+/* Two atoms on the same spot are parted along a fixed direction of the
+   pair. */
+static inline void Apart(int32_t i, int32_t j, double *dx, double *dy, double *dist)
 {
-  double *X = l->x, *Y = l->y;
-  if (l->stale) ListNear(l, n, sp->nearI, sp->nearJ), l->stale = false;
-  /* The weights of the partners add up the same every sweep. */
-  double xi = X[i], yi = Y[i], sx = 0.0, sy = 0.0, sw = l->pullSum[i];
-  for (int32_t q = l->first[i]; q < l->first[i + 1]; q++) {
-    int32_t j = l->partner[q];
-    double dx = xi - X[j], dy = yi - Y[j], dist = sqrt(dx * dx + dy * dy);
-    if (dist < 1e-6) {
-      /* On the same spot: part them along a fixed direction. */
-      dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
-    }
-    double f = l->goal[q] / dist, w = l->pull[q];
-    sx += w * (X[j] + f * dx), sy += w * (Y[j] + f * dy);
-  }
+  *dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), *dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), *dist = 1.0;
+}
+
+/* One partner's pull on atom i of the lane, added to *sx, *sy. */
+static inline void PartnerPull(const RelaxLane *l, int32_t i, int32_t q, double *sx, double *sy)
+{
+  const double *X = l->x, *Y = l->y;
+  int32_t j = l->partner[q];
+  double dx = X[i] - X[j], dy = Y[i] - Y[j], dist = sqrt(dx * dx + dy * dy);
+  if (dist < 1e-6) Apart(i, j, &dx, &dy, &dist);
+  double f = l->goal[q] / dist, w = l->pull[q];
+  *sx += w * (X[j] + f * dx), *sy += w * (Y[j] + f * dy);
+}
+
+/* The push of the listed atoms nearer than 1.0 to atom i of the lane,
+   added to *sx, *sy and its weights to *sw. */
+static inline void NearPush(const RelaxLane *l, int32_t i, double *sx, double *sy, double *sw)
+{
+  const double *X = l->x, *Y = l->y;
+  double xi = X[i], yi = Y[i];
   for (int32_t q = l->nearFirst[i]; q < l->nearFirst[i + 1]; q++) {
     int32_t j = l->near[q];
     double dx = xi - X[j], dy = yi - Y[j], d2 = dx * dx + dy * dy;
     if (d2 >= 1.0) continue;
     double dist = sqrt(d2);
-    if (dist < 1e-6) dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
-    sx += REPULSION_WEIGHT * (X[j] + dx / dist), sy += REPULSION_WEIGHT * (Y[j] + dy / dist);
-    sw += REPULSION_WEIGHT;
+    if (dist < 1e-6) Apart(i, j, &dx, &dy, &dist);
+    *sx += REPULSION_WEIGHT * (X[j] + dx / dist), *sy += REPULSION_WEIGHT * (Y[j] + dy / dist);
+    *sw += REPULSION_WEIGHT;
   }
-  if (sw == 0.0) return;
-  double nx = sx / sw, ny = sy / sw, step = fabs(nx - xi) + fabs(ny - yi);
+}
+
+/* Atom i of the lane moved towards (nx, ny). Over-relaxed: the step goes
+   half as far again, which converges in fewer sweeps. The lane's largest
+   step is kept, and its near lists are to be made again once the atom is
+   NEAR_MARGIN from where they were made. */
+static inline void StepTo(RelaxLane *l, int32_t i, double nx, double ny)
+{
+  double xi = l->x[i], yi = l->y[i], step = fabs(nx - xi) + fabs(ny - yi);
   if (step > l->moved) l->moved = step;
-  /* Over-relaxed: the step goes half as far again, which converges in
-     fewer sweeps. */
-  X[i] = xi + OVER_RELAXATION * (nx - xi), Y[i] = yi + OVER_RELAXATION * (ny - yi);
-  double ox = X[i] - l->listX[i], oy = Y[i] - l->listY[i];
+  l->x[i] = xi + OVER_RELAXATION * (nx - xi), l->y[i] = yi + OVER_RELAXATION * (ny - yi);
+  double ox = l->x[i] - l->listX[i], oy = l->y[i] - l->listY[i];
   if (ox * ox + oy * oy >= NEAR_MARGIN * NEAR_MARGIN) l->stale = true;
 }
 
-#ifdef __SSE2__
-/* One partner's pull on atom i of the lane, added to *sx, *sy, as
-   MoveAtom adds it. */
-static void PartnerPull(const RelaxLane *l, int32_t i, int32_t q, double *sx, double *sy)
+/* Atom i of the lane's drawing moved where its partners and the atoms too
+   near it pull it. */
+static inline void MoveAtom(RelaxSpace *sp, RelaxLane *l, int32_t n, int32_t i)
 {
-  const double *X = l->x, *Y = l->y;
-  int32_t j = l->partner[q];
-  double dx = X[i] - X[j], dy = Y[i] - Y[j], dist = sqrt(dx * dx + dy * dy);
-  if (dist < 1e-6) dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
-  double f = l->goal[q] / dist, w = l->pull[q];
-  *sx += w * (X[j] + f * dx), *sy += w * (Y[j] + f * dy);
+  if (l->stale) ListNear(l, n, sp->nearI, sp->nearJ), l->stale = false;
+  /* The weights of the partners add up the same every sweep. */
+  double sx = 0.0, sy = 0.0, sw = l->pullSum[i];
+  for (int32_t q = l->first[i]; q < l->first[i + 1]; q++) PartnerPull(l, i, q, &sx, &sy);
+  NearPush(l, i, &sx, &sy, &sw);
+  if (sw == 0.0) return;
+  StepTo(l, i, sx / sw, sy / sw);
 }
 
+#ifdef __SSE2__
 /* MoveAtom for atom i of both lanes, whose partners are the same: the
    partners' pulls and the last quotients two at a time (lane 0 low, lane
    1 high), the atoms too near each one by one. */
@@ -775,34 +787,15 @@ static inline void MoveAtomPair(RelaxSpace *sp, int32_t n, int32_t i)
   }
   double sxs[2], sys[2], sws[2] = {l[0]->pullSum[i], l[1]->pullSum[i]};
   _mm_storeu_pd(sxs, sx), _mm_storeu_pd(sys, sy);
-  for (int k = 0; k < 2; k++) {
-    const double *X = l[k]->x, *Y = l[k]->y;
-    double xk = X[i], yk = Y[i];
-    for (int32_t q = l[k]->nearFirst[i]; q < l[k]->nearFirst[i + 1]; q++) {
-      int32_t j = l[k]->near[q];
-      double dx = xk - X[j], dy = yk - Y[j], d2 = dx * dx + dy * dy;
-      if (d2 >= 1.0) continue;
-      double dist = sqrt(d2);
-      if (dist < 1e-6) dx = cos(0.7 * (i + 1) + 0.3 * (j + 1)), dy = sin(0.7 * (i + 1) + 0.3 * (j + 1)), dist = 1.0;
-      sxs[k] += REPULSION_WEIGHT * (X[j] + dx / dist), sys[k] += REPULSION_WEIGHT * (Y[j] + dy / dist);
-      sws[k] += REPULSION_WEIGHT;
-    }
-  }
+  for (int k = 0; k < 2; k++) NearPush(l[k], i, &sxs[k], &sys[k], &sws[k]);
   /* A lane whose weights add up to 0 is not moved: its quotients are not
      used. */
   const __m128d sw = _mm_loadu_pd(sws);
   double nxs[2], nys[2];
   _mm_storeu_pd(nxs, _mm_div_pd(_mm_loadu_pd(sxs), sw));
   _mm_storeu_pd(nys, _mm_div_pd(_mm_loadu_pd(sys), sw));
-  for (int k = 0; k < 2; k++) {
-    if (sws[k] == 0.0) continue;
-    RelaxLane *lk = l[k];
-    double xk = lk->x[i], yk = lk->y[i], nx = nxs[k], ny = nys[k], step = fabs(nx - xk) + fabs(ny - yk);
-    if (step > lk->moved) lk->moved = step;
-    lk->x[i] = xk + OVER_RELAXATION * (nx - xk), lk->y[i] = yk + OVER_RELAXATION * (ny - yk);
-    double ox = lk->x[i] - lk->listX[i], oy = lk->y[i] - lk->listY[i];
-    if (ox * ox + oy * oy >= NEAR_MARGIN * NEAR_MARGIN) lk->stale = true;
-  }
+  for (int k = 0; k < 2; k++)
+    if (sws[k] != 0.0) StepTo(l[k], i, nxs[k], nys[k]);
 }
 #else
 /* Without SSE2, each lane in turn. */
