@@ -1,7 +1,6 @@
 #include "DoubleBondConfigurations.h"
 
 #include <cmath>
-#include <map>
 
 #include "Angles.h"
 #include "BondLengths.h"
@@ -10,7 +9,7 @@
 #include "GraphClasses.h"
 #include "RingChain.h"
 #include "TorsionWeights.h"
-#include "VectorHelpers.h"
+#include "Vec3.h"
 
 namespace tavrel {
 
@@ -46,21 +45,9 @@ bool StereoEnd(const ATOM *a, const ATOM *b, const std::vector<int> &cls)
 
 int32_t BuiltDihedral(const BOND *h)
 {
-  const ATOM *p[4] = {h->reference->to, h->from, h->to, h->partner->reference->to};
-  double b[3][3];
-  for (int k = 0; k < 3; k++) {
-    b[k][0] = p[k + 1]->x - p[k]->x;
-    b[k][1] = p[k + 1]->y - p[k]->y;
-    b[k][2] = p[k + 1]->z - p[k]->z;
-  }
-  // The signed dihedral: atan2(|b2| b1 . (b2 x b3), (b1 x b2) . (b2 x b3)).
-  double n1[3], n2[3];
-  kreuzp(b[0], b[1], n1);
-  kreuzp(b[1], b[2], n2);
-  double length = std::sqrt(b[1][0] * b[1][0] + b[1][1] * b[1][1] + b[1][2] * b[1][2]);
-  double y = length * (b[0][0] * n2[0] + b[0][1] * n2[1] + b[0][2] * n2[2]);
-  double x = n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2];
-  return static_cast<int32_t>(std::lround(Tenths(std::atan2(y, x))));
+  double radians = Dihedral(Vec::At(h->reference->to), Vec::At(h->from), Vec::At(h->to),
+                            Vec::At(h->partner->reference->to));
+  return static_cast<int32_t>(std::lround(Tenths(radians)));
 }
 
 std::vector<int16_t> StereoDoubleBonds(const FRAG &frag, const RINGS &rings, const TORS *tor)

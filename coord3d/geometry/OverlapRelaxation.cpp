@@ -312,8 +312,7 @@ double AxisTorsion(const Axis &axis, Position at)
   for (const BOND *h = axis.second->firstBond; h != nullptr && d == nullptr; h = h->next)
     if (h->to != axis.first) d = h->to;
   if (a == nullptr || d == nullptr) return 0.0;
-  Vec b1 = at(axis.first) - at(a), b2 = at(axis.second) - at(axis.first), b3 = at(d) - at(axis.second);
-  return std::atan2(std::sqrt(Norm2(b2)) * Dot(b1, Cross(b2, b3)), Dot(Cross(b1, b2), Cross(b2, b3)));
+  return Dihedral(at(a), at(axis.first), at(axis.second), at(d));
 }
 
 // How far the bond of an axis is twisted from its torsion as built

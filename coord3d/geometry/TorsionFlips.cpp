@@ -197,10 +197,7 @@ std::vector<const BOND *> Path(const FRAG &frag, const ATOM *a, const ATOM *b)
 
 double MeasuredDihedral(const ATOM *a, const ATOM *b, const ATOM *c, const ATOM *d)
 {
-  Vec b1 = Vec::At(b) - Vec::At(a), b2 = Vec::At(c) - Vec::At(b), b3 = Vec::At(d) - Vec::At(c);
-  Vec n1 = Cross(b1, b2), n2 = Cross(b2, b3);
-  double y = std::sqrt(Norm2(b2)) * Dot(b1, n2), x = Dot(n1, n2);
-  return std::atan2(y, x) * 180.0 / kPi;
+  return Dihedral(Vec::At(a), Vec::At(b), Vec::At(c), Vec::At(d)) * 180.0 / kPi;
 }
 
 int FlipCrowdedTorsions(FRAG &frag, const TORS *tor, const ClosePair *pairs, int16_t count, double contact)

@@ -33,5 +33,12 @@ inline Vec Unit(const Vec &a)
   return length > 0.0 ? a * (1.0 / length) : a;
 }
 inline Vec WithoutAlong(const Vec &a, const Vec &unit) { return a - unit * Dot(a, unit); }
+// The signed dihedral angle a-b-c-d (right-handed about b->c), radians:
+// atan2(|b2| b1 . (b2 x b3), (b1 x b2) . (b2 x b3)) of the bond vectors.
+inline double Dihedral(const Vec &a, const Vec &b, const Vec &c, const Vec &d)
+{
+  Vec b1 = b - a, b2 = c - b, b3 = d - c;
+  return std::atan2(std::sqrt(Norm2(b2)) * Dot(b1, Cross(b2, b3)), Dot(Cross(b1, b2), Cross(b2, b3)));
+}
 
 }  // namespace tavrel
